@@ -1,0 +1,92 @@
+#pragma once
+// A VB-style Variant: the value type of database fields and of the VB built-ins.
+//
+// Null and Empty are distinct from each other and from "" and 0, as in VB: a field that
+// holds NULL reads as Null, a variable never assigned is Empty.
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+#include <variant>
+
+namespace vb {
+
+// VB's VarType numbers.
+enum class VarType {
+    Empty = 0,
+    Null = 1,
+    Integer = 2,   // 16-bit
+    Long = 3,      // 32-bit
+    Single = 4,
+    Double = 5,
+    Currency = 6,  // fixed point, 4 decimals
+    Date = 7,
+    String = 8,
+    Boolean = 11,
+};
+
+// Exact fixed-point money with four decimals, stored as value × 10000.
+struct Currency {
+    qint64 raw = 0;
+
+    static Currency fromRaw(qint64 r) { return Currency{r}; }
+    static Currency fromDouble(double d);   // rounds half to even at the 4th decimal, like CCur
+    double toDouble() const { return double(raw) / 10000.0; }
+
+    friend bool operator==(Currency a, Currency b) { return a.raw == b.raw; }
+    friend auto operator<=>(Currency a, Currency b) { return a.raw <=> b.raw; }
+    friend Currency operator+(Currency a, Currency b) { return Currency{a.raw + b.raw}; }
+    friend Currency operator-(Currency a, Currency b) { return Currency{a.raw - b.raw}; }
+};
+
+struct NullTag {
+    friend bool operator==(NullTag, NullTag) { return true; }
+};
+struct EmptyTag {
+    friend bool operator==(EmptyTag, EmptyTag) { return true; }
+};
+
+class Variant {
+public:
+    Variant() = default;                       // Empty
+    Variant(bool b) : v_(b) {}
+    Variant(int i) : v_(qint32(i)) {}          // Long
+    Variant(qint64 i) : v_(qint32(i)) {}       // Long (callers keep values in range)
+    Variant(double d) : v_(d) {}
+    Variant(Currency c) : v_(c) {}
+    Variant(const QDateTime& d) : v_(d) {}     // Date; the time spec is ignored (local, naive)
+    Variant(const QDate& d) : v_(QDateTime(d, QTime(0, 0))) {}
+    Variant(const QString& s) : v_(s) {}
+    Variant(const char* s) : v_(QString::fromUtf8(s)) {}
+
+    static Variant null() { Variant v; v.v_ = NullTag{}; return v; }
+    static Variant empty() { return Variant(); }
+    static Variant integer(qint16 i) { Variant v; v.v_ = i; return v; }
+    static Variant single(float f) { Variant v; v.v_ = f; return v; }
+
+    VarType type() const;
+    bool isNull() const { return std::holds_alternative<NullTag>(v_); }
+    bool isEmpty() const { return std::holds_alternative<EmptyTag>(v_); }
+    bool isString() const { return std::holds_alternative<QString>(v_); }
+    bool isDate() const { return std::holds_alternative<QDateTime>(v_); }
+    // VB's IsNumeric: numbers, booleans, Empty, and text that reads wholly as a number.
+    bool isNumeric() const;
+
+    // Conversions with VB's rules. Null converts to "" / 0 / false here; callers that must
+    // tell Null apart test isNull() first (as the windows do through NullToEmpty).
+    QString toString() const;          // CStr
+    double toDouble() const;           // CDbl (text through Val's reading; not a number → 0)
+    qint32 toLong() const;             // CLng: rounds half to even
+    bool toBool() const;               // CBool
+    Currency toCurrency() const;       // CCur
+    QDateTime toDate() const;          // CDate; an invalid QDateTime when not a date
+
+    // Raw access for code that switches on the type.
+    const auto& raw() const { return v_; }
+
+    friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
+
+private:
+    std::variant<EmptyTag, NullTag, bool, qint16, qint32, float, double, Currency, QDateTime, QString> v_;
+};
+
+} // namespace vb
