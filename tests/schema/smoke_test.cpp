@@ -1,0 +1,2 @@
+#include "common/testing.h"
+TEST(Smoke, Builds) { SUCCEED(); }
