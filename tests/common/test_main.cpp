@@ -1,11 +1,31 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, so that
-// windows are real widgets without a display, then GoogleTest.
+// windows are real widgets without a display, the seams that replace message boxes, modal
+// windows and the end of the program (testing.h), then GoogleTest.
 #include <QApplication>
 #include <QFont>
 #include <gtest/gtest.h>
 
+#include "testing.h"
+
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// The offscreen platform says for every window that it cannot raise it or pass size hints;
+// that says nothing about the test and buries the messages that do.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    if (msg.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (qtDefaultHandler)
+        qtDefaultHandler(type, context, msg);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qtDefaultHandler = qInstallMessageHandler(quietHandler);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("TZ").isEmpty())
@@ -13,5 +33,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
     ::testing::InitGoogleTest(&argc, argv);
+    testing_support::installSeams();
     return RUN_ALL_TESTS();
 }

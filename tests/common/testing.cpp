@@ -1,9 +1,259 @@
 #include "testing.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
 #include <QTest>
 
 namespace testing_support {
+
+namespace {
+
+// Shows CR and LF in failure messages, so that line breaks can be told apart.
+std::string visible(const QString& s)
+{
+    QString v = s;
+    v.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    v.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return '"' + v.toStdString() + '"';
+}
+
+std::string resultName(VbMsgBoxResult r)
+{
+    switch (r) {
+    case vbOK: return "vbOK";
+    case vbCancel: return "vbCancel";
+    case vbAbort: return "vbAbort";
+    case vbRetry: return "vbRetry";
+    case vbIgnore: return "vbIgnore";
+    case vbYes: return "vbYes";
+    case vbNo: return "vbNo";
+    }
+    return std::to_string(int(r));
+}
+
+} // namespace
+
+// ---- BoxRecorder ------------------------------------------------------------------------------
+
+BoxRecorder& Boxes()
+{
+    static BoxRecorder recorder;
+    return recorder;
+}
+
+void BoxRecorder::answer(VbMsgBoxResult result) { queue_.push_back(Answer{false, std::nullopt, result, {}}); }
+
+void BoxRecorder::expect(const QString& text, VbMsgBoxResult result)
+{
+    queue_.push_back(Answer{false, text, result, {}});
+}
+
+void BoxRecorder::answerInput(const QString& reply) { queue_.push_back(Answer{true, std::nullopt, vbOK, reply}); }
+
+QStringList BoxRecorder::texts() const
+{
+    QStringList out;
+    for (const auto& b : log_)
+        out << b.text;
+    return out;
+}
+
+const RecordedBox& BoxRecorder::last() const
+{
+    static const RecordedBox none;
+    if (log_.empty()) {
+        ADD_FAILURE() << "no message box was shown";
+        return none;
+    }
+    return log_.back();
+}
+
+void BoxRecorder::reset()
+{
+    queue_.clear();
+    log_.clear();
+    lenient_ = false;
+}
+
+VbMsgBoxResult BoxRecorder::onMsgBox(const MsgBoxRequest& request)
+{
+    RecordedBox box;
+    box.text = request.prompt;
+    box.title = request.title;
+    box.buttons = request.buttons();
+    box.icon = request.icon();
+    box.defaultButton = request.defaultButton();
+    log_.push_back(box);
+
+    if (queue_.empty() || queue_.front().input) {
+        if (!lenient_) {
+            ADD_FAILURE() << "unexpected message box " << visible(request.prompt) << " titled "
+                          << visible(request.title)
+                          << (queue_.empty() ? "" : " (an InputBox answer was queued next)");
+        }
+        return request.defaultResult();
+    }
+    const Answer a = queue_.front();
+    queue_.pop_front();
+    if (a.text && *a.text != request.prompt) {
+        ADD_FAILURE() << "message box shows " << visible(request.prompt) << "\n  expected "
+                      << visible(*a.text);
+    }
+    const auto offered = request.results();
+    if (std::find(offered.begin(), offered.end(), a.result) == offered.end()) {
+        ADD_FAILURE() << "message box " << visible(request.prompt) << " has no button for "
+                      << resultName(a.result);
+        return request.defaultResult();
+    }
+    return a.result;
+}
+
+QString BoxRecorder::onInputBox(const InputBoxRequest& request)
+{
+    RecordedBox box;
+    box.input = true;
+    box.text = request.prompt;
+    box.title = request.title;
+    box.defaultText = request.defaultText;
+    box.x = request.x;
+    box.y = request.y;
+    log_.push_back(box);
+
+    if (queue_.empty() || !queue_.front().input) {
+        if (!lenient_)
+            ADD_FAILURE() << "unexpected input box " << visible(request.prompt) << " titled "
+                          << visible(request.title);
+        return request.defaultText;
+    }
+    const QString reply = queue_.front().reply;
+    queue_.pop_front();
+    return reply;
+}
+
+// ---- ModalDriver ------------------------------------------------------------------------------
+
+ModalDriver& Modals()
+{
+    static ModalDriver driver;
+    return driver;
+}
+
+void ModalDriver::expect(Drive drive) { queue_.push_back(std::move(drive)); }
+
+void ModalDriver::reset()
+{
+    queue_.clear();
+    shown_.clear();
+}
+
+std::string ModalDriver::describe(const QWidget& w)
+{
+    return std::string(w.metaObject()->className()) + " " + visible(w.windowTitle());
+}
+
+static void closeWindow(QWidget& w)
+{
+    if (auto* dlg = qobject_cast<QDialog*>(&w))
+        dlg->reject();
+    else
+        w.close();
+}
+
+void ModalDriver::onShowModal(QWidget& window)
+{
+    shown_ << QString::fromStdString(describe(window));
+    if (queue_.empty()) {
+        ADD_FAILURE() << "unexpected modal window " << describe(window);
+        closeWindow(window);
+        return;
+    }
+    Drive drive = std::move(queue_.front());
+    queue_.pop_front();
+    QPointer<QWidget> guard(&window);
+    drive(window);
+    if (guard && guard->isVisible()) {
+        ADD_FAILURE() << "modal window " << describe(*guard) << " still open after the test's function";
+        closeWindow(*guard);
+    }
+}
+
+// ---- ExitRecorder -----------------------------------------------------------------------------
+
+ExitRecorder& Exits()
+{
+    static ExitRecorder recorder;
+    return recorder;
+}
+
+void ExitRecorder::onEnd()
+{
+    ++count_;
+    if (!expected_)
+        ADD_FAILURE() << "EndProgram() was called";
+}
+
+// ---- installation -----------------------------------------------------------------------------
+
+void checkLeftovers()
+{
+    for (const auto& a : Boxes().queue_) {
+        if (a.input)
+            ADD_FAILURE() << "queued InputBox answer " << visible(a.reply) << " was not used";
+        else if (a.text)
+            ADD_FAILURE() << "expected message box " << visible(*a.text) << " was not shown";
+        else
+            ADD_FAILURE() << "queued message box answer " << resultName(a.result) << " was not used";
+    }
+    if (!Modals().queue_.empty())
+        ADD_FAILURE() << Modals().queue_.size() << " expected modal window(s) were not shown";
+    if (Exits().expected_ && Exits().count_ == 0)
+        ADD_FAILURE() << "EndProgram() was expected but not called";
+}
+
+namespace {
+
+class SeamListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        Boxes().reset();
+        Modals().reset();
+        Exits().reset();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        checkLeftovers();
+        Boxes().reset();
+        Modals().reset();
+        Exits().reset();
+    }
+};
+
+} // namespace
+
+void installSeams()
+{
+    SetMsgBoxHandler([](const MsgBoxRequest& r) { return Boxes().onMsgBox(r); });
+    SetInputBoxHandler([](const InputBoxRequest& r) { return Boxes().onInputBox(r); });
+    SetModalHook([](QWidget& w) { Modals().onShowModal(w); });
+    SetExitHook([] { Exits().onEnd(); });
+
+    // GoogleTest calls OnTestEnd in the reverse order of the listeners, so this one, added
+    // after the result printer, checks the leftovers before the printer reports the test.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SeamListener);
+}
+
+// ---- operating windows ------------------------------------------------------------------------
+
+void showActive(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QApplication::setActiveWindow(w->window());
+    (void)QTest::qWaitForWindowActive(w->window(), 1000);
+    QCoreApplication::processEvents();
+}
 
 QWidget* focused(QWidget* w)
 {
@@ -24,8 +274,17 @@ static QWidget* target(QWidget* w)
 
 void typeText(QWidget* w, const QString& text)
 {
-    // keyClicks sends each character with its text, Chinese included.
-    QTest::keyClicks(target(w), text);
+    for (QChar ch : text) {
+        QWidget* t = target(w);
+        if (ch.unicode() < 0x80) {
+            // QTest maps a Latin-1 character to its key code and sends it with its text.
+            QTest::keyClick(t, ch.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(t, &commit);
+        }
+    }
 }
 
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods)
@@ -37,12 +296,23 @@ void pressEnter(QWidget* w) { pressKey(w, Qt::Key_Return); }
 void pressEsc(QWidget* w) { pressKey(w, Qt::Key_Escape); }
 void pressUp(QWidget* w) { pressKey(w, Qt::Key_Up); }
 void pressDown(QWidget* w) { pressKey(w, Qt::Key_Down); }
+void pressTab(QWidget* w) { pressKey(w, Qt::Key_Tab); }
 void pressF(QWidget* w, int n) { pressKey(w, Qt::Key_F1 + (n - 1)); }
 void pressKeypadPlus(QWidget* w) { QTest::keyClick(target(w), Qt::Key_Plus, Qt::KeypadModifier); }
 
 void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void click(QWidget* w, QPoint at)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void doubleClick(QWidget* w)
+{
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
 } // namespace testing_support

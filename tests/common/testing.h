@@ -1,10 +1,33 @@
 #pragma once
 // Fixtures and helpers shared by the tests of every area.
+//
+// Seams: the shared test main installs a message-box recorder, a modal driver and an exit
+// recorder before any test runs, so that no test ever blocks on a real box or dialog and no
+// test process ends through EndProgram. Each test starts with them empty:
+//
+//   Boxes().expect("指定操作员不存在！");          // the next MsgBox must say exactly this; OK
+//   Boxes().answer(vbYes);                        // the next MsgBox, whatever it says: Yes
+//   Boxes().answerInput("0002");                  // the next InputBox: types 0002, OK
+//   Modals().expect<frmLogin>([](frmLogin& w) {   // the next ShowModal: drive the window
+//       typeText(w.txtField[0], "01"); pressEnter(&w); ...
+//   });
+//   Exits().expectEnd();                          // this test expects EndProgram()
+//
+// A box, modal window or EndProgram that the test did not queue fails the test with its
+// text; a queued answer or window left over at the end of the test fails it too.
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 // GoogleTest prints QStrings as text.
 QT_BEGIN_NAMESPACE
@@ -20,17 +43,138 @@ protected:
     QString path(const QString& name) const { return tmp.filePath(name); }
 };
 
+// ---- message boxes and input boxes -------------------------------------------------------
+
+// One box as the program showed it.
+struct RecordedBox {
+    bool input = false;        // an InputBox; otherwise a MsgBox
+    QString text;              // the prompt, exactly (CR LF included)
+    QString title;             // the title shown
+    int buttons = 0;           // vbOKOnly … vbRetryCancel (MsgBox)
+    int icon = 0;              // 0, vbCritical, vbQuestion, vbExclamation, vbInformation
+    int defaultButton = 0;     // vbDefaultButton1/2/3
+    QString defaultText;       // InputBox
+    std::optional<int> x, y;   // InputBox position in twips
+};
+
+class BoxRecorder {
+public:
+    // The next MsgBox is answered with `result`, whatever it says.
+    void answer(VbMsgBoxResult result);
+    // The next MsgBox must show exactly `text`; it is answered with `result`.
+    void expect(const QString& text, VbMsgBoxResult result = vbOK);
+    // The next InputBox is answered with `reply` ("" is what a cancelled box gives).
+    void answerInput(const QString& reply);
+    // Boxes with no queued answer take their default button (InputBox: its default text)
+    // instead of failing the test. For tests that only look at the log.
+    void allowUnexpected(bool on = true) { lenient_ = on; }
+
+    const std::vector<RecordedBox>& boxes() const { return log_; }
+    QStringList texts() const;             // the prompts, in order
+    const RecordedBox& last() const;       // fails the test when there is none
+    std::size_t pending() const { return queue_.size(); }
+    void reset();
+
+    // Called through the seams.
+    VbMsgBoxResult onMsgBox(const MsgBoxRequest& request);
+    QString onInputBox(const InputBoxRequest& request);
+
+private:
+    struct Answer {
+        bool input = false;
+        std::optional<QString> text;   // MsgBox: the text it must show
+        VbMsgBoxResult result = vbOK;
+        QString reply;
+    };
+    std::deque<Answer> queue_;
+    std::vector<RecordedBox> log_;
+    bool lenient_ = false;
+    friend void checkLeftovers();
+};
+BoxRecorder& Boxes();
+
+// ---- modal windows --------------------------------------------------------------------------
+
+class ModalDriver {
+public:
+    using Drive = std::function<void(QWidget&)>;
+    // The next ShowModal runs `drive` on the window (shown, active, not modal). When `drive`
+    // returns with the window still open, the test fails and the window is closed.
+    void expect(Drive drive);
+    // The same, checking that the window is a W.
+    template <class W>
+    void expect(std::function<void(W&)> drive)
+    {
+        expect(Drive([drive](QWidget& w) {
+            W* typed = dynamic_cast<W*>(&w);
+            if (!typed) {
+                ADD_FAILURE() << "modal window of an unexpected class: " << describe(w);
+                return;
+            }
+            drive(*typed);
+        }));
+    }
+
+    const QStringList& shown() const { return shown_; }   // "<class> \"<title>\"" per window
+    std::size_t pending() const { return queue_.size(); }
+    void reset();
+
+    void onShowModal(QWidget& window);
+    static std::string describe(const QWidget& w);
+
+private:
+    std::deque<Drive> queue_;
+    QStringList shown_;
+    friend void checkLeftovers();
+};
+ModalDriver& Modals();
+
+// ---- the end of the program -----------------------------------------------------------------
+
+class ExitRecorder {
+public:
+    void expectEnd() { expected_ = true; }   // this test expects EndProgram() to be called
+    int count() const { return count_; }     // how often EndProgram() was called
+    void reset() { expected_ = false; count_ = 0; }
+
+    void onEnd();
+
+private:
+    bool expected_ = false;
+    int count_ = 0;
+    friend void checkLeftovers();
+};
+ExitRecorder& Exits();
+
+// Fails the current test for every queued answer, window or end that did not happen.
+// The listener calls it after each test.
+void checkLeftovers();
+
+// Installs the three seams and a listener that empties them before each test and checks
+// for leftovers after it. Called once by the shared test main.
+void installSeams();
+
+// ---- operating windows ----------------------------------------------------------------------
+
+// Shows a top-level window and makes it the active window, so that focus and keys work.
+void showActive(QWidget* w);
+
 // Keyboard as an operator uses it. Each sends press and release to the widget that has the
 // focus inside `w`'s window (or `w` itself when nothing has it), as a real key would go.
+// typeText sends ASCII characters as key presses and every other character (Chinese) as an
+// input-method commit, as a Chinese input method delivers it.
 void typeText(QWidget* w, const QString& text);
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void pressEnter(QWidget* w);
 void pressEsc(QWidget* w);
 void pressUp(QWidget* w);
 void pressDown(QWidget* w);
+void pressTab(QWidget* w);
 void pressF(QWidget* w, int n);           // F1..F12
 void pressKeypadPlus(QWidget* w);
 void click(QWidget* w);                    // left click in the middle of the widget
+void click(QWidget* w, QPoint at);         // left click at a point of the widget
+void doubleClick(QWidget* w);
 
 // The widget that currently has the keyboard focus in `w`'s window.
 QWidget* focused(QWidget* w);

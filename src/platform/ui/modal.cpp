@@ -1,0 +1,111 @@
+#include "platform/ui/modal.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+ModalHook& modalHook()
+{
+    static ModalHook hook;
+    return hook;
+}
+
+ExitHook& exitHook()
+{
+    static ExitHook hook;
+    return hook;
+}
+
+// Ends a local event loop when the watched window is hidden (closed) or destroyed.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget* w, QEventLoop* loop) : loop_(loop) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* loop_;
+};
+
+int runModal(QWidget* window)
+{
+    if (auto* dlg = qobject_cast<QDialog*>(window))
+        return dlg->exec();
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    HideWatcher watcher(window, &loop);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    if (guard && guard->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (guard)
+        guard->removeEventFilter(&watcher);
+    return 0;
+}
+
+} // namespace
+
+int ShowModal(QWidget* window)
+{
+    if (!window)
+        return 0;
+    const ModalHook hook = modalHook();
+    if (!hook)
+        return runModal(window);
+
+    QPointer<QWidget> guard(window);
+    auto* dlg = qobject_cast<QDialog*>(window);
+    int result = 0;
+    QMetaObject::Connection finished;
+    if (dlg)
+        finished = QObject::connect(dlg, &QDialog::finished, [&result](int r) { result = r; });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    if (guard)
+        hook(*guard);
+    QObject::disconnect(finished);
+    if (guard && dlg)
+        result = dlg->result();
+    return result;
+}
+
+ModalHook SetModalHook(ModalHook hook)
+{
+    return std::exchange(modalHook(), std::move(hook));
+}
+
+void EndProgram()
+{
+    if (const ExitHook hook = exitHook()) {
+        hook();
+        return;
+    }
+    std::_Exit(0);
+}
+
+ExitHook SetExitHook(ExitHook hook)
+{
+    return std::exchange(exitHook(), std::move(hook));
+}
+
+void DoEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
