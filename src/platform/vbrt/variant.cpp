@@ -1,11 +1,63 @@
 #include "variant.h"
 
+#include "platform/vbrt/vbrt.h"
+#include "platform/vbrt/vbrt_internal.h"
+
 #include <cmath>
+#include <limits>
 
 namespace vb {
 
+using namespace detail;
+
+namespace {
+
+constexpr double kCurrencyLimit = 922337203685477.5807;
+
+// An exact decimal to Currency, half to even at the 4th decimal.
+Currency DecimalToCurrency(Decimal d)
+{
+    RoundDecimal(d, 4, RoundMode::HalfToEven);
+    if (d.isZero()) return Currency{};
+    const int places = d.point + 4;   // digits of the raw value
+    if (places > 19) throw VbError(vbErrOverflow);
+    quint64 raw = 0;
+    for (int i = 0; i < places; ++i) {
+        const int digit = i < int(d.digits.size()) ? d.digits[size_t(i)] - '0' : 0;
+        raw = raw * 10 + quint64(digit);
+    }
+    if (raw > quint64(std::numeric_limits<qint64>::max())) throw VbError(vbErrOverflow);
+    return Currency::fromRaw(d.neg ? -qint64(raw) : qint64(raw));
+}
+
+Currency TextToCurrency(const NumberText& n)
+{
+    return n.radix ? Currency::fromRaw(qint64(n.radixValue) * 10000) : DecimalToCurrency(n.value);
+}
+
+qint32 CurrencyToLong(Currency c)
+{
+    const Currency r = Round(c, 0);
+    const qint64 whole = r.raw / 10000;
+    if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+        throw VbError(vbErrOverflow);
+    return qint32(whole);
+}
+
+// "True" / "False" as CBool reads them; 0 = neither.
+int BoolWord(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.compare(u"True", Qt::CaseInsensitive) == 0) return 1;
+    if (t.compare(u"False", Qt::CaseInsensitive) == 0) return -1;
+    return 0;
+}
+
+} // namespace
+
 Currency Currency::fromDouble(double d)
 {
+    if (!std::isfinite(d) || std::fabs(d) > kCurrencyLimit) throw VbError(vbErrOverflow);
     return Currency{qint64(std::nearbyint(d * 10000.0))};
 }
 
@@ -25,24 +77,20 @@ VarType Variant::type() const
     }
 }
 
-// Provisional conversions; the runtime routines give these their exact VB rules.
-bool Variant::isNumeric() const
-{
-    if (isNull() || isDate()) return false;
-    if (isString()) { bool ok; std::get<QString>(v_).trimmed().toDouble(&ok); return ok; }
-    return true;
-}
+bool Variant::isNumeric() const { return IsNumeric(*this); }
 
 QString Variant::toString() const
 {
     return std::visit([](const auto& x) -> QString {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, EmptyTag> || std::is_same_v<T, NullTag>) return QString();
-        else if constexpr (std::is_same_v<T, bool>) return x ? QStringLiteral("True") : QStringLiteral("False");
-        else if constexpr (std::is_same_v<T, Currency>) return QString::number(x.toDouble(), 'g', 15);
-        else if constexpr (std::is_same_v<T, QDateTime>) return x.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        else if constexpr (std::is_same_v<T, QString>) return x;
-        else return QString::number(double(x), 'g', 15);
+        else if constexpr (std::is_same_v<T, bool>) return CStr(x);
+        else if constexpr (std::is_same_v<T, qint16> || std::is_same_v<T, qint32>) return CStr(qint32(x));
+        else if constexpr (std::is_same_v<T, float>) return CStr(x);
+        else if constexpr (std::is_same_v<T, double>) return CStr(x);
+        else if constexpr (std::is_same_v<T, Currency>) return CStr(x);
+        else if constexpr (std::is_same_v<T, QDateTime>) return GeneralDateText(x);
+        else return x;
     }, v_);
 }
 
@@ -53,15 +101,158 @@ double Variant::toDouble() const
         if constexpr (std::is_same_v<T, EmptyTag> || std::is_same_v<T, NullTag>) return 0.0;
         else if constexpr (std::is_same_v<T, bool>) return x ? -1.0 : 0.0;
         else if constexpr (std::is_same_v<T, Currency>) return x.toDouble();
-        else if constexpr (std::is_same_v<T, QDateTime>) return 0.0;
-        else if constexpr (std::is_same_v<T, QString>) return x.trimmed().toDouble();
+        else if constexpr (std::is_same_v<T, QDateTime>) return x.isValid() ? DateToSerial(x) : 0.0;
+        else if constexpr (std::is_same_v<T, QString>) {
+            NumberText n;
+            return ParseNumberText(x, n) ? NumberTextToDouble(n) : Val(x);
+        }
         else return double(x);
     }, v_);
 }
 
-qint32 Variant::toLong() const { return qint32(std::nearbyint(toDouble())); }
-bool Variant::toBool() const { return isString() ? std::get<QString>(v_).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || toDouble() != 0.0 : toDouble() != 0.0; }
-Currency Variant::toCurrency() const { return std::holds_alternative<Currency>(v_) ? std::get<Currency>(v_) : Currency::fromDouble(toDouble()); }
-QDateTime Variant::toDate() const { return isDate() ? std::get<QDateTime>(v_) : QDateTime(); }
+qint32 Variant::toLong() const
+{
+    if (const Currency* c = std::get_if<Currency>(&v_)) return CurrencyToLong(*c);
+    return CLng(toDouble());
+}
+
+bool Variant::toBool() const
+{
+    if (const QString* s = std::get_if<QString>(&v_)) {
+        if (int w = BoolWord(*s)) return w > 0;
+        NumberText n;
+        return ParseNumberText(*s, n) && NumberTextToDouble(n) != 0.0;
+    }
+    return toDouble() != 0.0;
+}
+
+Currency Variant::toCurrency() const
+{
+    if (const Currency* c = std::get_if<Currency>(&v_)) return *c;
+    if (const QString* s = std::get_if<QString>(&v_)) {
+        NumberText n;
+        if (ParseNumberText(*s, n)) return TextToCurrency(n);
+    }
+    return Currency::fromDouble(toDouble());
+}
+
+QDateTime Variant::toDate() const
+{
+    if (isNull() || isEmpty()) return QDateTime();
+    if (const QDateTime* d = std::get_if<QDateTime>(&v_)) return *d;
+    if (const QString* s = std::get_if<QString>(&v_)) return ParseDateText(*s);
+    try {
+        return SerialToDate(toDouble());
+    } catch (const VbError&) {
+        return QDateTime();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The strict conversions
+
+QString CStr(const Variant& v)
+{
+    if (v.isNull()) throw VbError(vbErrInvalidUseOfNull);
+    return v.toString();
+}
+
+double CDbl(const Variant& v)
+{
+    if (v.isNull()) throw VbError(vbErrInvalidUseOfNull);
+    if (v.isString()) {
+        NumberText n;
+        if (!ParseNumberText(std::get<QString>(v.raw()), n)) throw VbError(vbErrTypeMismatch);
+        return NumberTextToDouble(n);
+    }
+    return v.toDouble();
+}
+
+float CSng(const Variant& v)
+{
+    const double d = CDbl(v);
+    if (std::fabs(d) > double(std::numeric_limits<float>::max())) throw VbError(vbErrOverflow);
+    return float(d);
+}
+
+qint32 CLng(const Variant& v)
+{
+    if (v.isNull()) throw VbError(vbErrInvalidUseOfNull);
+    if (const Currency* c = std::get_if<Currency>(&v.raw())) return CurrencyToLong(*c);
+    return CLng(CDbl(v));
+}
+
+qint16 CInt(const Variant& v)
+{
+    if (v.isNull()) throw VbError(vbErrInvalidUseOfNull);
+    if (const Currency* c = std::get_if<Currency>(&v.raw())) {
+        const qint32 l = CurrencyToLong(*c);
+        if (l < -32768 || l > 32767) throw VbError(vbErrOverflow);
+        return qint16(l);
+    }
+    return CInt(CDbl(v));
+}
+
+bool CBool(const Variant& v)
+{
+    if (v.isNull()) throw VbError(vbErrInvalidUseOfNull);
+    if (v.isString()) {
+        const QString& s = std::get<QString>(v.raw());
+        if (int w = BoolWord(s)) return w > 0;
+        NumberText n;
+        if (!ParseNumberText(s, n)) throw VbError(vbErrTypeMismatch);
+        return NumberTextToDouble(n) != 0.0;
+    }
+    return v.toDouble() != 0.0;
+}
+
+Currency CCur(const Variant& v)
+{
+    if (v.isNull()) throw VbError(vbErrInvalidUseOfNull);
+    if (v.isString()) {
+        NumberText n;
+        if (!ParseNumberText(std::get<QString>(v.raw()), n)) throw VbError(vbErrTypeMismatch);
+        return TextToCurrency(n);
+    }
+    return v.toCurrency();
+}
+
+QDateTime CDate(const Variant& v)
+{
+    if (v.isNull()) throw VbError(vbErrInvalidUseOfNull);
+    if (v.isDate()) return std::get<QDateTime>(v.raw());
+    if (v.isString()) {
+        const QDateTime d = ParseDateText(std::get<QString>(v.raw()));
+        if (!d.isValid()) throw VbError(vbErrTypeMismatch);
+        return d;
+    }
+    return SerialToDate(v.toDouble());
+}
+
+bool IsNumeric(const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Null:
+    case VarType::Date:
+        return false;
+    case VarType::String: {
+        NumberText n;
+        try {
+            return ParseNumberText(std::get<QString>(v.raw()), n) && std::isfinite(NumberTextToDouble(n));
+        } catch (const VbError&) {
+            return false;
+        }
+    }
+    default:
+        return true;
+    }
+}
+
+bool IsDate(const Variant& v)
+{
+    if (v.isDate()) return std::get<QDateTime>(v.raw()).isValid();
+    if (v.isString()) return ParseDateText(std::get<QString>(v.raw())).isValid();
+    return false;
+}
 
 } // namespace vb

@@ -3,6 +3,8 @@
 //
 // Null and Empty are distinct from each other and from "" and 0, as in VB: a field that
 // holds NULL reads as Null, a variable never assigned is Empty.
+#include "platform/vbrt/vberror.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -29,7 +31,8 @@ struct Currency {
     qint64 raw = 0;
 
     static Currency fromRaw(qint64 r) { return Currency{r}; }
-    static Currency fromDouble(double d);   // rounds half to even at the 4th decimal, like CCur
+    static Currency fromDouble(double d);   // rounds half to even at the 4th decimal, like CCur;
+                                            // out of range throws VbError 6
     double toDouble() const { return double(raw) / 10000.0; }
 
     friend bool operator==(Currency a, Currency b) { return a.raw == b.raw; }
@@ -71,14 +74,18 @@ public:
     // VB's IsNumeric: numbers, booleans, Empty, and text that reads wholly as a number.
     bool isNumeric() const;
 
-    // Conversions with VB's rules. Null converts to "" / 0 / false here; callers that must
-    // tell Null apart test isNull() first (as the windows do through NullToEmpty).
-    QString toString() const;          // CStr
-    double toDouble() const;           // CDbl (text through Val's reading; not a number → 0)
-    qint32 toLong() const;             // CLng: rounds half to even
-    bool toBool() const;               // CBool
-    Currency toCurrency() const;       // CCur
-    QDateTime toDate() const;          // CDate; an invalid QDateTime when not a date
+    // Conversions with VB's rules, lenient where VB would stop with "type mismatch": Null and
+    // Empty convert to "" / 0 / false here; callers that must tell Null apart test isNull()
+    // first (as the windows do through NullToEmpty). The strict conversions, with VB's errors,
+    // are vb::CStr, vb::CDbl, vb::CLng, vb::CBool, vb::CCur and vb::CDate in vbrt.h.
+    QString toString() const;          // CStr (a date as "yyyy-mm-dd", "hh:mm:ss" or both)
+    double toDouble() const;           // CDbl; text CDbl cannot read goes through Val ("abc" → 0);
+                                       // a date gives its serial; overflow throws VbError 6
+    qint32 toLong() const;             // CLng: rounds half to even; out of range throws VbError 6
+    bool toBool() const;               // CBool; text neither "True"/"False" nor a number → false
+    Currency toCurrency() const;       // CCur: half to even at the 4th decimal (text exactly)
+    QDateTime toDate() const;          // CDate; an invalid QDateTime when not a date (Null, Empty,
+                                       // text that is no date)
 
     // Raw access for code that switches on the type.
     const auto& raw() const { return v_; }
