@@ -34,6 +34,12 @@ QDateTime FromTotalSeconds(qint64 t)
     return MakeDateTime(date, QTime(0, 0).addSecs(int(secs)));
 }
 
+// A date argument that holds no date is a type mismatch, as a non-date would be in VB.
+void CheckValid(const QDateTime& d)
+{
+    if (!d.isValid()) throw VbError(vbErrTypeMismatch);
+}
+
 void CheckYear(const QDate& d)
 {
     if (!d.isValid() || d.year() < kMinYear || d.year() > kMaxYear) throw VbError(vbErrInvalidCall);
@@ -228,8 +234,9 @@ QDateTime TimeSerial(int hour, int minute, int second)
 QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
 {
     const Unit u = ParseInterval(interval);
+    CheckValid(date);
     if (!std::isfinite(number) || std::fabs(number) > 1e10) throw VbError(vbErrInvalidCall);
-    const qint64 n = qint64(std::trunc(number));
+    const qint64 n = qint64(std::nearbyint(number));   // to a whole number, half to even
     const QDate d0 = date.date();
     switch (u) {
     case Unit::Year:
@@ -268,6 +275,8 @@ qint64 DateDiff(const QString& interval, const QDateTime& date1, const QDateTime
                 FirstDayOfWeek firstDay)
 {
     const Unit u = ParseInterval(interval);
+    CheckValid(date1);
+    CheckValid(date2);
     const QDate a = date1.date(), b = date2.date();
     qint64 r = 0;
     switch (u) {
@@ -290,6 +299,7 @@ qint64 DateDiff(const QString& interval, const QDateTime& date1, const QDateTime
 
 int DatePart(const QString& interval, const QDateTime& date, FirstDayOfWeek firstDay)
 {
+    CheckValid(date);
     const QDate d = date.date();
     switch (ParseInterval(interval)) {
     case Unit::Year: return d.year();
@@ -308,6 +318,7 @@ int DatePart(const QString& interval, const QDateTime& date, FirstDayOfWeek firs
 
 int Weekday(const QDateTime& date, FirstDayOfWeek firstDay)
 {
+    CheckValid(date);
     const int monday0 = date.date().dayOfWeek() - 1;   // Monday = 0 … Sunday = 6
     return int((monday0 - FirstDayIndex(firstDay) + 7) % 7) + 1;
 }

@@ -146,7 +146,8 @@ QDateTime TimeValue(const Variant& v);               // the time part on 1899-12
 QDateTime DateSerial(int year, int month, int day);
 QDateTime TimeSerial(int hour, int minute, int second);
 // Intervals "yyyy" "q" "m" "y" "d" "w" "ww" "h" "n" "s" (any case); unknown → error 5.
-// A month added to Jan 31 gives the last day of February. The number is truncated to whole.
+// A month added to Jan 31 gives the last day of February. A number with a fraction is rounded
+// to a whole number first (half to even).
 QDateTime DateAdd(const QString& interval, double number, const QDateTime& date);
 // Counts the boundaries crossed: DateDiff("yyyy", 2023-12-31, 2024-01-01) = 1.
 qint64 DateDiff(const QString& interval, const QDateTime& date1, const QDateTime& date2,

@@ -177,9 +177,8 @@ int InStr(const QString& s1, const QString& s2, CompareMethod compare)
 int InStr(int start, const QString& s1, const QString& s2, CompareMethod compare)
 {
     if (start < 1) throw VbError(vbErrInvalidCall);
-    if (start > s1.size() + 1) return 0;
+    if (s1.isEmpty() || start > s1.size()) return 0;
     if (s2.isEmpty()) return start;
-    if (start > s1.size()) return 0;
     return int(s1.indexOf(s2, start - 1, Cs(compare))) + 1;
 }
 

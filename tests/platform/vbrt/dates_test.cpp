@@ -45,12 +45,14 @@ TEST(DateAdd, Intervals)
         {"y", -31, DT(2023, 12, 31, 10, 30, 15)}, {"w", 2, DT(2024, 2, 2, 10, 30, 15)},
         {"ww", 1, DT(2024, 2, 7, 10, 30, 15)},   {"h", 14, DT(2024, 2, 1, 0, 30, 15)},
         {"n", -31, DT(2024, 1, 31, 9, 59, 15)},  {"s", 45, DT(2024, 1, 31, 10, 31, 0)},
-        {"D", 1.9, DT(2024, 2, 1, 10, 30, 15)},  {"d", -1.9, DT(2024, 1, 30, 10, 30, 15)},
+        {"D", 1.4, DT(2024, 2, 1, 10, 30, 15)},  {"d", -1.6, DT(2024, 1, 29, 10, 30, 15)},
+        {"h", 0.5, DT(2024, 1, 31, 10, 30, 15)},
     };
     for (const Case& c : cases) EXPECT_EQ(DateAdd(QString::fromLatin1(c.interval), c.n, base), c.expected) << c.interval << c.n;
     EXPECT_EQ(DateAdd("yyyy", 1, DT(2024, 2, 29)), DT(2025, 2, 28));
     EXPECT_EQ(DateAdd("h", -1, DT(2024, 1, 1)), DT(2023, 12, 31, 23));
     EXPECT_EQ(ErrorOf([] { DateAdd("x", 1, DT(2024, 1, 1)); }), vbErrInvalidCall);
+    EXPECT_EQ(ErrorOf([] { DateAdd("d", 1, QDateTime()); }), vbErrTypeMismatch);
     EXPECT_EQ(ErrorOf([] { DateAdd("yyyy", 8000, DT(2024, 1, 1)); }), vbErrInvalidCall);
 }
 

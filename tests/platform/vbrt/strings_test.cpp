@@ -48,7 +48,8 @@ TEST(InStr, PositionsAreOneBased)
     EXPECT_EQ(InStr("abc", "x"), 0);
     EXPECT_EQ(InStr("abc", ""), 1);
     EXPECT_EQ(InStr(3, "abc", ""), 3);
-    EXPECT_EQ(InStr(5, "abc", ""), 0);
+    EXPECT_EQ(InStr(4, "abc", ""), 0);
+    EXPECT_EQ(InStr("", ""), 0);
     EXPECT_EQ(InStr("", "a"), 0);
     EXPECT_EQ(InStr("ABC", "b"), 0);
     EXPECT_EQ(InStr("ABC", "b", vbTextCompare), 2);
