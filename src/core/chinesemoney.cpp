@@ -1,10 +1,9 @@
 #include "core/chinesemoney.h"
 
-#include <QByteArray>
+#include "platform/vbrt/vbrt.h"
+
 #include <cmath>
-#include <iconv.h>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
@@ -24,16 +23,17 @@ bool IsAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The characters Val does not look at, wherever they stand.
 bool IsBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-           || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
 }
 
-// The amount a text begins with, exactly, in ten-thousandths (rounded half to even at the
-// fourth decimal). Blanks anywhere are skipped; an optional sign, digits, one ".", an
-// exponent "E" or "D"; reading stops at the first character that cannot continue the number,
-// and a text without a number reads 0. Beyond the range of a money value: overflow.
+// The amount a text begins with, read as Val reads a number (blanks anywhere skipped; an
+// optional sign, digits, one ".", an exponent "E" or "D"; reading stops at the first
+// character that cannot continue the number; no number reads 0), but exactly, in decimal,
+// rather than through a double: returns the magnitude in ten-thousandths, rounded half to
+// even at the fourth decimal, as a money value holds it. Beyond that range: overflow.
 qint64 ReadAmount(const QString& text, bool* negative)
 {
     QString digits;   // mantissa digits without the point
@@ -108,7 +108,7 @@ qint64 ReadAmount(const QString& text, bool* negative)
         dropped = keep > 0 ? digits.mid(keep) : QString(-keep, QLatin1Char('0')) + digits;
     }
     if (whole.size() > 19)
-        throw std::overflow_error("amount out of range");
+        throw vb::VbError(vb::vbErrOverflow);
     quint64 raw = 0;
     for (const QChar c : whole)
         raw = raw * 10 + quint64(c.unicode() - '0');
@@ -121,69 +121,8 @@ qint64 ReadAmount(const QString& text, bool* negative)
             ++raw;
     }
     if (raw > quint64(std::numeric_limits<qint64>::max()))
-        throw std::overflow_error("amount out of range");
+        throw vb::VbError(vb::vbErrOverflow);
     return qint64(raw);
-}
-
-// --- code page 936 (local stand-in until the shared run-time routines are in) ---------------
-
-int AnsiCharBytes(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return 1;
-    iconv_t cd = iconv_open("CP936", "UTF-16LE");
-    if (cd == iconv_t(-1))
-        return 1;
-    char16_t in = c.unicode();
-    char out[8];
-    char* inPtr = reinterpret_cast<char*>(&in);
-    size_t inLeft = 2;
-    char* outPtr = out;
-    size_t outLeft = sizeof out;
-    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (r == size_t(-1))
-        return 1;
-    return int(sizeof out - outLeft);
-}
-
-// "0.00" as VB's Format writes it: the number taken to 15 significant digits, then rounded
-// half away from zero.
-QString FormatTwoDecimals(double number)
-{
-    const QString sci = QString::number(number, 'e', 14);
-    const bool negative = sci.startsWith(QLatin1Char('-'));
-    const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
-    QString mantissa = sci.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
-    mantissa.remove(QLatin1Char('.'));
-    const int exp10 = sci.mid(ePos + 1).toInt();
-    // value = 0.mantissa × 10^(exp10 + 1); hundredths = mantissa × 10^(exp10 + 1 − 15 + 2)
-    const int shift = exp10 + 1 - int(mantissa.size()) + 2;
-    QString hundredths;
-    if (shift >= 0) {
-        hundredths = mantissa + QString(shift, QLatin1Char('0'));
-    } else {
-        const qsizetype keep = mantissa.size() + shift;
-        const QChar next = keep >= 0 && keep < mantissa.size() ? mantissa.at(keep) : QLatin1Char('0');
-        hundredths = keep > 0 ? mantissa.left(keep) : QStringLiteral("0");
-        if (next >= QLatin1Char('5')) {
-            QString up = hundredths;
-            int k = int(up.size()) - 1;
-            while (k >= 0 && up.at(k) == QLatin1Char('9'))
-                up[k--] = QLatin1Char('0');
-            if (k < 0)
-                up.prepend(QLatin1Char('1'));
-            else
-                up[k] = QChar(up.at(k).unicode() + 1);
-            hundredths = up;
-        }
-    }
-    while (hundredths.size() > 1 && hundredths.at(0) == QLatin1Char('0'))
-        hundredths.remove(0, 1);
-    while (hundredths.size() < 3)
-        hundredths.prepend(QLatin1Char('0'));
-    return (negative ? QStringLiteral("-") : QString()) + hundredths.left(hundredths.size() - 2)
-           + QLatin1Char('.') + hundredths.right(2);
 }
 
 } // namespace
@@ -192,10 +131,10 @@ QString IntegerToChinese(const QString& digits)
 {
     QString text = digits.trimmed();
     if (text.isEmpty())
-        throw std::invalid_argument("not a whole number");
+        throw vb::VbError(vb::vbErrTypeMismatch);
     for (const QChar c : text)
         if (!IsAsciiDigit(c))
-            throw std::invalid_argument("not a whole number");
+            throw vb::VbError(vb::vbErrTypeMismatch);
     while (text.size() > 1 && text.at(0) == QLatin1Char('0'))
         text.remove(0, 1);
 
@@ -255,11 +194,8 @@ QString MoneyToChinese(const QString& amountText)
 
 QString FormatFixed(double number, int width, const QString& format)
 {
-    QString text;
-    if (format.compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0)
-        text = FormatTwoDecimals(number);
-    else
-        text = QString::number(number, 'g', 15);  // TODO: VB Format
+    const bool fixed = format.compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0;
+    const QString text = vb::Format(vb::Variant(number), fixed ? QStringLiteral("0.00") : format);
     if (width < 0)
         width = 0;
     if (text.size() < width)
@@ -271,22 +207,12 @@ QString FormatFixed(double number, int width, const QString& format)
 
 QString LeftAnsiBytes(const QString& text, int byteCount)
 {
-    int total = 0;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        total += AnsiCharBytes(text.at(i));
-        if (total > byteCount)
-            break;
-    }
-    return text.left(i);
+    return vb::LeftAnsiBytes(text, byteCount);
 }
 
 int AnsiByteLen(const QString& text)
 {
-    int total = 0;
-    for (const QChar c : text)
-        total += AnsiCharBytes(c);
-    return total;
+    return vb::AnsiLenB(text);
 }
 
 namespace {

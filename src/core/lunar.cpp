@@ -1,7 +1,8 @@
 #include "core/lunar.h"
 
+#include "platform/vbrt/vbrt.h"
+
 #include <QDate>
-#include <QRegularExpression>
 
 const std::array<const char*, LunarLastYear - LunarFirstYear + 1> LunarYearTable = {
     "010010110110180131", // 1900
@@ -231,17 +232,6 @@ struct LunarYear {
     int monthLength(int month) const { return 29 + RowDigit(row, month); }
 };
 
-// The date part of a date text: "yyyy-m-d" or "yyyy/m/d", optionally followed by a time.
-QDate ReadDate(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:\s+\d{1,2}:\d{1,2}(?::\d{1,2})?)?\s*$)"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return QDate();
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-}
-
 QString TwoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -252,7 +242,7 @@ QString TwoDigits(int n)
 QString SolarToLunarCode(const QString& dateText)
 {
     const QString outside = QStringLiteral("    ");
-    const QDate date = ReadDate(dateText);
+    const QDate date = vb::ParseDateText(dateText).date();
     if (!date.isValid() || date.year() < LunarFirstYear + 1 || date.year() > LunarLastYear)
         return outside;
 

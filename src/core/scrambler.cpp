@@ -1,69 +1,22 @@
 #include "core/scrambler.h"
 
-#include <QByteArray>
+#include "platform/vbrt/vbrt.h"
+
 #include <QStringList>
-#include <iconv.h>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
-// --- code page 936 (local stand-in until the shared run-time routines are in) ---------------
-
-QByteArray Convert(const char* to, const char* from, const QByteArray& in, bool* ok)
-{
-    *ok = false;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return {};
-    QByteArray out(int(in.size()) * 4 + 8, '\0');
-    char* inPtr = const_cast<char*>(in.constData());
-    size_t inLeft = size_t(in.size());
-    char* outPtr = out.data();
-    size_t outLeft = size_t(out.size());
-    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (r == size_t(-1) || inLeft != 0)
-        return {};
-    out.resize(out.size() - qsizetype(outLeft));
-    *ok = true;
-    return out;
-}
-
-// The code of one character in code page 936; "?" (63) for a character it cannot show.
+// A character's code in code page 936, and the character of a code.
 int AnsiCode(QChar c)
 {
-    bool ok = false;
-    const QByteArray bytes = Convert("CP936", "UTF-16LE",
-                                     QByteArray(reinterpret_cast<const char*>(&c), 2), &ok);
-    if (!ok || bytes.isEmpty() || bytes.size() > 2)
-        return '?';
-    if (bytes.size() == 1)
-        return quint8(bytes[0]);
-    return qint16(quint16(quint8(bytes[0]) << 8 | quint8(bytes[1])));
+    return vb::Asc(QString(c));
 }
 
-// The character of a code: 0-255 a single byte, anything else the double-byte character of
-// the low 16 bits.
 QString AnsiChar(int code)
 {
-    if (code < -32768 || code > 65535)
-        throw std::invalid_argument("not a character code");
-    QByteArray bytes;
-    if (code >= 0 && code <= 255) {
-        bytes.append(char(code));
-    } else {
-        bytes.append(char((code >> 8) & 0xFF));
-        bytes.append(char(code & 0xFF));
-    }
-    bool ok = false;
-    const QByteArray utf8 = Convert("UTF-8", "CP936", bytes, &ok);
-    if (!ok)
-        return QStringLiteral("?");
-    return QString::fromUtf8(utf8);
+    return vb::Chr(code);
 }
-
-// ---------------------------------------------------------------------------------------------
 
 // The number at the start of one piece of a number text: spaces skipped, an optional sign,
 // digits up to the first other character; no digits reads 0.
@@ -81,12 +34,12 @@ qint32 ReadPiece(const QString& piece)
     for (; i < piece.size() && piece.at(i).isDigit() && piece.at(i).unicode() < 128; ++i) {
         value = value * 10 + (piece.at(i).unicode() - '0');
         if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            throw std::invalid_argument("number out of range");
+            throw vb::VbError(vb::vbErrOverflow);
     }
     if (negative)
         value = -value;
     if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
-        throw std::invalid_argument("number out of range");
+        throw vb::VbError(vb::vbErrOverflow);
     return qint32(value);
 }
 

@@ -33,8 +33,9 @@ QString Base64Decode(const QString& text);
 // "" for "".
 QString ScrambleText(const QString& text, qint32 exponent, qint32 modulus);
 // "" for "". A text not scrambled with the same key gives meaningless characters; when a
-// number comes out as no character code at all (outside -32768 to 65535), or a number of the
-// text does not fit in 32 bits, it throws std::invalid_argument.
+// number comes out as no character code at all (outside -32768 to 65535) it throws
+// vb::VbError 5 (invalid argument), when a number of the text does not fit in 32 bits
+// vb::VbError 6 (overflow).
 QString UnscrambleText(const QString& text, qint32 exponent, qint32 modulus);
 
 // The same with the key's scrambling or unscrambling exponent and its modulus.

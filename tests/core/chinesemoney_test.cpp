@@ -2,7 +2,7 @@
 
 #include "common/testing.h"
 
-#include <stdexcept>
+#include "platform/vbrt/vberror.h"
 
 namespace {
 
@@ -50,8 +50,14 @@ TEST(ChineseMoney, MoneyToChinese)
 
 TEST(ChineseMoney, AmountsBeyondTheMoneyRangeFail)
 {
-    EXPECT_THROW(MoneyToChinese(QStringLiteral("922337203685478")), std::overflow_error);
-    EXPECT_THROW(MoneyToChinese(QStringLiteral("-1e20")), std::overflow_error);
+    for (const char* amount : {"922337203685477.58075", "922337203685478", "-1e20"}) {
+        try {
+            MoneyToChinese(QString::fromUtf8(amount));
+            ADD_FAILURE() << amount << " gave no error";
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.number(), vb::vbErrOverflow) << amount;
+        }
+    }
 }
 
 TEST(ChineseMoney, IntegerToChinese)
@@ -80,8 +86,14 @@ TEST(ChineseMoney, IntegerToChinese)
     for (const TextCase& c : cases)
         EXPECT_EQ(IntegerToChinese(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected))
             << c.input;
-    for (const char* bad : {"", "12a", "-5", "1.5"})
-        EXPECT_THROW(IntegerToChinese(QString::fromUtf8(bad)), std::invalid_argument) << bad;
+    for (const char* bad : {"", "12a", "-5", "1.5"}) {
+        try {
+            IntegerToChinese(QString::fromUtf8(bad));
+            ADD_FAILURE() << bad << " gave no error";
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.number(), vb::vbErrTypeMismatch) << bad;
+        }
+    }
 }
 
 TEST(ChineseMoney, JiaoFenToChinese)
@@ -113,6 +125,8 @@ TEST(ChineseMoney, FormatFixed)
         {-0.125, 6, "F", " -0.13"},
         {0, 4, "F", "0.00"},
         {12345678901.25, 12, "F", "12345678901."},
+        {1234.5, 10, "#,##0.00", "  1,234.50"},  // any other format is a Format pattern
+        {0.5, 3, "0%", "50%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFixed(c.number, c.width, QString::fromUtf8(c.format)),

@@ -3,7 +3,7 @@
 
 #include "common/testing.h"
 
-#include <stdexcept>
+#include "platform/vbrt/vberror.h"
 
 namespace {
 
@@ -121,11 +121,20 @@ TEST(Scrambler, UnscrambleReadsEachNumberLikeVal)
     for (const Case& c : cases)
         EXPECT_EQ(UnscrambleText(Base64Encode(QString::fromUtf8(c.numberText)), 1, 100000), c.plain)
             << c.numberText;
-    // A number that is no character code at all.
-    EXPECT_THROW(UnscrambleText(Base64Encode(QStringLiteral("70000")), 1, 100000),
-                 std::invalid_argument);
-    EXPECT_THROW(UnscrambleText(Base64Encode(QStringLiteral("-40000")), 1, 100000),
-                 std::invalid_argument);
+    // A number that is no character code at all, or no 32-bit number.
+    struct Bad {
+        const char* numberText;
+        int error;
+    };
+    for (const Bad& b : {Bad{"70000", vb::vbErrInvalidCall}, Bad{"-40000", vb::vbErrInvalidCall},
+                         Bad{"65+3000000000", vb::vbErrOverflow}}) {
+        try {
+            UnscrambleText(Base64Encode(QString::fromUtf8(b.numberText)), 1, 100000);
+            ADD_FAILURE() << b.numberText << " gave no error";
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.number(), b.error) << b.numberText;
+        }
+    }
 }
 
 } // namespace
