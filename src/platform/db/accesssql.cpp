@@ -1,0 +1,804 @@
+#include "accesssql.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+enum class Tk { Word, Name, String, Number, Date, Punct, Param, End };
+
+struct Token {
+    Tk kind = Tk::End;
+    QString text;   // Word/Punct/Number: as written; Name: the name without brackets;
+                    // String: the value without quotes; Date: the text between the #s
+    QString ws;     // blanks in front of the token
+    QString upper;  // upper-cased text of a Word
+};
+
+bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c.unicode() >= 0x80; }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
+
+QString tokenize(const QString& s, std::vector<Token>& out)
+{
+    int i = 0;
+    const int n = s.size();
+    while (true) {
+        Token t;
+        int ws = i;
+        while (i < n && s[i].isSpace()) ++i;
+        t.ws = s.mid(ws, i - ws);
+        if (i >= n) { t.kind = Tk::End; out.push_back(t); return {}; }
+        QChar c = s[i];
+        if (isWordStart(c)) {
+            int st = i;
+            while (i < n && isWordChar(s[i])) ++i;
+            t.kind = Tk::Word;
+            t.text = s.mid(st, i - st);
+            t.upper = t.text.toUpper();
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit()
+                                   && (out.empty() || out.back().kind == Tk::Punct))) {
+            int st = i;
+            while (i < n && (s[i].isDigit() || s[i] == u'.')) ++i;
+            if (i < n && (s[i] == u'e' || s[i] == u'E')
+                && i + 1 < n && (s[i + 1].isDigit() || ((s[i + 1] == u'+' || s[i + 1] == u'-') && i + 2 < n && s[i + 2].isDigit()))) {
+                i += 2;
+                while (i < n && s[i].isDigit()) ++i;
+            }
+            t.kind = Tk::Number;
+            t.text = s.mid(st, i - st);
+        } else if (c == u'\'' || c == u'"') {
+            QChar q = c;
+            ++i;
+            QString v;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == q) {
+                    if (i + 1 < n && s[i + 1] == q) { v += q; i += 2; continue; }
+                    ++i; closed = true; break;
+                }
+                v += s[i++];
+            }
+            if (!closed) return QStringLiteral("字符串缺少结束引号");
+            t.kind = Tk::String;
+            t.text = v;
+        } else if (c == u'[') {
+            int e = s.indexOf(u']', i + 1);
+            if (e < 0) return QStringLiteral("名称缺少 ]");
+            t.kind = Tk::Name;
+            t.text = s.mid(i + 1, e - i - 1);
+            i = e + 1;
+        } else if (c == u'`') {
+            int e = s.indexOf(u'`', i + 1);
+            if (e < 0) return QStringLiteral("名称缺少 `");
+            t.kind = Tk::Name;
+            t.text = s.mid(i + 1, e - i - 1);
+            i = e + 1;
+        } else if (c == u'#') {
+            int e = s.indexOf(u'#', i + 1);
+            if (e < 0) return QStringLiteral("日期缺少结束的 #");
+            t.kind = Tk::Date;
+            t.text = s.mid(i + 1, e - i - 1).trimmed();
+            i = e + 1;
+        } else if (c == u'?') {
+            t.kind = Tk::Param;
+            t.text = QStringLiteral("?");
+            ++i;
+        } else {
+            t.kind = Tk::Punct;
+            if (i + 1 < n) {
+                QString two = s.mid(i, 2);
+                if (two == u"<=" || two == u">=" || two == u"<>" || two == u"!=" || two == u"||" || two == u"==") {
+                    t.text = two;
+                    i += 2;
+                    out.push_back(t);
+                    continue;
+                }
+            }
+            t.text = QString(c);
+            ++i;
+        }
+        out.push_back(t);
+    }
+}
+
+// Words that end an expression: clause keywords.
+const QSet<QString>& clauseWords()
+{
+    static const QSet<QString> w = {
+        "SELECT", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "ASC", "DESC", "AS", "ON",
+        "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS", "UNION", "ALL", "INTO",
+        "VALUES", "SET", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "TABLE", "VIEW",
+        "INDEX", "TEMP", "TEMPORARY", "DISTINCT", "DISTINCTROW", "TOP", "PERCENT", "LIMIT",
+        "OFFSET", "THEN", "ELSE", "WHEN", "END", "CASE", "ADD", "COLUMN", "CONSTRAINT", "PRIMARY",
+        "KEY", "UNIQUE", "REFERENCES", "FOREIGN", "DEFAULT", "CHECK", "COLLATE", "IF", "EXISTS",
+        "AND", "OR", "XOR", "EQV", "IMP", "IS", "LIKE", "BETWEEN", "IN", "MOD", "ESCAPE",
+        "TRIGGER", "BEGIN", "COMMIT", "ROLLBACK", "TRANSACTION", "PRAGMA", "WITH", "USING",
+        "NATURAL", "EXCEPT", "INTERSECT", "REPLACE", "RENAME", "TO", "NOT",
+    };
+    return w;
+}
+
+// Access functions and the SQLite function each becomes.
+const QHash<QString, QString>& functionMap()
+{
+    static const QHash<QString, QString> m = {
+        {"VAL", "acc_val"}, {"MID", "acc_mid"}, {"MID$", "acc_mid"}, {"LEFT", "acc_left"},
+        {"LEFT$", "acc_left"}, {"RIGHT", "acc_right"}, {"RIGHT$", "acc_right"}, {"LEN", "acc_len"},
+        {"INSTR", "acc_instr"}, {"FORMAT", "acc_format"}, {"FORMAT$", "acc_format"},
+        {"CSTR", "acc_cstr"}, {"CINT", "acc_cint"}, {"CLNG", "acc_clng"}, {"CDBL", "acc_cdbl"},
+        {"CCUR", "acc_ccur"}, {"CDATE", "acc_cdate"}, {"DATEVALUE", "acc_datevalue"},
+        {"INT", "acc_int"}, {"FIX", "acc_fix"}, {"ROUND", "acc_round"}, {"ASC", "acc_asc"},
+        {"CHR", "acc_chr"}, {"CHR$", "acc_chr"}, {"NOW", "acc_now"}, {"DATE", "acc_date"},
+        {"YEAR", "acc_year"}, {"MONTH", "acc_month"}, {"DAY", "acc_day"},
+        {"DATEADD", "acc_dateadd"}, {"DATEDIFF", "acc_datediff"},
+        {"DATESERIAL", "acc_dateserial"}, {"UCASE", "upper"}, {"UCASE$", "upper"},
+        {"LCASE", "lower"}, {"LCASE$", "lower"}, {"TRIM$", "trim"}, {"LTRIM$", "ltrim"},
+        {"RTRIM$", "rtrim"},
+    };
+    return m;
+}
+
+QString sqlString(const QString& v)
+{
+    QString r = v;
+    r.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + r + u'\'';
+}
+
+// #date# in either yyyy-m-d or m/d/yyyy order, with an optional time.
+bool parseDateLiteral(const QString& text, QString& out)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(?:(\d{4})[-/](\d{1,2})[-/](\d{1,2})|(\d{1,2})/(\d{1,2})/(\d{4}))?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
+    auto m = re.match(text);
+    if (!m.hasMatch() || text.trimmed().isEmpty()) return false;
+    int y = 1899, mo = 12, d = 30;
+    if (!m.captured(1).isEmpty()) { y = m.captured(1).toInt(); mo = m.captured(2).toInt(); d = m.captured(3).toInt(); }
+    else if (!m.captured(6).isEmpty()) { mo = m.captured(4).toInt(); d = m.captured(5).toInt(); y = m.captured(6).toInt(); }
+    int h = m.captured(7).isEmpty() ? 0 : m.captured(7).toInt();
+    int mi = m.captured(8).isEmpty() ? 0 : m.captured(8).toInt();
+    int se = m.captured(9).isEmpty() ? 0 : m.captured(9).toInt();
+    QString ap = m.captured(10).toUpper();
+    if (ap == u"PM" && h < 12) h += 12;
+    if (ap == u"AM" && h == 12) h = 0;
+    QDate date(y, mo, d);
+    QTime time(h, mi, se);
+    if (!date.isValid() || !time.isValid()) return false;
+    out = date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    return true;
+}
+
+struct TypeInfo { QString decl; bool counter = false; };
+
+} // namespace
+
+QString QuoteName(const QString& name)
+{
+    QString r = name;
+    r.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + r + u'"';
+}
+
+QString TranslateAccessType(const QString& typeName, int size, bool* isCounter)
+{
+    const QString t = typeName.trimmed().toUpper();
+    if (isCounter) *isCounter = false;
+    auto text = [&](int n) { return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(n > 0 ? n : 255); };
+    if (t == u"TEXT" || t == u"VARCHAR" || t == u"CHAR" || t == u"NVARCHAR" || t == u"NCHAR"
+        || t == u"CHARACTER" || t == u"STRING" || t == u"ALPHANUMERIC")
+        return text(size);
+    if (t == u"MEMO" || t == u"LONGTEXT" || t == u"NTEXT" || t == u"LONGCHAR" || t == u"NOTE")
+        return QStringLiteral("LONGTEXT COLLATE NOCASE");
+    if (t == u"LONG" || t == u"INTEGER" || t == u"INT" || t == u"INTEGER4" || t == u"LONGINTEGER")
+        return QStringLiteral("INTEGER");
+    if (t == u"SHORT" || t == u"SMALLINT" || t == u"INTEGER2")
+        return QStringLiteral("SMALLINT");
+    if (t == u"BYTE" || t == u"TINYINT" || t == u"INTEGER1")
+        return QStringLiteral("TINYINT");
+    if (t == u"DOUBLE" || t == u"FLOAT" || t == u"NUMBER" || t == u"FLOAT8" || t == u"IEEEDOUBLE")
+        return QStringLiteral("DOUBLE");
+    if (t == u"SINGLE" || t == u"REAL" || t == u"FLOAT4" || t == u"IEEESINGLE")
+        return QStringLiteral("REAL");
+    if (t == u"CURRENCY" || t == u"MONEY")
+        return QStringLiteral("CURRENCY");
+    if (t == u"DATETIME" || t == u"DATE" || t == u"TIME" || t == u"TIMESTAMP")
+        return QStringLiteral("DATETIME COLLATE ACCDATE");
+    if (t == u"YESNO" || t == u"BIT" || t == u"LOGICAL" || t == u"LOGICAL1" || t == u"BOOLEAN")
+        return QStringLiteral("YESNO");
+    if (t == u"COUNTER" || t == u"AUTOINCREMENT" || t == u"IDENTITY") {
+        if (isCounter) *isCounter = true;
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    if (t == u"DECIMAL" || t == u"NUMERIC" || t == u"DEC")
+        return QStringLiteral("NUMERIC");
+    if (t == u"BINARY" || t == u"VARBINARY" || t == u"LONGBINARY" || t == u"OLEOBJECT"
+        || t == u"IMAGE" || t == u"GENERAL" || t == u"BLOB")
+        return QStringLiteral("BLOB");
+    return {};
+}
+
+namespace {
+
+class Translator {
+public:
+    explicit Translator(std::vector<Token> toks) : t_(std::move(toks)) {}
+
+    TranslatedSql run()
+    {
+        TranslatedSql r;
+        const Token& first = t_[0];
+        const QString w0 = first.kind == Tk::Word ? first.upper : QString();
+        const QString w1 = t_.size() > 1 && t_[1].kind == Tk::Word ? t_[1].upper : QString();
+        const QString w2 = t_.size() > 2 && t_[2].kind == Tk::Word ? t_[2].upper : QString();
+        QString prefix;
+        if (w0 == u"SELECT") {
+            r.Kind = StatementKind::Select;
+            int into = findSelectInto();
+            if (into > 0) {
+                // SELECT … INTO t FROM …  →  CREATE TABLE t AS SELECT … FROM …
+                r.Kind = StatementKind::SelectInto;
+                size_t nameEnd = size_t(into) + 1;
+                QString name = readDottedName(nameEnd);
+                r.Table = lastName_;
+                prefix = first.ws + QStringLiteral("CREATE TABLE ") + name.trimmed() + QStringLiteral(" AS");
+                t_.erase(t_.begin() + into, t_.begin() + long(nameEnd));
+                t_[0].ws = QStringLiteral(" ");
+            }
+        } else if (w0 == u"INSERT") r.Kind = StatementKind::Insert;
+        else if (w0 == u"UPDATE") r.Kind = StatementKind::Update;
+        else if (w0 == u"DELETE") r.Kind = StatementKind::Delete;
+        else if (w0 == u"CREATE" && (w1 == u"TABLE" || ((w1 == u"TEMP" || w1 == u"TEMPORARY") && w2 == u"TABLE"))) r.Kind = StatementKind::CreateTable;
+        else if (w0 == u"CREATE" && (w1 == u"VIEW" || ((w1 == u"TEMP" || w1 == u"TEMPORARY") && w2 == u"VIEW"))) r.Kind = StatementKind::CreateView;
+        else if (w0 == u"DROP" && w1 == u"VIEW") r.Kind = StatementKind::DropView;
+        else if (w0 == u"DROP" && w1 == u"TABLE") r.Kind = StatementKind::DropTable;
+        else if (w0 == u"ALTER" && w1 == u"TABLE") r.Kind = StatementKind::AlterTable;
+
+        QString body;
+        if (r.Kind == StatementKind::CreateTable) body = createTable(r.Table);
+        else if (r.Kind == StatementKind::AlterTable) body = alterTable(r.Table);
+        else body = sequence(false);
+        if (error_.isEmpty() && cur().kind != Tk::End) error_ = QStringLiteral("多余的 )");
+        r.Sql = prefix + body;
+        r.Error = error_;
+        return r;
+    }
+
+private:
+    std::vector<Token> t_;
+    size_t p_ = 0;
+    QString error_;
+    QString lastName_;
+    bool likePattern_ = false;
+
+    const Token& cur() const { return t_[p_]; }
+    const Token& peek(size_t k = 1) const { return t_[std::min(p_ + k, t_.size() - 1)]; }
+    bool isWord(const Token& t, const char16_t* w) const { return t.kind == Tk::Word && t.upper == w; }
+    bool isPunct(const Token& t, const char16_t* s) const { return t.kind == Tk::Punct && t.text == s; }
+    void fail(const QString& e) { if (error_.isEmpty()) error_ = e; }
+
+    // The position of INTO in "SELECT … INTO t FROM", at the top level, or -1.
+    int findSelectInto() const
+    {
+        int depth = 0;
+        for (size_t i = 1; i < t_.size(); ++i) {
+            const Token& t = t_[i];
+            if (isPunct(t, u"(")) ++depth;
+            else if (isPunct(t, u")")) --depth;
+            else if (depth == 0 && t.kind == Tk::Word) {
+                if (t.upper == u"FROM") return -1;
+                if (t.upper == u"INTO") return int(i);
+            }
+        }
+        return -1;
+    }
+
+    // A name such as a, [a b], a.b or [a]![b] starting at index i; returns its SQLite text.
+    QString readDottedName(size_t& i)
+    {
+        QString out;
+        bool first = true;
+        while (i < t_.size()) {
+            const Token& t = t_[i];
+            if (t.kind != Tk::Word && t.kind != Tk::Name) break;
+            out += (first ? t.ws : QString()) + (t.kind == Tk::Name ? QuoteName(t.text) : t.text);
+            lastName_ = t.text;
+            ++i;
+            first = false;
+            if (i < t_.size() && (isPunct(t_[i], u".") || isPunct(t_[i], u"!"))
+                && i + 1 < t_.size() && (t_[i + 1].kind == Tk::Word || t_[i + 1].kind == Tk::Name) && t_[i + 1].ws.isEmpty()) {
+                out += u'.';
+                ++i;
+                continue;
+            }
+            break;
+        }
+        return out;
+    }
+
+    // Copies tokens, translating each expression, up to the end or (inside parentheses)
+    // the closing parenthesis, which is left for the caller.
+    QString sequence(bool inParens)
+    {
+        QString out;
+        QString pendingLimit;
+        while (cur().kind != Tk::End) {
+            const Token& t = cur();
+            if (isPunct(t, u")")) {
+                if (inParens) break;
+                fail(QStringLiteral("多余的 )"));
+                break;
+            }
+            if (t.kind == Tk::Word && clauseWords().contains(t.upper) && !isFunctionCall()) {
+                if (t.upper == u"SELECT") {
+                    out += t.ws + t.text;
+                    ++p_;
+                    if (isWord(cur(), u"DISTINCTROW")) { out += cur().ws + QStringLiteral("DISTINCT"); ++p_; }
+                    else if (isWord(cur(), u"DISTINCT") || isWord(cur(), u"ALL")) { out += cur().ws + cur().text; ++p_; }
+                    if (isWord(cur(), u"TOP") && peek().kind == Tk::Number) {
+                        pendingLimit = peek().text;
+                        p_ += 2;
+                        if (isWord(cur(), u"PERCENT")) { fail(QStringLiteral("不支持 TOP … PERCENT")); ++p_; }
+                    }
+                    continue;
+                }
+                if (t.upper == u"DELETE") {
+                    // DELETE * FROM t, DELETE t.* FROM t  →  DELETE FROM t
+                    out += t.ws + t.text;
+                    ++p_;
+                    if (!isWord(cur(), u"FROM")) {
+                        size_t k = p_;
+                        while (k < t_.size() && t_[k].kind != Tk::End && !(t_[k].kind == Tk::Word && t_[k].upper == u"FROM")) ++k;
+                        if (k < t_.size() && t_[k].kind == Tk::Word) p_ = k;
+                    }
+                    continue;
+                }
+                out += t.ws + t.text;
+                ++p_;
+                continue;
+            }
+            if (isPunct(t, u",") || isPunct(t, u";")) {
+                out += t.ws + t.text;
+                ++p_;
+                continue;
+            }
+            size_t before = p_;
+            QString e = expr(0);
+            if (p_ == before) {   // not an expression start: copy the token
+                out += t.ws + tokenText(t);
+                ++p_;
+            } else {
+                out += e;
+            }
+        }
+        if (!pendingLimit.isEmpty()) out += QStringLiteral(" LIMIT ") + pendingLimit;
+        return out;
+    }
+
+    bool isFunctionCall() const
+    {
+        const Token& t = cur();
+        if (t.kind != Tk::Word || !isPunct(peek(), u"(")) return false;
+        return t.upper == u"LEFT" || t.upper == u"RIGHT" || t.upper == u"REPLACE" || functionMap().contains(t.upper);
+    }
+
+    QString tokenText(const Token& t) const
+    {
+        switch (t.kind) {
+        case Tk::Name: return QuoteName(t.text);
+        case Tk::String: return sqlString(t.text);
+        default: return t.text;
+        }
+    }
+
+    // Binding powers, lowest first, as VBA orders its operators.
+    static int infixPower(const Token& t)
+    {
+        if (t.kind == Tk::Word) {
+            if (t.upper == u"OR" || t.upper == u"XOR" || t.upper == u"EQV" || t.upper == u"IMP") return 1;
+            if (t.upper == u"AND") return 2;
+            if (t.upper == u"LIKE" || t.upper == u"IS" || t.upper == u"BETWEEN" || t.upper == u"IN" || t.upper == u"NOT") return 4;
+            if (t.upper == u"MOD") return 7;
+            return -1;
+        }
+        if (t.kind != Tk::Punct) return -1;
+        const QString& s = t.text;
+        if (s == u"=" || s == u"<>" || s == u"<" || s == u">" || s == u"<=" || s == u">=" || s == u"!=" || s == u"==") return 4;
+        if (s == u"&" || s == u"||") return 5;
+        if (s == u"+" || s == u"-") return 6;
+        if (s == u"\\") return 8;
+        if (s == u"*" || s == u"/") return 9;
+        if (s == u"^") return 11;
+        return -1;
+    }
+
+    static QString lstrip(const QString& s)
+    {
+        int i = 0;
+        while (i < s.size() && s[i].isSpace()) ++i;
+        return s.mid(i);
+    }
+
+    static QString leadWs(const QString& s)
+    {
+        int i = 0;
+        while (i < s.size() && s[i].isSpace()) ++i;
+        return s.left(i);
+    }
+
+    QString expr(int minPower)
+    {
+        QString left = prefixExpr();
+        if (left.isNull()) return left;
+        while (true) {
+            const Token& op = cur();
+            int pw = infixPower(op);
+            if (pw < 0 || pw <= minPower) break;
+            if (op.kind == Tk::Word && op.upper == u"NOT") {
+                // NOT LIKE / NOT IN / NOT BETWEEN
+                const Token& nx = peek();
+                if (!(isWord(nx, u"LIKE") || isWord(nx, u"IN") || isWord(nx, u"BETWEEN"))) break;
+                QString notText = op.ws + op.text;
+                ++p_;
+                left = comparison(left, notText);
+                continue;
+            }
+            if (pw == 4 && op.kind == Tk::Word) { left = comparison(left, QString()); continue; }
+            QString opWs = op.ws;
+            QString opText = op.text;
+            ++p_;
+            QString right = expr(pw);
+            if (right.isNull()) { fail(QStringLiteral("运算符 %1 后缺少表达式").arg(opText)); return left; }
+            const QString up = opText.toUpper();
+            if (up == u"&" || up == u"||") {
+                left = leadWs(left) + QStringLiteral("(acc_str(") + lstrip(left) + QStringLiteral(") || acc_str(") + lstrip(right) + QStringLiteral("))");
+            } else if (up == u"MOD") {
+                left = leadWs(left) + QStringLiteral("acc_mod(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+            } else if (up == u"\\") {
+                left = leadWs(left) + QStringLiteral("acc_idiv(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+            } else if (up == u"^") {
+                left = leadWs(left) + QStringLiteral("pow(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+            } else if (up == u"/") {
+                // Access divides as floating point; SQLite divides two integers as integers.
+                left = left + QStringLiteral(" * 1.0") + opWs + opText + right;
+            } else {
+                left = left + opWs + opText + right;
+            }
+        }
+        return left;
+    }
+
+    // The comparison words: LIKE, IS [NOT] NULL, BETWEEN … AND …, IN (…), optionally after NOT.
+    QString comparison(const QString& left, const QString& notText)
+    {
+        const Token op = cur();
+        ++p_;
+        QString out = left + notText + op.ws + op.text;
+        if (op.upper == u"IS") {
+            if (isWord(cur(), u"NOT")) { out += cur().ws + cur().text; ++p_; }
+            QString r = expr(4);
+            if (r.isNull()) fail(QStringLiteral("IS 后缺少 NULL"));
+            return out + r;
+        }
+        if (op.upper == u"LIKE") {
+            bool save = likePattern_;
+            likePattern_ = true;
+            QString r = expr(4);
+            likePattern_ = save;
+            if (r.isNull()) fail(QStringLiteral("LIKE 后缺少模式"));
+            return out + r;
+        }
+        if (op.upper == u"BETWEEN") {
+            QString a = expr(4);
+            if (!isWord(cur(), u"AND")) { fail(QStringLiteral("BETWEEN 需要 AND")); return out + a; }
+            out += a + cur().ws + cur().text;
+            ++p_;
+            return out + expr(4);
+        }
+        // IN ( … )
+        QString r = expr(4);
+        if (r.isNull()) fail(QStringLiteral("IN 后缺少列表"));
+        return out + r;
+    }
+
+    QString prefixExpr()
+    {
+        const Token& t = cur();
+        switch (t.kind) {
+        case Tk::End:
+            return QString();
+        case Tk::Number: {
+            ++p_;
+            return t.ws + t.text;
+        }
+        case Tk::String: {
+            ++p_;
+            if (likePattern_) {
+                QString v = t.text;
+                v.replace(u'*', u'%');
+                v.replace(u'?', u'_');
+                return t.ws + sqlString(v);
+            }
+            return t.ws + sqlString(t.text);
+        }
+        case Tk::Date: {
+            QString d;
+            if (!parseDateLiteral(t.text, d)) fail(QStringLiteral("日期格式错误：#%1#").arg(t.text));
+            ++p_;
+            return t.ws + sqlString(d);
+        }
+        case Tk::Param:
+            ++p_;
+            return t.ws + t.text;
+        case Tk::Name:
+            return nameOrCall();
+        case Tk::Punct:
+            if (t.text == u"(") {
+                QString ws = t.ws;
+                ++p_;
+                QString inner = sequence(true);
+                if (!isPunct(cur(), u")")) { fail(QStringLiteral("缺少 )")); return ws + u'(' + inner; }
+                QString close = cur().ws + u')';
+                ++p_;
+                return ws + u'(' + inner + close;
+            }
+            if (t.text == u"-" || t.text == u"+") {
+                QString ws = t.ws, s = t.text;
+                ++p_;
+                QString r = expr(10);
+                if (r.isNull()) { fail(QStringLiteral("%1 后缺少表达式").arg(s)); return ws + s; }
+                return ws + s + r;
+            }
+            return QString();
+        case Tk::Word:
+            break;
+        }
+        // Words
+        if (t.upper == u"NOT") {
+            QString ws = t.ws, s = t.text;
+            ++p_;
+            QString r = expr(3);
+            if (r.isNull()) { fail(QStringLiteral("NOT 后缺少表达式")); return ws + s; }
+            return ws + s + r;
+        }
+        if (t.upper == u"EXISTS" && isPunct(peek(), u"(")) {
+            QString ws = t.ws, s = t.text;
+            ++p_;
+            return ws + s + prefixExpr();
+        }
+        if (t.upper == u"TRUE") { ++p_; return t.ws + QStringLiteral("-1"); }
+        if (t.upper == u"FALSE") { ++p_; return t.ws + QStringLiteral("0"); }
+        if (t.upper == u"NULL") { ++p_; return t.ws + t.text; }
+        if (clauseWords().contains(t.upper) && !isFunctionCall()) return QString();
+        return nameOrCall();
+    }
+
+    QString nameOrCall()
+    {
+        const Token& t = cur();
+        if (t.kind == Tk::Word && isPunct(peek(), u"(")) return call();
+        QString ws = t.ws;
+        size_t i = p_;
+        QString name = readDottedName(i);
+        p_ = i;
+        // t.* and [t].*
+        if (isPunct(cur(), u".") && isPunct(peek(), u"*") && cur().ws.isEmpty()) {
+            name += QStringLiteral(".*");
+            p_ += 2;
+        }
+        return name;
+    }
+
+    // Arguments of a function whose name is already consumed, the "(" being current.
+    std::vector<QString> args()
+    {
+        std::vector<QString> a;
+        ++p_;   // (
+        if (isPunct(cur(), u")")) { ++p_; return a; }
+        while (true) {
+            QString e = expr(0);
+            if (e.isNull()) { fail(QStringLiteral("函数参数错误")); return a; }
+            a.push_back(e);
+            if (isPunct(cur(), u",")) { ++p_; continue; }
+            if (isPunct(cur(), u")")) { ++p_; return a; }
+            fail(QStringLiteral("函数需要 )"));
+            return a;
+        }
+    }
+
+    QString call()
+    {
+        const Token name = cur();
+        ++p_;
+        auto it = functionMap().find(name.upper);
+        if (name.upper == u"ISNULL") {
+            auto a = args();
+            if (a.size() != 1) { fail(QStringLiteral("ISNULL 需要一个参数")); return name.ws + name.text; }
+            return name.ws + QStringLiteral("(-((") + lstrip(a[0]) + QStringLiteral(") IS NULL))");
+        }
+        if (it == functionMap().end()) {
+            // Any other function (IIF, SUM, COUNT(*), ABS, …): copied, its arguments translated.
+            QString ws = cur().ws;
+            ++p_;
+            QString inner = sequence(true);
+            if (!isPunct(cur(), u")")) { fail(QStringLiteral("函数需要 )")); return name.ws + name.text + ws + u'(' + inner; }
+            QString close = cur().ws + u')';
+            ++p_;
+            return name.ws + name.text + ws + u'(' + inner + close;
+        }
+        auto a = args();
+        QString out = name.ws + it.value() + u'(';
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (i) out += u',';
+            out += i == 0 ? lstrip(a[i]) : a[i];
+        }
+        return out + u')';
+    }
+
+    // CREATE [TEMP] TABLE name ( column type [constraints], …, [table constraints] )
+    QString createTable(QString& tableName)
+    {
+        QString out;
+        while (!isPunct(cur(), u"(") && cur().kind != Tk::End) {
+            const Token& t = cur();
+            if (t.kind == Tk::Word && !(t.upper == u"CREATE" || t.upper == u"TEMP" || t.upper == u"TEMPORARY"
+                                        || t.upper == u"TABLE" || t.upper == u"IF" || t.upper == u"NOT" || t.upper == u"EXISTS")) {
+                size_t i = p_;
+                out += readDottedName(i);
+                tableName = lastName_;
+                p_ = i;
+                continue;
+            }
+            if (t.kind == Tk::Name) {
+                size_t i = p_;
+                out += readDottedName(i);
+                tableName = lastName_;
+                p_ = i;
+                continue;
+            }
+            out += t.ws + tokenText(t);
+            ++p_;
+        }
+        if (!isPunct(cur(), u"(")) { fail(QStringLiteral("CREATE TABLE 缺少列定义")); return out; }
+        out += cur().ws + u'(';
+        ++p_;
+        while (true) {
+            out += columnOrConstraint();
+            if (!error_.isEmpty()) return out;
+            if (isPunct(cur(), u",")) { out += cur().ws + u','; ++p_; continue; }
+            if (isPunct(cur(), u")")) { out += cur().ws + u')'; ++p_; break; }
+            fail(QStringLiteral("CREATE TABLE 列定义错误"));
+            return out;
+        }
+        out += sequence(false);   // WITHOUT ROWID and the like
+        return out;
+    }
+
+    // ALTER TABLE t ADD [COLUMN] name type …; other forms are copied.
+    QString alterTable(QString& tableName)
+    {
+        QString out;
+        out += cur().ws + cur().text; ++p_;   // ALTER
+        out += cur().ws + cur().text; ++p_;   // TABLE
+        size_t i = p_;
+        out += readDottedName(i);
+        tableName = lastName_;
+        p_ = i;
+        if (isWord(cur(), u"ADD")) {
+            out += cur().ws + cur().text;
+            ++p_;
+            if (isWord(cur(), u"COLUMN")) { out += cur().ws + cur().text; ++p_; }
+            else out += QStringLiteral(" COLUMN");
+            out += columnOrConstraint();
+        }
+        return out + sequence(false);
+    }
+
+    QString columnOrConstraint()
+    {
+        const Token& t = cur();
+        if (t.kind == Tk::Word && (t.upper == u"CONSTRAINT" || t.upper == u"PRIMARY" || t.upper == u"UNIQUE"
+                                   || t.upper == u"FOREIGN" || t.upper == u"CHECK"))
+            return constraintTail();
+        if (t.kind != Tk::Word && t.kind != Tk::Name) { fail(QStringLiteral("列名错误")); return QString(); }
+        QString out = t.ws + (t.kind == Tk::Name ? QuoteName(t.text) : t.text);
+        ++p_;
+        // The type: a word, optionally followed by (n) or (p, s).
+        if (cur().kind == Tk::Word && !clauseWords().contains(cur().upper)) {
+            Token ty = cur();
+            ++p_;
+            int size = -1;
+            QString sizeText;
+            if (isPunct(cur(), u"(")) {
+                size_t k = p_ + 1;
+                while (k < t_.size() && !(t_[k].kind == Tk::Punct && t_[k].text == u")") && t_[k].kind != Tk::End) {
+                    sizeText += t_[k].text;
+                    ++k;
+                }
+                if (k >= t_.size() || t_[k].kind == Tk::End) { fail(QStringLiteral("类型缺少 )")); return out; }
+                size = sizeText.section(u',', 0, 0).toInt();
+                p_ = k + 1;
+            }
+            // Access also writes "DOUBLE PRECISION", "LONG INTEGER" etc.
+            if (isWord(cur(), u"PRECISION") || (ty.upper == u"LONG" && isWord(cur(), u"INTEGER"))) ++p_;
+            bool counter = false;
+            QString decl = TranslateAccessType(ty.upper, size, &counter);
+            if (decl.isEmpty()) decl = ty.text + (sizeText.isEmpty() ? QString() : u'(' + sizeText + u')');
+            out += ty.ws + decl;
+            if (counter) {
+                // The column is the rowid: drop a PRIMARY KEY that the definition repeats.
+                QString rest;
+                while (cur().kind != Tk::End && !isPunct(cur(), u",") && !isPunct(cur(), u")")) {
+                    if (isWord(cur(), u"PRIMARY") && isWord(peek(), u"KEY")) { p_ += 2; continue; }
+                    if (isWord(cur(), u"CONSTRAINT") && (peek().kind == Tk::Word || peek().kind == Tk::Name)
+                        && isWord(peek(2), u"PRIMARY")) { p_ += 4; continue; }
+                    size_t before = p_;
+                    QString e = constraintPiece();
+                    if (p_ == before) break;
+                    rest += e;
+                }
+                return out + rest;
+            }
+        }
+        return out + constraintTail();
+    }
+
+    // Column or table constraints up to the next top-level "," or the closing ")".
+    QString constraintTail()
+    {
+        QString out;
+        while (cur().kind != Tk::End && !isPunct(cur(), u",") && !isPunct(cur(), u")")) {
+            size_t before = p_;
+            out += constraintPiece();
+            if (p_ == before) { out += cur().ws + tokenText(cur()); ++p_; }
+        }
+        return out;
+    }
+
+    QString constraintPiece()
+    {
+        const Token& t = cur();
+        if (t.kind == Tk::Word && clauseWords().contains(t.upper)) {
+            QString out = t.ws + t.text;
+            ++p_;
+            if (t.upper == u"DEFAULT") {
+                // SQLite takes a function call as a default only in parentheses.
+                QString e = expr(3);
+                out += e.contains(u'(') && !lstrip(e).startsWith(u'(') ? QStringLiteral(" (") + lstrip(e) + u')' : e;
+            }
+            return out;
+        }
+        if (isPunct(t, u"(")) return prefixExpr();
+        return expr(3);
+    }
+};
+
+} // namespace
+
+TranslatedSql TranslateAccessSqlEx(const QString& accessSql)
+{
+    std::vector<Token> toks;
+    QString err = tokenize(accessSql, toks);
+    if (!err.isEmpty()) {
+        TranslatedSql r;
+        r.Sql = accessSql;
+        r.Error = err;
+        return r;
+    }
+    Translator tr(std::move(toks));
+    TranslatedSql r = tr.run();
+    if (!r.Error.isEmpty()) r.Sql = accessSql;
+    return r;
+}
+
+QString TranslateAccessSql(const QString& accessSql)
+{
+    return TranslateAccessSqlEx(accessSql).Sql;
+}
+
+} // namespace db

@@ -1,0 +1,603 @@
+#include "connection.h"
+
+#include "dbimpl.h"
+#include "sqlfunctions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace db {
+namespace detail {
+
+// ---- errors --------------------------------------------------------------------------------
+
+Error MakeError(ErrorCategory cat, qint32 number, const QString& description)
+{
+    Error e;
+    e.Category = cat;
+    e.Number = number;
+    e.Description = description;
+    return e;
+}
+
+Error SqliteError(sqlite3* db, int rc, const QString& context)
+{
+    Error e;
+    e.SqliteCode = rc;
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty()) msg = context + QStringLiteral("：") + msg;
+    e.Description = msg;
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            e.Category = ErrorCategory::DuplicateKey;
+            e.Number = ErrNo::DuplicateKey;
+        } else {
+            e.Category = ErrorCategory::Constraint;
+            e.Number = ErrNo::Constraint;
+        }
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        e.Category = ErrorCategory::Busy;
+        e.Number = ErrNo::Busy;
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+        e.Category = ErrorCategory::Open;
+        e.Number = ErrNo::OpenFailed;
+        break;
+    default:
+        e.Category = ErrorCategory::Other;
+        e.Number = ErrNo::Other;
+        break;
+    }
+    return e;
+}
+
+static Error PrepareError(sqlite3* db, int rc)
+{
+    Error e = SqliteError(db, rc);
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        e.Category = ErrorCategory::Syntax;
+        if (e.Description.startsWith(QLatin1String("no such table"))) e.Number = ErrNo::NoTable;
+        else if (e.Description.startsWith(QLatin1String("no such column"))) e.Number = ErrNo::NoColumn;
+        else e.Number = ErrNo::Syntax;
+    }
+    return e;
+}
+
+// ---- statement cache -----------------------------------------------------------------------
+
+ConnectionImpl::~ConnectionImpl()
+{
+    FinalizeAll();
+    if (db) sqlite3_close_v2(db);
+}
+
+void ConnectionImpl::FinalizeAll()
+{
+    for (auto& p : lru)
+        for (auto* st : p.stmts) sqlite3_finalize(st);
+    lru.clear();
+    cache.clear();
+}
+
+static bool prepareAll(sqlite3* db, const QByteArray& utf8, std::vector<sqlite3_stmt*>& out, Error& err)
+{
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    while (tail < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v3(db, tail, int(end - tail), SQLITE_PREPARE_PERSISTENT, &st, &next);
+        if (rc != SQLITE_OK) {
+            err = PrepareError(db, rc);
+            for (auto* s : out) sqlite3_finalize(s);
+            out.clear();
+            return false;
+        }
+        if (st) out.push_back(st);
+        if (!next || next == tail) break;
+        tail = next;
+    }
+    return true;
+}
+
+Prepared* ConnectionImpl::Prepare(const QString& accessSql, Error& err)
+{
+    auto it = cache.find(accessSql);
+    if (it != cache.end()) {
+        if (it.value() != lru.begin()) lru.splice(lru.begin(), lru, it.value());
+        return &lru.front();
+    }
+    Prepared p;
+    p.key = accessSql;
+    p.info = TranslateAccessSqlEx(accessSql);
+    if (!p.info.Error.isEmpty()) {
+        err = MakeError(ErrorCategory::Syntax, ErrNo::Syntax, p.info.Error);
+        return nullptr;
+    }
+    if (!prepareAll(db, p.info.Sql.toUtf8(), p.stmts, err)) return nullptr;
+    lru.push_front(std::move(p));
+    cache.insert(accessSql, lru.begin());
+    while (lru.size() > size_t(kCacheSize)) {
+        for (auto* st : lru.back().stmts) sqlite3_finalize(st);
+        cache.remove(lru.back().key);
+        lru.pop_back();
+    }
+    return &lru.front();
+}
+
+sqlite3_stmt* ConnectionImpl::PrepareNative(const QString& sql, Error& err)
+{
+    // Native texts share the cache under a key no Access text can have.
+    const QString key = QChar(0x1) + sql;
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        if (it.value() != lru.begin()) lru.splice(lru.begin(), lru, it.value());
+        return lru.front().stmts.empty() ? nullptr : lru.front().stmts.front();
+    }
+    Prepared p;
+    p.key = key;
+    p.info.Sql = sql;
+    if (!prepareAll(db, sql.toUtf8(), p.stmts, err)) return nullptr;
+    if (p.stmts.empty()) return nullptr;
+    lru.push_front(std::move(p));
+    cache.insert(key, lru.begin());
+    return lru.front().stmts.front();
+}
+
+bool ConnectionImpl::Fail(const Error& e)
+{
+    lastError = e;
+    if (raise) throw Exception(e);
+    return false;
+}
+
+bool ConnectionImpl::ExecNative(const QString& sql, const QList<vb::Variant>& params, Error& err, qint64* changes)
+{
+    sqlite3_stmt* st = PrepareNative(sql, err);
+    if (!st) return false;
+    for (int i = 0; i < params.size(); ++i) BindVariant(st, i + 1, params[i]);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) err = SqliteError(db, sqlite3_extended_errcode(db));
+    else if (changes) *changes = sqlite3_changes64(db);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE;
+}
+
+bool ConnectionImpl::ApplyStorageRules(const QString& table, Error& err)
+{
+    const QString qt = QuoteName(table);
+    QStringList sets, whens, cols;
+    {
+        sqlite3_stmt* st = nullptr;
+        QByteArray q = (QStringLiteral("PRAGMA table_info(") + qt + u')').toUtf8();
+        if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            err = PrepareError(db, sqlite3_extended_errcode(db));
+            return false;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            ColumnType ct = TypeFromDecl(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+            const QString c = QuoteName(name);
+            if (ct.kind == ColKind::Currency) {
+                sets << c + QStringLiteral(" = CASE WHEN typeof(") + c + QStringLiteral(") IN ('real','integer') THEN round(") + c + QStringLiteral(", 4) ELSE ") + c + QStringLiteral(" END");
+                whens << QStringLiteral("(typeof(NEW.") + c + QStringLiteral(") = 'real' AND NEW.") + c + QStringLiteral(" <> round(NEW.") + c + QStringLiteral(", 4))");
+            } else if (ct.kind == ColKind::Date) {
+                sets << c + QStringLiteral(" = acc_datenorm(") + c + u')';
+                whens << QStringLiteral("(NEW.") + c + QStringLiteral(" IS NOT acc_datenorm(NEW.") + c + QStringLiteral(") COLLATE BINARY)");
+            } else if (ct.kind == ColKind::Bool) {
+                sets << c + QStringLiteral(" = CASE WHEN ") + c + QStringLiteral(" IS NULL THEN NULL WHEN ") + c + QStringLiteral(" THEN -1 ELSE 0 END");
+                whens << QStringLiteral("(NEW.") + c + QStringLiteral(" NOT IN (-1, 0))");
+            } else {
+                continue;
+            }
+            cols << c;
+        }
+        sqlite3_finalize(st);
+    }
+    const QString base = QStringLiteral("acc_rules_") + table;
+    const QString ins = QuoteName(base + QStringLiteral("_ins"));
+    const QString upd = QuoteName(base + QStringLiteral("_upd"));
+    QString sql = QStringLiteral("DROP TRIGGER IF EXISTS ") + ins + QStringLiteral("; DROP TRIGGER IF EXISTS ") + upd + u';';
+    if (!sets.isEmpty()) {
+        const QString body = QStringLiteral(" BEGIN UPDATE ") + qt + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                             + QStringLiteral(" WHERE rowid = NEW.rowid; END;");
+        const QString when = QStringLiteral(" WHEN ") + whens.join(QStringLiteral(" OR "));
+        sql += QStringLiteral(" CREATE TRIGGER ") + ins + QStringLiteral(" AFTER INSERT ON ") + qt + u' ' + when + body;
+        sql += QStringLiteral(" CREATE TRIGGER ") + upd + QStringLiteral(" AFTER UPDATE OF ") + cols.join(QStringLiteral(", "))
+               + QStringLiteral(" ON ") + qt + u' ' + when + body;
+    }
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) {
+        err = SqliteError(db, sqlite3_extended_errcode(db));
+        return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
+
+QString sourceToPath(const QString& source)
+{
+    static const QRegularExpression re(QStringLiteral("Data Source\\s*=\\s*([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(source);
+    if (m.hasMatch()) return m.captured(1).trimmed();
+    return source;
+}
+
+bool isDml(StatementKind k)
+{
+    return k == StatementKind::Insert || k == StatementKind::Update || k == StatementKind::Delete;
+}
+
+// Splits "a, 'x,y', f(1, 2)" at its top-level commas, minding quotes and parentheses.
+QStringList splitTopLevel(const QString& s)
+{
+    QStringList parts;
+    int depth = 0, start = 0;
+    QChar quote;
+    for (int i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (!quote.isNull()) { if (c == quote) quote = QChar(); continue; }
+        if (c == u'\'' || c == u'"') quote = c;
+        else if (c == u'(') ++depth;
+        else if (c == u')') --depth;
+        else if (c == u',' && depth == 0) { parts << s.mid(start, i - start).trimmed(); start = i + 1; }
+    }
+    parts << s.mid(start).trimmed();
+    return parts;
+}
+
+// The text inside the parentheses that open at `open`, or empty.
+QString parenthesised(const QString& s, int open, int* close = nullptr)
+{
+    int depth = 0;
+    QChar quote;
+    for (int i = open; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (!quote.isNull()) { if (c == quote) quote = QChar(); continue; }
+        if (c == u'\'' || c == u'"') quote = c;
+        else if (c == u'(') ++depth;
+        else if (c == u')' && --depth == 0) { if (close) *close = i; return s.mid(open + 1, i - open - 1); }
+    }
+    return {};
+}
+
+QString unquoteName(QString n)
+{
+    n = n.trimmed();
+    if (n.size() >= 2 && n.startsWith(u'"') && n.endsWith(u'"')) n = n.mid(1, n.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return n;
+}
+
+} // namespace
+
+namespace detail {
+
+// "UNIQUE constraint failed: T.a, T.b" turned into a description that names the duplicated
+// values, found again from an INSERT … (columns) VALUES (…) where possible.
+QString DuplicateDescription(ConnectionImpl& d, const TranslatedSql& info, const Params& params, const QString& sqliteMsg)
+{
+    QString table;
+    QStringList cols;
+    int colon = sqliteMsg.indexOf(u':');
+    for (const QString& tc : sqliteMsg.mid(colon + 1).split(u',', Qt::SkipEmptyParts)) {
+        QString x = tc.trimmed();
+        int dot = x.indexOf(u'.');
+        if (dot > 0) { table = x.left(dot); x = x.mid(dot + 1); }
+        cols << x;
+    }
+    QStringList shown;
+    if (info.Kind == StatementKind::Insert) {
+        const QString& sql = info.Sql;
+        static const QRegularExpression valuesRe(QStringLiteral("\\bVALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+        int open = sql.indexOf(u'(');
+        auto m = valuesRe.match(sql);
+        if (open > 0 && m.hasMatch()) {
+            QStringList names;
+            if (open < m.capturedStart()) {
+                names = splitTopLevel(parenthesised(sql, open));
+            } else {
+                // INSERT INTO t VALUES (…): the table's columns in order
+                sqlite3_stmt* ti = nullptr;
+                QByteArray q = (QStringLiteral("PRAGMA table_info(") + QuoteName(table) + u')').toUtf8();
+                if (sqlite3_prepare_v2(d.db, q.constData(), -1, &ti, nullptr) == SQLITE_OK)
+                    while (sqlite3_step(ti) == SQLITE_ROW)
+                        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(ti, 1)));
+                sqlite3_finalize(ti);
+            }
+            int vclose = 0;
+            QStringList values = splitTopLevel(parenthesised(sql, m.capturedEnd() - 1, &vclose));
+            const bool singleRow = !sql.mid(vclose + 1).trimmed().startsWith(u',');
+            if (singleRow && names.size() == values.size()) {
+                Error err;
+                QList<vb::Variant> row;
+                sqlite3_stmt* st = nullptr;
+                QByteArray q = (QStringLiteral("SELECT ") + values.join(u',')).toUtf8();
+                if (sqlite3_prepare_v2(d.db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+                    for (int i = 0; i < params.size() && i < sqlite3_bind_parameter_count(st); ++i) BindVariant(st, i + 1, params[i]);
+                    if (sqlite3_step(st) == SQLITE_ROW)
+                        for (int i = 0; i < names.size(); ++i) row << ColumnValue(st, i, ColKind::Expr);
+                }
+                sqlite3_finalize(st);
+                for (const QString& c : cols)
+                    for (int i = 0; i < names.size() && i < row.size(); ++i)
+                        if (unquoteName(names[i]).compare(c, Qt::CaseInsensitive) == 0)
+                            shown << c + QStringLiteral(" = ") + (row[i].isNull() ? QStringLiteral("Null") : row[i].toString());
+            }
+        }
+    }
+    if (shown.size() == cols.size() && !shown.isEmpty())
+        return QStringLiteral("表 %1 中已有 %2 的记录，不能有重复的键值。").arg(table, shown.join(QStringLiteral(", ")));
+    return QStringLiteral("表 %1 的 %2 中不能有重复的值。").arg(table, cols.join(QStringLiteral(", ")));
+}
+
+} // namespace detail
+
+namespace {
+} // namespace
+
+Connection::Connection() : d_(std::make_shared<ConnectionImpl>()) {}
+
+Connection::~Connection()
+{
+    if (d_->db && d_->inTrans) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+static bool setUp(ConnectionImpl& d, Error& err)
+{
+    sqlite3_extended_result_codes(d.db, 1);
+    sqlite3_busy_timeout(d.db, d.busyMs);
+    RegisterSqlFunctions(d.db, &d);
+    // Reading the schema here makes a file that is not a database fail at Open.
+    const char* setup =
+        "SELECT count(*) FROM sqlite_master;"
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "PRAGMA foreign_keys=ON;";
+    char* msg = nullptr;
+    int rc = sqlite3_exec(d.db, setup, nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) {
+        err = SqliteError(d.db, sqlite3_extended_errcode(d.db));
+        err.Category = ErrorCategory::Open;
+        err.Number = ErrNo::OpenFailed;
+        return false;
+    }
+    return true;
+}
+
+bool Connection::Open(const QString& source)
+{
+    if (d_->db) Close();
+    const QString path = sourceToPath(source);
+    d_->lastFile = path;
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists() || !fi.isFile())
+        return d_->Fail(MakeError(ErrorCategory::Open, ErrNo::OpenFailed,
+                                  QStringLiteral("找不到文件“%1”。").arg(path)));
+    if (fi.size() == 0)
+        return d_->Fail(MakeError(ErrorCategory::Open, ErrNo::OpenFailed,
+                                  QStringLiteral("文件“%1”不是数据库。").arg(path)));
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = SqliteError(h, rc, path);
+        e.Category = ErrorCategory::Open;
+        e.Number = ErrNo::OpenFailed;
+        sqlite3_close_v2(h);
+        return d_->Fail(e);
+    }
+    d_->db = h;
+    d_->file = fi.absoluteFilePath();
+    Error err;
+    if (!setUp(*d_, err)) {
+        sqlite3_close_v2(h);
+        d_->db = nullptr;
+        d_->file.clear();
+        if (err.Description.contains(QLatin1String("not a database")))
+            err.Description = QStringLiteral("文件“%1”不是数据库。").arg(path);
+        return d_->Fail(err);
+    }
+    d_->inTrans = false;
+    return d_->Ok();
+}
+
+bool Connection::Create(const QString& file)
+{
+    if (d_->db) Close();
+    d_->lastFile = file;
+    if (QFileInfo::exists(file))
+        return d_->Fail(MakeError(ErrorCategory::Open, ErrNo::OpenFailed,
+                                  QStringLiteral("文件“%1”已经存在。").arg(file)));
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &h,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = SqliteError(h, rc, file);
+        e.Category = ErrorCategory::Open;
+        e.Number = ErrNo::OpenFailed;
+        sqlite3_close_v2(h);
+        return d_->Fail(e);
+    }
+    d_->db = h;
+    d_->file = QFileInfo(file).absoluteFilePath();
+    Error err;
+    if (!setUp(*d_, err)) {
+        sqlite3_close_v2(h);
+        d_->db = nullptr;
+        QFile::remove(file);
+        return d_->Fail(err);
+    }
+    d_->inTrans = false;
+    return d_->Ok();
+}
+
+bool Connection::Close()
+{
+    if (!d_->db) return d_->Ok();
+    if (d_->inTrans) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d_->inTrans = false;
+    d_->FinalizeAll();
+    int rc = sqlite3_close_v2(d_->db);
+    d_->db = nullptr;
+    d_->file.clear();
+    if (rc != SQLITE_OK) return d_->Fail(SqliteError(nullptr, rc));
+    return d_->Ok();
+}
+
+ObjectState Connection::State() const { return d_->db ? adStateOpen : adStateClosed; }
+
+QString Connection::ConnectionString() const
+{
+    return QStringLiteral("Provider=SQLite;Data Source=") + (d_->db ? d_->file : d_->lastFile);
+}
+
+QString Connection::FilePath() const { return d_->file; }
+
+bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Params& params)
+{
+    if (recordsAffected) *recordsAffected = 0;
+    if (!d_->db)
+        return d_->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。")));
+    Error err;
+    Prepared* p = d_->Prepare(sql, err);
+    if (!p) return d_->Fail(err);
+    // Keep what we need: a DDL statement below may evict entries from the cache.
+    const TranslatedSql info = p->info;
+    const std::vector<sqlite3_stmt*> stmts = p->stmts;
+
+    int nextParam = 0;
+    qint64 affected = 0;
+    bool anySelect = false;
+    for (sqlite3_stmt* st : stmts) {
+        const int np = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= np; ++i) {
+            if (nextParam < params.size()) BindVariant(st, i, params[nextParam]);
+            else sqlite3_bind_null(st, i);
+            ++nextParam;
+        }
+        const bool readOnly = sqlite3_stmt_readonly(st);
+        const bool ownTrans = !readOnly && sqlite3_get_autocommit(d_->db);
+        if (ownTrans) {
+            sqlite3_stmt* b = d_->PrepareNative(QStringLiteral("BEGIN IMMEDIATE"), err);
+            int rc = b ? sqlite3_step(b) : SQLITE_ERROR;
+            if (b) sqlite3_reset(b);
+            if (rc != SQLITE_DONE) {
+                sqlite3_clear_bindings(st);
+                return d_->Fail(b ? SqliteError(d_->db, rc) : err);
+            }
+        }
+        d_->viewRows = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) anySelect = true;
+        if (rc != SQLITE_DONE) {
+            Error e = SqliteError(d_->db, sqlite3_extended_errcode(d_->db));
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            if (ownTrans) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (e.IsDuplicateKey()) e.Description = DuplicateDescription(*d_, info, params, e.Description);
+            return d_->Fail(e);
+        }
+        if (sqlite3_column_count(st) > 0) anySelect = true;
+        qint64 ch = sqlite3_changes64(d_->db);
+        if (ch == 0) ch = d_->viewRows;
+        affected += ch;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (ownTrans) {
+            sqlite3_stmt* c = d_->PrepareNative(QStringLiteral("COMMIT"), err);
+            int crc = c ? sqlite3_step(c) : SQLITE_ERROR;
+            if (c) sqlite3_reset(c);
+            if (crc != SQLITE_DONE) {
+                Error e = c ? SqliteError(d_->db, crc) : err;
+                sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return d_->Fail(e);
+            }
+        }
+    }
+    if ((info.Kind == StatementKind::CreateTable || info.Kind == StatementKind::AlterTable) && !info.Table.isEmpty()) {
+        if (!d_->ApplyStorageRules(info.Table, err)) return d_->Fail(err);
+    }
+    if (recordsAffected) *recordsAffected = isDml(info.Kind) ? affected : (anySelect ? -1 : 0);
+    return d_->Ok();
+}
+
+bool Connection::BeginTrans()
+{
+    if (!d_->db)
+        return d_->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。")));
+    if (d_->inTrans)
+        return d_->Fail(MakeError(ErrorCategory::Transaction, ErrNo::Transaction, QStringLiteral("事务已经开始，不能嵌套事务。")));
+    Error err;
+    sqlite3_stmt* b = d_->PrepareNative(QStringLiteral("BEGIN IMMEDIATE"), err);
+    if (!b) return d_->Fail(err);
+    int rc = sqlite3_step(b);
+    sqlite3_reset(b);
+    if (rc != SQLITE_DONE) return d_->Fail(SqliteError(d_->db, rc));
+    d_->inTrans = true;
+    return d_->Ok();
+}
+
+bool Connection::CommitTrans()
+{
+    if (!d_->db)
+        return d_->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。")));
+    if (!d_->inTrans)
+        return d_->Fail(MakeError(ErrorCategory::Transaction, ErrNo::Transaction, QStringLiteral("没有已开始的事务。")));
+    Error err;
+    sqlite3_stmt* c = d_->PrepareNative(QStringLiteral("COMMIT"), err);
+    if (!c) return d_->Fail(err);
+    int rc = sqlite3_step(c);
+    sqlite3_reset(c);
+    if (rc != SQLITE_DONE) return d_->Fail(SqliteError(d_->db, rc));
+    d_->inTrans = false;
+    return d_->Ok();
+}
+
+bool Connection::RollbackTrans()
+{
+    if (!d_->db)
+        return d_->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。")));
+    if (!d_->inTrans)
+        return d_->Fail(MakeError(ErrorCategory::Transaction, ErrNo::Transaction, QStringLiteral("没有已开始的事务。")));
+    Error err;
+    sqlite3_stmt* r = d_->PrepareNative(QStringLiteral("ROLLBACK"), err);
+    if (!r) return d_->Fail(err);
+    int rc = sqlite3_step(r);
+    sqlite3_reset(r);
+    d_->inTrans = false;
+    if (rc != SQLITE_DONE && !sqlite3_get_autocommit(d_->db)) return d_->Fail(SqliteError(d_->db, rc));
+    return d_->Ok();
+}
+
+bool Connection::InTransaction() const { return d_->inTrans; }
+const Error& Connection::LastError() const { return d_->lastError; }
+void Connection::ClearError() { d_->lastError.Clear(); }
+void Connection::SetRaiseErrors(bool on) { d_->raise = on; }
+bool Connection::RaiseErrors() const { return d_->raise; }
+
+void Connection::SetBusyTimeout(int ms)
+{
+    d_->busyMs = ms;
+    if (d_->db) sqlite3_busy_timeout(d_->db, ms);
+}
+
+qint64 Connection::LastInsertRowId() const { return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0; }
+sqlite3* Connection::Handle() const { return d_->db; }
+
+} // namespace db

@@ -1,0 +1,87 @@
+#pragma once
+// ADO-like connection to an account-set or workstation database (an SQLite file).
+//
+// SQL text is written in the Access dialect (see accesssql.h) and translated once per distinct
+// text; the prepared statement is kept per connection. Errors follow dberror.h: every call
+// returns true on success, LastError() holds the failure, nothing is thrown unless
+// SetRaiseErrors(true).
+//
+// Set-up of every opened file: WAL journal, synchronous=FULL, a busy timeout (default 10 s) so
+// that workstations sharing a file wait for each other, foreign keys enforced as the schema
+// declares them, and writes outside BeginTrans run in their own IMMEDIATE transaction.
+#include "platform/db/dberror.h"
+#include "platform/vbrt/variant.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+namespace detail { struct ConnectionImpl; }
+
+// Values for the "?" placeholders of a statement, in order.
+using Params = QList<vb::Variant>;
+
+// ADO's ObjectStateEnum.
+enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file. `source` is a file path or a connection text with
+    // "Data Source=<path>;". A missing file is an error (nothing is created); a file that is
+    // not an SQLite database is an error here, not at the first statement. An open connection
+    // is closed first.
+    bool Open(const QString& source);
+    // Creates a new, empty database file and opens it; an error when the file exists.
+    bool Create(const QString& file);
+    bool Close();
+    ObjectState State() const;
+    // "Provider=SQLite;Data Source=<path>" while open, the last one used when closed.
+    QString ConnectionString() const;
+    QString FilePath() const;
+
+    // Runs one or more statements (separated by ";"). recordsAffected receives the rows
+    // changed by INSERT/UPDATE/DELETE (a view with INSTEAD OF triggers included), -1 after a
+    // SELECT and 0 after other statements.
+    bool Execute(const QString& sql, qint64* recordsAffected = nullptr, const Params& params = {});
+    bool Execute(const QString& sql, const Params& params, qint64* recordsAffected = nullptr)
+    {
+        return Execute(sql, recordsAffected, params);
+    }
+
+    // One transaction at a time: BeginTrans inside a transaction is an error, as are
+    // CommitTrans and RollbackTrans outside one. Write transactions start IMMEDIATE.
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+    bool InTransaction() const;
+
+    const Error& LastError() const;
+    void ClearError();
+    void SetRaiseErrors(bool on);
+    bool RaiseErrors() const;
+
+    // Milliseconds to wait for a file that another connection is writing.
+    void SetBusyTimeout(int ms);
+
+    // The rowid of the last row inserted on this connection.
+    qint64 LastInsertRowId() const;
+
+    // The SQLite handle (backup API and other low-level work); null when closed.
+    sqlite3* Handle() const;
+
+    std::shared_ptr<detail::ConnectionImpl> impl() const { return d_; }
+
+private:
+    std::shared_ptr<detail::ConnectionImpl> d_;
+};
+
+} // namespace db

@@ -1,0 +1,84 @@
+#pragma once
+// Internals shared by Connection and Recordset; not for use outside platform/db.
+#include "platform/db/accesssql.h"
+#include "platform/db/dberror.h"
+#include "platform/vbrt/variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <list>
+#include <sqlite3.h>
+#include <vector>
+
+namespace db::detail {
+
+// How a column's values are read and written, from its declared type.
+enum class ColKind { Text, Memo, Long, Short, Byte, Double, Single, Currency, Date, Bool, Numeric, Blob, BigInt, Expr };
+
+struct ColumnType {
+    ColKind kind = ColKind::Expr;
+    int adoType = 0;          // 0 for an expression column until a value decides
+    qint64 size = 0;
+};
+
+ColumnType TypeFromDecl(const char* decl);
+int AdoTypeOf(ColKind k);
+
+// The Variant of column `col` of the current row.
+vb::Variant ColumnValue(sqlite3_stmt* st, int col, ColKind kind);
+// The Variant of a single SQLite value (user functions).
+vb::Variant ValueOf(sqlite3_value* v);
+// Binds `v` to parameter `idx` (1-based), converted for a column of kind `kind`.
+int BindVariant(sqlite3_stmt* st, int idx, const vb::Variant& v, ColKind kind = ColKind::Expr);
+
+// Date text in the one stored form, yyyy-MM-dd HH:mm:ss.
+QString CanonicalDate(const QDateTime& d);
+// Reads a stored or typed date text; invalid when the text is not a date.
+QDateTime ParseDateText(const char* s, int n);
+QDateTime ParseDateText(const QString& s);
+
+Error SqliteError(sqlite3* db, int rc, const QString& context = QString());
+Error MakeError(ErrorCategory cat, qint32 number, const QString& description);
+
+struct Prepared {
+    QString key;
+    TranslatedSql info;
+    std::vector<sqlite3_stmt*> stmts;
+};
+
+struct ConnectionImpl {
+    sqlite3* db = nullptr;
+    QString file;
+    QString lastFile;
+    bool inTrans = false;
+    bool raise = false;
+    int busyMs = 10000;
+    Error lastError;
+    qint64 viewRows = 0;   // rows written through INSTEAD OF triggers by the running statement
+
+    std::list<Prepared> lru;                       // most recently used first
+    QHash<QString, std::list<Prepared>::iterator> cache;
+    static constexpr int kCacheSize = 256;
+
+    ~ConnectionImpl();
+
+    // The prepared statements of an Access SQL text (translated and prepared once).
+    Prepared* Prepare(const QString& accessSql, Error& err);
+    // A statement of SQLite text, prepared once (internal statements).
+    sqlite3_stmt* PrepareNative(const QString& sql, Error& err);
+    void FinalizeAll();
+
+    bool Fail(const Error& e);      // records e, raises when asked, returns false
+    bool Ok() { lastError.Clear(); return true; }
+
+    // Runs a native statement with parameters to completion.
+    bool ExecNative(const QString& sql, const QList<vb::Variant>& params, Error& err, qint64* changes = nullptr);
+    // Sets up storage rules (triggers) for a table with CURRENCY, DATETIME or YESNO columns.
+    bool ApplyStorageRules(const QString& table, Error& err);
+};
+
+QString DuplicateDescription(ConnectionImpl& d, const TranslatedSql& info, const QList<vb::Variant>& params,
+                             const QString& sqliteMsg);
+
+} // namespace db::detail

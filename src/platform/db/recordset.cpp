@@ -1,0 +1,780 @@
+#include "recordset.h"
+
+#include "dbimpl.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace db {
+
+namespace detail {
+
+struct ColumnMeta {
+    QString name;
+    ColumnType type;
+    QString originTable;    // empty for an expression column
+    QString originColumn;
+    QString originDb;
+};
+
+struct RecordsetData {
+    QString source;           // as given to Open
+    QString sql;              // the Access SQL run
+    Params params;
+    std::vector<ColumnMeta> cols;
+    QHash<QString, int> byName;   // upper-cased name → index (first wins)
+    int ncols = 0;
+    std::vector<vb::Variant> values;   // row-major
+    std::vector<qint64> bookmarks;
+    qint64 nextBookmark = 1;
+
+    // The row being edited or added.
+    EditMode editMode = adEditNone;
+    qint64 editRow = -1;
+    std::vector<vb::Variant> buffer;
+    std::vector<char> changed;
+
+    qint64 count() const { return ncols ? qint64(values.size()) / ncols : qint64(bookmarks.size()); }
+    vb::Variant& at(qint64 row, int col) { return values[size_t(row * ncols + col)]; }
+};
+
+namespace {
+
+// Runs a prepared write, inside its own IMMEDIATE transaction when none is open.
+bool runWrite(ConnectionImpl& c, sqlite3_stmt* st, qint64& changes, Error& err)
+{
+    const bool own = sqlite3_get_autocommit(c.db);
+    if (own && sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        err = SqliteError(c.db, sqlite3_extended_errcode(c.db));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) err = SqliteError(c.db, sqlite3_extended_errcode(c.db));
+    changes = sqlite3_changes64(c.db);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (own) {
+        if (rc == SQLITE_DONE) {
+            if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                err = SqliteError(c.db, sqlite3_extended_errcode(c.db));
+                sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
+            }
+        } else {
+            sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    return rc == SQLITE_DONE;
+}
+
+// The primary-key columns of a table, in key order, with the declared kinds of all columns.
+struct TableInfo {
+    QStringList pk;
+    QHash<QString, ColKind> kinds;   // upper-cased column → kind
+};
+
+bool tableInfo(ConnectionImpl& c, const QString& db, const QString& table, TableInfo& out, Error& err)
+{
+    const QString sql = QStringLiteral("PRAGMA ") + QuoteName(db) + QStringLiteral(".table_info(") + QuoteName(table) + u')';
+    sqlite3_stmt* st = nullptr;
+    QByteArray q = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.db, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        err = SqliteError(c.db, sqlite3_extended_errcode(c.db));
+        return false;
+    }
+    QMap<int, QString> pk;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        out.kinds.insert(name.toUpper(), TypeFromDecl(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).kind);
+        int k = sqlite3_column_int(st, 5);
+        if (k > 0) pk.insert(k, name);
+    }
+    sqlite3_finalize(st);
+    out.pk = pk.values();
+    return true;
+}
+
+Error notUpdatable()
+{
+    return MakeError(ErrorCategory::Other, ErrNo::Other, QStringLiteral("该记录集不能更新：字段不是来自同一个表。"));
+}
+
+Error noCurrent()
+{
+    return MakeError(ErrorCategory::Position, ErrNo::NoCurrentRecord, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
+}
+
+Error closedError()
+{
+    return MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("对象关闭时，不允许操作。"));
+}
+
+} // namespace
+} // namespace detail
+
+using namespace detail;
+
+// ---- Field ---------------------------------------------------------------------------------
+
+QString Field::Name() const { return rs_ && rs_->d_ ? rs_->d_->cols[size_t(index_)].name : QString(); }
+int Field::Type() const { return rs_ && rs_->d_ ? rs_->d_->cols[size_t(index_)].type.adoType : 0; }
+qint64 Field::DefinedSize() const { return rs_ && rs_->d_ ? rs_->d_->cols[size_t(index_)].type.size : 0; }
+
+vb::Variant Field::Value() const
+{
+    if (!rs_ || !rs_->d_) return vb::Variant::null();
+    RecordsetData& d = *rs_->d_;
+    if (d.editMode == adEditAdd || (d.editMode == adEditInProgress && d.editRow == rs_->pos_))
+        return d.buffer[size_t(index_)];
+    if (!rs_->hasRow()) { rs_->fail(noCurrent()); return vb::Variant::null(); }
+    return d.at(rs_->pos_, index_);
+}
+
+bool Field::SetValue(const vb::Variant& v)
+{
+    if (!rs_ || !rs_->d_) return false;
+    RecordsetData& d = *rs_->d_;
+    if (d.editMode == adEditNone || (d.editMode == adEditInProgress && d.editRow != rs_->pos_)) {
+        if (d.editMode != adEditNone && !rs_->flushEdit()) return false;
+        if (!rs_->hasRow()) return rs_->fail(noCurrent());
+        d.editMode = adEditInProgress;
+        d.editRow = rs_->pos_;
+        d.buffer.assign(d.values.begin() + rs_->pos_ * d.ncols, d.values.begin() + (rs_->pos_ + 1) * d.ncols);
+        d.changed.assign(size_t(d.ncols), 0);
+    }
+    d.buffer[size_t(index_)] = v;
+    d.changed[size_t(index_)] = 1;
+    return rs_->ok();
+}
+
+// ---- Recordset -----------------------------------------------------------------------------
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+bool Recordset::fail(const Error& e) const
+{
+    auto* self = const_cast<Recordset*>(this);
+    self->error_ = e;
+    if (conn_ && conn_->raise) throw Exception(e);
+    return false;
+}
+
+bool Recordset::ok() const
+{
+    const_cast<Recordset*>(this)->error_.Clear();
+    return true;
+}
+
+bool Recordset::hasRow() const
+{
+    return d_ && pos_ >= 0 && pos_ < d_->count() && !deletedHere_;
+}
+
+const Error& Recordset::LastError() const { return error_; }
+QString Recordset::Source() const { return d_ ? d_->sql : QString(); }
+ObjectState Recordset::State() const { return d_ ? adStateOpen : adStateClosed; }
+
+bool Recordset::Open(const QString& source, Connection& conn, const Params& params)
+{
+    return openOn(source, conn.impl(), params);
+}
+
+bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> conn, const Params& params)
+{
+    d_.reset();
+    conn_ = std::move(conn);
+    pos_ = 0;
+    deletedHere_ = false;
+    if (!conn_->db) return fail(closedError());
+
+    QString sql = source.trimmed();
+    static const QRegularExpression plainName(QStringLiteral(R"(^(\[[^\]]+\]|[^\s\[\]'"(),;]+)$)"));
+    if (plainName.match(sql).hasMatch() && sql.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
+        sql = QStringLiteral("SELECT * FROM ") + sql;
+
+    Error err;
+    Prepared* p = conn_->Prepare(sql, err);
+    if (!p) return fail(err);
+    if (p->stmts.size() != 1)
+        return fail(MakeError(ErrorCategory::Syntax, ErrNo::Syntax, QStringLiteral("记录集只能打开一条查询语句。")));
+    sqlite3_stmt* st = p->stmts.front();
+
+    auto d = std::make_shared<RecordsetData>();
+    d->source = source;
+    d->sql = sql;
+    d->params = params;
+    const int np = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= np; ++i) {
+        if (i - 1 < params.size()) BindVariant(st, i, params[i - 1]);
+        else sqlite3_bind_null(st, i);
+    }
+    const int n = sqlite3_column_count(st);
+    d->ncols = n;
+    d->cols.resize(size_t(n));
+    std::vector<ColKind> kinds(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        ColumnMeta& m = d->cols[size_t(i)];
+        m.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        m.type = TypeFromDecl(sqlite3_column_decltype(st, i));
+        if (const char* t = sqlite3_column_table_name(st, i)) m.originTable = QString::fromUtf8(t);
+        if (const char* o = sqlite3_column_origin_name(st, i)) m.originColumn = QString::fromUtf8(o);
+        if (const char* b = sqlite3_column_database_name(st, i)) m.originDb = QString::fromUtf8(b);
+        kinds[size_t(i)] = m.type.kind;
+        const QString up = m.name.toUpper();
+        if (!d->byName.contains(up)) d->byName.insert(up, i);
+    }
+    int rc;
+    conn_->viewRows = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) d->values.push_back(ColumnValue(st, i, kinds[size_t(i)]));
+        d->bookmarks.push_back(d->nextBookmark++);
+    }
+    if (rc != SQLITE_DONE) {
+        Error e = SqliteError(conn_->db, sqlite3_extended_errcode(conn_->db));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return fail(e);
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    // An expression column takes the type of its first value.
+    const qint64 rows = d->count();
+    for (int i = 0; i < n; ++i) {
+        ColumnMeta& m = d->cols[size_t(i)];
+        if (m.type.kind != ColKind::Expr) continue;
+        m.type.adoType = 202;
+        m.type.size = 255;
+        for (qint64 r = 0; r < rows; ++r) {
+            const vb::Variant& v = d->at(r, i);
+            if (v.isNull()) continue;
+            switch (v.type()) {
+            case vb::VarType::Long: m.type.adoType = 3; m.type.size = 4; break;
+            case vb::VarType::Double: m.type.adoType = 5; m.type.size = 8; break;
+            case vb::VarType::Date: m.type.adoType = 7; m.type.size = 8; break;
+            default: break;
+            }
+            break;
+        }
+    }
+    d_ = std::move(d);
+    return ok();
+}
+
+bool Recordset::Close()
+{
+    if (!d_) return fail(closedError());
+    d_.reset();
+    pos_ = 0;
+    deletedHere_ = false;
+    return ok();
+}
+
+bool Recordset::Requery()
+{
+    if (!d_ || !conn_) return fail(closedError());
+    if (!flushEdit()) return false;
+    const QString source = d_->source;
+    const Params params = d_->params;
+    return openOn(source, conn_, params);
+}
+
+bool Recordset::Eof() const { return !d_ || pos_ >= d_->count(); }
+bool Recordset::Bof() const { return !d_ || pos_ < 0 || d_->count() == 0; }
+
+bool Recordset::flushEdit()
+{
+    if (!d_ || d_->editMode == adEditNone) return true;
+    return Update();
+}
+
+bool Recordset::MoveFirst()
+{
+    if (!d_) return fail(closedError());
+    if (!flushEdit()) return false;
+    pos_ = 0;
+    deletedHere_ = false;
+    return ok();
+}
+
+bool Recordset::MoveLast()
+{
+    if (!d_) return fail(closedError());
+    if (!flushEdit()) return false;
+    pos_ = d_->count() == 0 ? 0 : d_->count() - 1;
+    deletedHere_ = false;
+    return ok();
+}
+
+bool Recordset::MoveNext()
+{
+    if (!d_) return fail(closedError());
+    if (!flushEdit()) return false;
+    if (Eof()) return fail(noCurrent());
+    if (deletedHere_) deletedHere_ = false;
+    else ++pos_;
+    return ok();
+}
+
+bool Recordset::MovePrevious()
+{
+    if (!d_) return fail(closedError());
+    if (!flushEdit()) return false;
+    if (Bof()) return fail(noCurrent());
+    --pos_;
+    deletedHere_ = false;
+    return ok();
+}
+
+bool Recordset::Move(qint64 n)
+{
+    if (!d_) return fail(closedError());
+    if (!flushEdit()) return false;
+    if (n != 0 && ((n > 0 && Eof()) || (n < 0 && Bof()))) return fail(noCurrent());
+    qint64 target = pos_ + n - ((deletedHere_ && n > 0) ? 1 : 0);
+    deletedHere_ = false;
+    if (target < 0) target = -1;
+    if (target > d_->count()) target = d_->count();
+    pos_ = target;
+    return ok();
+}
+
+qint64 Recordset::RecordCount() const { return d_ ? d_->count() : -1; }
+
+qint64 Recordset::AbsolutePosition() const
+{
+    if (!d_ || d_->count() == 0 || pos_ < 0) return adPosBOF;
+    if (pos_ >= d_->count()) return adPosEOF;
+    return pos_ + 1;
+}
+
+bool Recordset::SetAbsolutePosition(qint64 p)
+{
+    if (!d_) return fail(closedError());
+    if (p < 1 || p > d_->count())
+        return fail(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound, QStringLiteral("记录位置超出范围。")));
+    if (!flushEdit()) return false;
+    pos_ = p - 1;
+    deletedHere_ = false;
+    return ok();
+}
+
+qint64 Recordset::Bookmark() const
+{
+    if (!hasRow()) { fail(noCurrent()); return 0; }
+    return d_->bookmarks[size_t(pos_)];
+}
+
+bool Recordset::SetBookmark(qint64 bm)
+{
+    if (!d_) return fail(closedError());
+    for (size_t i = 0; i < d_->bookmarks.size(); ++i) {
+        if (d_->bookmarks[i] == bm) {
+            if (!flushEdit()) return false;
+            pos_ = qint64(i);
+            deletedHere_ = false;
+            return ok();
+        }
+    }
+    return fail(MakeError(ErrorCategory::Position, ErrNo::NoCurrentRecord, QStringLiteral("书签无效。")));
+}
+
+int Recordset::FieldCount() const { return d_ ? d_->ncols : 0; }
+
+Field Recordset::Fields(int index)
+{
+    if (!d_) { fail(closedError()); return Field(nullptr, -1); }
+    if (index < 0 || index >= d_->ncols) {
+        fail(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound, QStringLiteral("在对应所需名称或序数的集合中，未找到项目。")));
+        return Field(nullptr, -1);
+    }
+    return Field(this, index);
+}
+
+Field Recordset::Fields(const QString& name)
+{
+    int i = FieldIndex(name);
+    if (i < 0) {
+        if (!d_) fail(closedError());
+        else fail(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound,
+                            QStringLiteral("在对应所需名称或序数的集合中，未找到项目。（%1）").arg(name)));
+        return Field(nullptr, -1);
+    }
+    return Field(this, i);
+}
+
+int Recordset::FieldIndex(const QString& name) const
+{
+    if (!d_) return -1;
+    return d_->byName.value(name.trimmed().toUpper(), -1);
+}
+
+QStringList Recordset::FieldNames() const
+{
+    QStringList r;
+    if (d_)
+        for (const auto& c : d_->cols) r << c.name;
+    return r;
+}
+
+EditMode Recordset::GetEditMode() const { return d_ ? d_->editMode : adEditNone; }
+
+Recordset Recordset::Clone()
+{
+    Recordset r;
+    if (!d_) { fail(closedError()); return r; }
+    r.d_ = d_;
+    r.conn_ = conn_;
+    r.pos_ = 0;
+    return r;
+}
+
+// ---- Find ----------------------------------------------------------------------------------
+
+namespace {
+
+struct Criterion {
+    int col = -1;
+    QString op;
+    vb::Variant value;
+    QRegularExpression like;
+};
+
+bool parseCriterion(const QString& text, Recordset& rs, Criterion& c, QString& err)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\[[^\]]+\]|[^\s=<>!]+)\s*(<=|>=|<>|=|<|>|\bLIKE\b)\s*(.*?)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(text);
+    if (!m.hasMatch()) { err = QStringLiteral("查找条件格式错误：%1").arg(text); return false; }
+    QString name = m.captured(1);
+    if (name.startsWith(u'[')) name = name.mid(1, name.size() - 2);
+    c.col = rs.FieldIndex(name);
+    if (c.col < 0) { err = QStringLiteral("在对应所需名称或序数的集合中，未找到项目。（%1）").arg(name); return false; }
+    c.op = m.captured(2).toUpper();
+    QString v = m.captured(3);
+    if (v.size() >= 2 && (v.startsWith(u'\'') || v.startsWith(u'"')) && v.endsWith(v[0])) {
+        QChar q = v[0];
+        v = v.mid(1, v.size() - 2);
+        v.replace(QString(2, q), QString(q));
+        c.value = vb::Variant(v);
+    } else if (v.size() >= 2 && v.startsWith(u'#') && v.endsWith(u'#')) {
+        QDateTime d = ParseDateText(v.mid(1, v.size() - 2).trimmed());
+        if (!d.isValid()) { err = QStringLiteral("查找条件中的日期错误：%1").arg(v); return false; }
+        c.value = vb::Variant(d);
+    } else if (v.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0) {
+        c.value = vb::Variant::null();
+    } else {
+        bool ok = false;
+        double x = v.toDouble(&ok);
+        if (!ok) { err = QStringLiteral("查找条件中的值错误：%1").arg(v); return false; }
+        c.value = vb::Variant(x);
+    }
+    if (c.op == u"LIKE") {
+        QString pat = c.value.toString();
+        QString rx;
+        for (QChar ch : pat) {
+            if (ch == u'*' || ch == u'%') rx += QStringLiteral(".*");
+            else if (ch == u'?' || ch == u'_') rx += u'.';
+            else rx += QRegularExpression::escape(QString(ch));
+        }
+        c.like = QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
+    }
+    return true;
+}
+
+// -1, 0, 1 comparing a field value with the criterion's value; 2 when they do not compare.
+int compareValues(const vb::Variant& field, const vb::Variant& crit)
+{
+    if (field.isNull() || crit.isNull()) return 2;
+    if (field.isDate() || crit.isDate()) {
+        QDateTime a = field.isDate() ? field.toDate() : ParseDateText(field.toString());
+        QDateTime b = crit.isDate() ? crit.toDate() : ParseDateText(crit.toString());
+        if (!a.isValid() || !b.isValid()) return 2;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    if (field.isString() || crit.isString()) {
+        if (field.isString() && crit.isString()) {
+            int r = field.toString().compare(crit.toString(), Qt::CaseInsensitive);
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        bool ok1 = true, ok2 = true;
+        double a = field.isString() ? field.toString().trimmed().toDouble(&ok1) : field.toDouble();
+        double b = crit.isString() ? crit.toString().trimmed().toDouble(&ok2) : crit.toDouble();
+        if (!ok1 || !ok2) {
+            int r = field.toString().compare(crit.toString(), Qt::CaseInsensitive);
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    double a = field.toDouble(), b = crit.toDouble();
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool matches(const Criterion& c, const vb::Variant& v)
+{
+    if (c.op == u"LIKE") return !v.isNull() && c.like.match(v.toString()).hasMatch();
+    if (c.value.isNull()) return c.op == u"=" ? v.isNull() : (c.op == u"<>" ? !v.isNull() : false);
+    int r = compareValues(v, c.value);
+    if (r == 2) return false;
+    if (c.op == u"=") return r == 0;
+    if (c.op == u"<>") return r != 0;
+    if (c.op == u"<") return r < 0;
+    if (c.op == u">") return r > 0;
+    if (c.op == u"<=") return r <= 0;
+    return r >= 0;
+}
+
+} // namespace
+
+bool Recordset::Find(const QString& criteria, qint64 skip, SearchDirection dir)
+{
+    if (!d_) return fail(closedError());
+    if (!flushEdit()) return false;
+    Criterion c;
+    QString err;
+    if (!parseCriterion(criteria, *this, c, err))
+        return fail(MakeError(ErrorCategory::Argument, ErrNo::Syntax, err));
+    const qint64 n = d_->count();
+    qint64 i = pos_ + (dir == adSearchForward ? skip : -skip);
+    if (deletedHere_ && dir == adSearchBackward) --i;
+    deletedHere_ = false;
+    if (dir == adSearchForward) {
+        if (i < 0) i = 0;
+        for (; i < n; ++i)
+            if (matches(c, d_->at(i, c.col))) { pos_ = i; return ok(); }
+        pos_ = n;
+    } else {
+        if (i >= n) i = n - 1;
+        for (; i >= 0; --i)
+            if (matches(c, d_->at(i, c.col))) { pos_ = i; return ok(); }
+        pos_ = -1;
+    }
+    return ok();
+}
+
+// ---- changes -------------------------------------------------------------------------------
+
+bool Recordset::AddNew()
+{
+    if (!d_) return fail(closedError());
+    if (!flushEdit()) return false;
+    d_->editMode = adEditAdd;
+    d_->editRow = -1;
+    d_->buffer.assign(size_t(d_->ncols), vb::Variant::null());
+    d_->changed.assign(size_t(d_->ncols), 0);
+    return ok();
+}
+
+bool Recordset::CancelUpdate()
+{
+    if (!d_) return fail(closedError());
+    d_->editMode = adEditNone;
+    d_->editRow = -1;
+    d_->buffer.clear();
+    d_->changed.clear();
+    return ok();
+}
+
+namespace {
+
+// The one table that the given columns come from; empty (and an error) when none or several.
+bool targetTable(const RecordsetData& d, const std::vector<int>& cols, QString& db, QString& table)
+{
+    table.clear();
+    for (int i : cols) {
+        const ColumnMeta& m = d.cols[size_t(i)];
+        if (m.originTable.isEmpty()) continue;
+        if (table.isEmpty()) { table = m.originTable; db = m.originDb; }
+        else if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) return false;
+    }
+    return !table.isEmpty();
+}
+
+// WHERE text and values that find the row `row` (its values as read) in `table`.
+void rowCriteria(RecordsetData& d, qint64 row, const QString& db, const QString& table, const TableInfo& ti,
+                 QString& where, Params& values)
+{
+    // By primary key when the result holds every key column.
+    QList<int> keyCols;
+    for (const QString& k : ti.pk) {
+        int found = -1;
+        for (int i = 0; i < d.ncols; ++i) {
+            const ColumnMeta& m = d.cols[size_t(i)];
+            if (m.originTable.compare(table, Qt::CaseInsensitive) == 0 && m.originColumn.compare(k, Qt::CaseInsensitive) == 0) { found = i; break; }
+        }
+        if (found < 0) { keyCols.clear(); break; }
+        keyCols << found;
+    }
+    QStringList parts;
+    if (!keyCols.isEmpty()) {
+        for (int i : keyCols) {
+            parts << QuoteName(d.cols[size_t(i)].originColumn) + QStringLiteral(" IS ?");
+            values << d.at(row, i);
+        }
+        where = parts.join(QStringLiteral(" AND "));
+        return;
+    }
+    // Otherwise by the values read, one row only.
+    QSet<QString> seen;
+    for (int i = 0; i < d.ncols; ++i) {
+        const ColumnMeta& m = d.cols[size_t(i)];
+        if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
+        if (seen.contains(m.originColumn.toUpper())) continue;
+        seen.insert(m.originColumn.toUpper());
+        parts << QuoteName(m.originColumn) + QStringLiteral(" IS ?");
+        values << d.at(row, i);
+    }
+    where = QStringLiteral("rowid = (SELECT rowid FROM ") + QuoteName(db) + u'.' + QuoteName(table)
+            + QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1)");
+}
+
+Error conflict()
+{
+    return MakeError(ErrorCategory::Conflict, ErrNo::Conflict,
+                     QStringLiteral("无法为更新定位行。一些值可能已在最后一次读取后已更改。"));
+}
+
+} // namespace
+
+bool Recordset::Update()
+{
+    if (!d_) return fail(closedError());
+    RecordsetData& d = *d_;
+    if (d.editMode == adEditNone) return ok();
+    std::vector<int> changedCols;
+    for (int i = 0; i < d.ncols; ++i)
+        if (d.changed[size_t(i)]) changedCols.push_back(i);
+    if (d.editMode == adEditInProgress && changedCols.empty()) return CancelUpdate();
+    if (!conn_->db) return fail(closedError());
+
+    QString dbName, table;
+    std::vector<int> scope = changedCols;
+    if (scope.empty()) for (int i = 0; i < d.ncols; ++i) scope.push_back(i);
+    if (!targetTable(d, scope, dbName, table)) return fail(notUpdatable());
+    TableInfo ti;
+    Error err;
+    if (!tableInfo(*conn_, dbName, table, ti, err)) return fail(err);
+    const QString qtable = QuoteName(dbName) + u'.' + QuoteName(table);
+
+    // Only columns of the target table are written; the others keep what was typed.
+    QStringList setCols;
+    Params values;
+    for (int i : changedCols) {
+        const ColumnMeta& m = d.cols[size_t(i)];
+        if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
+        setCols << QuoteName(m.originColumn);
+        values << d.buffer[size_t(i)];
+    }
+    auto bindAll = [&](sqlite3_stmt* st, const Params& vals, const std::vector<ColKind>& hints) {
+        for (int i = 0; i < vals.size(); ++i)
+            BindVariant(st, i + 1, vals[i], i < int(hints.size()) ? hints[size_t(i)] : ColKind::Expr);
+    };
+    std::vector<ColKind> hints;
+    for (int i : changedCols) {
+        const ColumnMeta& m = d.cols[size_t(i)];
+        if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
+        hints.push_back(ti.kinds.value(m.originColumn.toUpper(), m.type.kind));
+    }
+
+    if (d.editMode == adEditAdd) {
+        QString sql = setCols.isEmpty()
+            ? QStringLiteral("INSERT INTO ") + qtable + QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO ") + qtable + QStringLiteral(" (") + setCols.join(QStringLiteral(", "))
+                  + QStringLiteral(") VALUES (") + QStringList(QList<QString>(setCols.size(), QStringLiteral("?"))).join(QStringLiteral(", ")) + u')';
+        sqlite3_stmt* st = conn_->PrepareNative(sql, err);
+        if (!st) return fail(err);
+        bindAll(st, values, hints);
+        qint64 ch = 0;
+        if (!runWrite(*conn_, st, ch, err)) {
+            if (err.IsDuplicateKey()) {
+                QStringList shown;
+                for (int i = 0; i < setCols.size(); ++i) shown << setCols[i] + QStringLiteral(" = ") + values[i].toString();
+                err.Description = QStringLiteral("表 %1 中已有重复的键值：%2").arg(table, shown.join(QStringLiteral(", ")));
+            }
+            return fail(err);
+        }
+        // Read the new row back: defaults and the auto-numbered column.
+        const qint64 rowid = sqlite3_last_insert_rowid(conn_->db);
+        std::vector<vb::Variant> row = d.buffer;
+        QStringList readCols;
+        std::vector<int> readIdx;
+        for (int i = 0; i < d.ncols; ++i) {
+            const ColumnMeta& m = d.cols[size_t(i)];
+            if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
+            readCols << QuoteName(m.originColumn);
+            readIdx.push_back(i);
+        }
+        if (!readCols.isEmpty()) {
+            sqlite3_stmt* rd = conn_->PrepareNative(QStringLiteral("SELECT ") + readCols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                                        + qtable + QStringLiteral(" WHERE rowid = ?"), err);
+            if (rd) {
+                sqlite3_bind_int64(rd, 1, rowid);
+                if (sqlite3_step(rd) == SQLITE_ROW)
+                    for (size_t k = 0; k < readIdx.size(); ++k)
+                        row[size_t(readIdx[k])] = ColumnValue(rd, int(k), d.cols[size_t(readIdx[k])].type.kind);
+                sqlite3_reset(rd);
+                sqlite3_clear_bindings(rd);
+            }
+        }
+        d.values.insert(d.values.end(), row.begin(), row.end());
+        d.bookmarks.push_back(d.nextBookmark++);
+        pos_ = d.count() - 1;
+        deletedHere_ = false;
+        CancelUpdate();
+        return ok();
+    }
+
+    // Changes to an existing row.
+    QString where;
+    Params keyValues;
+    rowCriteria(d, d.editRow, dbName, table, ti, where, keyValues);
+    QStringList sets;
+    for (const QString& c : setCols) sets << c + QStringLiteral(" = ?");
+    QString sql = QStringLiteral("UPDATE ") + qtable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where;
+    sqlite3_stmt* st = conn_->PrepareNative(sql, err);
+    if (!st) return fail(err);
+    bindAll(st, values + keyValues, hints);
+    qint64 ch = 0;
+    if (!runWrite(*conn_, st, ch, err)) return fail(err);
+    if (ch != 1) return fail(conflict());
+    for (int i : changedCols) d.at(d.editRow, i) = d.buffer[size_t(i)];
+    CancelUpdate();
+    return ok();
+}
+
+bool Recordset::Delete()
+{
+    if (!d_) return fail(closedError());
+    RecordsetData& d = *d_;
+    if (d.editMode == adEditAdd) return CancelUpdate();
+    if (!hasRow()) return fail(noCurrent());
+    CancelUpdate();
+    std::vector<int> all;
+    for (int i = 0; i < d.ncols; ++i) all.push_back(i);
+    QString dbName, table;
+    if (!targetTable(d, all, dbName, table)) return fail(notUpdatable());
+    TableInfo ti;
+    Error err;
+    if (!tableInfo(*conn_, dbName, table, ti, err)) return fail(err);
+    QString where;
+    Params keyValues;
+    rowCriteria(d, pos_, dbName, table, ti, where, keyValues);
+    sqlite3_stmt* st = conn_->PrepareNative(QStringLiteral("DELETE FROM ") + QuoteName(dbName) + u'.' + QuoteName(table)
+                                                + QStringLiteral(" WHERE ") + where, err);
+    if (!st) return fail(err);
+    for (int i = 0; i < keyValues.size(); ++i) BindVariant(st, i + 1, keyValues[i]);
+    qint64 ch = 0;
+    if (!runWrite(*conn_, st, ch, err)) return fail(err);
+    if (ch != 1) return fail(conflict());
+    d.values.erase(d.values.begin() + pos_ * d.ncols, d.values.begin() + (pos_ + 1) * d.ncols);
+    d.bookmarks.erase(d.bookmarks.begin() + pos_);
+    deletedHere_ = true;
+    return ok();
+}
+
+} // namespace db

@@ -1,0 +1,123 @@
+#pragma once
+// ADO-like recordset with a client-side static cursor: Open reads the whole result; moving,
+// finding and reading fields then cost no database work.
+//
+// Errors follow dberror.h (bool results, LastError(), raising only when the connection asks).
+// A recordset over one table, or over a view or query whose columns come from one table, can
+// be changed: AddNew / field assignment / Update / Delete / CancelUpdate write the row back by
+// the table's primary key when the result holds it, else by the row's original values (one row
+// only). Moving off a row with changes not yet written writes them first, as ADO does.
+//
+// ADO's EOF and BOF are Eof() and Bof() here (EOF is a C macro).
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/vbrt/variant.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+
+namespace detail { struct RecordsetData; }
+
+// ADO's EditModeEnum.
+enum EditMode { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+// ADO's PositionEnum for AbsolutePosition.
+enum Position { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+// ADO's SearchDirectionEnum.
+enum SearchDirection { adSearchForward = 1, adSearchBackward = -1 };
+
+class Recordset;
+
+// One column of a recordset, seen at the recordset's current row.
+class Field {
+public:
+    bool IsValid() const { return rs_ != nullptr; }
+    QString Name() const;
+    int Type() const;            // ADO DataTypeEnum number: 202 text, 203 memo, 3 long, …
+    qint64 DefinedSize() const;  // characters for text, bytes for the other types
+    vb::Variant Value() const;   // Null for a Null value; Null (and an error) without a row
+    bool SetValue(const vb::Variant& v);
+    Field& operator=(const vb::Variant& v) { SetValue(v); return *this; }
+    int Index() const { return index_; }
+
+private:
+    friend class Recordset;
+    Field(Recordset* rs, int index) : rs_(rs), index_(index) {}
+    Recordset* rs_ = nullptr;
+    int index_ = -1;
+};
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // `source` is a SELECT statement (Access dialect) or a table or view name.
+    bool Open(const QString& source, Connection& conn, const Params& params = {});
+    bool Close();
+    ObjectState State() const;
+    bool Requery();
+
+    bool Eof() const;
+    bool Bof() const;
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();
+    bool MovePrevious();
+    bool Move(qint64 n);
+
+    qint64 RecordCount() const;                // -1 when closed
+    qint64 AbsolutePosition() const;           // 1-based, or adPosBOF / adPosEOF
+    bool SetAbsolutePosition(qint64 pos);
+    // A bookmark stays valid for the row while the recordset (and its clones) lives.
+    qint64 Bookmark() const;
+    bool SetBookmark(qint64 bookmark);
+
+    int FieldCount() const;
+    Field Fields(int index);
+    Field Fields(const QString& name);          // case-insensitive; invalid Field when missing
+    int FieldIndex(const QString& name) const;  // -1 when missing
+    QStringList FieldNames() const;
+    vb::Variant Value(const QString& name) { return Fields(name).Value(); }
+
+    // ADO Find with one criterion: "FNO='x'", "FQty > 5", "FDate = #2024-01-01#",
+    // "FName LIKE '张*'". Searches from the current row (skipping `skip` rows); when nothing
+    // matches the recordset ends at EOF (forward) or BOF (backward).
+    bool Find(const QString& criteria, qint64 skip = 0, SearchDirection dir = adSearchForward);
+
+    // A second cursor over the same rows with its own position.
+    Recordset Clone();
+
+    bool AddNew();
+    bool Update();
+    bool CancelUpdate();
+    bool Delete();
+    EditMode GetEditMode() const;
+
+    const Error& LastError() const;
+
+    // The SQL the recordset was opened with (Access dialect, as given).
+    QString Source() const;
+
+private:
+    friend class Field;
+    std::shared_ptr<detail::RecordsetData> d_;
+    qint64 pos_ = 0;          // index into the rows; -1 = BOF, count = EOF
+    bool deletedHere_ = false;// the row at pos_ replaced one deleted through this cursor
+    Error error_;
+    std::shared_ptr<detail::ConnectionImpl> conn_;
+
+    bool openOn(const QString& source, std::shared_ptr<detail::ConnectionImpl> conn, const Params& params);
+    bool fail(const Error& e) const;
+    bool ok() const;
+    bool flushEdit();
+    bool hasRow() const;
+};
+
+} // namespace db

@@ -1,0 +1,160 @@
+// The Access dialect, checked by what the statements return on a small fixture.
+#include "dbtesting.h"
+#include "platform/db/accesssql.h"
+
+using dbtest::rows;
+
+namespace {
+
+class AccessSqlTest : public dbtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE T (id LONG PRIMARY KEY, code TEXT(10), name TEXT(20), qty DOUBLE, "
+                            "price CURRENCY, d DATETIME, flag YESNO, note MEMO)"));
+        exec(QStringLiteral("INSERT INTO T VALUES (1, 'ABC', '苹果', 3, 2.5, #2024-05-01#, True, 'x y')"));
+        exec(QStringLiteral("INSERT INTO T VALUES (2, '0012', '香蕉', 1.5, 10, '2024-05-31 10:30:00', False, Null)"));
+        exec(QStringLiteral("INSERT INTO T VALUES (3, 'b-7', '苹果汁', 0, 0.125, '2024-6-2', 0, '')"));
+        exec(QStringLiteral("CREATE TABLE A (id LONG, x TEXT(10))"));
+        exec(QStringLiteral("INSERT INTO A VALUES (1, 'a1')"));
+        exec(QStringLiteral("INSERT INTO A VALUES (2, 'a2')"));
+        exec(QStringLiteral("CREATE TABLE [B Table] (id LONG, [the y] TEXT(10))"));
+        exec(QStringLiteral("INSERT INTO [B Table] VALUES (1, 'b1')"));
+    }
+};
+
+struct Case {
+    const char* sql;
+    QStringList expected;
+};
+
+TEST_F(AccessSqlTest, EveryConstructGivesAccessResults)
+{
+    vb::ScopedClock clock(vb::MakeDateTime(QDate(2024, 7, 8), QTime(9, 10, 11)));
+    const Case cases[] = {
+        // & joins as text, Null as "", numbers as CStr writes them; binds below + and above =
+        {"SELECT name & '-' & qty & '-' & note FROM T ORDER BY id", {"苹果-3-x y", "香蕉-1.5-", "苹果汁-0-"}},
+        {"SELECT 'n' & 1 + 2 FROM T WHERE id = 1", {"n3"}},
+        {"SELECT id FROM T WHERE name & '' = '香蕉'", {"2"}},
+        // date literals, stored form, date columns compare with date texts as dates
+        {"SELECT id FROM T WHERE d = #2024-05-01#", {"1"}},
+        {"SELECT id FROM T WHERE d >= #5/31/2024 10:00:00# ORDER BY id", {"2", "3"}},
+        {"SELECT id FROM T WHERE d <= '2024-06-02' ORDER BY id", {"1", "2", "3"}},
+        {"SELECT d FROM T WHERE id = 3", {"2024-06-02 00:00:00"}},
+        // True / False, yes/no stored as -1 / 0
+        {"SELECT id, flag FROM T WHERE flag = True", {"1|True"}},
+        {"SELECT id FROM T WHERE flag = False ORDER BY id", {"2", "3"}},
+        {"SELECT True, False FROM T WHERE id = 1", {"-1|0"}},
+        // IIF, ISNULL as a function, IS NULL
+        {"SELECT IIF(qty > 2, 'big', 'small') FROM T ORDER BY id", {"big", "small", "small"}},
+        {"SELECT id FROM T WHERE ISNULL(note) = True", {"2"}},
+        {"SELECT id FROM T WHERE NOT ISNULL(note) ORDER BY id", {"1", "3"}},
+        {"SELECT id FROM T WHERE note IS NULL", {"2"}},
+        {"SELECT id FROM T WHERE note IS NOT NULL ORDER BY id", {"1", "3"}},
+        // text functions
+        {"SELECT VAL(code), MAX(VAL(code)) FROM T WHERE id = 2", {"12|12"}},
+        {"SELECT MID(name, 2), MID(name, 2, 1), LEFT(name, 1), RIGHT(name, 2) FROM T WHERE id = 3", {"果汁|果|苹|果汁"}},
+        {"SELECT LEN(name), LEN(note), INSTR(code, 'b'), INSTR(2, 'abcabc', 'a') FROM T WHERE id = 1", {"2|3|2|4"}},
+        {"SELECT '[' & TRIM('  a b  ') & ']' & LTRIM(' a') & RTRIM('b ') & ']' FROM T WHERE id = 1", {"[a b]ab]"}},
+        {"SELECT UCASE('abc'), LCASE(code) FROM T WHERE id = 1", {"ABC|abc"}},
+        {"SELECT FORMAT(price, '0.00'), FORMAT(d, 'yyyy-mm-dd'), FORMAT(qty, '#,##0.0') FROM T WHERE id = 2", {"10.00|2024-05-31|1.5"}},
+        // conversions
+        {"SELECT CSTR(qty), CINT(2.5), CLNG(3.5), CDBL('1.5') + 1, CCUR(1.23456) FROM T WHERE id = 2", {"1.5|2|4|2.5|1.2346"}},
+        {"SELECT CDATE('2024-5-1'), DATEVALUE(d) FROM T WHERE id = 2", {"2024-05-01 00:00:00|2024-05-31 00:00:00"}},
+        // numbers
+        {"SELECT INT(-2.5), FIX(-2.5), ROUND(2.5), ROUND(0.125, 2), ABS(-3) FROM T WHERE id = 1", {"-3|-2|2|0.12|3"}},
+        {"SELECT 7 Mod 3, 7 \\ 2, 7 / 2, 2 ^ 3, 1 + 7 Mod 3 * 2, -7 Mod 3 FROM T WHERE id = 1", {"1|3|3.5|8|2|-1"}},
+        // code page 936
+        {"SELECT ASC('中'), CHR(65), CHR(-10544) FROM T WHERE id = 1", {"-10544|A|中"}},
+        // dates
+        {"SELECT NOW(), DATE() FROM T WHERE id = 1", {"2024-07-08 09:10:11|2024-07-08 00:00:00"}},
+        {"SELECT YEAR(d), MONTH(d), DAY(d) FROM T WHERE id = 2", {"2024|5|31"}},
+        {"SELECT DATEADD('m', 1, #2024-01-31#), DATEDIFF('d', #2024-01-01#, #2024-03-01#), DATESERIAL(2023, 13, 0) FROM T WHERE id = 1",
+         {"2024-02-29 00:00:00|60|2023-12-31 00:00:00"}},
+        {"SELECT id FROM T WHERE d < DATEADD('d', -37, DATE()) ORDER BY id", {"1", "2"}},
+        // TOP n, also in a subquery
+        {"SELECT TOP 2 id FROM T ORDER BY id DESC", {"3", "2"}},
+        {"SELECT id FROM T WHERE id IN (SELECT TOP 1 id FROM T ORDER BY qty DESC)", {"1"}},
+        // brackets, [a]![b], nested joins
+        {"SELECT [T].[name], [B Table]![the y] FROM T INNER JOIN [B Table] ON T.id = [B Table].id", {"苹果|b1"}},
+        {"SELECT T.id, A.x, [B Table].[the y] FROM (T LEFT JOIN A ON T.id = A.id) LEFT JOIN [B Table] ON T.id = [B Table].id ORDER BY T.id",
+         {"1|a1|b1", "2|a2|Null", "3|Null|Null"}},
+        {"SELECT T.id FROM (T INNER JOIN A ON T.id = A.id) INNER JOIN [B Table] ON A.id = [B Table].id", {"1"}},
+        // LIKE with % _ and * ?
+        {"SELECT id FROM T WHERE name LIKE '苹*' ORDER BY id", {"1", "3"}},
+        {"SELECT id FROM T WHERE name LIKE '苹%' ORDER BY id", {"1", "3"}},
+        {"SELECT id FROM T WHERE name LIKE '?蕉'", {"2"}},
+        {"SELECT id FROM T WHERE code LIKE 'b_7'", {"3"}},
+        {"SELECT id FROM T WHERE name NOT LIKE '*果*'", {"2"}},
+        // text compares without regard to case; double-quoted strings
+        {"SELECT id FROM T WHERE code = 'abc'", {"1"}},
+        {"SELECT id FROM T WHERE code = \"ABC\"", {"1"}},
+        {"SELECT id FROM T WHERE code IN ('abc', 'B-7') ORDER BY id", {"1", "3"}},
+        {"SELECT id FROM T WHERE qty BETWEEN 1 AND 3 ORDER BY id", {"1", "2"}},
+        {"SELECT COUNT(*), SUM(price) FROM T", {"3|12.625"}},
+        {"SELECT DISTINCTROW name FROM T WHERE id = 1", {"苹果"}},
+    };
+    for (const Case& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(rows(conn, sql), c.expected) << c.sql << "\n  → " << db::TranslateAccessSql(sql).toStdString();
+    }
+}
+
+TEST_F(AccessSqlTest, WritingStatementsAndDdl)
+{
+    qint64 n = -1;
+    // SELECT … INTO makes a table with the rows
+    ASSERT_TRUE(conn.Execute(QStringLiteral("SELECT id, name INTO T2 FROM T WHERE qty > 0"), &n)) << conn.LastError().Description.toStdString();
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id, name FROM T2 ORDER BY id")), (QStringList{"1|苹果", "2|香蕉"}));
+    // DELETE * FROM, UPDATE with & and dates, records affected
+    ASSERT_TRUE(conn.Execute(QStringLiteral("UPDATE T SET note = name & '!', d = #2025-01-02 03:04:05# WHERE qty > 0"), &n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT note, d FROM T WHERE id = 2")), (QStringList{"香蕉!|2025-01-02 03:04:05"}));
+    ASSERT_TRUE(conn.Execute(QStringLiteral("DELETE * FROM T2 WHERE id = 1"), &n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(conn.Execute(QStringLiteral("DELETE T2.* FROM T2"), &n));
+    EXPECT_EQ(n, 1);
+    // CREATE VIEW (two blanks, as the report window writes it) and DROP VIEW
+    exec(QStringLiteral("CREATE  VIEW V1 AS SELECT name, qty * price AS amt FROM T WHERE flag = False"));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT SUM(amt) FROM V1")), QStringList{"15"});
+    exec(QStringLiteral("DROP VIEW V1"));
+    EXPECT_TRUE(rows(conn, QStringLiteral("SELECT * FROM V1")).value(0).startsWith("ERROR"));
+    // ALTER TABLE ADD takes Access types too
+    exec(QStringLiteral("ALTER TABLE T ADD COLUMN extra CURRENCY"));
+    exec(QStringLiteral("UPDATE T SET extra = 1.234567 WHERE id = 1"));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT extra FROM T WHERE id = 1")), QStringList{"1.2346"});
+}
+
+TEST_F(AccessSqlTest, ViewCallingRegisteredFunctionsWorksOnAnotherConnection)
+{
+    exec(QStringLiteral("CREATE VIEW VN AS SELECT id, VAL(code) AS n, FORMAT(price, '0.00') AS p, name & '*' AS s FROM T"));
+    db::Connection other;
+    ASSERT_TRUE(other.Open(file));
+    EXPECT_EQ(rows(other, QStringLiteral("SELECT n, p, s FROM VN WHERE id = 2")), QStringList{"12|10.00|香蕉*"});
+}
+
+TEST_F(AccessSqlTest, TempViewsArePrivateToTheirConnection)
+{
+    exec(QStringLiteral("CREATE TEMP VIEW RV AS SELECT id FROM T WHERE id > 1"));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM RV")), QStringList{"2"});
+    db::Connection other;
+    ASSERT_TRUE(other.Open(file));
+    EXPECT_TRUE(rows(other, QStringLiteral("SELECT COUNT(*) FROM RV")).value(0).startsWith("ERROR"));
+    // the other workstation may use the same name for its own view
+    ASSERT_TRUE(other.Execute(QStringLiteral("CREATE TEMP VIEW RV AS SELECT id FROM T")));
+    EXPECT_EQ(rows(other, QStringLiteral("SELECT COUNT(*) FROM RV")), QStringList{"3"});
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM RV")), QStringList{"2"});
+}
+
+TEST_F(AccessSqlTest, UntranslatableTextIsASyntaxError)
+{
+    const char* bad[] = {"SELECT * FROM T WHERE d = #2024-13-45#", "SELECT 'open FROM T", "SELECT (1 FROM T",
+                         "SELECT MID(name FROM T", "SELECT id FROM T WHERE id = "};
+    for (const char* s : bad) {
+        EXPECT_FALSE(conn.Execute(QString::fromUtf8(s))) << s;
+        EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax) << s;
+    }
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Opening, transactions, errors and the storage rules of a connection.
+#include "dbtesting.h"
+
+#include <QDir>
+#include <QFile>
+
+using dbtest::rows;
+
+namespace {
+
+using ConnectionTest = dbtest::DbTest;
+
+TEST_F(ConnectionTest, MissingFileAndNonDatabaseFailAtOpenAndCreateNothing)
+{
+    db::Connection c;
+    const QString missing = path(QStringLiteral("nope.mdb"));
+    EXPECT_FALSE(c.Open(missing));
+    EXPECT_EQ(c.LastError().Category, db::ErrorCategory::Open);
+    EXPECT_EQ(c.State(), db::adStateClosed);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    for (const QByteArray& content : {QByteArray("this is not a database file, only some text......................................................"),
+                                      QByteArray()}) {
+        const QString text = path(QStringLiteral("text.mdb"));
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        EXPECT_FALSE(c.Open(text)) << content.size();
+        EXPECT_EQ(c.LastError().Category, db::ErrorCategory::Open);
+        EXPECT_EQ(c.State(), db::adStateClosed);
+        QFile back(text);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), content);
+        EXPECT_FALSE(QFile::exists(text + QStringLiteral("-wal")));
+    }
+}
+
+TEST_F(ConnectionTest, OpensByPathOrConnectionTextAndCloses)
+{
+    exec(QStringLiteral("CREATE TABLE T (a LONG)"));
+    EXPECT_EQ(conn.State(), db::adStateOpen);
+    EXPECT_EQ(conn.ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=") + QFileInfo(file).absoluteFilePath());
+    ASSERT_TRUE(conn.Close());
+    EXPECT_EQ(conn.State(), db::adStateClosed);
+    EXPECT_FALSE(conn.Execute(QStringLiteral("SELECT 1")));
+    EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Closed);
+    ASSERT_TRUE(conn.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file + QStringLiteral(";Persist Security Info=False")));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{"0"});
+    EXPECT_EQ(rows(conn, QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
+    EXPECT_EQ(rows(conn, QStringLiteral("PRAGMA synchronous")), QStringList{"2"});
+    EXPECT_EQ(rows(conn, QStringLiteral("PRAGMA foreign_keys")), QStringList{"1"});
+    // Create refuses an existing file
+    db::Connection c2;
+    EXPECT_FALSE(c2.Create(file));
+}
+
+TEST_F(ConnectionTest, ErrorsHaveTheirOwnCategoriesAndNumbers)
+{
+    exec(QStringLiteral("CREATE TABLE Bill (FSerialNum LONG PRIMARY KEY, FGroup TEXT(10) NOT NULL, FNum TEXT(10), "
+                        "CONSTRAINT uq UNIQUE (FGroup, FNum))"));
+    exec(QStringLiteral("INSERT INTO Bill VALUES (1, '进', '7')"));
+
+    struct Case { const char* sql; db::ErrorCategory cat; qint32 number; const char* inText; };
+    const Case cases[] = {
+        {"INSERT INTO Bill (FSerialNum, FGroup, FNum) VALUES (1, '退进', '7')", db::ErrorCategory::DuplicateKey, qint32(0x80004005u), "FSerialNum = 1"},
+        {"INSERT INTO Bill (FSerialNum, FGroup, FNum) VALUES (2, '进', '7')", db::ErrorCategory::DuplicateKey, qint32(0x80004005u), "FGroup = 进, FNum = 7"},
+        {"UPDATE Bill SET FSerialNum = 1 WHERE FSerialNum = 1 + 0 AND 1 = 0", db::ErrorCategory::None, 0, ""},
+        {"INSERT INTO Bill (FSerialNum, FGroup) VALUES (3, Null)", db::ErrorCategory::Constraint, db::ErrNo::Constraint, "NOT NULL"},
+        {"INSERT INTO Bill VALUES (4, 'x'", db::ErrorCategory::Syntax, db::ErrNo::Syntax, ""},
+        {"SELECT * FROM NoSuchTable", db::ErrorCategory::Syntax, db::ErrNo::NoTable, "NoSuchTable"},
+    };
+    for (const Case& c : cases) {
+        const bool ok = conn.Execute(QString::fromUtf8(c.sql));
+        EXPECT_EQ(ok, c.cat == db::ErrorCategory::None) << c.sql;
+        EXPECT_EQ(conn.LastError().Category, c.cat) << c.sql;
+        EXPECT_EQ(conn.LastError().Number, c.number) << c.sql;
+        EXPECT_TRUE(conn.LastError().Description.contains(QString::fromUtf8(c.inText))) << c.sql << ": " << conn.LastError().Description.toStdString();
+    }
+    // a duplicate in bound parameters names the values too
+    EXPECT_FALSE(conn.Execute(QStringLiteral("INSERT INTO Bill VALUES (?, ?, ?)"), db::Params{5, "进", "7"}));
+    EXPECT_TRUE(conn.LastError().Description.contains(QStringLiteral("FGroup = 进, FNum = 7"))) << conn.LastError().Description.toStdString();
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM Bill")), QStringList{"1"});
+}
+
+TEST_F(ConnectionTest, RaisesOnlyWhenAsked)
+{
+    EXPECT_NO_THROW(conn.Execute(QStringLiteral("SELECT * FROM Missing")));
+    conn.SetRaiseErrors(true);
+    try {
+        conn.Execute(QStringLiteral("SELECT * FROM Missing"));
+        FAIL() << "no exception";
+    } catch (const db::Exception& e) {
+        EXPECT_EQ(e.error.Category, db::ErrorCategory::Syntax);
+    }
+}
+
+TEST_F(ConnectionTest, TransactionsDoNotNestAndRollBackWhole)
+{
+    exec(QStringLiteral("CREATE TABLE T (a LONG)"));
+    EXPECT_FALSE(conn.CommitTrans());
+    EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Transaction);
+    EXPECT_FALSE(conn.RollbackTrans());
+    ASSERT_TRUE(conn.BeginTrans());
+    EXPECT_FALSE(conn.BeginTrans());
+    EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Transaction);
+    EXPECT_TRUE(conn.InTransaction());
+    exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    exec(QStringLiteral("INSERT INTO T VALUES (2)"));
+    ASSERT_TRUE(conn.RollbackTrans());
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{"0"});
+    ASSERT_TRUE(conn.BeginTrans());
+    exec(QStringLiteral("INSERT INTO T VALUES (3)"));
+    ASSERT_TRUE(conn.CommitTrans());
+    EXPECT_FALSE(conn.InTransaction());
+    db::Connection other;
+    ASSERT_TRUE(other.Open(file));
+    EXPECT_EQ(rows(other, QStringLiteral("SELECT a FROM T")), QStringList{"3"});
+}
+
+TEST_F(ConnectionTest, TwoConnectionsToOneFileSeeEachOthersCommits)
+{
+    exec(QStringLiteral("CREATE TABLE T (a LONG)"));
+    db::Connection other;
+    ASSERT_TRUE(other.Open(file));
+    other.SetBusyTimeout(200);
+    ASSERT_TRUE(conn.BeginTrans());
+    exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    // the other reads the last committed state and cannot write meanwhile
+    EXPECT_EQ(rows(other, QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{"0"});
+    EXPECT_FALSE(other.Execute(QStringLiteral("INSERT INTO T VALUES (2)")));
+    EXPECT_EQ(other.LastError().Category, db::ErrorCategory::Busy);
+    ASSERT_TRUE(conn.CommitTrans());
+    EXPECT_TRUE(other.Execute(QStringLiteral("INSERT INTO T VALUES (2)")));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT a FROM T ORDER BY a")), (QStringList{"1", "2"}));
+}
+
+TEST_F(ConnectionTest, ParametersKeepNullApartFromEmptyText)
+{
+    exec(QStringLiteral("CREATE TABLE T (id LONG, s TEXT(10), d DATETIME, m CURRENCY, y YESNO)"));
+    qint64 n = 0;
+    ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?)"), &n,
+                             {1, vb::Variant::null(), vb::MakeDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)), vb::Currency::fromDouble(1.5), true}));
+    EXPECT_EQ(n, 1);
+    exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?)"), {2, "", "2024-2-3", 2.123456, false});
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id, s, d, m, y FROM T ORDER BY id")),
+              (QStringList{"1|Null|2024-02-03 04:05:06|1.5|True", "2||2024-02-03 00:00:00|2.1235|False"}));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM T WHERE s = ?"), {""}), QStringList{"2"});
+    // an injected quote stays a value
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM T WHERE s = ?"), {"x' OR '1'='1"}), QStringList{"0"});
+}
+
+TEST_F(ConnectionTest, StorageRulesHoldOnEveryWrite)
+{
+    exec(QStringLiteral("CREATE TABLE Card (FCardNo TEXT(20) PRIMARY KEY, FMoney CURRENCY, FDate DATETIME, FFlag YESNO)"));
+    exec(QStringLiteral("INSERT INTO Card VALUES ('abc', 100.123456, '2024-5-1', 1)"));
+    for (int i = 0; i < 10; ++i) exec(QStringLiteral("UPDATE Card SET FMoney = FMoney - 0.1 WHERE FCardNo = 'ABC'"));
+    exec(QStringLiteral("UPDATE Card SET FDate = '2024-05-02 8:00', FFlag = 5"));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT FMoney, FDate, FFlag FROM Card")), QStringList{"99.1235|2024-05-02 08:00:00|True"});
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT typeof(FDate), FFlag + 0 FROM Card")), QStringList{"text|-1"});
+    // the key compares without regard to case, so 'ABC' is a duplicate of 'abc'
+    EXPECT_FALSE(conn.Execute(QStringLiteral("INSERT INTO Card (FCardNo) VALUES ('ABC')")));
+    EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::DuplicateKey);
+}
+
+} // namespace
