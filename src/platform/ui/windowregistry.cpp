@@ -1,0 +1,208 @@
+#include "platform/ui/windowregistry.h"
+
+#include "platform/ui/modal.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtDebug>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::map<QString, WindowClass>& registry()
+{
+    static std::map<QString, WindowClass> classes;
+    return classes;
+}
+
+const QString ErrorWord = QStringLiteral("ERROR");
+
+bool statusRefuses(StatusTest test, const QString& status)
+{
+    switch (test) {
+    case StatusTest::None: return false;
+    case StatusTest::IsError: return status == ErrorWord;
+    case StatusTest::ContainsError: return status.contains(ErrorWord);
+    case StatusTest::ErrorOrCancel: return status == ErrorWord || status == QLatin1String("CANCEL");
+    }
+    return false;
+}
+
+// VB's "Unload": the window's closeEvent runs (its unload work), then the object goes.
+void unload(QPointer<QWidget>& window)
+{
+    if (!window)
+        return;
+    window->close();
+    if (window)
+        delete window.data();
+}
+
+} // namespace
+
+void RegisterWindow(const QString& className, WindowClass windowClass)
+{
+    registry()[className] = std::move(windowClass);
+}
+
+bool UnregisterWindow(const QString& className)
+{
+    return registry().erase(className) > 0;
+}
+
+const WindowClass* FindWindowClass(const QString& className)
+{
+    const auto it = registry().find(className);
+    return it == registry().end() ? nullptr : &it->second;
+}
+
+bool IsWindowRegistered(const QString& className)
+{
+    return FindWindowClass(className) != nullptr;
+}
+
+QStringList RegisteredWindowClasses()
+{
+    QStringList names;
+    for (const auto& [name, cls] : registry())
+        names << name;
+    names.sort();
+    return names;
+}
+
+std::optional<QString> ReadParam(const QString& className, const QString& element)
+{
+    const WindowClass* cls = FindWindowClass(className);
+    if (!cls || !cls->record)
+        return std::nullopt;
+    if (const QString* field = cls->record(element))
+        return *field;
+    return std::nullopt;
+}
+
+bool WriteParam(const QString& className, const QString& element, const QString& value)
+{
+    const WindowClass* cls = FindWindowClass(className);
+    if (!cls || !cls->record)
+        return false;
+    QString* field = cls->record(element);
+    if (!field)
+        return false;
+    *field = value;
+    return true;
+}
+
+QMdiArea* ChildArea(QWidget* mainWindow)
+{
+    if (!mainWindow)
+        return nullptr;
+    if (auto* area = qobject_cast<QMdiArea*>(mainWindow))
+        return area;
+    if (auto* main = qobject_cast<QMainWindow*>(mainWindow))
+        if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget()))
+            return area;
+    return mainWindow->findChild<QMdiArea*>();
+}
+
+QMdiSubWindow* ShowAsChild(QWidget* window, QWidget* mainWindow)
+{
+    QMdiArea* area = ChildArea(mainWindow);
+    if (!window || !area)
+        return nullptr;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    sub->show();
+    return sub;
+}
+
+OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
+{
+    OpenResult result;
+    const WindowClass* cls = FindWindowClass(request.className);
+    if (!cls || !cls->create)
+        return result;
+
+    // Every element must exist before anything is written: a misnamed element leaves the
+    // record as it was.
+    const bool needsRecord = !request.writes.empty()
+                             || (request.test != StatusTest::None && !request.statusElement.isEmpty());
+    if (needsRecord) {
+        bool ok = static_cast<bool>(cls->record);
+        for (const auto& [element, value] : request.writes)
+            ok = ok && cls->record(element) != nullptr;
+        if (ok && request.test != StatusTest::None && !request.statusElement.isEmpty())
+            ok = cls->record(request.statusElement) != nullptr;
+        if (!ok) {
+            qWarning("OpenWindow: %s names an element its record does not have",
+                     qPrintable(request.className));
+            result.outcome = OpenOutcome::BadElement;
+            return result;
+        }
+        for (const auto& [element, value] : request.writes)
+            *cls->record(element) = value;
+    }
+
+    // The registration may be replaced while the window loads; keep what we need.
+    const WindowClass kind = *cls;
+    const bool child = request.show == ShowAs::Child;
+    QPointer<QWidget> window = kind.create(child ? nullptr : mainWindow);
+    if (!window)
+        return result;
+    if (!child && !window->isWindow())
+        window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+
+    if (kind.load)
+        kind.load(*window);
+    if (!window) {
+        // The window unloaded itself while loading.
+        result.outcome = OpenOutcome::Refused;
+        return result;
+    }
+
+    if (request.test != StatusTest::None && !request.statusElement.isEmpty()
+        && statusRefuses(request.test, *kind.record(request.statusElement))) {
+        unload(window);
+        result.outcome = OpenOutcome::Refused;
+        return result;
+    }
+
+    result.outcome = OpenOutcome::Shown;
+    switch (request.show) {
+    case ShowAs::Modal:
+    case ShowAs::ModalOwned:
+        ShowModal(window);
+        // The window is released: when it only hid itself, it goes now.
+        if (window) {
+            if (window->isVisible())
+                window->close();
+            if (window)
+                delete window.data();
+        }
+        break;
+    case ShowAs::NotWaited:
+        window->show();
+        window->raise();
+        window->activateWindow();
+        result.window = window;
+        break;
+    case ShowAs::Child:
+        if (!ShowAsChild(window, mainWindow)) {
+            qWarning("OpenWindow: %s: the main window has no child-window area",
+                     qPrintable(request.className));
+            unload(window);
+            result.outcome = OpenOutcome::Refused;
+            break;
+        }
+        result.window = window;
+        break;
+    }
+    return result;
+}

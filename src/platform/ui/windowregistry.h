@@ -1,0 +1,142 @@
+#pragma once
+// The window registry: how an earlier area opens a window that a later area builds (the
+// main window's dispatcher, the report drill-down, the options dialog opening the points
+// settings). A window kind is known by its class name ("dlgOptions", "FrmSales", ...).
+//
+// Each area registers its windows once, from its registerXxxWindows() function, which
+// main() calls (tests call it too); static initialisers are not used, because static
+// libraries drop them:
+//
+//   void registerUsersWindows()
+//   {
+//       RegisterWindow(QStringLiteral("dlgOptions"), WindowClass{
+//           .create = [](QWidget* owner) -> QWidget* { return new dlgOptions(owner); },
+//           .load = [](QWidget& w) { static_cast<dlgOptions&>(w).load(); },
+//           .record = RecordFields(OptionsParam, {{"Mode", &OptionsParamRecord::Mode},
+//                                                 {"Status", &OptionsParamRecord::Status},
+//                                                 {"StartTab", &OptionsParamRecord::StartTab}}),
+//       });
+//   }
+//
+// The opener then goes through OpenWindow, which follows the parameter-record protocol:
+// write the named elements of the window's record, create a new instance, load it, test the
+// status element for "ERROR" (a hit unloads the window unseen: close(), so that its
+// closeEvent runs, then delete), otherwise show it modally, without waiting or as a child
+// window of the main window's QMdiArea.
+//
+// Element names are the names of the record's fields as its window's area declares them.
+// A write to an element the record does not have opens nothing (OpenOutcome::BadElement),
+// so that a misspelt name shows up in the tests instead of passing silently.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+// Access to one parameter record by element name: the field, or nullptr for a name the
+// record does not have.
+using ParamRecord = std::function<QString*(const QString& element)>;
+
+// A ParamRecord over a global record struct of QString fields:
+//   RecordFields(SetParam, {{"Kind", &SetParamRecord::Kind}, {"Result", &SetParamRecord::Result}})
+template <class R>
+ParamRecord RecordFields(R& record, std::initializer_list<std::pair<const char*, QString R::*>> fields)
+{
+    std::vector<std::pair<QString, QString R::*>> list;
+    for (const auto& [name, member] : fields)
+        list.emplace_back(QString::fromUtf8(name), member);
+    return [&record, list](const QString& element) -> QString* {
+        for (const auto& [name, member] : list)
+            if (name == element)
+                return &(record.*member);
+        return nullptr;
+    };
+}
+
+// One registered window kind.
+struct WindowClass {
+    // Constructs a new instance; does not load it. `owner` is the main window for dialogs
+    // and free windows, nullptr for a child window (the registry puts it into the QMdiArea).
+    std::function<QWidget*(QWidget* owner)> create;
+    // The window's load work (VB's Form_Load): reads the record, checks rights, opens data;
+    // may write "ERROR" into the status element. Empty: the window has nothing to load.
+    std::function<void(QWidget& window)> load;
+    // The window's parameter record. Empty: the window has none.
+    ParamRecord record;
+};
+
+// Registers (or replaces) the window kind `className`.
+void RegisterWindow(const QString& className, WindowClass windowClass);
+// Removes a registration; true when there was one. For tests.
+bool UnregisterWindow(const QString& className);
+// The registration of `className`, or nullptr.
+const WindowClass* FindWindowClass(const QString& className);
+bool IsWindowRegistered(const QString& className);
+// Every registered class name, sorted.
+QStringList RegisteredWindowClasses();
+
+// An element of the registered window's record: nullopt when the class or the element is
+// unknown. Openers that read a result back after the window has closed use ReadParam.
+std::optional<QString> ReadParam(const QString& className, const QString& element);
+// Writes an element; false when the class or the element is unknown.
+bool WriteParam(const QString& className, const QString& element, const QString& value);
+
+// How an opened window is shown.
+enum class ShowAs {
+    Modal,       // modal; OpenWindow returns when it has been closed
+    ModalOwned,  // the same, the main window named as its owner
+    NotWaited,   // a free window over the main window; OpenWindow returns at once
+    Child,       // a child window in the main window's QMdiArea; OpenWindow returns at once
+};
+
+// How the status element is tested after loading.
+enum class StatusTest {
+    None,            // no test
+    IsError,         // the element equals "ERROR"
+    ContainsError,   // the element contains "ERROR" (records that collect several words)
+    ErrorOrCancel,   // the element equals "ERROR" or "CANCEL"
+};
+
+struct OpenRequest {
+    QString className;
+    // Elements written before the window is created, in this order.
+    std::vector<std::pair<QString, QString>> writes;
+    QString statusElement;                    // the element the test reads
+    StatusTest test = StatusTest::IsError;
+    ShowAs show = ShowAs::Modal;
+};
+
+enum class OpenOutcome {
+    NotRegistered,  // no window of that class exists (yet): nothing happened
+    BadElement,     // a write or the status element names no element of the record: nothing happened
+    Refused,        // the window wrote its refusal while loading and was unloaded unseen
+    Shown,          // shown (and, when modal, closed again)
+};
+
+struct OpenResult {
+    OpenOutcome outcome = OpenOutcome::NotRegistered;
+    // NotWaited and Child: the open window (it deletes itself when closed). Otherwise null.
+    QPointer<QWidget> window;
+};
+
+// Opens a window of a registered class as described above. `mainWindow` is the owner of
+// dialogs and free windows, and for Child the QMainWindow whose central widget is the
+// QMdiArea (see ChildArea).
+OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow);
+
+// The QMdiArea of a main window: its central widget when that is one, else the first
+// QMdiArea among its children; nullptr when it has none.
+QMdiArea* ChildArea(QWidget* mainWindow);
+
+// Puts `window` into the main window's QMdiArea as a child window, deleted when closed, and
+// shows it. Returns its sub-window frame, or nullptr (and `window` untouched) when the main
+// window has no QMdiArea.
+QMdiSubWindow* ShowAsChild(QWidget* window, QWidget* mainWindow);
