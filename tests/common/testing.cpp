@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QWindow>
 
 namespace testing_support {
 
@@ -279,7 +280,9 @@ void typeText(QWidget* w, const QString& text)
         if (ch.unicode() < 0x80) {
             // QTest maps a Latin-1 character to its key code and sends it with its text.
             QTest::keyClick(t, ch.toLatin1());
-        } else {
+        } else if (t->testAttribute(Qt::WA_InputMethodEnabled)) {
+            // An input method commits only into a widget that accepts input-method text
+            // (a read-only box does not).
             QInputMethodEvent commit;
             commit.setCommitString(QString(ch));
             QApplication::sendEvent(t, &commit);
@@ -300,19 +303,26 @@ void pressTab(QWidget* w) { pressKey(w, Qt::Key_Tab); }
 void pressF(QWidget* w, int n) { pressKey(w, Qt::Key_F1 + (n - 1)); }
 void pressKeypadPlus(QWidget* w) { QTest::keyClick(target(w), Qt::Key_Plus, Qt::KeypadModifier); }
 
-void click(QWidget* w)
+// Mouse events go to the window, as a real mouse's do: Qt gives the focus and the window's
+// form checks its validation there, before the widget sees the press.
+static void mouse(QWidget* w, QPoint at, bool twice)
 {
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QWidget* top = w->window();
+    QWindow* handle = top->windowHandle();
+    if (!handle) {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        return;
+    }
+    const QPoint p = w->mapTo(top, at);
+    if (twice)
+        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, p);
+    else
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, p);
+    QCoreApplication::processEvents();
 }
 
-void click(QWidget* w, QPoint at)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-}
-
-void doubleClick(QWidget* w)
-{
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-}
+void click(QWidget* w) { mouse(w, w->rect().center(), false); }
+void click(QWidget* w, QPoint at) { mouse(w, at, false); }
+void doubleClick(QWidget* w) { mouse(w, w->rect().center(), true); }
 
 } // namespace testing_support

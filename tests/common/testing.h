@@ -172,6 +172,8 @@ void pressDown(QWidget* w);
 void pressTab(QWidget* w);
 void pressF(QWidget* w, int n);           // F1..F12
 void pressKeypadPlus(QWidget* w);
+// Clicks go through the widget's window as a real mouse's do (QTest::mouseClick on a widget
+// passes by the window's validation of the control being left).
 void click(QWidget* w);                    // left click in the middle of the widget
 void click(QWidget* w, QPoint at);         // left click at a point of the widget
 void doubleClick(QWidget* w);

@@ -1,0 +1,380 @@
+// The form framework on a small window: text boxes, a list and buttons linked by control
+// codes, a validator that refuses "错", key preview of function keys, Esc and keypad "+".
+#include "common/testing.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/vbform.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testing_support;
+
+namespace {
+
+// Codes: txtField 0-99, lst 100-199, cmd 200-299.
+//   txtField(0)  0  → 1,   −1
+//   txtField(1)  1  → 3,    0
+//   txtField(2)  2  on a hidden panel: → 100, 1
+//   txtField(3)  3  hidden:            → 4,   1
+//   txtField(4)  4  disabled:          → 100, 3
+//   lst(0)     100  → 200,  4
+//   cmd(0)     200  "确定" → 0, 100
+//   cmd(1)     201  "取消" (Esc) → 0, 0
+class TestWindow : public QDialog {
+public:
+    VbForm form{this};
+    std::vector<QLineEdit*> txtField;
+    std::vector<QListWidget*> lst;
+    std::vector<QPushButton*> cmd;
+    QWidget* panel = new QWidget(this);
+    QStringList log;   // what the window saw: preview keys, button presses
+
+    TestWindow()
+    {
+        setWindowTitle(QStringLiteral("测试"));
+        resize(400, 300);
+        panel->setGeometry(200, 0, 150, 40);
+        for (int i = 0; i < 5; ++i) {
+            auto* e = new QLineEdit(i == 2 ? panel : static_cast<QWidget*>(this));
+            e->setGeometry(i == 2 ? 0 : 10, i == 2 ? 5 : 10 + 30 * i, 120, 24);
+            txtField.push_back(e);
+        }
+        txtField[3]->hide();
+        txtField[4]->setEnabled(false);
+        panel->hide();
+        lst.push_back(new QListWidget(this));
+        lst[0]->setGeometry(150, 60, 100, 80);
+        lst[0]->addItems({"现金", "储值卡", "支票"});
+        cmd.push_back(new QPushButton(QStringLiteral("确定"), this));
+        cmd.push_back(new QPushButton(QStringLiteral("取消"), this));
+        cmd[0]->setGeometry(10, 200, 80, 30);
+        cmd[1]->setGeometry(100, 200, 80, 30);
+        for (QPushButton* b : cmd) {
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, [this, b] { log << b->text(); });
+        }
+
+        form.addArray("txtField", 0, txtField);
+        form.addArray("lst", 100, lst);
+        form.addArray("cmd", 200, cmd);
+        form.setChain({{0, 1, -1}, {1, 3, 0}, {2, 100, 1}, {3, 4, 1}, {4, 100, 3},
+                       {100, 200, 4}, {200, 0, 100}, {201, 0, 0}});
+        form.setCancelButton(cmd[1]);
+        form.setValidator([this](QWidget* c, VbForm::Leave) { return validate(c); });
+        form.setKeyPreview([this](QKeyEvent* e) {
+            if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12) {
+                log << QStringLiteral("F%1").arg(e->key() - Qt::Key_F1 + 1);
+                return true;
+            }
+            if (VbForm::isKeypadPlus(e)) {
+                log << QStringLiteral("keypad+");
+                return true;
+            }
+            return false;
+        });
+    }
+
+    // The usual shape of a window's check: only txtField(1) has a rule.
+    bool validate(QWidget* c)
+    {
+        bool ok = true;
+        if (c == txtField[1] && txtField[1]->text() == QStringLiteral("错")) {
+            MsgBox(QStringLiteral("输入错误。"), vbInformation, windowTitle());
+            ok = false;
+        }
+        form.ResetDataChanged();
+        if (!ok)
+            VbForm::SetDataChanged(c, true);
+        return ok;
+    }
+};
+
+class VbFormTest : public ::testing::Test {
+protected:
+    TestWindow w;
+    void SetUp() override
+    {
+        showActive(&w);
+        w.txtField[0]->setFocus();
+        w.form.ResetDataChanged();
+    }
+    QWidget* focus() { return focused(&w); }
+};
+
+} // namespace
+
+TEST_F(VbFormTest, CodesAddressTheArrays)
+{
+    EXPECT_EQ(w.form.control(1), w.txtField[1]);
+    EXPECT_EQ(w.form.control(100), w.lst[0]);
+    EXPECT_EQ(w.form.control(201), w.cmd[1]);
+    EXPECT_EQ(w.form.control(5), nullptr);      // past the end of txtField
+    EXPECT_EQ(w.form.control(-1), nullptr);
+    EXPECT_EQ(w.form.control(350), nullptr);    // no such kind
+    EXPECT_EQ(w.form.codeOf(w.cmd[1]), 201);
+    EXPECT_EQ(w.form.arrayOf(w.lst[0]), "lst");
+    EXPECT_EQ(w.form.indexOf(w.txtField[4]), 4);
+    EXPECT_EQ(w.form.codeOf(w.panel), -1);
+}
+
+TEST_F(VbFormTest, EnterDownAndUpFollowTheChainPastHiddenAndDisabledControls)
+{
+    struct Step {
+        int key;
+        QWidget* to;
+    };
+    const Step steps[] = {
+        {Qt::Key_Return, w.txtField[1]},
+        {Qt::Key_Return, w.lst[0]},      // 3 hidden, 4 disabled
+        {Qt::Key_Down, w.cmd[0]},
+        {Qt::Key_Up, w.lst[0]},
+        {Qt::Key_Up, w.txtField[1]},     // back over 4 and 3
+        {Qt::Key_Up, w.txtField[0]},
+        {Qt::Key_Up, w.txtField[0]},     // −1: the focus stays
+        {Qt::Key_Down, w.txtField[1]},
+        {Qt::Key_Enter, w.lst[0]},       // the keypad's Enter too
+    };
+    for (const Step& s : steps) {
+        QWidget* from = focus();
+        pressKey(&w, s.key, s.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(focus(), s.to) << "key " << s.key << " from " << w.form.codeOf(from);
+    }
+    EXPECT_TRUE(w.log.isEmpty());
+    EXPECT_TRUE(Boxes().boxes().empty());
+
+    // Enter on a focused button presses it and the focus stays.
+    w.cmd[0]->setFocus();
+    pressEnter(&w);
+    EXPECT_EQ(w.log, QStringList({"确定"}));
+    EXPECT_EQ(focus(), w.cmd[0]);
+
+    // A control on a panel that is not shown is passed over too.
+    w.form.setLinks(w.txtField[0], 2, -1);
+    w.txtField[0]->setFocus();
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.lst[0]);
+    w.panel->show();
+    w.txtField[0]->setFocus();
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[2]);
+}
+
+TEST_F(VbFormTest, ModifiedChainKeysStayWithTheControl)
+{
+    w.txtField[0]->setText("12");
+    for (auto mods : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        pressKey(&w, Qt::Key_Return, mods);
+        pressKey(&w, Qt::Key_Down, mods);
+        EXPECT_EQ(focus(), w.txtField[0]) << int(mods);
+    }
+    // A widget outside the chain keeps its own Up and Down.
+    auto* other = new QListWidget(&w);
+    other->addItems({"a", "b"});
+    other->setGeometry(260, 160, 100, 60);
+    other->show();
+    other->setCurrentRow(0);
+    other->setFocus();
+    pressDown(&w);
+    EXPECT_EQ(focus(), other);
+    EXPECT_EQ(other->currentRow(), 1);
+}
+
+TEST_F(VbFormTest, WalkEndsOnUnknownKindsMissingMembersAndEndlessLoops)
+{
+    // An unknown kind of control: the plain message, the focus stays.
+    w.form.setLinks(w.txtField[0], 550, -1);
+    Boxes().expect("不存在该控件种类!");
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[0]);
+    EXPECT_EQ(Boxes().last().icon, 0);
+    EXPECT_EQ(Boxes().last().buttons, vbOKOnly);
+    EXPECT_EQ(Boxes().last().title, "行业管理软件");
+
+    // A code past the end of its array ends the walk without a word.
+    w.form.setLinks(w.txtField[0], 50, -1);
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[0]);
+
+    // Two controls that cannot take the focus, pointing at each other: 100 steps, then stop.
+    w.form.setLinks(w.txtField[3], 4, 4);
+    w.form.setLinks(w.txtField[4], 3, 3);
+    w.form.setLinks(w.txtField[0], 3, -1);
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[0]);
+    EXPECT_EQ(Boxes().boxes().size(), 1u);
+}
+
+TEST_F(VbFormTest, ChainSelectsTheTrimmedTextOfATextBox)
+{
+    w.txtField[1]->setText("12  ");
+    pressEnter(&w);
+    ASSERT_EQ(focus(), w.txtField[1]);
+    EXPECT_EQ(w.txtField[1]->selectedText(), "12");
+    EXPECT_EQ(w.txtField[1]->selectionStart(), 0);
+}
+
+TEST_F(VbFormTest, FailedValidationKeepsTheFocusForKeysTabAndClicks)
+{
+    pressEnter(&w);
+    typeText(&w, "错");                       // typed through the input method
+    EXPECT_TRUE(VbForm::DataChanged(w.txtField[1]));
+
+    Boxes().expect("输入错误。");
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[1]);
+    EXPECT_EQ(Boxes().last().title, "测试");
+    EXPECT_EQ(Boxes().last().icon, vbInformation);
+
+    Boxes().expect("输入错误。");
+    pressTab(&w);
+    EXPECT_EQ(focus(), w.txtField[1]);
+
+    Boxes().expect("输入错误。");
+    click(w.txtField[0]);
+    EXPECT_EQ(focus(), w.txtField[1]);
+
+    Boxes().expect("输入错误。");
+    click(w.cmd[0]);                          // the button is not pressed either
+    EXPECT_EQ(focus(), w.txtField[1]);
+    EXPECT_TRUE(w.log.isEmpty());
+
+    Boxes().expect("输入错误。");
+    click(w.lst[0]->viewport(), w.lst[0]->visualItemRect(w.lst[0]->item(2)).center());
+    EXPECT_EQ(w.lst[0]->currentRow(), -1);
+    EXPECT_EQ(focus(), w.txtField[1]);
+
+    // Mended, the same click goes through, and the flags are clear afterwards.
+    w.txtField[1]->setText("对");
+    click(w.cmd[0]);
+    EXPECT_EQ(focus(), w.cmd[0]);
+    EXPECT_EQ(w.log, QStringList({"确定"}));
+    EXPECT_FALSE(VbForm::DataChanged(w.txtField[1]));
+}
+
+TEST_F(VbFormTest, UnchangedControlsAreNotValidated)
+{
+    w.txtField[1]->setText("错");
+    w.form.ResetDataChanged();
+    w.txtField[1]->setFocus();
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.lst[0]);
+    click(w.txtField[1]);
+    click(w.txtField[0]);
+    EXPECT_EQ(focus(), w.txtField[0]);
+    EXPECT_TRUE(Boxes().boxes().empty());
+
+    // A click on something that takes no focus leaves the check for later.
+    w.txtField[1]->setFocus();
+    typeText(&w, "x");
+    w.txtField[1]->setText("错");
+    auto* label = new QWidget(&w);
+    label->setGeometry(300, 250, 50, 30);
+    label->show();
+    click(label);
+    EXPECT_EQ(focus(), w.txtField[1]);
+    EXPECT_TRUE(Boxes().boxes().empty());
+}
+
+TEST_F(VbFormTest, WindowSeesFunctionKeysEscAndKeypadPlusFirst)
+{
+    typeText(&w, "5");
+    pressF(&w, 2);
+    pressF(&w, 12);
+    pressKeypadPlus(&w);
+    EXPECT_EQ(w.txtField[0]->text(), "5");   // the "+" never reached the box
+    typeText(&w, "+");                        // the main keyboard's "+" does
+    EXPECT_EQ(w.txtField[0]->text(), "5+");
+
+    w.lst[0]->setFocus();
+    w.lst[0]->setCurrentRow(0);
+    pressKeypadPlus(&w);
+    pressF(&w, 5);
+    pressEsc(&w);                             // the cancel button
+    EXPECT_EQ(w.log, QStringList({"F2", "F12", "keypad+", "keypad+", "F5", "取消"}));
+    EXPECT_TRUE(w.isVisible());
+
+    // Without a cancel button Esc does nothing in a dialog (no silent reject).
+    w.form.setCancelButton(nullptr);
+    pressEsc(&w);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.result(), 0);
+}
+
+TEST_F(VbFormTest, DefaultButtonTakesEnterOutsideTheButtons)
+{
+    w.form.setDefaultButton(w.cmd[0]);
+    pressEnter(&w);
+    EXPECT_EQ(w.log, QStringList({"确定"}));
+    EXPECT_EQ(focus(), w.txtField[0]);
+    pressDown(&w);                            // Down still moves
+    EXPECT_EQ(focus(), w.txtField[1]);
+}
+
+TEST_F(VbFormTest, LockedTagTabStopAndDataChanged)
+{
+    // Locked: the chain and a click reach it; typing changes nothing.
+    VbForm::SetLocked(w.txtField[1], true);
+    EXPECT_TRUE(VbForm::Locked(w.txtField[1]));
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[1]);
+    typeText(&w, "ab中");
+    EXPECT_EQ(w.txtField[1]->text(), "");
+    VbForm::SetLocked(w.txtField[1], false);
+    typeText(&w, "ab中");
+    EXPECT_EQ(w.txtField[1]->text(), "ab中");
+
+    // A locked list keeps its selection against keys and clicks but takes the focus.
+    w.lst[0]->setCurrentRow(0);
+    VbForm::SetLocked(w.lst[0], true);
+    click(w.lst[0]->viewport(), w.lst[0]->visualItemRect(w.lst[0]->item(2)).center());
+    EXPECT_EQ(focus(), w.lst[0]);
+    EXPECT_EQ(w.lst[0]->currentRow(), 0);
+    pressKey(&w, Qt::Key_End);
+    EXPECT_EQ(w.lst[0]->currentRow(), 0);
+    VbForm::SetLocked(w.lst[0], false);
+    VbForm::SetDataChanged(w.lst[0], false);
+    pressKey(&w, Qt::Key_End);
+    EXPECT_EQ(w.lst[0]->currentRow(), 2);
+    EXPECT_TRUE(VbForm::DataChanged(w.lst[0]));   // a new selection marks the list changed
+
+    // TabStop off: Tab passes the control by, the chain does not.
+    VbForm::SetTabStop(w.txtField[1], false);
+    EXPECT_FALSE(VbForm::TabStop(w.txtField[1]));
+    w.txtField[0]->setFocus();
+    pressTab(&w);
+    EXPECT_NE(focus(), w.txtField[1]);
+    w.txtField[0]->setFocus();
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[1]);
+    VbForm::SetTabStop(w.txtField[1], true);
+    EXPECT_TRUE(VbForm::TabStop(w.txtField[1]));
+
+    VbForm::SetTag(w.txtField[0], "-3");
+    EXPECT_EQ(VbForm::Tag(w.txtField[0]), "-3");
+    EXPECT_EQ(VbForm::Tag(w.txtField[1]), "");
+
+    // A change made by the program marks the box too; ResetDataChanged clears every flag.
+    w.txtField[0]->setText("x");
+    EXPECT_TRUE(VbForm::DataChanged(w.txtField[0]));
+    w.form.ResetDataChanged();
+    EXPECT_FALSE(VbForm::DataChanged(w.txtField[0]));
+    EXPECT_FALSE(VbForm::DataChanged(w.lst[0]));
+}
+
+TEST_F(VbFormTest, KeysOfADialogOpenedOverTheWindowAreNotTaken)
+{
+    QDialog over(&w);
+    auto* e1 = new QLineEdit(&over);
+    auto* e2 = new QLineEdit(&over);
+    e2->move(0, 40);
+    showActive(&over);
+    e1->setFocus();
+    pressF(&over, 2);
+    pressDown(&over);
+    EXPECT_TRUE(w.log.isEmpty());
+    EXPECT_EQ(focused(&over), e1);
+}
