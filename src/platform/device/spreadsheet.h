@@ -1,0 +1,59 @@
+#pragma once
+// A spreadsheet file (.xlsx) with one worksheet, written through libxlsxwriter.
+//
+//   device::Spreadsheet book;
+//   if (!book.Create(path)) ...
+//   book.SetCell(1, 1, "编码", true);        // row 1, column 1 (A1), bold
+//   book.SetCell(2, 1, vb::Variant(12.5));   // A2, a number
+//   if (!book.Save()) MsgBox(book.LastError().Description, ...);
+//
+// Rows and columns count from 1, as the spreadsheet's own Cells(row, column) do. Cells are
+// written row by row: once a row below has been written, the rows above are final (the
+// worksheet is streamed to disk, so a large export needs little memory).
+//
+// Values by type: text as text; Integer, Long, Single, Double and Currency as numbers;
+// Boolean as TRUE/FALSE; Date as a date cell ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" when it has a
+// time of day, "hh:mm:ss" for a time alone); Null and Empty leave the cell blank.
+//
+// Save writes the whole file beside the target and then puts it in the target's place, so an
+// existing file there is replaced only by a complete new one.
+#include "platform/vbrt/variant.h"
+
+#include <QString>
+#include <memory>
+
+namespace device {
+
+struct SpreadsheetError {
+    int Number = 0;            // 0 for none
+    QString Description;
+};
+
+class Spreadsheet {
+public:
+    Spreadsheet();
+    ~Spreadsheet();            // a workbook not saved is discarded
+    Spreadsheet(const Spreadsheet&) = delete;
+    Spreadsheet& operator=(const Spreadsheet&) = delete;
+
+    // Starts a new workbook with one worksheet that Save will write to `path`. A workbook
+    // in progress is discarded.
+    bool Create(const QString& path);
+    // Writes one cell (see the value rules above).
+    bool SetCell(int row, int column, const vb::Variant& value, bool bold = false);
+    // Writes the file to the path given to Create, replacing a file of that name; the
+    // workbook is finished either way.
+    bool Save();
+
+    const SpreadsheetError& LastError() const { return error_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    SpreadsheetError error_;
+
+    bool fail(int number, const QString& description);
+    bool failLxw(int lxwError);
+};
+
+} // namespace device
