@@ -1,0 +1,145 @@
+#include "users/login.h"
+
+#include "core/optiontext.h"
+#include "core/password.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+LoginParamRecord LoginParam;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// Single quotes doubled, for a value inside '…' in SQL text or a Find criterion.
+QString Quote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return quoted;
+}
+
+// A text column's value; Null reads as the empty text.
+QString TextOf(db::Recordset& rs, const QString& name)
+{
+    const vb::Variant v = rs.Value(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+LoginCheck Failure(const QString& step, const QString& description = QString())
+{
+    LoginCheck check;
+    check.outcome = LoginCheck::Outcome::Failure;
+    check.StepText = step;
+    check.Description = description;
+    return check;
+}
+
+LoginCheck WrongPassword()
+{
+    LoginCheck check;
+    check.outcome = LoginCheck::Outcome::WrongPassword;
+    return check;
+}
+
+// The built-in administrator, from its DBUser row.
+LoginCheck CheckAdministrator(db::Connection& conn, const QString& password)
+{
+    const QString stepOpen = QStringLiteral("打开系统超级管理员表失败！");
+    const QString sql = QStringLiteral("SELECT * FROM DBUser WHERE FUserName='ADMIN'");
+    db::Recordset row;
+    if (!row.Open(sql, conn))
+        return Failure(stepOpen, row.LastError().Description);
+
+    if (row.Eof()) {
+        // The row is gone: put it back with the empty password and every right.
+        const QString stepRestore = QStringLiteral("系统超级管理员表记录丢失，同时恢复失败！");
+        row.Close();
+        const QString insert = QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) ")
+            + QStringLiteral(" Values ('ADMIN','") + EmptyPasswordMark + QStringLiteral("','A',1,'")
+            + QStringLiteral("ALL=T") + QStringLiteral("')");
+        if (!conn.Execute(insert))
+            return Failure(stepRestore, conn.LastError().Description);
+        if (!row.Open(sql, conn))
+            return Failure(stepRestore, row.LastError().Description);
+        if (row.Eof())
+            return Failure(stepRestore);
+    }
+
+    const QString stored = TextOf(row, QStringLiteral("FUserPassword"));
+    if (!PasswordMatches(password, stored))
+        return WrongPassword();
+
+    LoginCheck check;
+    check.outcome = LoginCheck::Outcome::Ok;
+    check.OperatorName = TextOf(row, QStringLiteral("FUserName"));
+    check.Rights = TextOf(row, QStringLiteral("FPOWER"));
+    check.StoredPassword = stored;
+    return check;
+}
+
+} // namespace
+
+QString OpenOperatorList(db::Connection& conn, db::Recordset& operatorList)
+{
+    if (!operatorList.Open(OperatorListSql, conn))
+        return operatorList.LastError().Description;
+    return QString();
+}
+
+bool FindOperator(db::Recordset& operatorList, const QString& operatorNo)
+{
+    if (operatorList.State() != db::adStateOpen || operatorList.RecordCount() <= 0)
+        return false;
+    operatorList.MoveFirst();
+    operatorList.Find(QStringLiteral("FNO='") + Quote(operatorNo) + QStringLiteral("'"));
+    return !operatorList.Eof();
+}
+
+LoginCheck CheckLogin(db::Connection& conn, db::Recordset& operatorList, const QString& mode,
+                      const QString& operatorNo, const QString& password)
+{
+    const bool backOffice = mode == LoginModeBackOffice;
+    if (backOffice && operatorNo.toUpper() == QLatin1String("ADMIN"))
+        return CheckAdministrator(conn, password);
+
+    if (operatorList.State() != db::adStateOpen)
+        return Failure(QString(), operatorList.LastError().Description);
+    if (operatorList.RecordCount() > 0) {
+        operatorList.MoveFirst();
+        if (!operatorList.Find(QStringLiteral("FNO='") + Quote(operatorNo) + QStringLiteral("'")))
+            return Failure(QString(), operatorList.LastError().Description);
+    }
+    if (operatorList.RecordCount() <= 0 || operatorList.Eof()) {
+        LoginCheck check = Failure(QStringLiteral("不是合法的操作员。"));
+        check.focusOperatorNo = true;
+        return check;
+    }
+
+    const QString stored = TextOf(operatorList, QStringLiteral("登录密码"));
+    if (!PasswordMatches(password, stored))
+        return WrongPassword();
+
+    const QString rights = TextOf(operatorList, QStringLiteral("权限"));
+    if (backOffice && !HasRight(QStringLiteral("SERVER"), rights))
+        return Failure(QStringLiteral("您无“") + QStringLiteral("系统登陆") + QStringLiteral("”权限！"));
+
+    LoginCheck check;
+    check.outcome = LoginCheck::Outcome::Ok;
+    check.OperatorName = TextOf(operatorList, QStringLiteral("FName"));
+    check.Rights = rights;
+    check.OperatorNo = TextOf(operatorList, QStringLiteral("FNO"));
+    if (backOffice)
+        check.StoredPassword = stored;
+    return check;
+}
+
+QString LoginFailureText(const LoginCheck& check)
+{
+    return check.StepText + CrLf + check.Description;
+}
+
+QString LoginFailureTitle(const QString& mode)
+{
+    return mode.endsWith(QStringLiteral("登录")) ? mode : QStringLiteral("密码检验");
+}
