@@ -1,0 +1,251 @@
+// The database layer against the raw SQLite C API on the same files and statements:
+//   (a) opening a 10,000-row recordset and reading every value,
+//   (b) a lookup by an indexed code in a 1,000,000-row table,
+//   (c) a 20-statement transaction of inserts and updates (synchronous=FULL in both).
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+QTemporaryDir& dir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+QString smallFile() { return dir().filePath(QStringLiteral("small.db")); }
+QString bigFile() { return dir().filePath(QStringLiteral("big.db")); }
+
+void check(bool ok, const db::Connection& c)
+{
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", c.LastError().Description.toUtf8().constData());
+        std::abort();
+    }
+}
+
+void rawExec(sqlite3* h, const char* sql)
+{
+    char* msg = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", msg);
+        std::abort();
+    }
+}
+
+// Fills both files once, through the layer for the schema and raw inserts for the rows.
+void prepareFiles()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    {
+        db::Connection c;
+        check(c.Create(smallFile()), c);
+        check(c.Execute(QStringLiteral("CREATE TABLE Goods (FIncode TEXT(20) PRIMARY KEY, FName TEXT(40), FUnit TEXT(8), "
+                                       "FQty DOUBLE, FPrice CURRENCY, FDate DATETIME, FNote MEMO)")), c);
+        check(c.Execute(QStringLiteral("CREATE TABLE Bill (FSerialNum LONG PRIMARY KEY, FCode TEXT(20), FQty DOUBLE, FAmount CURRENCY)")), c);
+        check(c.Execute(QStringLiteral("CREATE INDEX ix_bill_code ON Bill (FCode)")), c);
+        check(c.BeginTrans(), c);
+        for (int i = 0; i < 10000; ++i)
+            check(c.Execute(QStringLiteral("INSERT INTO Goods VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                            {QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("商品名称%1").arg(i), QStringLiteral("个"),
+                             double(i % 97) + 0.5, vb::Currency::fromDouble(i * 0.01), QStringLiteral("2024-05-%1 10:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                             i % 3 ? vb::Variant::null() : vb::Variant(QStringLiteral("备注"))}), c);
+        check(c.CommitTrans(), c);
+    }
+    {
+        db::Connection c;
+        check(c.Create(bigFile()), c);
+        check(c.Execute(QStringLiteral("CREATE TABLE Big (FCode TEXT(20) PRIMARY KEY, FName TEXT(40), FPrice DOUBLE, FQty DOUBLE)")), c);
+        c.Close();
+        sqlite3* h = nullptr;
+        sqlite3_open(bigFile().toUtf8().constData(), &h);
+        rawExec(h, "BEGIN");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "INSERT INTO Big VALUES (?, ?, ?, ?)", -1, &st, nullptr);
+        char code[32], name[64];
+        for (int i = 0; i < 1000000; ++i) {
+            std::snprintf(code, sizeof code, "C%07d", i);
+            std::snprintf(name, sizeof name, "名称%d", i);
+            sqlite3_bind_text(st, 1, code, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 3, i * 0.5);
+            sqlite3_bind_double(st, 4, i % 100);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        rawExec(h, "COMMIT");
+        sqlite3_close(h);
+    }
+}
+
+sqlite3* rawOpen(const QString& file)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(h, 10000);
+    rawExec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    return h;
+}
+
+// What a raw reader keeps of each value.
+using RawValue = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+
+RawValue rawValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(st, i);
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_NULL: return std::monostate{};
+    default: return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
+    }
+}
+
+// ---- (a) ------------------------------------------------------------------------------------
+
+void BM_Open10kRecordset_Raw(benchmark::State& state)
+{
+    prepareFiles();
+    sqlite3* h = rawOpen(smallFile());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v3(h, "SELECT * FROM Goods", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    for (auto _ : state) {
+        std::vector<RawValue> rows;
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < n; ++i) rows.push_back(rawValue(st, i));
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
+void BM_Open10kRecordset_Layer(benchmark::State& state)
+{
+    prepareFiles();
+    db::Connection c;
+    check(c.Open(smallFile()), c);
+    for (auto _ : state) {
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT * FROM Goods"), c)) std::abort();
+        benchmark::DoNotOptimize(rs.RecordCount());
+    }
+}
+
+// ---- (b) ------------------------------------------------------------------------------------
+
+void BM_LookupByCode_Raw(benchmark::State& state)
+{
+    prepareFiles();
+    sqlite3* h = rawOpen(bigFile());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v3(h, "SELECT * FROM Big WHERE FCode = ?", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    std::mt19937 rng(1);
+    char code[32];
+    for (auto _ : state) {
+        std::snprintf(code, sizeof code, "C%07d", int(rng() % 1000000));
+        sqlite3_bind_text(st, 1, code, -1, SQLITE_TRANSIENT);
+        std::vector<RawValue> row;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < 4; ++i) row.push_back(rawValue(st, i));
+        sqlite3_reset(st);
+        if (row.empty()) std::abort();
+        benchmark::DoNotOptimize(row.data());
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
+void BM_LookupByCode_Layer(benchmark::State& state)
+{
+    prepareFiles();
+    db::Connection c;
+    check(c.Open(bigFile()), c);
+    std::mt19937 rng(1);
+    char code[32];
+    for (auto _ : state) {
+        std::snprintf(code, sizeof code, "C%07d", int(rng() % 1000000));
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT * FROM Big WHERE FCode = ?"), c, {QString::fromLatin1(code)}) || rs.Eof()) std::abort();
+        benchmark::DoNotOptimize(rs.Fields(1).Value());
+    }
+}
+
+// ---- (c) ------------------------------------------------------------------------------------
+
+int nextSerial = 1;
+
+void BM_Transaction20_Raw(benchmark::State& state)
+{
+    prepareFiles();
+    sqlite3* h = rawOpen(smallFile());
+    sqlite3_stmt *begin, *commit, *ins, *upd;
+    sqlite3_prepare_v3(h, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr);
+    sqlite3_prepare_v3(h, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit, nullptr);
+    sqlite3_prepare_v3(h, "INSERT INTO Bill (FSerialNum, FCode, FQty, FAmount) VALUES (?, ?, ?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &ins, nullptr);
+    sqlite3_prepare_v3(h, "UPDATE Bill SET FQty = FQty + ?, FAmount = ? WHERE FSerialNum = ?", -1, SQLITE_PREPARE_PERSISTENT, &upd, nullptr);
+    auto run = [h](sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_DONE) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(h)); std::abort(); }
+        sqlite3_reset(s);
+    };
+    char code[32];
+    for (auto _ : state) {
+        run(begin);
+        for (int i = 0; i < 10; ++i) {
+            std::snprintf(code, sizeof code, "G%06d", (nextSerial * 7 + i) % 10000);
+            sqlite3_bind_int(ins, 1, nextSerial++);
+            sqlite3_bind_text(ins, 2, code, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 3, 2);
+            sqlite3_bind_double(ins, 4, 12.5);
+            run(ins);
+            sqlite3_bind_double(upd, 1, 2);
+            sqlite3_bind_double(upd, 2, 6.25);
+            sqlite3_bind_int(upd, 3, nextSerial / 2);
+            run(upd);
+        }
+        run(commit);
+    }
+    for (auto* s : {begin, commit, ins, upd}) sqlite3_finalize(s);
+    sqlite3_close(h);
+}
+
+void BM_Transaction20_Layer(benchmark::State& state)
+{
+    prepareFiles();
+    db::Connection c;
+    check(c.Open(smallFile()), c);
+    const QString ins = QStringLiteral("INSERT INTO Bill (FSerialNum, FCode, FQty, FAmount) VALUES (?, ?, ?, ?)");
+    const QString upd = QStringLiteral("UPDATE Bill SET FQty = FQty + ?, FAmount = ? WHERE FSerialNum = ?");
+    for (auto _ : state) {
+        check(c.BeginTrans(), c);
+        for (int i = 0; i < 10; ++i) {
+            const QString code = QStringLiteral("G%1").arg((nextSerial * 7 + i) % 10000, 6, 10, QLatin1Char('0'));
+            check(c.Execute(ins, {nextSerial++, code, 2, 12.5}), c);
+            check(c.Execute(upd, {2, 6.25, nextSerial / 2}), c);
+        }
+        check(c.CommitTrans(), c);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Open10kRecordset_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open10kRecordset_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupByCode_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupByCode_Layer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Transaction20_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Transaction20_Layer)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
