@@ -129,14 +129,12 @@ QString ShowInputBox(const InputBoxRequest& request)
     for (QLabel* label : dlg.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     if (request.x || request.y) {
+        // A missing coordinate is VB's default: centred across, a third of the way down.
         dlg.adjustSize();
-        QPoint at = dlg.pos();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        if (request.x)
-            at.setX(screen.left() + Twips(*request.x));
-        if (request.y)
-            at.setY(screen.top() + Twips(*request.y));
-        dlg.move(at);
+        const int x = request.x ? screen.left() + Twips(*request.x) : screen.center().x() - dlg.width() / 2;
+        const int y = request.y ? screen.top() + Twips(*request.y) : screen.top() + screen.height() / 3;
+        dlg.move(x, y);
     }
     if (dlg.exec() != QDialog::Accepted)
         return QString();

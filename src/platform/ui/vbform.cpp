@@ -266,6 +266,17 @@ void VbForm::ResetDataChanged()
         SetDataChanged(const_cast<QWidget*>(c), false);
 }
 
+void VbForm::ResetDataChanged(std::initializer_list<QString> arrays)
+{
+    for (const QString& name : arrays) {
+        auto it = arrays_.find(name);
+        if (it == arrays_.end())
+            continue;
+        for (const auto& m : it->second.members)
+            SetDataChanged(m, false);
+    }
+}
+
 // Every change of a control's value sets its DataChanged, as VB's Change events do (also a
 // change made by the program).
 void VbForm::track(QWidget* c)
@@ -362,8 +373,13 @@ bool VbForm::eventFilter(QObject* watched, QEvent* event)
 
 bool VbForm::handleKey(QWidget* receiver, QKeyEvent* e)
 {
-    if (keyPreview_ && keyPreview_(e))
-        return true;
+    if (keyPreview_) {
+        switch (keyPreview_(e)) {
+        case Key::Used: return true;
+        case Key::ToControl: return false;
+        case Key::Default: break;
+        }
+    }
 
     const int key = e->key();
     const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);

@@ -11,7 +11,7 @@
 //       form.addArray("cmd", 200, cmd);                // codes 200..299
 //       form.setChain({{0, 1, -1}, {1, 200, 0}, {200, 0, 1}, {201, 0, 0}});
 //       form.setValidator([this](QWidget* c, VbForm::Leave) { return ValidateControl(c); });
-//       form.setKeyPreview([this](QKeyEvent* e) { ... return true when the key is used; });
+//       form.setKeyPreview([this](QKeyEvent* e) { ... return VbForm::Key::Default; });
 //       form.setCancelButton(cmd[1]);
 //   };
 //
@@ -35,8 +35,8 @@
 // control's flag again).
 //
 // Key preview. The window's key-preview function sees every key press in the window before
-// the control with the focus does (function keys, Esc, the keypad "+", …) and returns true
-// for a key it has used; only then come the chain keys, Tab and Esc (the cancel button).
+// the control with the focus does (function keys, Esc, the keypad "+", …) and says whether
+// it used the key; only then come the chain keys, Tab and Esc (the cancel button).
 // Keys bound with QShortcut/QAction bypass the preview: windows use the preview instead.
 //
 // Per-control properties that VB gives every control live on the widget itself, so that
@@ -120,11 +120,17 @@ public:
     // True when the control may be left: its DataChanged is clear, there is no validator,
     // or the validator passes it.
     bool Validate(QWidget* control, Leave how = Leave::Move);
-    // Clears DataChanged on every member and linked control.
+    // Clears DataChanged on every member and linked control, or on the members of the
+    // named arrays only.
     void ResetDataChanged();
+    void ResetDataChanged(std::initializer_list<QString> arrays);
 
     // ---- keys -------------------------------------------------------------------------------
-    using KeyPreview = std::function<bool(QKeyEvent* event)>;
+    // What the window's key preview did with a key: nothing (the form's own handling
+    // follows: chain keys, Tab, Esc), used it up (nobody else sees it), or leaves it to the
+    // control alone (a multi-line box that takes Enter as a new line).
+    enum class Key { Default, Used, ToControl };
+    using KeyPreview = std::function<Key(QKeyEvent* event)>;
     void setKeyPreview(KeyPreview preview) { keyPreview_ = std::move(preview); }
     void setNavigationKeys(bool on) { navigation_ = on; }   // Enter/Down/Up move; on by default
     void setCancelButton(QAbstractButton* button) { cancel_ = button; }     // pressed by Esc

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +32,7 @@ public:
     std::vector<QListWidget*> lst;
     std::vector<QPushButton*> cmd;
     QWidget* panel = new QWidget(this);
+    QPlainTextEdit* note = nullptr;       // added by the test that needs it
     QStringList log;   // what the window saw: preview keys, button presses
 
     TestWindow()
@@ -68,13 +70,15 @@ public:
         form.setKeyPreview([this](QKeyEvent* e) {
             if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12) {
                 log << QStringLiteral("F%1").arg(e->key() - Qt::Key_F1 + 1);
-                return true;
+                return VbForm::Key::Used;
             }
             if (VbForm::isKeypadPlus(e)) {
                 log << QStringLiteral("keypad+");
-                return true;
+                return VbForm::Key::Used;
             }
-            return false;
+            if (note && focusWidget() == note && e->key() == Qt::Key_Return)
+                return VbForm::Key::ToControl;   // Enter makes a new line in the note
+            return VbForm::Key::Default;
         });
     }
 
@@ -304,6 +308,23 @@ TEST_F(VbFormTest, WindowSeesFunctionKeysEscAndKeypadPlusFirst)
     EXPECT_EQ(w.result(), 0);
 }
 
+TEST_F(VbFormTest, PreviewCanLeaveAKeyToTheControl)
+{
+    w.note = new QPlainTextEdit(&w);
+    w.note->setGeometry(260, 200, 120, 60);
+    w.note->show();
+    w.form.setLinks(w.note, 201, 0);
+    w.note->setFocus();
+    typeText(&w, "a");
+    pressEnter(&w);
+    typeText(&w, "b");
+    EXPECT_EQ(w.note->toPlainText(), "a\nb");
+    EXPECT_EQ(focus(), w.note);
+    pressDown(&w);                            // Down still follows the link
+    EXPECT_EQ(focus(), w.cmd[1]);
+    EXPECT_TRUE(w.log.isEmpty());
+}
+
 TEST_F(VbFormTest, DefaultButtonTakesEnterOutsideTheButtons)
 {
     w.form.setDefaultButton(w.cmd[0]);
@@ -357,9 +378,15 @@ TEST_F(VbFormTest, LockedTagTabStopAndDataChanged)
     EXPECT_EQ(VbForm::Tag(w.txtField[0]), "-3");
     EXPECT_EQ(VbForm::Tag(w.txtField[1]), "");
 
-    // A change made by the program marks the box too; ResetDataChanged clears every flag.
+    // A change made by the program marks the box too; ResetDataChanged clears the flags of
+    // the named arrays, or of every control.
     w.txtField[0]->setText("x");
     EXPECT_TRUE(VbForm::DataChanged(w.txtField[0]));
+    EXPECT_TRUE(VbForm::DataChanged(w.lst[0]));
+    w.form.ResetDataChanged({"txtField"});
+    EXPECT_FALSE(VbForm::DataChanged(w.txtField[0]));
+    EXPECT_TRUE(VbForm::DataChanged(w.lst[0]));
+    w.txtField[0]->setText("y");
     w.form.ResetDataChanged();
     EXPECT_FALSE(VbForm::DataChanged(w.txtField[0]));
     EXPECT_FALSE(VbForm::DataChanged(w.lst[0]));
