@@ -347,14 +347,13 @@ QString DuplicateDescription(ConnectionImpl& d, const TranslatedSql& info, const
 
 } // namespace detail
 
-namespace {
-} // namespace
-
 Connection::Connection() : d_(std::make_shared<ConnectionImpl>()) {}
 
 Connection::~Connection()
 {
-    if (d_->db && d_->inTrans) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Recordsets opened on this connection keep their rows; the file is released now.
+    d_->raise = false;
+    Close();
 }
 
 static bool setUp(ConnectionImpl& d, Error& err)
