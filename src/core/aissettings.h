@@ -1,0 +1,38 @@
+#pragma once
+// Account-set settings access: the one row of MMAisSet read into a cache by LoadAisSettings,
+// read by column name with GetAisSet, written one column at a time with SetAisSet.
+//
+// Between two loads the cache is the program's view of the settings; a change that another
+// workstation makes is seen at the next load.
+#include "platform/vbrt/variant.h"
+
+#include <QString>
+#include <vector>
+
+// One column of MMAisSet as the cache holds it.
+struct AisSettingEntry {
+    QString Name;        // the column's name as the database gives it
+    vb::Variant Value;   // the column's value, Null included
+    int Type = 0;        // the column's ADO data type number
+};
+
+// The cache: one entry per column of MMAisSet in the table's column order; empty until the
+// first successful load.
+std::vector<AisSettingEntry>& AisSettingsCache();
+
+// Reads MMAisSet into the cache through the shared connection. False after a reported
+// failure; the cache then keeps what it held.
+bool LoadAisSettings();
+
+// The value of the column `name` (any letter case) from the cache; Null for a name that is no
+// column, or before the first load. `options` is "" or "处理NULL=T": with the latter a Null
+// value comes back as "" for dates and texts, the integer 0 for numbers, False for yes/no and
+// Empty for other types.
+vb::Variant GetAisSet(const QString& name, const QString& options = QString());
+
+// Writes `value` into the column `name` and into the cache. False after a reported failure;
+// the cache then keeps the old value.
+bool SetAisSet(const QString& name, const vb::Variant& value);
+
+// Empties the cache (for tests, and for nothing else).
+void ResetAisSettingsCache();

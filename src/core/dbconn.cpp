@@ -1,0 +1,186 @@
+#include "core/dbconn.h"
+
+#include "core/globals.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/msgbox.h"
+
+#include <QCoreApplication>
+
+qint32 AisOpenCount = 0;
+QString TransState;
+
+namespace {
+
+// The account-set file name with which AisConnection was last opened successfully.
+QString AisOpenDbName;
+
+QString programFolder()
+{
+    QString folder = DbSettings().ProgramFolder;
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    return folder;
+}
+
+void showCritical(bool show, const QString& text, const QString& title)
+{
+    if (show)
+        MsgBox(text, vbCritical, title);
+}
+
+// Opens `conn` on `file` with the connection text; "" or the error's description.
+QString openWithConnectionText(db::Connection& conn, const QString& file)
+{
+    if (conn.Open(ConnectionText(file)))
+        return QString();
+    return conn.LastError().Description;
+}
+
+} // namespace
+
+DatabaseSettings& DbSettings()
+{
+    static DatabaseSettings settings;
+    return settings;
+}
+
+QString ConnectionText(const QString& file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
+           + QStringLiteral(";Jet OLEDB:System Database=") + programFolder()
+           + QStringLiteral("/system.mdw;Persist Security Info=False;Jet OLEDB:Database Password=")
+           + DbSettings().Password;
+}
+
+QString OpenDatabase(const QString& dialect, db::Connection& conn, const QString& file, bool showError)
+{
+    QString error;
+    if (conn.State() != db::adStateClosed) {
+        conn.Close();
+        // The old connection must be closed before the new file is opened; a connection that
+        // stays open on the old file is a failure, not a success.
+        if (conn.State() != db::adStateClosed)
+            error = conn.LastError().Description;
+    }
+    if (error.isEmpty()) {
+        if (dialect.toUpper() == u"ACCESS")
+            error = openWithConnectionText(conn, file);
+        else
+            error = QStringLiteral("不支持的数据库类型“") + dialect + QStringLiteral("”。");
+    }
+    if (!error.isEmpty())
+        showCritical(showError, error, QStringLiteral("打开数据库"));
+    return error;
+}
+
+QString CloseDatabase(db::Connection* conn, bool showError)
+{
+    if (!conn || conn->State() == db::adStateClosed)
+        return QString();
+    if (conn->Close())
+        return QString();
+    const QString error = conn->LastError().Description;
+    showCritical(showError, error, QStringLiteral("关闭数据库"));
+    return error;
+}
+
+db::Connection& AisConnection()
+{
+    static db::Connection connection;
+    return connection;
+}
+
+QString AisDbPath()
+{
+    QString folder = G().DataPath;
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    if (folder.isEmpty())
+        return G().AisDbName;
+    return folder + u'/' + G().AisDbName;
+}
+
+QString OpenAisDB(bool showError)
+{
+    db::Connection& conn = AisConnection();
+    if (G().AisDbName != AisOpenDbName) {
+        // Another account set: the connection on the old file goes, the count starts again.
+        if (conn.State() == db::adStateOpen && !conn.Close()) {
+            const QString error = conn.LastError().Description;
+            showCritical(showError, error, QStringLiteral("打开帐套数据库"));
+            return error;
+        }
+        AisOpenCount = 0;
+    }
+    if (conn.State() != db::adStateClosed) {
+        ++AisOpenCount;
+        return QString();
+    }
+    const QString error = openWithConnectionText(conn, AisDbPath());
+    if (!error.isEmpty()) {
+        showCritical(showError, error, QStringLiteral("打开帐套数据库"));
+        return error;
+    }
+    AisOpenDbName = G().AisDbName;
+    AisOpenCount = 1;
+    return QString();
+}
+
+QString CloseAisDB(bool showError)
+{
+    db::Connection& conn = AisConnection();
+    const bool open = conn.State() == db::adStateOpen;
+    if (open)
+        --AisOpenCount;
+    else
+        AisOpenCount = 0;
+    if (open && AisOpenCount == 0 && !conn.Close()) {
+        const QString error = conn.LastError().Description;
+        showCritical(showError, error, QStringLiteral("关闭数据库"));
+        return error;
+    }
+    return QString();
+}
+
+void ResetAisConnection()
+{
+    AisConnection().Close();
+    AisOpenCount = 0;
+    AisOpenDbName.clear();
+    TransState.clear();
+}
+
+QString SqlQuote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return quoted;
+}
+
+vb::Variant NullToEmpty(const vb::Variant& value, int adoType)
+{
+    if (!value.isNull())
+        return value;
+    switch (adoType) {
+    case 2:    // adSmallInt
+    case 3:    // adInteger
+    case 4:    // adSingle
+    case 5:    // adDouble
+    case 6:    // adCurrency
+    case 17:   // adUnsignedTinyInt
+    case 20:   // adBigInt
+    case 131:  // adNumeric
+        return vb::Variant(0);
+    case 11:   // adBoolean
+        return vb::Variant(false);
+    default:   // dates, texts and every other type
+        return vb::Variant(QString());
+    }
+}
+
+vb::Variant NullToEmpty(const db::Field& field)
+{
+    return NullToEmpty(field.Value(), field.Type());
+}

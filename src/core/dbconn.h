@@ -1,0 +1,79 @@
+#pragma once
+// Database connections, transactions and SQL values.
+//
+// Every database file of the system is opened through one connection text (OpenDatabase,
+// CloseDatabase). The windows that work in the account set share one connection,
+// AisConnection(), which they take with OpenAisDB when they load and give back with
+// CloseAisDB when they unload; an open count keeps it open while anyone holds it. TransState
+// tells an error path whether a rollback is due. SqlQuote and NullToEmpty carry values between
+// SQL text and the program.
+//
+// The routines return "" on success and otherwise the error's description; they show a
+// message box only when the caller sets the show-error flag. Everything runs on the one GUI
+// thread.
+#include "platform/db/connection.h"
+#include "platform/vbrt/variant.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace db { class Field; }
+
+// The password that the connection text names unless the installation sets another one.
+// The database files are plain SQLite files protected by the permissions of their folder;
+// the password is carried in the connection text and encrypts nothing.
+inline const QString DefaultDatabasePassword = QStringLiteral("kx19930417");
+
+// The settings behind the connection text.
+struct DatabaseSettings {
+    // The folder named for the workgroup file; empty: the folder of the running program.
+    QString ProgramFolder;
+    QString Password = DefaultDatabasePassword;
+};
+DatabaseSettings& DbSettings();
+
+// The connection text of the database file `file` (a full path, taken as given).
+QString ConnectionText(const QString& file);
+
+// Opens `conn` on `file` (an open connection is closed first). `dialect` is "ACCESS" in every
+// caller. Errors are shown titled "打开数据库" when `showError` is set.
+QString OpenDatabase(const QString& dialect, db::Connection& conn, const QString& file, bool showError);
+
+// Closes `conn`; nothing to do for a null or closed connection. Errors are shown titled
+// "关闭数据库" when `showError` is set.
+QString CloseDatabase(db::Connection* conn, bool showError);
+
+// The shared connection to the account set's file DataPath/AisDbName. It exists from its
+// first use to the end of the program.
+db::Connection& AisConnection();
+
+// How many users hold AisConnection; 0 at start. A caller that must close the connection
+// whatever the count sets it to 1 and calls CloseAisDB.
+extern qint32 AisOpenCount;
+
+// "" at start, then "BEGIN" after BeginTrans, "COMMIT" after CommitTrans, "ROLL" after a
+// rollback. An error path rolls back only when it reads "BEGIN".
+extern QString TransState;
+
+// The file of the account set in use: DataPath and AisDbName joined.
+QString AisDbPath();
+
+// Takes the shared connection: counts when it is open on the current account set, else
+// (re)opens it on AisDbPath() with the count 1. A failed open leaves the count as it was.
+// Errors are shown titled "打开帐套数据库" when `showError` is set.
+QString OpenAisDB(bool showError);
+
+// Gives the shared connection back; the call that brings the count to 0 closes it.
+QString CloseAisDB(bool showError);
+
+// Closes the shared connection and puts the count, the remembered file name and TransState
+// back to their state at start (for tests, and for nothing else).
+void ResetAisConnection();
+
+// The text with every single quote doubled, for use inside '…' in SQL text.
+QString SqlQuote(const QString& text);
+
+// The field's value; for a Null value an empty value by the field's ADO type: "" for dates
+// and texts, the integer 0 for numbers, False for yes/no, "" for any other type.
+vb::Variant NullToEmpty(const db::Field& field);
+vb::Variant NullToEmpty(const vb::Variant& value, int adoType);

@@ -1,0 +1,136 @@
+#include "schema/schemasteps.h"
+
+#include "platform/db/writableview.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+SchemaStep SqlStep(const QString& sql, const db::Params& params)
+{
+    SchemaStep step;
+    step.Sql = sql;
+    step.Params = params;
+    return step;
+}
+
+SchemaStep CodeStep(const QString& label, std::function<QString(db::Connection&)> run)
+{
+    SchemaStep step;
+    step.Label = label;
+    step.Run = std::move(run);
+    return step;
+}
+
+SchemaStep WritableViewStep(const QString& view, const QString& table, const QStringList& keyColumns)
+{
+    return CodeStep(view + QStringLiteral(" → ") + table, [=](db::Connection& conn) {
+        if (db::CreateWritableViewTriggers(conn, view, table, keyColumns))
+            return QString();
+        return conn.LastError().Description;
+    });
+}
+
+QString RunSchemaSteps(db::Connection& conn, const SchemaSteps& steps)
+{
+    for (const SchemaStep& step : steps) {
+        QString error;
+        if (step.Run) {
+            error = step.Run(conn);
+        } else if (!conn.Execute(step.Sql, step.Params)) {
+            error = conn.LastError().Description;
+            if (error.isEmpty())
+                error = QStringLiteral("?");
+        }
+        if (!error.isEmpty())
+            return (step.Run ? step.Label : step.Sql) + QStringLiteral("\r\n") + error;
+    }
+    return QString();
+}
+
+namespace {
+
+// A file name beside `path` that does not exist yet.
+QString scratchPath(const QString& path)
+{
+    for (;;) {
+        const QString candidate = path + QStringLiteral(".new-")
+                                  + QString::number(QRandomGenerator::global()->generate(), 16);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+void removeDatabaseFiles(const QString& file)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+QString setVersion(db::Connection& conn, int version)
+{
+    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(conn.Handle(), sql.constData(), nullptr, nullptr, &message);
+    QString error;
+    if (rc != SQLITE_OK)
+        error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return error;
+}
+
+} // namespace
+
+QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& areas, int structureVersion)
+{
+    if (QFileInfo::exists(path))
+        return QStringLiteral("文件“") + path + QStringLiteral("”已经存在。");
+
+    const QString scratch = scratchPath(path);
+    QString error;
+    {
+        db::Connection conn;
+        if (!conn.Create(scratch)) {
+            error = conn.LastError().Description;
+        } else if (!conn.BeginTrans()) {
+            error = conn.LastError().Description;
+        } else {
+            for (const NamedSteps& area : areas) {
+                error = RunSchemaSteps(conn, area.Steps);
+                if (!error.isEmpty()) {
+                    error = area.Name + QStringLiteral("：") + error;
+                    break;
+                }
+            }
+            if (error.isEmpty())
+                error = setVersion(conn, structureVersion);
+            if (!error.isEmpty())
+                conn.RollbackTrans();
+            else if (!conn.CommitTrans())
+                error = conn.LastError().Description;
+        }
+        if (!conn.Close() && error.isEmpty())
+            error = conn.LastError().Description;
+    }
+    // rename never replaces a file that appeared at `path` in the meantime.
+    if (error.isEmpty() && !QFile::rename(scratch, path))
+        error = QStringLiteral("不能建立文件“") + path + QStringLiteral("”。");
+    if (!error.isEmpty())
+        removeDatabaseFiles(scratch);
+    return error;
+}
+
+int DatabaseStructureVersion(db::Connection& conn)
+{
+    sqlite3* handle = conn.Handle();
+    if (!handle)
+        return 0;
+    sqlite3_stmt* st = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}

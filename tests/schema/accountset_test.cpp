@@ -1,0 +1,236 @@
+// A new account set: its tables, seed rows, writable views, keys, and creation as one piece.
+#include "schema/accountset_fixture.h"
+
+#include "core/billno.h"
+#include "core/password.h"
+#include "schema/aissettingscatalog.h"
+#include "schema/billwords.h"
+
+#include <QFile>
+#include <QSet>
+
+using testing_support::AccountSetTest;
+using testing_support::TempDirTest;
+
+namespace {
+
+class NewAccountSet : public AccountSetTest {};
+
+// The ADO type a recordset reports for a declared type of the catalogue.
+int adoTypeOf(const QString& declaredType)
+{
+    if (declaredType.startsWith(u"TEXT")) return 202;
+    if (declaredType == u"MEMO") return 203;
+    if (declaredType == u"LONG") return 3;
+    if (declaredType == u"DOUBLE") return 5;
+    if (declaredType == u"CURRENCY") return 6;
+    if (declaredType == u"DATETIME") return 7;
+    if (declaredType == u"YESNO") return 11;
+    return -1;
+}
+
+TEST_F(NewAccountSet, SettingsRowHasEveryCatalogueColumnWithItsTypeAndSeed)
+{
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("MMAisSet"), conn()));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    const auto& catalogue = AisSettingsCatalogue();
+    ASSERT_EQ(rs.FieldCount(), int(catalogue.size()));
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const AisSetting& s = catalogue[std::size_t(i)];
+        db::Field f = rs.Fields(i);
+        SCOPED_TRACE(s.Column.toStdString());
+        EXPECT_EQ(f.Name(), s.Column);
+        EXPECT_EQ(f.Type(), adoTypeOf(s.DeclaredType));
+        if (s.SetAtCreation)
+            continue;
+        EXPECT_EQ(show(f.Value()), show(s.Seed));
+        if (s.Kind == AisSettingKind::Choice) {
+            EXPECT_TRUE(s.Items.contains(f.Value().toString())) << f.Value().toString().toStdString();
+        }
+    }
+}
+
+TEST_F(NewAccountSet, SettingsRowNamesTheAccountSetItWasCreatedAs)
+{
+    EXPECT_EQ(value("SELECT FPrjName, FType, FFileName, FProgramVersion, FInitFlag, FDBVersion FROM MMAisSet"),
+              QStringLiteral("商业POS帐套|商业POS帐套|test.ais|4.0.0|False|2.203"));
+    EXPECT_NE(value("SELECT FCtDate FROM MMAisSet"), QStringLiteral("Null"));
+
+    const QString other = path(QStringLiteral("jxc.ais"));
+    const QDateTime created(QDate(2024, 3, 5), QTime(9, 30, 0));
+    ASSERT_EQ(CreateAccountSet(other, AccountSetInfo{QStringLiteral("JXC"), QStringLiteral("4.1.2"), created}), QString());
+    db::Connection c;
+    ASSERT_TRUE(c.Open(other));
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FType, FProgramVersion, FCtDate FROM MMAisSet"), c));
+    EXPECT_EQ(rs.Fields(0).Value().toString(), QStringLiteral("进销存帐套"));
+    EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("4.1.2"));
+    EXPECT_EQ(rs.Fields(2).Value().toDate(), created);
+}
+
+TEST_F(NewAccountSet, EveryBillTypeHasWordsStartingAtOneWithOneStartWord)
+{
+    for (const BillTypeEntry& type : BillTypeCatalogue()) {
+        SCOPED_TRACE(type.BillType.toStdString());
+        const QStringList words = rows(QStringLiteral("SELECT FGroup, FStartup, FOrder, FSerialNumNext, FNumNext, FFlag "
+                                                      "FROM MMBillGroup WHERE FBillType=? ORDER BY FOrder"),
+                                       {type.BillType});
+        ASSERT_FALSE(words.isEmpty());
+        for (int i = 0; i < words.size(); ++i) {
+            const QStringList cols = words[i].split(u'|');
+            EXPECT_EQ(cols[1], i == 0 ? QStringLiteral("True") : QStringLiteral("False"));
+            EXPECT_EQ(cols[2], QString::number(i + 1));
+            EXPECT_EQ(cols.mid(3), QStringList({"1", "1", ""}));
+        }
+    }
+    EXPECT_EQ(rows("SELECT FGroup FROM MMBillGroup WHERE FBillType='进货单' ORDER BY FOrder"),
+              QStringList({"进", "退进"}));
+    EXPECT_EQ(rows("SELECT FGroup FROM MMBillGroup WHERE FBillType='付款单' ORDER BY FOrder"),
+              QStringList({"应付", "付"}));
+    EXPECT_EQ(rows("SELECT FGroup FROM MMBillGroup WHERE FBillType='收款单' ORDER BY FOrder"),
+              QStringList({"应收", "现金", "储值卡", "免单", "现金券", "信用卡", "支票", "其它"}));
+    EXPECT_EQ(rows("SELECT FGroup FROM MMBillGroup WHERE FBillType='卡积分单' ORDER BY FOrder"),
+              QStringList({"增", "减"}));
+    EXPECT_EQ(rows("SELECT FGroup FROM MMBillGroup WHERE FBillType='计次充减单' ORDER BY FOrder"),
+              QStringList({"充", "减"}));
+}
+
+TEST_F(NewAccountSet, AdministratorHasEveryRightAndTheEmptyPassword)
+{
+    EXPECT_EQ(rows("SELECT FUserName, FUserLevel, FAttrib, FPOWER FROM DBUser"), QStringList({"ADMIN|A|1|ALL=T"}));
+    const QString stored = value("SELECT FUserPassword FROM DBUser WHERE FUserName='ADMIN'");
+    EXPECT_EQ(stored, EmptyPasswordMark);
+    EXPECT_TRUE(PasswordMatches(QString(), stored));
+}
+
+TEST_F(NewAccountSet, RecordsItsStructureVersion)
+{
+    EXPECT_EQ(AccountSetVersion(conn()), AccountSetStructureVersion);
+    EXPECT_GE(AccountSetStructureVersion, 1);
+}
+
+TEST_F(NewAccountSet, StaffViewsSplitOperatorsFromOtherStaffAndTakeWrites)
+{
+    qint64 n = 0;
+    ASSERT_TRUE(conn().Execute("INSERT INTO GY_SYSTEM (FNo, FName, 工作, 登录密码, 权限) "
+                               "VALUES ('0001', '张三', '系统操作员', ?, 'SERVER=T')",
+                               &n, {EmptyPasswordMark}));
+    EXPECT_EQ(n, 1);
+    exec("INSERT INTO GY_QT (FNo, FName, 别名, 工作) VALUES ('0002', '李四', '小李', '其他人员')");
+    exec("INSERT INTO MMEmployee (FNo, FName) VALUES ('0003', '王五')");   // no job yet
+
+    EXPECT_EQ(rows("SELECT FNO, Fname, 权限 FROM GY_SYSTEM ORDER BY FNO"), QStringList({"0001|张三|SERVER=T"}));
+    EXPECT_EQ(rows("SELECT FNo, 别名 FROM GY_QT ORDER BY FNo"), QStringList({"0002|小李", "0003|Null"}));
+
+    ASSERT_TRUE(conn().Execute("UPDATE GY_SYSTEM SET 权限='ALL=T' WHERE FNO='0001'", &n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(conn().Execute("UPDATE GY_SYSTEM SET 权限='ALL=T' WHERE FNO='0002'", &n));
+    EXPECT_EQ(n, 0) << "other staff are not operators";
+    ASSERT_TRUE(conn().Execute("DELETE FROM GY_QT WHERE FNo='0003'", &n));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(rows("SELECT FNo, 权限 FROM MMEmployee ORDER BY FNo"), QStringList({"0001|ALL=T", "0002|Null"}));
+}
+
+TEST_F(NewAccountSet, WorkstationViewTakesWrites)
+{
+    exec("INSERT INTO POS (FPosNo, FName, FStorageNo) VALUES ('01', '前台一', '001')");
+    exec("UPDATE POS SET FName='收银台' WHERE FPosNo='01'");
+    EXPECT_EQ(rows("SELECT FPosNo, FName, FStorageNo, FStorageName FROM POS"), QStringList({"01|收银台|001|Null"}));
+    exec("UPDATE MMPos SET FBillNo='XS0120240101-0001', 班次ID='7' WHERE FPosNo='01'");
+    exec("DELETE FROM MMPos WHERE FPosNo='01'");
+    EXPECT_EQ(rows("SELECT * FROM POS"), QStringList());
+}
+
+TEST_F(NewAccountSet, KeysRefuseDuplicatesAsDuplicateKeys)
+{
+    exec("INSERT INTO MMEmployee (FNo, FName) VALUES ('0001', '张三')");
+    exec("INSERT INTO ICFILMLIST (FClsKey, FClsName, FParentClsKey, FOrder) VALUES (10, '《影片》', 0, 1)");
+    exec("INSERT INTO MMPos (FPosNo) VALUES ('01')");
+    const char* duplicates[] = {
+        "INSERT INTO MMEmployee (FNo, FName) VALUES ('0001', '李四')",
+        "INSERT INTO GY_SYSTEM (FNo, FName, 工作) VALUES ('0001', '李四', '系统操作员')",
+        "INSERT INTO MMBillGroup (FBillType, FGroup) VALUES ('进货单', '进')",
+        "INSERT INTO DBUser (FUserName) VALUES ('admin')",
+        "INSERT INTO ICFILMLIST (FClsKey, FClsName) VALUES (10, '《另一部》')",
+        "INSERT INTO POS (FPosNo) VALUES ('01')",
+    };
+    for (const char* sql : duplicates) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(conn().Execute(QString::fromUtf8(sql)));
+        EXPECT_TRUE(conn().LastError().IsDuplicateKey()) << conn().LastError().Description.toStdString();
+    }
+    // Names are not keys: two employees may share one.
+    exec("INSERT INTO MMEmployee (FNo, FName) VALUES ('0002', '张三')");
+}
+
+TEST_F(NewAccountSet, ReportCatalogueTakesTheRowsOfItsWriters)
+{
+    exec("INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (400, '方案', '销售日报', 300)");
+    exec("Insert into OUTINI (ID,Node,Example) Values (400, '打印', 'DR=普通报表')");
+    exec("INSERT INTO OUTINI (ID, Node, HZField_Name, Symbol, Logic, Order_No, Sum, FGroupRule, FSerialNum) "
+         "VALUES (400, '输出', '金额', '求和', 'Yes', '降序', '合计', '> 0', 1)");
+    EXPECT_EQ(rows("SELECT ID, Example FROM OUTINI where ID >= 400 and ID <= 426 and node = '方案' Order by ID"),
+              QStringList({"400|销售日报"}));
+    EXPECT_EQ(value("SELECT Sum FROM OUTINI WHERE Node='输出'"), QStringLiteral("合计"));
+    exec("DELETE FROM OUTINI WHERE ID = 400");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI"), QStringLiteral("0"));
+}
+
+class CreatingAccountSet : public TempDirTest {};
+
+TEST_F(CreatingAccountSet, RefusesAnExistingFileAndLeavesItAlone)
+{
+    const QString file = path(QStringLiteral("a.ais"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
+    EXPECT_EQ(error, QStringLiteral("创建帐套数据库失败！\r\n文件“") + file + QStringLiteral("”已经存在。"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+}
+
+TEST_F(CreatingAccountSet, AFailingStepLeavesNoFileBehind)
+{
+    const QString file = path(QStringLiteral("b.ais"));
+    std::vector<NamedSteps> areas = {
+        {QStringLiteral("甲"), {SqlStep(QStringLiteral("CREATE TABLE T1 (A LONG)"))}},
+        {QStringLiteral("乙"), {SqlStep(QStringLiteral("INSERT INTO T1 (A) VALUES (1)")),
+                               SqlStep(QStringLiteral("INSERT INTO NoSuchTable (A) VALUES (1)"))}},
+    };
+    const QString error = CreateDatabaseFile(file, areas, 3);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("乙：INSERT INTO NoSuchTable (A) VALUES (1)\r\n"))) << error.toStdString();
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList());
+
+    areas[1].Steps.pop_back();
+    ASSERT_EQ(CreateDatabaseFile(file, areas, 3), QString());
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"b.ais"}));
+    db::Connection c;
+    ASSERT_TRUE(c.Open(file));
+    EXPECT_EQ(DatabaseStructureVersion(c), 3);
+}
+
+TEST_F(CreatingAccountSet, FailsWithTheReasonInAFolderThatDoesNotExist)
+{
+    const QString file = path(QStringLiteral("missing/c.ais"));
+    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
+    EXPECT_TRUE(error.startsWith(QStringLiteral("创建帐套数据库失败！\r\n"))) << error.toStdString();
+    EXPECT_GT(error.size(), QStringLiteral("创建帐套数据库失败！\r\n").size());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(BillWordSeeds, NameOnlyBillTypesThatNumberingKnowsAndNoWordTwice)
+{
+    QSet<QString> seen;
+    for (const BillWordSeed& w : BillWordSeeds()) {
+        EXPECT_FALSE(BillTableOf(w.BillType).isEmpty()) << w.BillType.toStdString();
+        EXPECT_FALSE(seen.contains(w.BillType + u'|' + w.Word)) << w.Word.toStdString();
+        seen.insert(w.BillType + u'|' + w.Word);
+    }
+}
+
+} // namespace
