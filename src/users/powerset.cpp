@@ -1,5 +1,6 @@
 #include "users/powerset.h"
 
+#include "core/dbconn.h"
 #include "core/optiontext.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -15,19 +16,10 @@ const QString RightsSep = QStringLiteral(",");
 const QString GrantedValue = QStringLiteral("T");
 const QString NotGrantedValue = QStringLiteral("F");
 
-// Single quotes doubled, for a value inside '…' in SQL text.
-QString Quote(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return quoted;
-}
-
-// A text column's value; Null reads as the empty text.
+// A column's value as text; Null reads as the empty text.
 QString TextOf(db::Recordset& rs, const QString& name)
 {
-    const vb::Variant v = rs.Value(name);
-    return v.isNull() ? QString() : v.toString();
+    return NullToEmpty(rs.Fields(name)).toString();
 }
 
 } // namespace
@@ -109,6 +101,76 @@ QString ReportRightCaption(const QHash<int, QString>& titles, int reportId)
     return it == titles.constEnd() ? UnusedReportCaption : it.value();
 }
 
+// ---- layout ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int BoxLeft = 240;       // first column
+constexpr int BoxTop = 180;        // first row
+constexpr int ColumnWidth = 2900;
+constexpr int BoxWidth = 2780;
+constexpr int RowHeight = 345;
+constexpr int BoxHeight = 285;
+constexpr int FrameBoxTop = 300;   // first row inside the frame, below its border
+constexpr int ButtonWidth = 1000;
+constexpr int ButtonHeight = 350;
+
+TwipsRect Cell(int top, int n)
+{
+    return TwipsRect{BoxLeft + (n % PowerSetColumns) * ColumnWidth, top + (n / PowerSetColumns) * RowHeight,
+                     BoxWidth, BoxHeight};
+}
+
+int RowsFor(int count)
+{
+    return (count + PowerSetColumns - 1) / PowerSetColumns;
+}
+
+} // namespace
+
+RightPageLayout PowerSetPageLayout(int page)
+{
+    RightPageLayout layout;
+    const auto& catalogue = RightCodeCatalogue();
+    const auto entries = RightPageEntries(page);
+    auto indexOf = [&](const RightCodeEntry* e) { return int(e - catalogue.data()); };
+
+    // The page's own boxes before the frame, the framed group, then the report rights.
+    std::vector<const RightCodeEntry*> before, framed, after;
+    for (const RightCodeEntry* e : entries) {
+        if (e->InCinemaFrame)
+            framed.push_back(e);
+        else if (!framed.empty())
+            after.push_back(e);
+        else
+            before.push_back(e);
+    }
+
+    int top = BoxTop;
+    for (std::size_t n = 0; n < before.size(); ++n)
+        layout.Boxes.push_back({indexOf(before[n]), false, Cell(top, int(n))});
+    top += RowsFor(int(before.size())) * RowHeight;
+
+    if (!framed.empty()) {
+        const int frameHeight = FrameBoxTop + RowsFor(int(framed.size())) * RowHeight + 60;
+        layout.Frame = TwipsRect{BoxLeft - 120, top, PowerSetColumns * ColumnWidth + 120, frameHeight};
+        for (std::size_t n = 0; n < framed.size(); ++n) {
+            TwipsRect r = Cell(FrameBoxTop, int(n));
+            r.Left -= layout.Frame.Left;
+            layout.Boxes.push_back({indexOf(framed[n]), true, r});
+        }
+        top += frameHeight + RowHeight - BoxHeight;
+    }
+
+    for (std::size_t n = 0; n < after.size(); ++n)
+        layout.Boxes.push_back({indexOf(after[n]), false, Cell(top, int(n))});
+
+    const int buttonTop = PowerSetPageHeight - ButtonHeight - 120;
+    layout.SelectNone = TwipsRect{PowerSetPageWidth - 240 - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight};
+    layout.SelectAll = TwipsRect{layout.SelectNone.Left - 120 - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight};
+    return layout;
+}
+
 // ---- database work -----------------------------------------------------------------------------
 
 QString ReadOperatorList(db::Connection& conn, std::vector<OperatorListEntry>& operators)
@@ -157,7 +219,7 @@ OperatorLookup LookupOperatorRights(db::Connection& conn, const QString& operato
         return result;
 
     const QString sql = QStringLiteral("Select FName, 权限  From MMEmployee")
-        + QStringLiteral(" WHERE FNO='") + Quote(operatorNo) + QStringLiteral("'");
+        + QStringLiteral(" WHERE FNO='") + SqlQuote(operatorNo) + QStringLiteral("'");
     db::Recordset rs;
     if (!rs.Open(sql, conn)) {
         result.outcome = OperatorLookup::Outcome::Failed;
@@ -179,8 +241,8 @@ QString StoreOperatorRights(db::Connection& conn, const QString& operatorNo,
                             const QString& rightsText)
 {
     const QString step = QStringLiteral("更新用户权限失败！");
-    const QString sql = QStringLiteral("Update MMEmployee SET 权限='") + Quote(rightsText)
-        + QStringLiteral("' WHERE FNO='") + Quote(operatorNo) + QStringLiteral("'");
+    const QString sql = QStringLiteral("Update MMEmployee SET 权限='") + SqlQuote(rightsText)
+        + QStringLiteral("' WHERE FNO='") + SqlQuote(operatorNo) + QStringLiteral("'");
     qint64 changed = 0;
     if (!conn.Execute(sql, &changed))
         return step + QLatin1Char('\r') + conn.LastError().Description;

@@ -80,6 +80,38 @@ int StartPageNumber(const QString& startTab, int pageCount);
 // "<未使用>" when the report catalogue has no head row for that number.
 QString ReportRightCaption(const QHash<int, QString>& titles, int reportId);
 
+// ---- layout ------------------------------------------------------------------------------
+// Places in twips. The check boxes of a page stand in columns, in the page's order, row by
+// row; on "销货管理" the framed cinema group follows the page's own boxes and the report
+// rights follow the frame. A box inside the frame is placed relative to the frame.
+
+struct TwipsRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+inline constexpr int PowerSetColumns = 3;       // columns of check boxes on a page
+inline constexpr int PowerSetPageWidth = 9000;  // the client area of a page
+inline constexpr int PowerSetPageHeight = 4620;
+
+struct RightBoxPlace {
+    int Index = -1;       // into RightCodeCatalogue()
+    bool InFrame = false;  // inside the cinema frame (place relative to the frame)
+    TwipsRect Place;
+};
+
+struct RightPageLayout {
+    std::vector<RightBoxPlace> Boxes;  // in the page's order
+    TwipsRect Frame;                   // the cinema frame; zero size on the other pages
+    TwipsRect SelectAll;               // the page's "全选" button
+    TwipsRect SelectNone;              // the page's "取消" button
+};
+
+// The layout of page `page` (1 to RightPageCount).
+RightPageLayout PowerSetPageLayout(int page);
+
 // ---- database work -------------------------------------------------------------------------
 // Each returns "" on success, otherwise the database error's description.
 
