@@ -123,6 +123,7 @@ void BM_Open10kRecordset_Raw(benchmark::State& state)
     for (auto _ : state) {
         std::vector<RawValue> rows;
         const int n = sqlite3_column_count(st);
+        rows.reserve(size_t(n) * 10000);
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int i = 0; i < n; ++i) rows.push_back(rawValue(st, i));
         sqlite3_reset(st);

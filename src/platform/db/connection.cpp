@@ -358,6 +358,14 @@ Connection::~Connection()
 
 static bool setUp(ConnectionImpl& d, Error& err)
 {
+    // Reading a date builds a local date-time, for which the C library looks up the zone. With
+    // TZ unset it checks /etc/localtime on every lookup; naming that same file once spares it.
+    static const bool tzSet = [] {
+        if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            qputenv("TZ", ":/etc/localtime");
+        return true;
+    }();
+    (void)tzSet;
     sqlite3_extended_result_codes(d.db, 1);
     sqlite3_busy_timeout(d.db, d.busyMs);
     RegisterSqlFunctions(d.db, &d);

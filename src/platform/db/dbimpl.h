@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <list>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -25,8 +26,15 @@ struct ColumnType {
 ColumnType TypeFromDecl(const char* decl);
 int AdoTypeOf(ColKind k);
 
+// Dates read while a result is loaded: the same text gives the same QDateTime without building
+// it again (building a local date-time asks the C library for the zone offset).
+struct DateCache {
+    QHash<qint64, QDateTime> map;
+    QDateTime Get(const char* s, int n);
+};
+
 // The Variant of column `col` of the current row.
-vb::Variant ColumnValue(sqlite3_stmt* st, int col, ColKind kind);
+vb::Variant ColumnValue(sqlite3_stmt* st, int col, ColKind kind, DateCache* dates = nullptr);
 // The Variant of a single SQLite value (user functions).
 vb::Variant ValueOf(sqlite3_value* v);
 // Binds `v` to parameter `idx` (1-based), converted for a column of kind `kind`.
@@ -36,15 +44,33 @@ int BindVariant(sqlite3_stmt* st, int idx, const vb::Variant& v, ColKind kind = 
 QString CanonicalDate(const QDateTime& d);
 // Reads a stored or typed date text; invalid when the text is not a date.
 QDateTime ParseDateText(const char* s, int n);
+bool ParseDateParts(const char* s, int n, int parts[6]);
 QDateTime ParseDateText(const QString& s);
 
 Error SqliteError(sqlite3* db, int rc, const QString& context = QString());
 Error MakeError(ErrorCategory cat, qint32 number, const QString& description);
 
+// The columns of a query's result, worked out once per prepared statement.
+struct ColumnMeta {
+    QString name;
+    ColumnType type;          // from the declared type
+    QString originTable;      // empty for an expression column
+    QString originColumn;
+    QString originDb;
+};
+
+struct ResultMeta {
+    std::vector<ColumnMeta> cols;
+    std::vector<ColKind> kinds;
+    QHash<QString, int> byName;   // upper-cased name → index (first wins)
+};
+
 struct Prepared {
     QString key;
     TranslatedSql info;
     std::vector<sqlite3_stmt*> stmts;
+    std::shared_ptr<const ResultMeta> meta;   // of stmts[0]; rebuilt when SQLite re-prepares it
+    int metaStamp = -1;
 };
 
 struct ConnectionImpl {

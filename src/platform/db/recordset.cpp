@@ -9,21 +9,14 @@ namespace db {
 
 namespace detail {
 
-struct ColumnMeta {
-    QString name;
-    ColumnType type;
-    QString originTable;    // empty for an expression column
-    QString originColumn;
-    QString originDb;
-};
-
 struct RecordsetData {
     QString source;           // as given to Open
     QString sql;              // the Access SQL run
     Params params;
-    std::vector<ColumnMeta> cols;
-    QHash<QString, int> byName;   // upper-cased name → index (first wins)
+    std::shared_ptr<const ResultMeta> meta;
+    std::vector<ColumnType> types;   // the declared types, expression columns decided by value
     int ncols = 0;
+    const std::vector<ColumnMeta>& cols() const { return meta->cols; }
     std::vector<vb::Variant> values;   // row-major
     std::vector<qint64> bookmarks;
     qint64 nextBookmark = 1;
@@ -119,9 +112,9 @@ using namespace detail;
 
 // ---- Field ---------------------------------------------------------------------------------
 
-QString Field::Name() const { return rs_ && rs_->d_ ? rs_->d_->cols[size_t(index_)].name : QString(); }
-int Field::Type() const { return rs_ && rs_->d_ ? rs_->d_->cols[size_t(index_)].type.adoType : 0; }
-qint64 Field::DefinedSize() const { return rs_ && rs_->d_ ? rs_->d_->cols[size_t(index_)].type.size : 0; }
+QString Field::Name() const { return rs_ && rs_->d_ ? rs_->d_->cols()[size_t(index_)].name : QString(); }
+int Field::Type() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].adoType : 0; }
+qint64 Field::DefinedSize() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].size : 0; }
 
 vb::Variant Field::Value() const
 {
@@ -215,24 +208,33 @@ bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> co
         else sqlite3_bind_null(st, i);
     }
     const int n = sqlite3_column_count(st);
-    d->ncols = n;
-    d->cols.resize(size_t(n));
-    std::vector<ColKind> kinds(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        ColumnMeta& m = d->cols[size_t(i)];
-        m.name = QString::fromUtf8(sqlite3_column_name(st, i));
-        m.type = TypeFromDecl(sqlite3_column_decltype(st, i));
-        if (const char* t = sqlite3_column_table_name(st, i)) m.originTable = QString::fromUtf8(t);
-        if (const char* o = sqlite3_column_origin_name(st, i)) m.originColumn = QString::fromUtf8(o);
-        if (const char* b = sqlite3_column_database_name(st, i)) m.originDb = QString::fromUtf8(b);
-        kinds[size_t(i)] = m.type.kind;
-        const QString up = m.name.toUpper();
-        if (!d->byName.contains(up)) d->byName.insert(up, i);
+    const int stamp = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!p->meta || p->metaStamp != stamp || int(p->meta->cols.size()) != n) {
+        auto meta = std::make_shared<ResultMeta>();
+        meta->cols.resize(size_t(n));
+        meta->kinds.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            ColumnMeta& m = meta->cols[size_t(i)];
+            m.name = QString::fromUtf8(sqlite3_column_name(st, i));
+            m.type = TypeFromDecl(sqlite3_column_decltype(st, i));
+            if (const char* t = sqlite3_column_table_name(st, i)) m.originTable = QString::fromUtf8(t);
+            if (const char* o = sqlite3_column_origin_name(st, i)) m.originColumn = QString::fromUtf8(o);
+            if (const char* b = sqlite3_column_database_name(st, i)) m.originDb = QString::fromUtf8(b);
+            meta->kinds[size_t(i)] = m.type.kind;
+            const QString up = m.name.toUpper();
+            if (!meta->byName.contains(up)) meta->byName.insert(up, i);
+        }
+        p->meta = std::move(meta);
+        p->metaStamp = stamp;
     }
+    d->meta = p->meta;
+    d->ncols = n;
+    const std::vector<ColKind>& kinds = d->meta->kinds;
     int rc;
-    conn_->viewRows = 0;
+    DateCache dates;
+    d->values.reserve(size_t(n) * 64);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) d->values.push_back(ColumnValue(st, i, kinds[size_t(i)]));
+        for (int i = 0; i < n; ++i) d->values.push_back(ColumnValue(st, i, kinds[size_t(i)], &dates));
         d->bookmarks.push_back(d->nextBookmark++);
     }
     if (rc != SQLITE_DONE) {
@@ -245,18 +247,20 @@ bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> co
     sqlite3_clear_bindings(st);
     // An expression column takes the type of its first value.
     const qint64 rows = d->count();
+    d->types.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
-        ColumnMeta& m = d->cols[size_t(i)];
-        if (m.type.kind != ColKind::Expr) continue;
-        m.type.adoType = 202;
-        m.type.size = 255;
+        ColumnType& t = d->types[size_t(i)];
+        t = d->cols()[size_t(i)].type;
+        if (t.kind != ColKind::Expr) continue;
+        t.adoType = 202;
+        t.size = 255;
         for (qint64 r = 0; r < rows; ++r) {
             const vb::Variant& v = d->at(r, i);
             if (v.isNull()) continue;
             switch (v.type()) {
-            case vb::VarType::Long: m.type.adoType = 3; m.type.size = 4; break;
-            case vb::VarType::Double: m.type.adoType = 5; m.type.size = 8; break;
-            case vb::VarType::Date: m.type.adoType = 7; m.type.size = 8; break;
+            case vb::VarType::Long: t.adoType = 3; t.size = 4; break;
+            case vb::VarType::Double: t.adoType = 5; t.size = 8; break;
+            case vb::VarType::Date: t.adoType = 7; t.size = 8; break;
             default: break;
             }
             break;
@@ -411,14 +415,14 @@ Field Recordset::Fields(const QString& name)
 int Recordset::FieldIndex(const QString& name) const
 {
     if (!d_) return -1;
-    return d_->byName.value(name.trimmed().toUpper(), -1);
+    return d_->meta->byName.value(name.trimmed().toUpper(), -1);
 }
 
 QStringList Recordset::FieldNames() const
 {
     QStringList r;
     if (d_)
-        for (const auto& c : d_->cols) r << c.name;
+        for (const auto& c : d_->cols()) r << c.name;
     return r;
 }
 
@@ -587,7 +591,7 @@ bool targetTable(const RecordsetData& d, const std::vector<int>& cols, QString& 
 {
     table.clear();
     for (int i : cols) {
-        const ColumnMeta& m = d.cols[size_t(i)];
+        const ColumnMeta& m = d.cols()[size_t(i)];
         if (m.originTable.isEmpty()) continue;
         if (table.isEmpty()) { table = m.originTable; db = m.originDb; }
         else if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) return false;
@@ -604,7 +608,7 @@ void rowCriteria(RecordsetData& d, qint64 row, const QString& db, const QString&
     for (const QString& k : ti.pk) {
         int found = -1;
         for (int i = 0; i < d.ncols; ++i) {
-            const ColumnMeta& m = d.cols[size_t(i)];
+            const ColumnMeta& m = d.cols()[size_t(i)];
             if (m.originTable.compare(table, Qt::CaseInsensitive) == 0 && m.originColumn.compare(k, Qt::CaseInsensitive) == 0) { found = i; break; }
         }
         if (found < 0) { keyCols.clear(); break; }
@@ -613,7 +617,7 @@ void rowCriteria(RecordsetData& d, qint64 row, const QString& db, const QString&
     QStringList parts;
     if (!keyCols.isEmpty()) {
         for (int i : keyCols) {
-            parts << QuoteName(d.cols[size_t(i)].originColumn) + QStringLiteral(" IS ?");
+            parts << QuoteName(d.cols()[size_t(i)].originColumn) + QStringLiteral(" IS ?");
             values << d.at(row, i);
         }
         where = parts.join(QStringLiteral(" AND "));
@@ -622,7 +626,7 @@ void rowCriteria(RecordsetData& d, qint64 row, const QString& db, const QString&
     // Otherwise by the values read, one row only.
     QSet<QString> seen;
     for (int i = 0; i < d.ncols; ++i) {
-        const ColumnMeta& m = d.cols[size_t(i)];
+        const ColumnMeta& m = d.cols()[size_t(i)];
         if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
         if (seen.contains(m.originColumn.toUpper())) continue;
         seen.insert(m.originColumn.toUpper());
@@ -665,7 +669,7 @@ bool Recordset::Update()
     QStringList setCols;
     Params values;
     for (int i : changedCols) {
-        const ColumnMeta& m = d.cols[size_t(i)];
+        const ColumnMeta& m = d.cols()[size_t(i)];
         if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
         setCols << QuoteName(m.originColumn);
         values << d.buffer[size_t(i)];
@@ -676,7 +680,7 @@ bool Recordset::Update()
     };
     std::vector<ColKind> hints;
     for (int i : changedCols) {
-        const ColumnMeta& m = d.cols[size_t(i)];
+        const ColumnMeta& m = d.cols()[size_t(i)];
         if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
         hints.push_back(ti.kinds.value(m.originColumn.toUpper(), m.type.kind));
     }
@@ -704,7 +708,7 @@ bool Recordset::Update()
         QStringList readCols;
         std::vector<int> readIdx;
         for (int i = 0; i < d.ncols; ++i) {
-            const ColumnMeta& m = d.cols[size_t(i)];
+            const ColumnMeta& m = d.cols()[size_t(i)];
             if (m.originTable.compare(table, Qt::CaseInsensitive) != 0) continue;
             readCols << QuoteName(m.originColumn);
             readIdx.push_back(i);
@@ -716,7 +720,7 @@ bool Recordset::Update()
                 sqlite3_bind_int64(rd, 1, rowid);
                 if (sqlite3_step(rd) == SQLITE_ROW)
                     for (size_t k = 0; k < readIdx.size(); ++k)
-                        row[size_t(readIdx[k])] = ColumnValue(rd, int(k), d.cols[size_t(readIdx[k])].type.kind);
+                        row[size_t(readIdx[k])] = ColumnValue(rd, int(k), d.cols()[size_t(readIdx[k])].type.kind);
                 sqlite3_reset(rd);
                 sqlite3_clear_bindings(rd);
             }

@@ -113,39 +113,68 @@ bool digits(const char*& p, const char* end, int max, int& out)
 
 } // namespace
 
-QDateTime ParseDateText(const char* s, int n)
+bool ParseDateParts(const char* s, int n, int parts[6])
 {
     const char* p = s;
     const char* end = s + n;
     while (p < end && *p == ' ') ++p;
-    int y, mo, d, h = 0, mi = 0, se = 0;
-    if (!digits(p, end, 4, y)) return {};
-    if (p >= end || (*p != '-' && *p != '/')) return {};
+    int& y = parts[0];
+    int& mo = parts[1];
+    int& d = parts[2];
+    int& h = parts[3];
+    int& mi = parts[4];
+    int& se = parts[5];
+    h = mi = se = 0;
+    if (!digits(p, end, 4, y)) return false;
+    if (p >= end || (*p != '-' && *p != '/')) return false;
     ++p;
-    if (!digits(p, end, 2, mo)) return {};
-    if (p >= end || (*p != '-' && *p != '/')) return {};
+    if (!digits(p, end, 2, mo)) return false;
+    if (p >= end || (*p != '-' && *p != '/')) return false;
     ++p;
-    if (!digits(p, end, 2, d)) return {};
+    if (!digits(p, end, 2, d)) return false;
     if (p < end && (*p == ' ' || *p == 'T')) {
         while (p < end && (*p == ' ' || *p == 'T')) ++p;
         if (p < end) {
-            if (!digits(p, end, 2, h)) return {};
-            if (p >= end || *p != ':') return {};
+            if (!digits(p, end, 2, h)) return false;
+            if (p >= end || *p != ':') return false;
             ++p;
-            if (!digits(p, end, 2, mi)) return {};
+            if (!digits(p, end, 2, mi)) return false;
             if (p < end && *p == ':') {
                 ++p;
-                if (!digits(p, end, 2, se)) return {};
+                if (!digits(p, end, 2, se)) return false;
                 if (p < end && *p == '.') { ++p; int frac; digits(p, end, 9, frac); }
             }
         }
     }
     while (p < end && *p == ' ') ++p;
-    if (p != end) return {};
-    QDate date(y, mo, d);
-    QTime time(h, mi, se);
+    return p == end;
+}
+
+static QDateTime makeDate(const int parts[6])
+{
+    QDate date(parts[0], parts[1], parts[2]);
+    QTime time(parts[3], parts[4], parts[5]);
     if (!date.isValid() || !time.isValid()) return {};
     return QDateTime(date, time);
+}
+
+QDateTime ParseDateText(const char* s, int n)
+{
+    int parts[6];
+    if (!ParseDateParts(s, n, parts)) return {};
+    return makeDate(parts);
+}
+
+QDateTime DateCache::Get(const char* s, int n)
+{
+    int parts[6];
+    if (!ParseDateParts(s, n, parts)) return {};
+    const qint64 key = ((((qint64(parts[0]) * 13 + parts[1]) * 32 + parts[2]) * 24 + parts[3]) * 60 + parts[4]) * 60 + parts[5];
+    auto it = map.constFind(key);
+    if (it != map.constEnd()) return *it;
+    QDateTime d = makeDate(parts);
+    if (map.size() < 4096) map.insert(key, d);
+    return d;
 }
 
 QDateTime ParseDateText(const QString& s)
@@ -180,7 +209,7 @@ QString textOf(sqlite3_stmt* st, int col)
 
 } // namespace
 
-vb::Variant ColumnValue(sqlite3_stmt* st, int col, ColKind kind)
+vb::Variant ColumnValue(sqlite3_stmt* st, int col, ColKind kind, DateCache* dates)
 {
     const int storage = sqlite3_column_type(st, col);
     if (storage == SQLITE_NULL) return vb::Variant::null();
@@ -218,12 +247,17 @@ vb::Variant ColumnValue(sqlite3_stmt* st, int col, ColKind kind)
         return vb::Variant(textOf(st, col));
     case ColKind::Currency:
         if (storage == SQLITE_INTEGER) return vb::Variant(vb::Currency::fromRaw(qint64(sqlite3_column_int64(st, col)) * 10000));
-        if (storage == SQLITE_FLOAT) return vb::Variant(vb::Currency::fromDouble(sqlite3_column_double(st, col)));
+        if (storage == SQLITE_FLOAT) {
+            const double v = sqlite3_column_double(st, col);
+            if (std::fabs(v) < 9.2e14) return vb::Variant(vb::Currency::fromDouble(v));
+            return vb::Variant(v);
+        }
         return vb::Variant(textOf(st, col));
     case ColKind::Date:
         if (storage == SQLITE_TEXT) {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            QDateTime d = ParseDateText(p, sqlite3_column_bytes(st, col));
+            const int len = sqlite3_column_bytes(st, col);
+            QDateTime d = dates ? dates->Get(p, len) : ParseDateText(p, len);
             if (d.isValid()) return vb::Variant(d);
             return vb::Variant(textOf(st, col));
         }
