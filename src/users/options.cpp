@@ -316,14 +316,14 @@ std::optional<LoyaltyFieldsState> OptionsPointsFields(const QString& rule, const
 {
     LoyaltyFieldsState s;
     s.Level = level;
-    if (rule == QLatin1String("不积分") || rule == QLatin1String("手工输入"))
+    if (rule == QStringLiteral("不积分") || rule == QStringLiteral("手工输入"))
         return s;
-    if (rule != QLatin1String("自动计算"))
+    if (rule != QStringLiteral("自动计算"))
         return std::nullopt;
     s.DetailsEnabled = true;
     s.OptionShown = true;
     s.LevelShown = true;
-    rebuildLevel(s, QStringLiteral("FMarkLevel"), option == QLatin1String("单品积分"), level);
+    rebuildLevel(s, QStringLiteral("FMarkLevel"), option == QStringLiteral("单品积分"), level);
     s.ExtraShown = true;
     return s;
 }
@@ -333,19 +333,19 @@ std::optional<LoyaltyFieldsState> OptionsDiscountFields(const QString& rule, con
 {
     LoyaltyFieldsState s;
     s.Level = level;
-    if (rule == QLatin1String("不折扣"))
+    if (rule == QStringLiteral("不折扣"))
         return s;
-    if (rule == QLatin1String("手工输入")) {
+    if (rule == QStringLiteral("手工输入")) {
         s.OptionShown = true;
         s.ExtraShown = true;
         return s;
     }
-    if (rule != QLatin1String("自动计算"))
+    if (rule != QStringLiteral("自动计算"))
         return std::nullopt;
     s.DetailsEnabled = true;
     s.OptionShown = true;
     s.LevelShown = true;
-    rebuildLevel(s, QStringLiteral("FRebateLevel"), option == QLatin1String("单品折扣"), level);
+    rebuildLevel(s, QStringLiteral("FRebateLevel"), option == QStringLiteral("单品折扣"), level);
     s.ExtraShown = true;
     return s;
 }
