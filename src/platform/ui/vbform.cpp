@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QWindow>
@@ -400,7 +401,8 @@ bool VbForm::handleKey(QWidget* receiver, QKeyEvent* e)
 
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (enter) {
-        if (auto* button = qobject_cast<QAbstractButton*>(receiver)) {
+        // A command button is pressed; a check box or option button moves on like a box.
+        if (auto* button = qobject_cast<QPushButton*>(receiver)) {
             if (button->isEnabled())
                 button->click();
             return true;

@@ -25,7 +25,7 @@
 // previous, when neither Shift, Ctrl nor Alt is held: the control being left is validated
 // first; then the codes are followed, passing over hidden and disabled controls along their
 // own links, for at most 100 steps, until one control takes the focus. Locked controls and
-// controls without TabStop take the focus. Enter on a focused button presses it instead;
+// controls without TabStop take the focus. Enter on a focused command button presses it instead;
 // with a default button, Enter outside the buttons presses that one.
 //
 // Validation. Before the focus leaves a control whose DataChanged is set — by the chain, by

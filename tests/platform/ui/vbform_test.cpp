@@ -4,6 +4,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/vbform.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -155,6 +156,16 @@ TEST_F(VbFormTest, EnterDownAndUpFollowTheChainPastHiddenAndDisabledControls)
     pressEnter(&w);
     EXPECT_EQ(w.log, QStringList({"确定"}));
     EXPECT_EQ(focus(), w.cmd[0]);
+
+    // A check box is not pressed by Enter: it moves on.
+    auto* chk = new QCheckBox(QStringLiteral("现金"), &w);
+    chk->setGeometry(260, 100, 80, 24);
+    chk->show();
+    w.form.setLinks(chk, 0, 1);
+    chk->setFocus();
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.txtField[0]);
+    EXPECT_FALSE(chk->isChecked());
 
     // A control on a panel that is not shown is passed over too.
     w.form.setLinks(w.txtField[0], 2, -1);
