@@ -1,5 +1,6 @@
 #include "users/login.h"
 
+#include "core/dbconn.h"
 #include "core/optiontext.h"
 #include "core/password.h"
 #include "platform/db/connection.h"
@@ -11,19 +12,10 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// Single quotes doubled, for a value inside '…' in SQL text or a Find criterion.
-QString Quote(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return quoted;
-}
-
 // A text column's value; Null reads as the empty text.
 QString TextOf(db::Recordset& rs, const QString& name)
 {
-    const vb::Variant v = rs.Value(name);
-    return v.isNull() ? QString() : v.toString();
+    return NullToEmpty(rs.Fields(name)).toString();
 }
 
 LoginCheck Failure(const QString& step, const QString& description = QString())
@@ -92,7 +84,7 @@ bool FindOperator(db::Recordset& operatorList, const QString& operatorNo)
     if (operatorList.State() != db::adStateOpen || operatorList.RecordCount() <= 0)
         return false;
     operatorList.MoveFirst();
-    operatorList.Find(QStringLiteral("FNO='") + Quote(operatorNo) + QStringLiteral("'"));
+    operatorList.Find(QStringLiteral("FNO='") + SqlQuote(operatorNo) + QStringLiteral("'"));
     return !operatorList.Eof();
 }
 
@@ -103,14 +95,7 @@ LoginCheck CheckLogin(db::Connection& conn, db::Recordset& operatorList, const Q
     if (backOffice && operatorNo.toUpper() == QLatin1String("ADMIN"))
         return CheckAdministrator(conn, password);
 
-    if (operatorList.State() != db::adStateOpen)
-        return Failure(QString(), operatorList.LastError().Description);
-    if (operatorList.RecordCount() > 0) {
-        operatorList.MoveFirst();
-        if (!operatorList.Find(QStringLiteral("FNO='") + Quote(operatorNo) + QStringLiteral("'")))
-            return Failure(QString(), operatorList.LastError().Description);
-    }
-    if (operatorList.RecordCount() <= 0 || operatorList.Eof()) {
+    if (!FindOperator(operatorList, operatorNo)) {
         LoginCheck check = Failure(QStringLiteral("不是合法的操作员。"));
         check.focusOperatorNo = true;
         return check;

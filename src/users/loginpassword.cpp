@@ -1,21 +1,10 @@
 #include "users/loginpassword.h"
 
+#include "core/dbconn.h"
 #include "core/password.h"
 #include "platform/db/connection.h"
 
 PassWordParamRecord PassWordParam;
-
-namespace {
-
-// Single quotes doubled, for a value inside '…' in SQL text.
-QString Quote(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return quoted;
-}
-
-} // namespace
 
 PasswordChangeCheck CheckPasswordChange(const QString& oldPassword, const QString& newPassword,
                                         const QString& confirmation, const QString& storedPassword)
@@ -40,20 +29,24 @@ QString PasswordChangeMessage(PasswordChangeCheck check)
     return QString();
 }
 
+QString PasswordStoreStep(const QString& operatorLevel)
+{
+    return operatorLevel == QLatin1String("A") ? QStringLiteral("更新超级管理员登录密码失败！")
+                                               : QStringLiteral("更新系统操作员登录密码失败！");
+}
+
 QString StoreOperatorPassword(db::Connection& conn, const QString& operatorLevel,
                               const QString& operatorName, const QString& operatorNo,
                               const QString& storedForm)
 {
-    QString step;
+    const QString step = PasswordStoreStep(operatorLevel);
     QString sql;
     if (operatorLevel == QLatin1String("A")) {
-        step = QStringLiteral("更新超级管理员登录密码失败！");
-        sql = QStringLiteral("Update DBuser SET FUserPassword='") + Quote(storedForm)
-            + QStringLiteral("' WHERE FUserName='") + Quote(operatorName) + QStringLiteral("'");
+        sql = QStringLiteral("Update DBuser SET FUserPassword='") + SqlQuote(storedForm)
+            + QStringLiteral("' WHERE FUserName='") + SqlQuote(operatorName) + QStringLiteral("'");
     } else {
-        step = QStringLiteral("更新系统操作员登录密码失败！");
-        sql = QStringLiteral("Update MMEmployee SET 登录密码='") + Quote(storedForm)
-            + QStringLiteral("' WHERE FNO='") + Quote(operatorNo) + QStringLiteral("'");
+        sql = QStringLiteral("Update MMEmployee SET 登录密码='") + SqlQuote(storedForm)
+            + QStringLiteral("' WHERE FNO='") + SqlQuote(operatorNo) + QStringLiteral("'");
     }
     qint64 changed = 0;
     if (!conn.Execute(sql, &changed))

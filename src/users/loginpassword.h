@@ -28,6 +28,9 @@ PasswordChangeCheck CheckPasswordChange(const QString& oldPassword, const QStrin
 // The message of a refused check ("" for Ok).
 QString PasswordChangeMessage(PasswordChangeCheck check);
 
+// The step text of the update for an operator of `operatorLevel`.
+QString PasswordStoreStep(const QString& operatorLevel);
+
 // Writes `storedForm` as the login password of the operator: the DBUser row named
 // `operatorName` for level "A", otherwise the MMEmployee row numbered `operatorNo`. Exactly
 // one row must change. Returns "" on success, otherwise the failure box's text: the step's
