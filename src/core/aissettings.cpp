@@ -64,6 +64,19 @@ vb::Variant valueForColumn(const vb::Variant& value, int adoType)
     }
 }
 
+// Reads the entry's column afresh from the table into the cache. When the table cannot be
+// read the cached value stays; the reader shows no message.
+void refreshEntry(AisSettingEntry& entry)
+{
+    if (!OpenAisDB(false).isEmpty())
+        return;
+    db::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT ") + entry.Name + QStringLiteral(" FROM MMAisSet"), AisConnection()) && !rs.Eof())
+        entry.Value = rs.Fields(0).Value();
+    rs.Close();
+    CloseAisDB(false);
+}
+
 } // namespace
 
 std::vector<AisSettingEntry>& AisSettingsCache()
@@ -110,11 +123,13 @@ bool LoadAisSettings()
 
 vb::Variant GetAisSet(const QString& name, const QString& options)
 {
-    const AisSettingEntry* entry = findEntry(name);
+    const QString comma = QStringLiteral(",");
+    AisSettingEntry* entry = findEntry(name);
     if (!entry)
         return vb::Variant::null();
-    if (entry->Value.isNull()
-        && GetParamValue(options, QStringLiteral("处理NULL"), QString(), QStringLiteral(",")) == u"T")
+    if (GetParamValue(options, QStringLiteral("刷新"), QString(), comma) == u"T")
+        refreshEntry(*entry);
+    if (entry->Value.isNull() && GetParamValue(options, QStringLiteral("处理NULL"), QString(), comma) == u"T")
         return emptyOfType(entry->Type);
     return entry->Value;
 }

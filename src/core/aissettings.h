@@ -25,9 +25,12 @@ std::vector<AisSettingEntry>& AisSettingsCache();
 bool LoadAisSettings();
 
 // The value of the column `name` (any letter case) from the cache; Null for a name that is no
-// column, or before the first load. `options` is "" or "处理NULL=T": with the latter a Null
-// value comes back as "" for dates and texts, the integer 0 for numbers, False for yes/no and
-// Empty for other types.
+// column, or before the first load. `options` ("," separated key=value items, each on only
+// when its value is "T"):
+//   刷新      read the column afresh from the table (and keep it in the cache); when the table
+//             cannot be read the cached value is given, without a message;
+//   处理NULL  a Null value comes back as "" for dates and texts, the integer 0 for numbers,
+//             False for yes/no and Empty for other types.
 vb::Variant GetAisSet(const QString& name, const QString& options = QString());
 
 // Writes `value` into the column `name` and into the cache. False after a reported failure;

@@ -55,6 +55,25 @@ TEST_F(AisSettings, NullValuesBecomeEmptyValuesOfTheirTypeOnlyWhenAsked)
     }
 }
 
+TEST_F(AisSettings, RefreshReadsTheColumnAfreshFromTheTable)
+{
+    ASSERT_TRUE(LoadAisSettings());
+    // Another workstation changes the row.
+    exec("UPDATE MMAisSet SET FCurrPeriod = 202405, FSalesPrintCorp = Null");
+    EXPECT_TRUE(GetAisSet(QStringLiteral("FCurrPeriod")).isNull());
+    EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("刷新=T")), vb::Variant(202405));
+    EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")), vb::Variant(202405)) << "the cache holds the fresh value";
+    EXPECT_EQ(GetAisSet(QStringLiteral("FSalesPrintCorp"), QStringLiteral("刷新=t")), vb::Variant(QString()));
+    EXPECT_EQ(GetAisSet(QStringLiteral("FSalesPrintCorp"), QStringLiteral("处理NULL=T,刷新=T")), vb::Variant(QString()));
+    EXPECT_TRUE(GetAisSet(QStringLiteral("FSalesPrintCorp")).isNull());
+    EXPECT_EQ(AisOpenCount, 0);
+
+    // Without the file the cached value stands, and nothing is shown.
+    G().AisDbName = QStringLiteral("missing.ais");
+    EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("刷新=T")), vb::Variant(202405));
+    EXPECT_TRUE(Boxes().boxes().empty());
+}
+
 TEST_F(AisSettings, WritesEachTypeIntoTheRowAndTheCache)
 {
     ASSERT_TRUE(LoadAisSettings());
