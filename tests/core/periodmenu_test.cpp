@@ -1,0 +1,147 @@
+// The accounting-period pop-up menu, built from the account set's settings and chosen from
+// with the keyboard as an operator does.
+#include "common/testing.h"
+#include "core/aissettings.h"
+#include "core/periodmenu.h"
+#include "schema/accountset_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using namespace testing_support;
+
+TEST(PeriodMenuYears, FromTheStartPeriodToTheCurrentOne)
+{
+    struct Case {
+        int startYear, startPeriod, currYear, currPeriod, perYear;
+        std::vector<std::array<int, 3>> years;
+    };
+    const Case cases[] = {
+        {2006, 200610, 2007, 200703, 12, {{2006, 10, 12}, {2007, 1, 3}}},
+        {2007, 200704, 2007, 200709, 12, {{2007, 4, 9}}},
+        {2005, 200511, 2008, 200802, 13, {{2005, 11, 13}, {2006, 1, 13}, {2007, 1, 13}, {2008, 1, 2}}},
+        {2007, 4, 2007, 6, 12, {{2007, 4, 6}}},   // only the last two digits count
+        {2008, 200801, 2007, 200712, 12, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::array<int, 3>> got;
+        for (const PeriodMenuYear& y : PeriodMenuYears(c.startYear, c.startPeriod, c.currYear, c.currPeriod, c.perYear))
+            got.push_back({y.Year, y.FirstPeriod, y.LastPeriod});
+        EXPECT_EQ(got, c.years) << c.startYear << "/" << c.startPeriod;
+    }
+}
+
+namespace {
+
+// Presses keys in the menus that are open once the menu runs, one key at a time.
+void whilePopupOpen(std::vector<Qt::Key> keys)
+{
+    auto rest = std::make_shared<std::vector<Qt::Key>>(std::move(keys));
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [rest, step] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || rest->empty()) {
+            if (!rest->empty())
+                QTimer::singleShot(10, *step);
+            return;
+        }
+        const Qt::Key key = rest->front();
+        rest->erase(rest->begin());
+        QTest::keyClick(popup, key);
+        QTimer::singleShot(10, *step);
+    };
+    QTimer::singleShot(10, *step);
+}
+
+QStringList texts(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+        out << a->text();
+        if (a->menu())
+            for (const QAction* p : a->menu()->actions())
+                out << "  " + p->text();
+    }
+    return out;
+}
+
+class PeriodMenuTest : public AccountSetTest {
+protected:
+    void setPeriods(int startYear, int startPeriod, int currYear, int currPeriod)
+    {
+        exec(QStringLiteral("UPDATE MMAisSet SET FStartYear=%1, FStartPeriod=%2, FCurrYear=%3, "
+                            "FCurrPeriod=%4, FPeriodsPerYear=12")
+                 .arg(startYear).arg(startPeriod).arg(currYear).arg(currPeriod));
+        ASSERT_TRUE(LoadAisSettings());
+    }
+};
+
+} // namespace
+
+TEST_F(PeriodMenuTest, ChoosingAPeriodGivesYearTimesHundredPlusPeriod)
+{
+    setPeriods(2006, 200610, 2007, 200703);
+    std::unique_ptr<QMenu> menu;
+    // Down to 2007年度, into it, down to its second period.
+    whilePopupOpen({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return});
+    EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, false), 200702);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(texts(menu.get()), QStringList({"2006年度", "  10期", "  11期", "  12期",
+                                              "2007年度", "  01期", "  02期", "  03期"}));
+
+    // The menu stays built: changed settings show only after it has been released.
+    setPeriods(2007, 200701, 2007, 200701);
+    whilePopupOpen({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+    EXPECT_EQ(PeriodPopupMenu("弹出", menu, 0, 0, false), 200610);
+    EXPECT_EQ(PeriodPopupMenu("释放", menu, 0, 0, false), 0);
+    EXPECT_FALSE(menu);
+    EXPECT_EQ(PeriodPopupMenu("释放", menu, 0, 0, false), 0);   // nothing to release
+    whilePopupOpen({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+    EXPECT_EQ(PeriodPopupMenu("弹出", menu, 0, 0, false), 200701);
+    EXPECT_EQ(texts(menu.get()), QStringList({"2007年度", "  01期"}));
+    EXPECT_EQ(PeriodPopupMenu("其它", menu, 0, 0, false), 0);
+    EXPECT_TRUE(menu);
+}
+
+TEST_F(PeriodMenuTest, AllAndDismissedAreTwoDifferentAnswers)
+{
+    setPeriods(2007, 200704, 2007, 200706);
+    std::unique_ptr<QMenu> menu;
+    whilePopupOpen({Qt::Key_Down, Qt::Key_Return});
+    EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, true), 0);
+    EXPECT_EQ(texts(menu.get()), QStringList({"全部", "2007年度", "  04期", "  05期", "  06期"}));
+    whilePopupOpen({Qt::Key_Escape});
+    EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, true), PeriodMenuNoChoice);
+}
+
+TEST_F(PeriodMenuTest, OpensAtTheMouseMovedByTheOffsets)
+{
+    setPeriods(2007, 200704, 2007, 200706);
+    QCursor::setPos(QPoint(100, 120));
+    ASSERT_EQ(QCursor::pos(), QPoint(100, 120));
+    struct Case {
+        int x, y;
+        QPoint at;
+    };
+    const Case cases[] = {{-8888, -8888, {100, 120}}, {-8888, 30, {100, 120}}, {20, 30, {120, 150}}};
+    std::unique_ptr<QMenu> menu;
+    for (const Case& c : cases) {
+        QPoint shownAt;
+        auto probe = std::make_shared<std::function<void()>>();
+        *probe = [&shownAt, probe] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shownAt = popup->pos();
+                QTest::keyClick(popup, Qt::Key_Escape);
+            } else {
+                QTimer::singleShot(10, *probe);
+            }
+        };
+        QTimer::singleShot(10, *probe);
+        EXPECT_EQ(PeriodPopupMenu("弹出", menu, c.x, c.y, false), PeriodMenuNoChoice);
+        EXPECT_EQ(shownAt, c.at) << c.x << "," << c.y;
+    }
+}
