@@ -316,8 +316,14 @@ void bindTypes(db::Recordset& rs, const std::vector<QWidget*>& boxes)
 QString BindFieldTypes(const QString& sql, db::Connection& conn, const std::vector<QWidget*>& boxes,
                        bool showError)
 {
+    // Only the columns are wanted: the query runs without its rows, so that binding to a
+    // large table reads nothing of it. A text that cannot stand as a sub-query runs as given.
+    QString inner = sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner = inner.chopped(1).trimmed();
     db::Recordset rs;
-    if (!rs.Open(sql, conn))
+    if (!rs.Open(QStringLiteral("SELECT * FROM (") + inner + QStringLiteral(") WHERE 1=0"), conn) &&
+        !rs.Open(sql, conn))
         return failure(BindStep, rs.LastError().Description, showError);
     try {
         bindTypes(rs, boxes);
