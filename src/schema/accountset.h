@@ -7,6 +7,10 @@
 // AccountSetStructureVersion. The creator runs every area's steps in one transaction into a
 // file beside the target and renames it into place only when all of them succeeded, so a
 // failure leaves no half-made file behind (CreateDatabaseFile).
+//
+// Tables are written in the Access dialect (TEXT(n), LONG, DOUBLE, CURRENCY, DATETIME, YESNO,
+// MEMO), so that recordsets report the ADO types the windows expect. Every bill table keys its
+// FSerialNum (PRIMARY KEY or UNIQUE): the numbering's second pass relies on the duplicate key.
 #include "schema/schemasteps.h"
 
 #include <QDateTime>
