@@ -1,5 +1,6 @@
 #include "users/frmlogin.h"
 
+#include "core/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "platform/ui/modal.h"
@@ -79,6 +80,10 @@ frmLogin::frmLogin(QWidget* parent)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    // Every typed character goes through the key filter, which holds the fields to their
+    // length in bytes; Enter never reaches them (the form moves the focus instead).
+    for (QLineEdit* field : txtField)
+        InstallKeyFilter(field);
     setTabOrder(txtField[0], txtField[1]);
     setTabOrder(txtField[1], cmd[0]);
     setTabOrder(cmd[0], cmd[1]);

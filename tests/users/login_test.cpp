@@ -336,6 +336,9 @@ TEST_F(LoginTest, ApprovalNumberTakesFourCharactersSoAdminCannotApprove)
 {
     Modals().expect<frmLogin>([&](frmLogin& w) {
         EXPECT_EQ(w.txtField[0]->maxLength(), 4);
+        typeText(&w, QStringLiteral("张三1"));          // counted in bytes: two per character
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("张三"));
+        w.txtField[0]->clear();
         typeText(&w, QStringLiteral("ADMIN"));
         EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("ADMI"));
         Boxes().expect(QStringLiteral("指定操作员不存在！"));
