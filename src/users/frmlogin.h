@@ -29,6 +29,8 @@ public:
     // Reads the mode, empties LoginParam, opens the connection and the operator list; on a
     // failure shows its message and sets LoginParam.Mode to "ERROR".
     void load();
+    // Hiding the dialog by its result (reject, Esc) unloads it as closing does.
+    void done(int result) override;
 
     QLabel* Image1 = nullptr;
     std::vector<QLabel*> Lab;            // 0: "操作员号：", 1: "密    码："
@@ -39,7 +41,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
 
 private:
     bool ValidateControl(QWidget* control);
