@@ -51,7 +51,7 @@
 #include <map>
 #include <vector>
 
-class QAbstractButton;
+#include <QAbstractButton>
 class QEvent;
 class QKeyEvent;
 class QWidget;
