@@ -1,5 +1,6 @@
 #include "users/options.h"
 
+#include "core/dbconn.h"
 #include "core/optiontext.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -7,6 +8,7 @@
 #include "platform/vbrt/vbrt.h"
 #include "schema/aissettingscatalog.h"
 
+#include <QCoreApplication>
 #include <map>
 
 OptionsParamRecord OptionsParam;
@@ -14,6 +16,16 @@ OptionsParamRecord OptionsParam;
 QString OptionsNoRightText()
 {
     return QStringLiteral("您无“") + OptionsRightName + QStringLiteral("”权限！");
+}
+
+QString WorkstationFilePath()
+{
+    QString folder = DbSettings().ProgramFolder;
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    while (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        folder.chop(1);
+    return folder + u'/' + WorkstationFileName;
 }
 
 // ---- tabs -------------------------------------------------------------------------------------

@@ -44,6 +44,9 @@ QString OptionsNoRightText();
 
 inline const QString OptionsSettingsSql = QStringLiteral("SELECT * FROM MMAisSet");
 inline const QString WorkstationFileName = QStringLiteral("POS_CONFIG.KX");
+// The workstation file in the program folder (the folder the database settings name, else
+// the folder of the running program).
+QString WorkstationFilePath();
 
 // ---- tabs -----------------------------------------------------------------------------------
 
