@@ -1,4 +1,6 @@
 // shopdesk: the program's entry point.
+#include "app/windows.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    registerAllWindows();
     std::printf("shopdesk 4.0.0\n");
     return 0;
 }
