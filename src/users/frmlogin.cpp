@@ -1,4 +1,5 @@
 #include "users/frmlogin.h"
+#include "platform/vbrt/vbrt.h"
 
 #include "core/boundfields.h"
 #include "core/dbconn.h"
@@ -22,17 +23,6 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// Leading and trailing blanks removed (spaces only).
-QString TrimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top)
 {
@@ -106,7 +96,7 @@ frmLogin::~frmLogin()
 
 void frmLogin::load()
 {
-    mode_ = TrimBlanks(LoginParam.Mode);
+    mode_ = vb::Trim(LoginParam.Mode);
     LoginParam.Clear();
 
     const bool backOffice = mode_ == LoginModeBackOffice;
@@ -165,7 +155,7 @@ bool frmLogin::ValidateControl(QWidget* control)
 {
     bool passed = true;
     if (control == txtField[0]) {
-        const QString no = TrimBlanks(txtField[0]->text());
+        const QString no = vb::Trim(txtField[0]->text());
         if (no != txtField[0]->text())
             txtField[0]->setText(no);
         if (!no.isEmpty() && no.toUpper() != QLatin1String("ADMIN") && !FindOperator(OperatorList, no)) {
@@ -174,7 +164,7 @@ bool frmLogin::ValidateControl(QWidget* control)
             passed = false;
         }
     } else if (control == txtField[1]) {
-        const QString password = TrimBlanks(txtField[1]->text());
+        const QString password = vb::Trim(txtField[1]->text());
         if (password != txtField[1]->text())
             txtField[1]->setText(password);
     }

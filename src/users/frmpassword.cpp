@@ -1,4 +1,5 @@
 #include "users/frmpassword.h"
+#include "platform/vbrt/vbrt.h"
 
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -21,17 +22,6 @@ const QString Caption = QStringLiteral("修改密码");
 // The frame around the fields; the controls inside stand at their places in the dialog.
 constexpr int FrameLeft = 300;
 constexpr int FrameTop = 555;
-
-// Leading and trailing blanks removed (spaces only).
-QString TrimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 bool IsEnter(const QKeyEvent* e)
 {
@@ -96,7 +86,7 @@ frmPassWord::frmPassWord(QWidget* parent)
     // then take the focus where the operator sends it.
     form_.setValidator([this](QWidget* c, VbForm::Leave) {
         if (auto* edit = qobject_cast<QLineEdit*>(c)) {
-            const QString trimmed = TrimBlanks(edit->text());
+            const QString trimmed = vb::Trim(edit->text());
             if (trimmed != edit->text())
                 edit->setText(trimmed);
         }
@@ -146,7 +136,7 @@ VbForm::Key frmPassWord::PreviewKey(QKeyEvent* event)
 void frmPassWord::EnterInField(int index)
 {
     QLineEdit* field = txtField[index];
-    const QString trimmed = TrimBlanks(field->text());
+    const QString trimmed = vb::Trim(field->text());
     if (trimmed != field->text())
         field->setText(trimmed);
     if (index < 3)

@@ -1,4 +1,5 @@
 #include "platform/ui/vbform.h"
+#include "platform/vbrt/vbrt.h"
 
 #include "platform/ui/msgbox.h"
 
@@ -27,17 +28,6 @@ constexpr char kDataChanged[] = "DataChanged";
 constexpr char kLocked[] = "Locked";
 constexpr char kTag[] = "Tag";
 constexpr int kMaxSteps = 100;
-
-// VB's Trim: spaces only.
-QString trimSpaces(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 // Swallows whatever would change a locked list: keys other than Tab, the wheel, and mouse
 // presses (the list still takes the focus on a click).
@@ -201,7 +191,7 @@ void VbForm::giveFocus(QWidget* c)
 {
     c->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(c))
-        edit->setSelection(0, static_cast<int>(trimSpaces(edit->text()).size()));
+        edit->setSelection(0, static_cast<int>(vb::Trim(edit->text()).size()));
 }
 
 QWidget* VbForm::SetFocusByCode(int code)
