@@ -384,7 +384,7 @@ void dlgOptions::buildPanels()
     note(48, g, 120, 1110, 3360);
     g = group(p, QStringLiteral("收款方式设置"), 3720, 0, 3660, 1440);
     for (int i = 0; i < 8; ++i)
-        check(i, g, 120 + (i % 4) * 870, 420 + (i / 4) * 480, 840);
+        check(i, g, 120 + (i % 3) * 1140, 330 + (i / 3) * 360, 1080);
     g = group(p, QStringLiteral("计次设置"), 0, 1560, 7380, 1380);
     box(53, g, 120, 360, 1560, 1680, 2400);
     note(53, g, 120, 720, 7140, 540);

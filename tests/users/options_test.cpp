@@ -400,6 +400,29 @@ TEST_F(OptionsWindowTest, AnOperatorWithoutTheRightIsRefused)
     EXPECT_EQ(Modals().shown(), QStringList());
 }
 
+TEST_F(OptionsWindowTest, NoAccountSetMeansNoDialog)
+{
+    ASSERT_TRUE(LoadAisSettings());
+    G().AisDbName = "missing.ais";
+    Boxes().answer(vbOK);                                // OpenAisDB's own box
+    Boxes().expect("程序在初始化数据库时发生错误。");
+    OpenOptionsWindow("");
+    EXPECT_EQ(Boxes().boxes().front().title, "打开帐套数据库");
+    EXPECT_EQ(Boxes().last().title, "选项设置");
+    EXPECT_EQ(OptionsParam.Status, "ERROR");
+    EXPECT_EQ(AisOpenCount, 0);
+}
+
+TEST_F(OptionsWindowTest, TheFootNoteKeepsItsLines)
+{
+    exec("UPDATE MMAisSet SET FSalesPrintFootNote = ?", {QString("第一行\r\n\r\n第三行")});
+    open("2", [&](dlgOptions& w) {
+        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(w.txtField[OptionsBoxFootNote])->blockCount(), 3);
+        click(w.Cmd[0]);
+    });
+    EXPECT_EQ(setting("FSalesPrintFootNote"), "第一行\r\n\r\n第三行");
+}
+
 TEST_F(OptionsWindowTest, LimitedBoxesKeepTheFocusUntilTheValueFits)
 {
     exec("UPDATE MMAisSet SET FRebateRule = '手工输入'");   // shows 折扣最低
