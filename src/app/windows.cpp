@@ -1,10 +1,14 @@
 #include "app/windows.h"
 
 #include "shell/shellwindows.h"
+#include "users/dlgoptions.h"
+#include "users/dlgpowerset.h"
 #include "users/frmlogin.h"
 
 void registerAllWindows()
 {
     registerShellWindows();
     registerLoginWindows();
+    registerPowerSetWindow();
+    registerOptionsWindow();
 }
