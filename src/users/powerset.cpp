@@ -4,6 +4,7 @@
 #include "core/optiontext.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/vbrt/vbrt.h"
 #include "users/rightcatalog.h"
 
 #include <QSet>
@@ -91,7 +92,7 @@ QString RightsSelection::RightsText() const
 int StartPageNumber(const QString& startTab, int pageCount)
 {
     bool ok = false;
-    const int page = startTab.trimmed().toInt(&ok);
+    const int page = vb::Trim(startTab).toInt(&ok);
     return ok && page >= 1 && page <= pageCount ? page : 1;
 }
 
@@ -107,23 +108,26 @@ namespace {
 
 constexpr int BoxLeft = 240;       // first column
 constexpr int BoxTop = 180;        // first row
-constexpr int ColumnWidth = 2900;
-constexpr int BoxWidth = 2780;
+constexpr int ColumnWidth = 3240;
 constexpr int RowHeight = 345;
 constexpr int BoxHeight = 285;
+constexpr int FrameLeft = 120;
+constexpr int FrameWidth = PowerSetColumns * ColumnWidth + 2 * (BoxLeft - FrameLeft);
+constexpr int FrameColumnWidth = (FrameWidth - 2 * (BoxLeft - FrameLeft)) / PowerSetFrameColumns;
 constexpr int FrameBoxTop = 300;   // first row inside the frame, below its border
 constexpr int ButtonWidth = 1000;
 constexpr int ButtonHeight = 350;
 
-TwipsRect Cell(int top, int n)
+// Cell n of a grid of `columns` columns `columnWidth` apart, starting at (left, top).
+TwipsRect Cell(int left, int top, int columns, int columnWidth, int n)
 {
-    return TwipsRect{BoxLeft + (n % PowerSetColumns) * ColumnWidth, top + (n / PowerSetColumns) * RowHeight,
-                     BoxWidth, BoxHeight};
+    return TwipsRect{left + (n % columns) * columnWidth, top + (n / columns) * RowHeight,
+                     columnWidth - 120, BoxHeight};
 }
 
-int RowsFor(int count)
+int RowsFor(int count, int columns)
 {
-    return (count + PowerSetColumns - 1) / PowerSetColumns;
+    return (count + columns - 1) / columns;
 }
 
 } // namespace
@@ -148,22 +152,20 @@ RightPageLayout PowerSetPageLayout(int page)
 
     int top = BoxTop;
     for (std::size_t n = 0; n < before.size(); ++n)
-        layout.Boxes.push_back({indexOf(before[n]), false, Cell(top, int(n))});
-    top += RowsFor(int(before.size())) * RowHeight;
+        layout.Boxes.push_back({indexOf(before[n]), false, Cell(BoxLeft, top, PowerSetColumns, ColumnWidth, int(n))});
+    top += RowsFor(int(before.size()), PowerSetColumns) * RowHeight;
 
     if (!framed.empty()) {
-        const int frameHeight = FrameBoxTop + RowsFor(int(framed.size())) * RowHeight + 60;
-        layout.Frame = TwipsRect{BoxLeft - 120, top, PowerSetColumns * ColumnWidth + 120, frameHeight};
-        for (std::size_t n = 0; n < framed.size(); ++n) {
-            TwipsRect r = Cell(FrameBoxTop, int(n));
-            r.Left -= layout.Frame.Left;
-            layout.Boxes.push_back({indexOf(framed[n]), true, r});
-        }
+        const int frameHeight = FrameBoxTop + RowsFor(int(framed.size()), PowerSetFrameColumns) * RowHeight + 60;
+        layout.Frame = TwipsRect{FrameLeft, top, FrameWidth, frameHeight};
+        for (std::size_t n = 0; n < framed.size(); ++n)
+            layout.Boxes.push_back({indexOf(framed[n]), true,
+                                    Cell(BoxLeft - FrameLeft, FrameBoxTop, PowerSetFrameColumns, FrameColumnWidth, int(n))});
         top += frameHeight + RowHeight - BoxHeight;
     }
 
     for (std::size_t n = 0; n < after.size(); ++n)
-        layout.Boxes.push_back({indexOf(after[n]), false, Cell(top, int(n))});
+        layout.Boxes.push_back({indexOf(after[n]), false, Cell(BoxLeft, top, PowerSetColumns, ColumnWidth, int(n))});
 
     const int buttonTop = PowerSetPageHeight - ButtonHeight - 120;
     layout.SelectNone = TwipsRect{PowerSetPageWidth - 240 - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight};

@@ -17,7 +17,7 @@ class Connection;
 
 // The parameter record of dlgPowerSet.
 struct PowerSetParamRecord {
-    QString Element1;  // 1: not read
+    QString Mode;      // 1: not read
     QString Status;    // 2: out: "" when the dialog loaded, "ERROR" when it cannot be used
     QString StartTab;  // 3: in: the number of the page shown first; "" selects page 1
 
@@ -73,7 +73,7 @@ private:
 };
 
 // The page shown first for a StartTab text: its number when it is a whole number from 1 to
-// `pageCount` (blanks around it allowed), else page 1.
+// `pageCount` (spaces around it allowed), else page 1.
 int StartPageNumber(const QString& startTab, int pageCount);
 
 // The caption of the check box of report right RP<reportId>: the report's title, or
@@ -92,9 +92,10 @@ struct TwipsRect {
     int Height = 0;
 };
 
-inline constexpr int PowerSetColumns = 3;       // columns of check boxes on a page
-inline constexpr int PowerSetPageWidth = 9000;  // the client area of a page
-inline constexpr int PowerSetPageHeight = 4620;
+inline constexpr int PowerSetColumns = 3;        // columns of check boxes on a page
+inline constexpr int PowerSetFrameColumns = 4;   // columns inside the cinema frame
+inline constexpr int PowerSetPageWidth = 10200;  // the client area of a page
+inline constexpr int PowerSetPageHeight = 3900;
 
 struct RightBoxPlace {
     int Index = -1;       // into RightCodeCatalogue()

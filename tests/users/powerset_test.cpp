@@ -1,8 +1,16 @@
 #include "schema/accountset_fixture.h"
+#include "platform/ui/windowregistry.h"
+#include "users/dlgpowerset.h"
 #include "users/powerset.h"
 #include "users/rightcatalog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 
 using testing_support::AccountSetTest;
 
@@ -249,4 +257,374 @@ TEST_F(PowerSetDbTest, DatabaseErrorsGiveTheirDescription)
     const QString stored = StoreOperatorRights(conn(), "001", "SP=T");
     EXPECT_TRUE(stored.startsWith(QStringLiteral("更新用户权限失败！\r")));
     EXPECT_GT(stored.size(), QStringLiteral("更新用户权限失败！\r").size());
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+namespace {
+
+using testing_support::Boxes;
+using testing_support::Modals;
+using testing_support::click;
+using testing_support::pressEsc;
+using testing_support::pressKey;
+
+QCheckBox* box(dlgPowerSet& w, const char* code)
+{
+    QCheckBox* b = w.chkRight[std::size_t(indexOf(code))];
+    EXPECT_NE(b, nullptr) << code;
+    return b;
+}
+
+// Clicks a check box on its square, as the operator ticks it (a click beside a short
+// caption misses the box).
+void tick(QCheckBox* b)
+{
+    click(b, QPoint(8, b->height() / 2));
+}
+
+// Clicks the tab of page caption `caption`, as the operator picks a page.
+void clickTab(dlgPowerSet& w, const QString& caption)
+{
+    QTabBar* bar = w.tabPages->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) == caption) {
+            click(bar, bar->tabRect(i).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab " << caption.toStdString();
+}
+
+// Moves the selection of a list with Right / Left as the operator does with the keys.
+void pickWithKeys(QComboBox* list, int index)
+{
+    list->setFocus(Qt::OtherFocusReason);
+    while (list->currentIndex() < index) {
+        const int before = list->currentIndex();
+        pressKey(list, Qt::Key_Right);
+        if (list->currentIndex() == before)
+            break;
+    }
+    while (list->currentIndex() > index) {
+        const int before = list->currentIndex();
+        pressKey(list, Qt::Key_Left);
+        if (list->currentIndex() == before)
+            break;
+    }
+}
+
+QStringList tabCaptions(const dlgPowerSet& w)
+{
+    QStringList captions;
+    for (int i = 0; i < w.tabPages->count(); ++i)
+        captions << w.tabPages->tabText(i);
+    return captions;
+}
+
+} // namespace
+
+class PowerSetWindowTest : public PowerSetDbTest {
+protected:
+    void SetUp() override
+    {
+        PowerSetDbTest::SetUp();
+        G().OperatorRights = QStringLiteral("QXSZ=T");
+        // Two operators share a name; a cashier who is no operator; an operator with
+        // rights the catalogue does not know and hidden ones.
+        addEmployee("001", "张三", "系统操作员", "SP=T,QYZT=T");
+        addEmployee("002", "张三", "系统操作员", "RP420=T,QYZT=T,TD=T,SP=T");
+        addEmployee("003", "李四", "系统操作员", QVariant());
+        addEmployee("010", "王五", "收银员", QVariant());
+        exec("DELETE FROM OUTINI");
+        exec("INSERT INTO OUTINI (ID, Node, Example) VALUES (160, '方案', '会员消费汇总'), "
+             "(160, '字段', '金额'), (161, '方案', Null)");
+    }
+
+    // Loads a new dialog as the dispatcher does.
+    std::unique_ptr<dlgPowerSet> load(const QString& startTab = QString())
+    {
+        PowerSetParam.Clear();
+        PowerSetParam.StartTab = startTab;
+        auto w = std::make_unique<dlgPowerSet>();
+        w->load();
+        return w;
+    }
+
+    // Shows the loaded dialog modally; `drive` works it and closes it.
+    void show(dlgPowerSet& w, std::function<void(dlgPowerSet&)> drive)
+    {
+        Modals().expect<dlgPowerSet>(std::move(drive));
+        ShowModal(&w);
+    }
+
+    QString rightsOf(const char* no)
+    {
+        return value(QStringLiteral("SELECT 权限 FROM MMEmployee WHERE FNo = '%1'").arg(QString::fromUtf8(no)));
+    }
+};
+
+TEST_F(PowerSetWindowTest, OpensOnlyForQxszOrAll)
+{
+    struct Case {
+        const char* rights;
+        bool opens;
+    } cases[] = {{"QXSZ=T", true}, {"ALL=T", true}, {"SP=T,QXSZ=F", false}, {"", false}};
+    for (const Case& c : cases) {
+        G().OperatorRights = QString::fromUtf8(c.rights);
+        if (!c.opens)
+            Boxes().expect(QStringLiteral("您无“权限设置”权限！\r\n"));
+        auto w = load();
+        EXPECT_EQ(PowerSetParam.Status, c.opens ? QString() : QStringLiteral("ERROR")) << c.rights;
+        if (!c.opens) {
+            EXPECT_EQ(Boxes().last().title, QStringLiteral("权限设置"));
+            EXPECT_EQ(Boxes().last().icon, vbCritical);
+        }
+        w.reset();
+        EXPECT_EQ(AisOpenCount, 0) << c.rights;  // the shared connection is given back
+    }
+}
+
+TEST_F(PowerSetWindowTest, NoAccountSetFile)
+{
+    G().AisDbName = QStringLiteral("missing.ais");
+    Boxes().allowUnexpected();
+    auto w = load();
+    EXPECT_EQ(PowerSetParam.Status, QStringLiteral("ERROR"));
+    ASSERT_EQ(Boxes().boxes().size(), 1u);
+    const QString text = Boxes().last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("打开帐套数据库失败！\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    EXPECT_GT(text.size(), QStringLiteral("打开帐套数据库失败！\r\n\r\n").size());
+}
+
+TEST_F(PowerSetWindowTest, LoadShowsOperatorsPagesAndReportTitles)
+{
+    auto w = load(QStringLiteral(" 3 "));
+    ASSERT_EQ(PowerSetParam.Status, QString());
+    QStringList names;
+    for (int i = 0; i < w->cboUser->count(); ++i)
+        names << w->cboUser->itemText(i);
+    EXPECT_EQ(names, QStringList({"张三", "张三", "李四"}));
+    EXPECT_EQ(w->cboUser->currentIndex(), -1);
+    EXPECT_EQ(tabCaptions(*w), QStringList({"基础资料", "会员管理", "销货管理", "进货管理", "仓库管理",
+                                             "财务管理", "报表中心", "系统维护", "前台收银"}));
+    EXPECT_EQ(w->PageShown(), 3);
+    EXPECT_EQ(box(*w, "RP160")->text(), QStringLiteral("会员消费汇总"));
+    EXPECT_EQ(box(*w, "RP161")->text(), QString());
+    EXPECT_EQ(box(*w, "RP162")->text(), QStringLiteral("<未使用>"));
+    EXPECT_EQ(box(*w, "QYZT")->text(), QStringLiteral("启用帐套"));
+    EXPECT_TRUE(w->cboPos->isVisibleTo(w.get()));
+    EXPECT_EQ(w->cboServer->currentText(), QStringLiteral("不允许"));
+    EXPECT_EQ(AisOpenCount, 1);
+
+    show(*w, [](dlgPowerSet& d) {
+        // viewing mode: nothing ticked, nothing can be ticked
+        EXPECT_EQ(d.cmdEdit->text(), QStringLiteral("修改"));
+        tick(box(d, "XSD"));
+        EXPECT_FALSE(box(d, "XSD")->isChecked());
+        // Ctrl+Tab walks the pages and starts over after the last
+        for (int i = 0; i < 6; ++i)
+            pressKey(&d, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(d.PageShown(), 9);
+        pressKey(&d, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(d.PageShown(), 1);
+        // 修改 with no operator chosen
+        Boxes().expect(QStringLiteral("没有选择操作员！\r"));
+        click(d.cmdEdit);
+        EXPECT_FALSE(d.Editing());
+        pressEsc(&d);  // 关闭
+    });
+    EXPECT_EQ(AisOpenCount, 0);
+}
+
+TEST_F(PowerSetWindowTest, GrantOnSeveralPagesAndSave)
+{
+    auto w = load();
+    ASSERT_EQ(PowerSetParam.Status, QString());
+    show(*w, [this](dlgPowerSet& d) {
+        // the second 张三 shows their own rights, not the first one's
+        pickWithKeys(d.cboUser, 1);
+        EXPECT_EQ(d.OperatorNo(), QStringLiteral("002"));
+        EXPECT_TRUE(box(d, "SP")->isChecked());
+        EXPECT_TRUE(box(d, "QYZT")->isChecked());
+
+        click(d.cmdEdit);
+        ASSERT_TRUE(d.Editing());
+        EXPECT_EQ(d.cmdEdit->text(), QStringLiteral("保存"));
+
+        tick(box(d, "DL"));                         // 基础资料: 大类设置
+        clickTab(d, QStringLiteral("会员管理"));
+        tick(box(d, "KXF"));                        // 会员卡续费
+        tick(box(d, "RP162"));                      // a report with no definition yet
+        clickTab(d, QStringLiteral("系统维护"));
+        tick(box(d, "QYZT"));                       // 启用帐套 taken away
+        pickWithKeys(d.cboServer, 0);                // 系统登陆： 允许
+        EXPECT_EQ(d.cboServer->currentText(), QStringLiteral("允许"));
+        // the locked operator list ignores the keys while editing
+        d.cboUser->setFocus(Qt::OtherFocusReason);
+        pressKey(&d, Qt::Key_Left);
+        EXPECT_EQ(d.cboUser->currentIndex(), 1);
+
+        click(d.cmdEdit);                            // 保存
+        EXPECT_FALSE(d.Editing());
+        EXPECT_EQ(d.cmdEdit->text(), QStringLiteral("修改"));
+        EXPECT_TRUE(box(d, "DL")->isChecked());
+        click(d.cmdClose);
+    });
+    EXPECT_EQ(rightsOf("002"), QStringLiteral("SP=T,SERVER=T,DL=T,TD=T,RP162=T,KXF=T,RP420=T"));
+    EXPECT_EQ(rightsOf("001"), QStringLiteral("SP=T,QYZT=T"));   // the other 张三 keeps theirs
+    EXPECT_EQ(G().OperatorRights, QStringLiteral("QXSZ=T"));
+    EXPECT_EQ(AisOpenCount, 0);
+}
+
+TEST_F(PowerSetWindowTest, OtherSeriesHaveNoFrontDeskButKeepItsRights)
+{
+    G().SeriesCode = QStringLiteral("JXC");
+    exec("UPDATE MMEmployee SET 权限 = 'POS=T,POS-XH=T,SP=T,RP330=T' WHERE FNo = '003'");
+    auto w = load(QStringLiteral("9"));
+    ASSERT_EQ(PowerSetParam.Status, QString());
+    EXPECT_EQ(tabCaptions(*w), QStringList({"基础资料", "会员管理", "销货管理", "进货管理", "仓库管理",
+                                             "财务管理", "报表中心", "系统维护"}));
+    EXPECT_EQ(w->PageShown(), 1);
+    show(*w, [](dlgPowerSet& d) {
+        EXPECT_FALSE(d.cboPos->isVisible());
+        EXPECT_FALSE(d.lblPos->isVisible());
+        EXPECT_TRUE(d.cboServer->isVisible());
+        pickWithKeys(d.cboUser, 2);
+        EXPECT_EQ(d.OperatorName(), QStringLiteral("李四"));
+        click(d.cmdEdit);
+        tick(box(d, "SP"));
+        click(d.cmdEdit);
+        click(d.cmdClose);
+    });
+    EXPECT_EQ(rightsOf("003"), QStringLiteral("POS=T,RP330=T,POS-XH=T"));
+}
+
+TEST_F(PowerSetWindowTest, SelectAllAndNoneOnThePageShown)
+{
+    exec("UPDATE MMEmployee SET 权限 = '退票单=T' WHERE FNo = '003'");
+    auto w = load(QStringLiteral("3"));
+    show(*w, [](dlgPowerSet& d) {
+        pickWithKeys(d.cboUser, 2);
+        click(d.cmdEdit);
+        click(d.cmdSelAll[3]);
+        EXPECT_TRUE(box(d, "XSD")->isChecked());
+        EXPECT_TRUE(box(d, "RP339")->isChecked());
+        EXPECT_FALSE(box(d, "售票单")->isChecked());   // the cinema frame is not the page
+        EXPECT_TRUE(box(d, "退票单")->isChecked());
+        EXPECT_FALSE(d.chkAll->isChecked());
+        EXPECT_FALSE(box(d, "SP")->isChecked());      // another page
+        click(d.cmdSelNone[3]);
+        EXPECT_FALSE(box(d, "XSD")->isChecked());
+        EXPECT_TRUE(box(d, "退票单")->isChecked());
+        click(d.cmdSelAll[3]);
+        click(d.cmdEdit);
+        click(d.cmdClose);
+    });
+    EXPECT_EQ(rightsOf("003"), QStringLiteral("退票单=T,RP128=T,RP122=T,RP121=T,RP120=T,RP127=T,RP126=T,XSD=T,"
+                                              "RP123=T,RP124=T,RP125=T,XSTH=T,KH=T,RP339=T"));
+}
+
+TEST_F(PowerSetWindowTest, CancelAndEscUndoUnsavedTicks)
+{
+    auto w = load();
+    show(*w, [](dlgPowerSet& d) {
+        pickWithKeys(d.cboUser, 0);
+        click(d.cmdEdit);
+        tick(box(d, "SP"));          // untick
+        tick(box(d, "DL"));          // tick
+        tick(d.chkAll);
+        click(d.cmdCancel);           // 取消 beside 修改
+        EXPECT_FALSE(d.Editing());
+        EXPECT_TRUE(box(d, "SP")->isChecked());
+        EXPECT_FALSE(box(d, "DL")->isChecked());
+        EXPECT_FALSE(d.chkAll->isChecked());
+
+        click(d.cmdEdit);
+        tick(box(d, "XL"));
+        pressEsc(&d);                 // Esc while editing: 取消
+        EXPECT_FALSE(d.Editing());
+        EXPECT_FALSE(box(d, "XL")->isChecked());
+        EXPECT_TRUE(d.isVisible());
+        pressEsc(&d);                 // Esc while viewing: 关闭
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(rightsOf("001"), QStringLiteral("SP=T,QYZT=T"));
+}
+
+TEST_F(PowerSetWindowTest, OperatorListTakesOnlyLeftAndRight)
+{
+    auto w = load();
+    show(*w, [](dlgPowerSet& d) {
+        d.cboUser->setFocus(Qt::OtherFocusReason);
+        pressKey(&d, Qt::Key_Right);
+        EXPECT_EQ(d.cboUser->currentIndex(), 0);
+        for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown, Qt::Key_L})
+            pressKey(&d, key);
+        EXPECT_EQ(d.cboUser->currentIndex(), 0);
+        pressKey(&d, Qt::Key_Right);
+        pressKey(&d, Qt::Key_Right);
+        pressKey(&d, Qt::Key_Right);   // past the last: stays
+        EXPECT_EQ(d.cboUser->currentIndex(), 2);
+        EXPECT_EQ(d.OperatorNo(), QStringLiteral("003"));
+        pressKey(&d, Qt::Key_Left);
+        EXPECT_EQ(d.OperatorNo(), QStringLiteral("002"));
+        // the choices take no value while viewing
+        d.cboServer->setFocus(Qt::OtherFocusReason);
+        pressKey(&d, Qt::Key_Left);
+        EXPECT_EQ(d.cboServer->currentText(), QStringLiteral("不允许"));
+        click(d.cmdClose);
+    });
+}
+
+TEST_F(PowerSetWindowTest, OperatorGoneMeanwhile)
+{
+    auto w = load();
+    show(*w, [this](dlgPowerSet& d) {
+        // removed by another workstation before it was chosen
+        exec("DELETE FROM MMEmployee WHERE FNo = '003'");
+        Boxes().expect(QStringLiteral("用户不存在！\r\n"));
+        pickWithKeys(d.cboUser, 2);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("查找用户"));
+        EXPECT_EQ(d.OperatorNo(), QString());
+        EXPECT_FALSE(box(d, "SP")->isChecked());
+        Boxes().expect(QStringLiteral("没有选择操作员！\r"));
+        click(d.cmdEdit);
+        EXPECT_FALSE(d.Editing());
+
+        // removed while being edited: the save fails and editing goes on
+        pickWithKeys(d.cboUser, 0);
+        click(d.cmdEdit);
+        tick(box(d, "DL"));
+        exec("DELETE FROM MMEmployee WHERE FNo = '001'");
+        Boxes().expect(QStringLiteral("更新用户权限失败！\r"));
+        click(d.cmdEdit);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("权限设置"));
+        EXPECT_TRUE(d.Editing());
+        EXPECT_TRUE(box(d, "DL")->isChecked());
+        pressEsc(&d);
+        pressEsc(&d);
+    });
+    EXPECT_EQ(rows("SELECT FNo FROM MMEmployee ORDER BY FNo"), QStringList({"002", "010"}));
+}
+
+TEST_F(PowerSetWindowTest, OpensThroughTheWindowRegistry)
+{
+    registerPowerSetWindow();
+    const OpenRequest request{QStringLiteral("dlgPowerSet"), {{QStringLiteral("StartTab"), QStringLiteral("8")}},
+                              QStringLiteral("Status")};
+
+    Modals().expect<dlgPowerSet>([](dlgPowerSet& d) {
+        EXPECT_EQ(d.PageShown(), 8);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("权限设置"));
+        click(d.cmdClose);
+    });
+    EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
+    EXPECT_EQ(AisOpenCount, 0);
+
+    G().OperatorRights = QStringLiteral("SP=T");
+    Boxes().expect(QStringLiteral("您无“权限设置”权限！\r\n"));
+    EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Refused);
+    EXPECT_EQ(AisOpenCount, 0);
 }
