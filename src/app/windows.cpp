@@ -3,14 +3,12 @@
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
 #include "users/dlgpowerset.h"
-#include "users/dlgpowerset.h"
 #include "users/frmlogin.h"
 
 void registerAllWindows()
 {
     registerShellWindows();
     registerLoginWindows();
-    registerPowerSetWindow();
     registerPowerSetWindow();
     registerOptionsWindow();
 }
