@@ -1,19 +1,68 @@
 // shopdesk: the program's entry point.
+//
+//   shopdesk [--home DIR]        starts the program on the home DIR (else SHOPDESK_HOME, else
+//                                ~/.local/share/shopdesk)
+//   shopdesk --init-home DIR     sets up a new home: workstation file and account set
+//   shopdesk --version
+#include "app/inithome.h"
+#include "app/startupshell.h"
 #include "app/windows.h"
+#include "core/dbconn.h"
+#include "core/startup.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: shopdesk [--home DIR] | --init-home DIR | --version\n");
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    QString homeOption;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("shopdesk 4.0.0\n");
             return 0;
         }
+        if (std::strcmp(argv[i], "--init-home") == 0) {
+            if (i + 1 >= argc)
+                return usage();
+            const QString error = InitHome(QString::fromLocal8Bit(argv[i + 1]));
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+                return 1;
+            }
+            std::printf("%s\n", QString::fromLocal8Bit(argv[i + 1]).toLocal8Bit().constData());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--home") == 0) {
+            if (i + 1 >= argc)
+                return usage();
+            homeOption = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        return usage();
     }
+
+    QApplication app(argc, argv);
+    if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Zen Hei")))
+        QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
+    DbSettings().ProgramFolder = ResolveHome(homeOption);
+
     registerAllWindows();
-    std::printf("shopdesk 4.0.0\n");
-    return 0;
+    InstallStartupShell();
+    Main();
+    if (!StartupCompleted())
+        return 0;
+    return app.exec();
 }

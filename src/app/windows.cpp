@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "shell/frmmainface.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
 #include "users/dlgpowerset.h"
@@ -8,6 +9,7 @@
 void registerAllWindows()
 {
     registerShellWindows();
+    registerNavigationPage();
     registerLoginWindows();
     registerPowerSetWindow();
     registerOptionsWindow();

@@ -1,0 +1,57 @@
+#include "app/inithome.h"
+
+#include "platform/db/connection.h"
+#include "schema/accountset.h"
+#include "schema/workstation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString ResolveHome(const QString& homeOption)
+{
+    if (!homeOption.isEmpty())
+        return QDir(homeOption).absolutePath();
+    const QString env = qEnvironmentVariable("SHOPDESK_HOME");
+    if (!env.isEmpty())
+        return QDir(env).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/shopdesk");
+}
+
+QString InitHome(const QString& dir)
+{
+    const QString home = QDir(dir).absolutePath();
+    const QString posFile = home + u'/' + PosConfigFileName;
+    const QString aisFile = home + u'/' + InitialAccountSetName;
+    for (const QString& f : {posFile, aisFile})
+        if (QFileInfo::exists(f))
+            return QStringLiteral("文件已存在，不会覆盖：") + f;
+    if (!QDir().mkpath(home))
+        return QStringLiteral("无法创建目录：") + home;
+
+    const WorkstationPosRow pos{QStringLiteral("1"), InitialAccountSetName, QString()};
+    QString error = CreateAccountSet(aisFile, AccountSetInfo{QStringLiteral("HYK"), {}, {}});
+    if (!error.isEmpty())
+        return error;
+
+    // The account set knows this workstation, so that the main window finds its row.
+    {
+        db::Connection conn;
+        if (!conn.Open(aisFile)
+            || !conn.Execute(QStringLiteral("INSERT INTO MMPos (FPosNo, FName) VALUES (?, ?)"),
+                             {vb::Variant(pos.PosNo), vb::Variant(QStringLiteral("本机"))})) {
+            error = conn.LastError().Description;
+            conn.Close();
+            QFile::remove(aisFile);
+            return error;
+        }
+        conn.Close();
+    }
+
+    error = CreateWorkstationFile(posFile, pos);
+    if (!error.isEmpty()) {
+        QFile::remove(aisFile);
+        return error;
+    }
+    return QString();
+}

@@ -1,0 +1,360 @@
+#include "core/startup.h"
+
+#include "core/aissettings.h"
+#include "core/dbconn.h"
+#include "core/frmsplash.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/windowregistry.h"
+#include "platform/vbrt/vberror.h"
+#include "platform/vbrt/vbrt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <sqlite3.h>
+
+QString StartupStepText;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString LoginClass = QStringLiteral("frmLogin");
+const QString DbManClass = QStringLiteral("dlgDBMan");
+
+StartupShell& shell()
+{
+    static StartupShell s;
+    return s;
+}
+
+bool completed = false;
+
+// Thrown by a step that has already ended the program (EndProgram has been called).
+struct ProgramEnded {};
+
+// Thrown by a step that takes the failure exit with StartupStepText and this description.
+struct StartupFailure {
+    QString Description;
+};
+
+QString loginElement(const char* element)
+{
+    return ReadParam(LoginClass, QString::fromUtf8(element)).value_or(QString());
+}
+
+// Opens frmLogin in back-office mode; the result word of LoginParam.Mode.
+QString runLogin()
+{
+    OpenRequest request;
+    request.className = LoginClass;
+    request.writes = {{QStringLiteral("Mode"), QStringLiteral("后台登录")}};
+    request.statusElement = QStringLiteral("Mode");
+    request.test = StatusTest::IsError;
+    request.show = ShowAs::Modal;
+    const OpenResult result = OpenWindow(request, nullptr);
+    if (result.outcome == OpenOutcome::NotRegistered || result.outcome == OpenOutcome::BadElement)
+        throw StartupFailure{QStringLiteral("登录窗口不可用。")};
+    return loginElement("Mode");
+}
+
+// Opens dlgDBMan in mode "连接数据库设置"; false when its load reported "ERROR".
+bool runDbDialog()
+{
+    OpenRequest request;
+    request.className = DbManClass;
+    request.writes = {{QStringLiteral("Mode"), QStringLiteral("连接数据库设置")}};
+    request.statusElement = QStringLiteral("Mode");
+    request.test = StatusTest::IsError;
+    request.show = ShowAs::Modal;
+    const OpenResult result = OpenWindow(request, nullptr);
+    if (result.outcome == OpenOutcome::NotRegistered || result.outcome == OpenOutcome::BadElement)
+        throw StartupFailure{QStringLiteral("数据库设置窗口不可用。")};
+    return result.outcome == OpenOutcome::Shown;
+}
+
+// Re-reads the workstation file after the database dialog.
+void rereadWorkstationFile()
+{
+    StartupStepText = QStringLiteral("读取工作端设置数据库失败。");
+    db::Connection conn;
+    if (!OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), true).isEmpty())
+        throw ProgramEnded{};
+    try {
+        ReadPosSetRow(conn);
+    } catch (const vb::VbError& e) {
+        CloseDatabase(&conn, false);
+        throw StartupFailure{e.description()};
+    }
+    const QString closeError = CloseDatabase(&conn, false);
+    if (!closeError.isEmpty()) {
+        StartupStepText = closeError;
+        throw StartupFailure{};
+    }
+}
+
+void takeOperatorFromLogin()
+{
+    Globals& g = G();
+    g.OperatorName = loginElement("OperatorName");
+    g.OperatorLevel = g.OperatorName == u"ADMIN" ? QStringLiteral("A") : QStringLiteral("B");
+    g.OperatorRights = loginElement("Rights");
+    g.OperatorNo = loginElement("OperatorNo");
+    g.StorageNo = loginElement("StorageNo");
+    g.ShiftId = loginElement("ShiftId");
+    g.OperatorPassword = loginElement("StoredPassword");
+}
+
+void takeDetourOperator()
+{
+    Globals& g = G();
+    g.OperatorName = QStringLiteral("ADMIN");
+    g.OperatorLevel = QStringLiteral("A");
+    g.OperatorRights = QStringLiteral("SJYSZ=T");
+    g.OperatorPassword.clear();
+}
+
+// Steps 7.1 to 7.5; false when the program has ended without a message.
+bool loginPasses()
+{
+    Globals& g = G();
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (!g.SqlDatabase.isEmpty())
+            g.AisDbName = g.SqlDatabase;
+        g.AisKindText = AisKindTextFor(g.AppTitle);
+        if (!g.AisDbName.isEmpty()) {
+            const QString word = runLogin();
+            if (word == u"CANCEL")
+                return false;
+            if (word == u"OK") {
+                takeOperatorFromLogin();
+                return true;
+            }
+            // "ERROR" (or anything else): the detour.
+        }
+        if (pass == 2)
+            return false;
+        takeDetourOperator();
+        if (!runDbDialog()) {
+            StartupStepText = QStringLiteral("没有完成连接数据库设置，程序将退出！");
+            throw StartupFailure{};
+        }
+        rereadWorkstationFile();
+    }
+    return false;
+}
+
+} // namespace
+
+QString ProgramHome()
+{
+    QString folder = DbSettings().ProgramFolder;
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    return folder;
+}
+
+QString PosConfigFile()
+{
+    return ProgramHome() + QStringLiteral("/POS_CONFIG.KX");
+}
+
+QString AisKindTextFor(const QString& appTitle)
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"进销存", "进销存帐务"}, {"会员", "会员管理帐务"}, {"商业", "商业POS帐务"},
+        {"物业", "物业管理帐务"}, {"洗浴", "洗浴管理帐务"}, {"餐饮", "餐饮管理帐务"},
+        {"美容美发", "美容美发管理帐务"}, {"维修", "维修服务帐务"},
+    };
+    for (const auto& [word, kind] : kinds)
+        if (appTitle.contains(QString::fromUtf8(word)))
+            return QString::fromUtf8(kind);
+    return QStringLiteral("管理帐务");
+}
+
+bool SeriesCodeAccepted(const QString& seriesCode)
+{
+    return seriesCode == u"JXC" || seriesCode == u"HYK" || seriesCode == u"POS";
+}
+
+QString ColumnText(db::Recordset& rs, const QString& name)
+{
+    if (rs.FieldIndex(name) < 0)
+        throw vb::VbError(3265, QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"));
+    const vb::Variant v = rs.Value(name);
+    return v.isNull() ? QString() : vb::CStr(v);
+}
+
+void ReadPosSetRow(db::Connection& conn)
+{
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("MMPosSet"), conn))
+        throw vb::VbError(rs.LastError().Number, rs.LastError().Description);
+    if (rs.Eof())
+        throw vb::VbError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"));
+    // Read everything before anything is set, so that a missing column changes nothing.
+    const QString posNo = ColumnText(rs, QStringLiteral("FPosNo"));
+    const QString server = vb::Trim(ColumnText(rs, QStringLiteral("FSQL_Server")));
+    const QString user = vb::Trim(ColumnText(rs, QStringLiteral("FSQL_User")));
+    const QString password = vb::Trim(ColumnText(rs, QStringLiteral("FSQL_Password")));
+    const QString database = vb::Trim(ColumnText(rs, QStringLiteral("FSQL_Database")));
+    QString dataPath = vb::Trim(ColumnText(rs, QStringLiteral("FDataPath")));
+    rs.Close();
+
+    Globals& g = G();
+    g.PosNo = posNo;
+    g.StorageNo.clear();
+    g.SqlServer = server;
+    g.SqlUser = user;
+    g.SqlPassword = password;
+    g.SqlDatabase = database;
+    g.DataPath = dataPath.isEmpty() ? ProgramHome() : dataPath;
+}
+
+std::optional<QByteArray> OemPictureBytes(db::Connection& conn, const QString& column)
+{
+    sqlite3* handle = conn.Handle();
+    if (!handle)
+        throw vb::VbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    // The column name is one of the program's own, quoted as an identifier all the same.
+    QString quoted = column;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    const QByteArray sql = "SELECT \"" + quoted.toUtf8() + "\" FROM MMOemSet LIMIT 1";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(st);
+        throw vb::VbError(3265, message);
+    }
+    std::optional<QByteArray> bytes;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+        const void* data = sqlite3_column_blob(st, 0);
+        bytes = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(st, 0));
+    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(st);
+        throw vb::VbError(3265, message);
+    }
+    sqlite3_finalize(st);
+    return bytes;
+}
+
+StartupShell SetStartupShell(StartupShell s)
+{
+    return std::exchange(shell(), std::move(s));
+}
+
+bool StartupCompleted()
+{
+    return completed;
+}
+
+namespace {
+void runMain(QPointer<frmSplash>& splash);
+}
+
+void Main()
+{
+    completed = false;
+    QPointer<frmSplash> splash;
+    runMain(splash);
+    // Under test the program goes on after EndProgram(); a splash left over goes.
+    if (!completed && splash)
+        delete splash.data();
+}
+
+namespace {
+void runMain(QPointer<frmSplash>& splash)
+{
+    Globals& g = G();
+
+    // 1. Constants and the open count.
+    StartupStepText.clear();
+    const Globals defaults;
+    g.Base64Alphabet = defaults.Base64Alphabet;
+    g.DefaultListSep = defaults.DefaultListSep;
+    g.ServiceItemText = defaults.ServiceItemText;
+    g.SqlTrue = defaults.SqlTrue;
+    g.SqlFalse = defaults.SqlFalse;
+    AisOpenCount = 0;
+
+    // 2. The program folder becomes the current folder.
+    QDir::setCurrent(ProgramHome());
+
+    // 3. The branding defaults.
+    g.AppTitle = defaults.AppTitle;
+    g.MakerLine = defaults.MakerLine;
+    g.SeriesNo = defaults.SeriesNo;
+    g.SeriesCode = defaults.SeriesCode;
+    g.DeskTerm = defaults.DeskTerm;
+    g.VersionMajor = defaults.VersionMajor;
+    g.VersionMinor = defaults.VersionMinor;
+    g.VersionRevision = defaults.VersionRevision;
+
+    // 4. The splash window reads the workstation file.
+    splash = new frmSplash();
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    if (!splash->load())
+        return;
+    splash->show();
+
+    auto failureExit = [&](const QString& description) {
+        MsgBox(StartupStepText + CrLf + description, vbCritical, G().AppTitle);
+        EndProgram();
+    };
+
+    try {
+        // 5. The series values.
+        g.UpdateSeriesValues();
+
+        // 6. The series check.
+        if (!SeriesCodeAccepted(g.SeriesCode)) {
+            MsgBox(QStringLiteral("程序系列标识指定错误。"), vbCritical, QStringLiteral("提示"));
+            EndProgram();
+            return;
+        }
+
+        // 7. The login, with at most one detour through the database dialog.
+        if (!loginPasses()) {
+            EndProgram();
+            return;
+        }
+
+        // 8. The account-set settings.
+        if (!LoadAisSettings()) {
+            StartupStepText = QStringLiteral("调入帐套设置信息失败！");
+            failureExit(QString());
+            return;
+        }
+
+        // 9. The catalogue, the permitted menu and the report list.
+        if (shell().BuildMenus)
+            shell().BuildMenus();
+
+        // 10. The main window.
+        if (!shell().LoadMainWindow)
+            throw StartupFailure{QStringLiteral("主窗口不可用。")};
+        shell().LoadMainWindow();
+        if (splash)
+            splash->close();
+        if (g.MainForm)
+            g.MainForm->show();
+        StartupStepText.clear();
+        completed = true;
+    } catch (const ProgramEnded&) {
+        EndProgram();
+    } catch (const StartupFailure& f) {
+        failureExit(f.Description);
+    } catch (const vb::VbError& e) {
+        failureExit(e.description());
+    } catch (const std::exception& e) {
+        failureExit(QString::fromLocal8Bit(e.what()));
+    }
+}
+} // namespace
