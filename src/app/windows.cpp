@@ -1,6 +1,7 @@
 #include "app/windows.h"
 
 #include "shell/frmmainface.h"
+#include "dbadmin/dlgdbman.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
 #include "users/dlgpowerset.h"
@@ -11,6 +12,7 @@ void registerAllWindows()
     registerShellWindows();
     registerNavigationPage();
     registerLoginWindows();
+    registerDbAdminWindows();
     registerPowerSetWindow();
     registerOptionsWindow();
 }

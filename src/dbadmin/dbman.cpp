@@ -1,0 +1,101 @@
+#include "dbadmin/dbman.h"
+
+#include "core/dbconn.h"
+#include "core/startup.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/vbrt/vberror.h"
+
+DBManParamRecord DBManParam;
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+}
+
+PosConnectionTexts ReadPosConnection(db::Connection& conn)
+{
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("MMPosSet"), conn))
+        throw vb::VbError(rs.LastError().Number, rs.LastError().Description);
+    if (rs.Eof())
+        throw vb::VbError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"));
+    PosConnectionTexts t;
+    t.Server = ColumnText(rs, QStringLiteral("FSQL_Server"));
+    t.User = ColumnText(rs, QStringLiteral("FSQL_User"));
+    t.Database = ColumnText(rs, QStringLiteral("FSQL_Database"));
+    t.DataPath = ColumnText(rs, QStringLiteral("FDataPath"));
+    t.BackupPath = ColumnText(rs, QStringLiteral("FBackupPath"));
+    rs.Close();
+    return t;
+}
+
+QString CleanBoxText(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    QString cleaned = text.mid(from, to - from);
+    cleaned.remove(u'\r');
+    cleaned.remove(u'\n');
+    return cleaned;
+}
+
+QString WithoutTrailingSeparator(const QString& folder)
+{
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        return folder.left(folder.size() - 1);
+    return folder;
+}
+
+QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts)
+{
+    db::Connection conn;
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile, false);
+    if (!openError.isEmpty())
+        return QStringLiteral("打开工作端设置数据库错误。") + CrLf + openError;
+
+    texts.DataPath = WithoutTrailingSeparator(texts.DataPath);
+    const QString sql = QStringLiteral("UPDATE MMPosSet SET ") + QStringLiteral(" FSQL_Server = '")
+                        + SqlQuote(texts.Server) + QStringLiteral("'") + QStringLiteral(",FSQL_User = '")
+                        + SqlQuote(texts.User) + QStringLiteral("'") + QStringLiteral(",FDataPath = '")
+                        + SqlQuote(texts.DataPath) + QStringLiteral("'") + QStringLiteral(",FSQL_Database = '")
+                        + SqlQuote(texts.Database) + QStringLiteral("'") + QStringLiteral(",FBackupPath = ''");
+    qint64 changed = 0;
+    QString error;
+    if (!conn.Execute(sql, &changed))
+        error = QStringLiteral("更新工作端设置表失败。") + CrLf + conn.LastError().Description;
+    else if (changed < 1)
+        error = QStringLiteral("更新工作端设置表失败。") + CrLf + QStringLiteral("工作端设置表中没有记录。");
+    CloseDatabase(&conn, false);
+    return error;
+}
+
+QString TestConnectionFile(const QString& folder, const QString& database, const QString& programFolder)
+{
+    QString base = folder.isEmpty() ? programFolder : folder;
+    base.replace(u'\\', u'/');
+    return base + u'/' + database;
+}
+
+QString TestAccountSetFile(const QString& file)
+{
+    // Opening never creates a missing file; but any database file would open, so the test
+    // reads the account set's settings table as well.
+    db::Connection conn;
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, file, false);
+    if (!openError.isEmpty())
+        return openError;
+    QString error;
+    {
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT * FROM MMAisSet"), conn))
+            error = rs.LastError().Description;
+        else
+            rs.Close();
+    }
+    const QString closeError = CloseDatabase(&conn, false);
+    return error.isEmpty() ? closeError : error;
+}

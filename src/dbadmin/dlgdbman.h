@@ -1,0 +1,68 @@
+#pragma once
+// dlgDBMan: the database tool dialog ("数据库工具"). In mode "连接数据库设置" the operator sets
+// where the account-set database lies (folder and file name, kept in MMPosSet of the
+// workstation file), saves it with 保存连接 and tries it with 测试连接. The modes "备份" and
+// "恢复" set up their frame and captions; their commands come with backup and restore.
+//
+// Opening: DBManParam.Mode = the mode; construct; load(); unless DBManParam.Mode is "ERROR"
+// show it with ShowModal. The opener reads nothing back; the outcome is in the workstation
+// file.
+#include "dbadmin/dbman.h"
+#include "platform/ui/vbform.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The file dialog of the browse button: title, filter and the initial file name in; the
+// chosen path out, "" for a cancel. Tests replace it; an empty function restores the real one.
+using DbManFileDialog = std::function<QString(const QString& title, const QString& filter, const QString& initial)>;
+DbManFileDialog SetDbManFileDialog(DbManFileDialog dialog);
+
+class dlgDBMan : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgDBMan(QWidget* parent = nullptr);
+    ~dlgDBMan() override;
+
+    void load();
+
+    QLabel* LabBT = nullptr;
+    QWidget* picOptions = nullptr;
+    std::vector<QFrame*> Frame;            // 0: server (never shown), 2: backup, 4: folder
+    std::vector<QLineEdit*> txtField;      // 0 … 5
+    std::vector<QLabel*> Lab;              // 6, 9 and 11 are used
+    QPushButton* CmdBrowse = nullptr;
+    std::vector<QPushButton*> Cmd;         // 0 … 3
+    QWidget* FmHelp = nullptr;
+    QLabel* LabHelp = nullptr;
+    QWidget* PicState = nullptr;
+    QLabel* LabState = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+
+    // The walk of the movement keys, as the window uses it.
+    QWidget* SetFocusByCode(int code) { return form_.SetFocusByCode(code); }
+
+private:
+    void setUpMode();
+    void CmdClick(int index);
+    void CmdBrowseClick();
+    void saveConnection();
+    void testConnection();
+    void exitCleanUp();
+
+    VbForm form_{this};
+    QString mode_;
+    QString StepText;
+    enum class BrowseRole { DatabaseFile, BackupTarget, RestoreFile } browseRole_ = BrowseRole::DatabaseFile;
+};
+
+// Registers dlgDBMan (record DBManParam: Mode, DbName) in the window registry.
+void registerDbAdminWindows();
