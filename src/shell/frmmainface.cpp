@@ -418,7 +418,7 @@ void drawGlyph(QPainter& p, Glyph g)
     }
 }
 
-QPixmap functionIcon(int number)
+QImage functionIcon(int number)
 {
     const QSize size = number == 42 ? QSize(44, 54) : QSize(55, 55);
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
@@ -443,12 +443,12 @@ QPixmap functionIcon(int number)
         p.scale(size.width() / 55.0, size.height() / 55.0);
     drawGlyph(p, d.glyph);
     p.end();
-    return QPixmap::fromImage(img);
+    return img;
 }
 
 // A page background: a banner across the top, the dark group column on the left and a light
 // working area.
-QPixmap pageBackground(QSize size, int bannerHeight, int columnWidth)
+QImage pageBackground(QSize size, int bannerHeight, int columnWidth)
 {
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
@@ -482,11 +482,11 @@ QPixmap pageBackground(QSize size, int bannerHeight, int columnWidth)
     p.fillRect(QRect(0, bannerHeight + 3, columnWidth, size.height() - bannerHeight - 3), column);
     p.fillRect(QRect(columnWidth, bannerHeight + 3, 2, size.height()), QColor(0xF0, 0xA0, 0x30, 160));
     p.end();
-    return QPixmap::fromImage(img);
+    return img;
 }
 
 // A report area background: a dark tab on the left for its title, a light panel for the slots.
-QPixmap reportBackground(QSize size)
+QImage reportBackground(QSize size)
 {
     QImage img(size, QImage::Format_RGB32);
     img.fill(QColor(0xF4, 0xF8, 0xFD));
@@ -503,7 +503,7 @@ QPixmap reportBackground(QSize size)
     tab.setColorAt(1, QColor(0x17, 0x3E, 0x78));
     p.fillRect(QRect(1, 1, 48, size.height() - 2), tab);
     p.end();
-    return QPixmap::fromImage(img);
+    return img;
 }
 
 // A picture column counts only with more than 8 bytes; a picture that cannot be read is an
@@ -585,38 +585,39 @@ void NavLine::paintEvent(QPaintEvent*)
 
 // ---- pictures -----------------------------------------------------------------------------------
 
+// Pictures are kept as images: they outlive the application object that pixmaps need.
 QPixmap NavImage(int number)
 {
-    static std::map<int, QPixmap> cache;
-    const auto it = cache.find(number);
-    if (it != cache.end())
-        return it->second;
-    QPixmap pixmap;
-    switch (number) {
-    case 0: break;
-    case 82: pixmap = reportBackground(QSize(626, 71)); break;
-    case 83: pixmap = reportBackground(QSize(626, 300)); break;
-    case 88: pixmap = reportBackground(QSize(495, 72)); break;
-    case 89: pixmap = reportBackground(QSize(495, 300)); break;
-    case 90: pixmap = pageBackground(QSize(640, 472), 104, 128); break;
-    default:
-        if (number > 0 && number < NavImageCount)
-            pixmap = functionIcon(number);
-        break;
+    static std::map<int, QImage> cache;
+    auto it = cache.find(number);
+    if (it == cache.end()) {
+        QImage image;
+        switch (number) {
+        case 0: break;
+        case 82: image = reportBackground(QSize(626, 71)); break;
+        case 83: image = reportBackground(QSize(626, 300)); break;
+        case 88: image = reportBackground(QSize(495, 72)); break;
+        case 89: image = reportBackground(QSize(495, 300)); break;
+        case 90: image = pageBackground(QSize(640, 472), 104, 128); break;
+        default:
+            if (number > 0 && number < NavImageCount)
+                image = functionIcon(number);
+            break;
+        }
+        it = cache.emplace(number, image).first;
     }
-    cache[number] = pixmap;
-    return pixmap;
+    return it->second.isNull() ? QPixmap() : QPixmap::fromImage(it->second);
 }
 
 QPixmap NavDesignPicture()
 {
-    static const QPixmap picture = pageBackground(NavDesign::PicMainPicture, 70, 146);
-    return picture;
+    static const QImage picture = pageBackground(NavDesign::PicMainPicture, 70, 146);
+    return QPixmap::fromImage(picture);
 }
 
 QPixmap NavReportIcon()
 {
-    static const QPixmap icon = [] {
+    static const QImage icon = [] {
         QImage img(18, 18, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter p(&img);
@@ -627,9 +628,9 @@ QPixmap NavReportIcon()
         p.fillRect(8, 7, 2, 7, QColor(0x2E, 0x9A, 0x5A));
         p.fillRect(11, 4, 2, 10, QColor(0xE0, 0x82, 0x2C));
         p.end();
-        return QPixmap::fromImage(img);
+        return img;
     }();
-    return icon;
+    return QPixmap::fromImage(icon);
 }
 
 // ---- the workstation file ---------------------------------------------------------------------
