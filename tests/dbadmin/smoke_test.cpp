@@ -1,2 +1,0 @@
-#include "common/testing.h"
-TEST(Smoke, Builds) { SUCCEED(); }
