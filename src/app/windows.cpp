@@ -2,6 +2,7 @@
 
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
 #include "users/dlgpowerset.h"
@@ -13,6 +14,7 @@ void registerAllWindows()
     registerNavigationPage();
     registerLoginWindows();
     registerDbAdminWindows();
+    registerAboutWindow();
     registerPowerSetWindow();
     registerOptionsWindow();
 }
