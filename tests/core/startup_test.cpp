@@ -1,12 +1,15 @@
 // The start-up from the splash window to the shown main window, run with the real windows:
 // the workstation file and the account set in the test's folder, the login window and the
 // database dialog driven through the modal seam, the end of the program through the exit seam.
+#include "app/inithome.h"
 #include "app/startupshell.h"
 #include "app/windows.h"
 #include "common/testing.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
+#include "core/frmsplash.h"
 #include "core/globals.h"
+#include "core/scrambler.h"
 #include "core/startup.h"
 #include "dbadmin/dlgdbman.h"
 #include "platform/db/connection.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -274,6 +278,55 @@ TEST_F(StartupTest, SettingsThatFailToLoadEndTheStart)
     EXPECT_EQ(Boxes().last().text, QStringLiteral("调入帐套设置信息失败！") + CrLf);
     EXPECT_EQ(Boxes().last().title, QStringLiteral("会员管理软件"));
     EXPECT_EQ(TheMainForm(), nullptr);
+}
+
+TEST_F(StartupTest, InitializedHomeStartsToTheMainWindow)
+{
+    const QString dir = path(QStringLiteral("new/home"));
+    ASSERT_EQ(InitHome(dir), QString());
+    // A second set-up refuses and leaves the files alone.
+    const QFileInfo before(dir + QStringLiteral("/shopdesk.ais"));
+    EXPECT_NE(InitHome(dir), QString());
+    EXPECT_EQ(QFileInfo(dir + QStringLiteral("/shopdesk.ais")).lastModified(), before.lastModified());
+
+    DbSettings().ProgramFolder = dir;
+    loginAs(QStringLiteral("ADMIN"));
+    Main();
+    ASSERT_TRUE(StartupCompleted());
+    EXPECT_TRUE(Boxes().boxes().empty());   // the workstation's row is there: no complaint
+    EXPECT_EQ(G().PosNo, QStringLiteral("1"));
+    EXPECT_EQ(G().AisDbName, InitialAccountSetName);
+    EXPECT_TRUE(TheMainForm()->isVisible());
+}
+
+TEST_F(StartupTest, SplashSizeFromTheBrandingRow)
+{
+    makeHome();
+    struct Case {
+        const char* setting;   // nullptr: the column is dropped
+        QSize size;
+    };
+    const Case cases[] = {
+        {"宽=640,高=400", QSize(640, 400)},
+        {"宽=abc", QSize(0, 320)},
+        {nullptr, QSize(480, 320)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "no column");
+        if (c.setting) {
+            db::Connection conn;
+            ASSERT_TRUE(conn.Open(path(QStringLiteral("POS_CONFIG.KX"))));
+            ASSERT_TRUE(conn.Execute(QStringLiteral("UPDATE MMOemSet SET FStartSet = ?"),
+                                     {vb::Variant(ScrambleText(QString::fromUtf8(c.setting), G().ScrambleKey))}));
+        } else {
+            execIn(QStringLiteral("POS_CONFIG.KX"), QStringLiteral("ALTER TABLE MMOemSet DROP COLUMN FStartSet"));
+        }
+        G().SeriesCode.clear();
+        frmSplash splash;
+        ASSERT_TRUE(splash.load());
+        EXPECT_EQ(splash.size(), c.size);
+        EXPECT_EQ(G().SeriesCode, QStringLiteral("HYK"));
+    }
 }
 
 TEST(StartupValues, AisKindTextByTitle)
