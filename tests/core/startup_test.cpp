@@ -223,7 +223,8 @@ TEST_F(StartupTest, NoDatabaseNameSavedInTheDialogLogsInOnTheSecondPass)
     makeHome(QString());
     makeAccountSet(QStringLiteral("b.ais"));
     Modals().expect<dlgDBMan>([](dlgDBMan& w) {
-        w.txtField[3]->setText(QStringLiteral("  b.ais "));
+        w.txtField[3]->setFocus();
+        typeText(w.txtField[3], QStringLiteral("  b.ais "));
         click(w.Cmd[0]);   // 保存连接
         click(w.Cmd[2]);   // 退出
     });
