@@ -6,6 +6,8 @@
 #include "platform/db/recordset.h"
 #include "platform/vbrt/vberror.h"
 
+#include <sqlite3.h>
+
 DBManParamRecord DBManParam;
 
 namespace {
@@ -82,20 +84,27 @@ QString TestConnectionFile(const QString& folder, const QString& database, const
 
 QString TestAccountSetFile(const QString& file)
 {
-    // Opening never creates a missing file; but any database file would open, so the test
-    // reads the account set's settings table as well.
-    db::Connection conn;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, file, false);
-    if (!openError.isEmpty())
-        return openError;
+    // Opened read-only on a connection of its own: a missing file is not created, and the
+    // file is not touched (the program's connections would switch its journal mode). Any
+    // database file would open, so the test reads the account set's settings table as well.
+    sqlite3* handle = nullptr;
     QString error;
-    {
-        db::Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT * FROM MMAisSet"), conn))
-            error = rs.LastError().Description;
-        else
-            rs.Close();
+    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+    } else {
+        sqlite3_busy_timeout(handle, 5000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT * FROM MMAisSet LIMIT 1", -1, &st, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(handle));
+        } else {
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                error = QString::fromUtf8(sqlite3_errmsg(handle));
+        }
+        sqlite3_finalize(st);
     }
-    const QString closeError = CloseDatabase(&conn, false);
-    return error.isEmpty() ? closeError : error;
+    sqlite3_close(handle);
+    if (!error.isEmpty())
+        return file + QStringLiteral("：") + error;
+    return QString();
 }

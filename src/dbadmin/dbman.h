@@ -50,5 +50,6 @@ QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts);
 QString TestConnectionFile(const QString& folder, const QString& database, const QString& programFolder);
 
 // Tests the account-set file: it must exist, open as a database and hold the settings table
-// MMAisSet. Nothing is created or written. "" on success, otherwise the reason.
+// MMAisSet. It is opened read-only: nothing is created or written. "" on success, otherwise
+// the file name and the reason.
 QString TestAccountSetFile(const QString& file);

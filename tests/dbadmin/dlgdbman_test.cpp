@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -162,13 +163,19 @@ TEST_F(DbManTest, TestConnection)
 {
     ASSERT_EQ(CreateAccountSet(path(QStringLiteral("good.ais")), AccountSetInfo{QStringLiteral("HYK"), {}, {}}), QString());
     {
-        db::Connection c;
-        ASSERT_TRUE(c.Create(path(QStringLiteral("foreign.db"))));
-        ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE t (x LONG)")));
-        c.Close();
+        // Another program's database, in SQLite's default journal mode.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(path(QStringLiteral("foreign.db")).toUtf8().constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE t (x INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
     }
     ASSERT_TRUE(open());
     const QString before = posRow();
+    auto bytes = [this](const char* name) {
+        QFile f(path(QString::fromUtf8(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray foreignBefore = bytes("foreign.db");
 
     struct Case {
         const char* folder;
@@ -199,6 +206,7 @@ TEST_F(DbManTest, TestConnection)
         }
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.ais"))));
+    EXPECT_EQ(bytes("foreign.db"), foreignBefore);   // opened read-only
     EXPECT_EQ(posRow(), before);   // the test writes nothing
 
     w->txtField[3]->clear();
