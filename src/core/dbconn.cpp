@@ -14,16 +14,6 @@ namespace {
 // The account-set file name with which AisConnection was last opened successfully.
 QString AisOpenDbName;
 
-QString programFolder()
-{
-    QString folder = DbSettings().ProgramFolder;
-    if (folder.isEmpty() && QCoreApplication::instance())
-        folder = QCoreApplication::applicationDirPath();
-    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
-        folder.chop(1);
-    return folder;
-}
-
 void showCritical(bool show, const QString& text, const QString& title)
 {
     if (show)
@@ -40,6 +30,16 @@ QString openWithConnectionText(db::Connection& conn, const QString& file)
 
 } // namespace
 
+QString ProgramFolder()
+{
+    QString folder = DbSettings().ProgramFolder;
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    return folder;
+}
+
 DatabaseSettings& DbSettings()
 {
     static DatabaseSettings settings;
@@ -49,7 +49,7 @@ DatabaseSettings& DbSettings()
 QString ConnectionText(const QString& file)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
-           + QStringLiteral(";Jet OLEDB:System Database=") + programFolder()
+           + QStringLiteral(";Jet OLEDB:System Database=") + ProgramFolder()
            + QStringLiteral("/system.mdw;Persist Security Info=False;Jet OLEDB:Database Password=")
            + DbSettings().Password;
 }

@@ -32,6 +32,10 @@ struct DatabaseSettings {
 };
 DatabaseSettings& DbSettings();
 
+// The program folder (the program's home): DbSettings().ProgramFolder, else the folder of the
+// running program; without a trailing separator.
+QString ProgramFolder();
+
 // The connection text of the database file `file` (a full path, taken as given).
 QString ConnectionText(const QString& file);
 

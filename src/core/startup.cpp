@@ -151,12 +151,7 @@ bool loginPasses()
 
 QString ProgramHome()
 {
-    QString folder = DbSettings().ProgramFolder;
-    if (folder.isEmpty() && QCoreApplication::instance())
-        folder = QCoreApplication::applicationDirPath();
-    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
-        folder.chop(1);
-    return folder;
+    return ProgramFolder();
 }
 
 QString PosConfigFile()

@@ -20,12 +20,7 @@ QString OptionsNoRightText()
 
 QString WorkstationFilePath()
 {
-    QString folder = DbSettings().ProgramFolder;
-    if (folder.isEmpty() && QCoreApplication::instance())
-        folder = QCoreApplication::applicationDirPath();
-    while (folder.endsWith(u'/') || folder.endsWith(u'\\'))
-        folder.chop(1);
-    return folder + u'/' + WorkstationFileName;
+    return ProgramFolder() + u'/' + WorkstationFileName;
 }
 
 // ---- tabs -------------------------------------------------------------------------------------
