@@ -38,6 +38,7 @@ FrmWait::FrmWait(QWidget* parent)
 
     lblBT = new QLabel(QStringLiteral("正在进行数据处理，请稍等......"), this);
     QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("宋体"), font.family()});
     font.setPointSizeF(15);
     font.setBold(true);
     lblBT->setFont(font);

@@ -40,6 +40,7 @@ frmPassWord::frmPassWord(QWidget* parent)
 
     LabBT = new QLabel(this);
     QFont heading = font();
+    heading.setFamilies({QStringLiteral("宋体"), heading.family()});
     heading.setPointSizeF(10.5);
     heading.setBold(true);
     LabBT->setFont(heading);
