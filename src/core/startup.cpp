@@ -46,34 +46,34 @@ QString loginElement(const char* element)
     return ReadParam(LoginClass, QString::fromUtf8(element)).value_or(QString());
 }
 
-// Opens frmLogin in back-office mode; the result word of LoginParam.Mode.
-QString runLogin()
+// Opens a window of the start-up modally with its mode in the record's element "Mode"; a
+// window that is not registered ends the start-up with `unavailable`.
+OpenOutcome runModal(const QString& className, const QString& mode, const QString& unavailable)
 {
     OpenRequest request;
-    request.className = LoginClass;
-    request.writes = {{QStringLiteral("Mode"), QStringLiteral("后台登录")}};
+    request.className = className;
+    request.writes = {{QStringLiteral("Mode"), mode}};
     request.statusElement = QStringLiteral("Mode");
     request.test = StatusTest::IsError;
     request.show = ShowAs::Modal;
     const OpenResult result = OpenWindow(request, nullptr);
     if (result.outcome == OpenOutcome::NotRegistered || result.outcome == OpenOutcome::BadElement)
-        throw StartupFailure{QStringLiteral("登录窗口不可用。")};
+        throw StartupFailure{unavailable};
+    return result.outcome;
+}
+
+// Opens frmLogin in back-office mode; the result word of LoginParam.Mode.
+QString runLogin()
+{
+    runModal(LoginClass, QStringLiteral("后台登录"), QStringLiteral("登录窗口不可用。"));
     return loginElement("Mode");
 }
 
 // Opens dlgDBMan in mode "连接数据库设置"; false when its load reported "ERROR".
 bool runDbDialog()
 {
-    OpenRequest request;
-    request.className = DbManClass;
-    request.writes = {{QStringLiteral("Mode"), QStringLiteral("连接数据库设置")}};
-    request.statusElement = QStringLiteral("Mode");
-    request.test = StatusTest::IsError;
-    request.show = ShowAs::Modal;
-    const OpenResult result = OpenWindow(request, nullptr);
-    if (result.outcome == OpenOutcome::NotRegistered || result.outcome == OpenOutcome::BadElement)
-        throw StartupFailure{QStringLiteral("数据库设置窗口不可用。")};
-    return result.outcome == OpenOutcome::Shown;
+    return runModal(DbManClass, QStringLiteral("连接数据库设置"), QStringLiteral("数据库设置窗口不可用。"))
+        == OpenOutcome::Shown;
 }
 
 // Re-reads the workstation file after the database dialog.
