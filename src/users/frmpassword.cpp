@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/password.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
 
 #include <QFont>
@@ -63,7 +64,7 @@ frmPassWord::frmPassWord(QWidget* parent)
         Lab[i]->move(Twips(585 - FrameLeft), Twips(labelTops[i] - FrameTop));
         txtField[i] = new QLineEdit(Frame1);
         txtField[i]->setGeometry(Twips(1500 - FrameLeft), Twips(fieldTops[i] - FrameTop), Twips(2010), Twips(300));
-        txtField[i]->setEchoMode(QLineEdit::Password);
+        SetPasswordBox(txtField[i]);
         txtField[i]->setMaxLength(6);
     }
 

@@ -98,6 +98,15 @@ TEST_F(DbManTest, LoadShowsTheConnectionFrame)
     EXPECT_EQ(G().SqlDatabase, QStringLiteral("a.ais"));
 }
 
+TEST_F(DbManTest, ThePasswordBoxShowsAStarPerCharacter)
+{
+    ASSERT_TRUE(open());
+    w->txtField[2]->setText(QStringLiteral("pw密1"));
+    EXPECT_EQ(w->txtField[2]->displayText(), QStringLiteral("****"));
+    w->txtField[1]->setText(QStringLiteral("sa"));
+    EXPECT_EQ(w->txtField[1]->displayText(), QStringLiteral("sa"));
+}
+
 TEST_F(DbManTest, LoadFailures)
 {
     struct Case {

@@ -326,3 +326,21 @@ TEST_F(PasswordTest, AccountSetHoldsNoRecoverablePassword)
 }
 
 } // namespace
+
+// Every password box of the login and of the password dialog shows one "*" per character,
+// not the platform's own mark.
+TEST_F(PasswordTest, PasswordBoxesShowAStarPerCharacter)
+{
+    frmLogin login;
+    frmPassWord dialog;
+    const std::vector<QLineEdit*> boxes = {login.txtField[1], dialog.txtField[1], dialog.txtField[2],
+                                           dialog.txtField[3]};
+    for (QLineEdit* box : boxes) {
+        box->setText(QStringLiteral("Ab1密"));
+        EXPECT_EQ(box->displayText(), QStringLiteral("****"));
+        EXPECT_EQ(box->text(), QStringLiteral("Ab1密"));
+    }
+    EXPECT_EQ(login.txtField[0]->displayText(), QString());   // the operator number is plain text
+    login.txtField[0]->setText(QStringLiteral("01"));
+    EXPECT_EQ(login.txtField[0]->displayText(), QStringLiteral("01"));
+}
