@@ -275,9 +275,56 @@ TEST_F(StartupTest, SettingsThatFailToLoadEndTheStart)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     ASSERT_FALSE(Boxes().boxes().empty());
     EXPECT_EQ(Boxes().last().text, QStringLiteral("调入帐套设置信息失败！") + CrLf);
     EXPECT_EQ(Boxes().last().title, QStringLiteral("会员管理软件"));
+    EXPECT_EQ(TheMainForm(), nullptr);
+}
+
+// The report list of step 9 as the start meets it: the account set that cannot be opened
+// at that moment shows the connection's box, keeps the old list and the start goes on; a
+// query that fails ends the start with its description.
+TEST_F(StartupTest, ReportListThatCannotBeLoadedKeepsTheOldListAndTheStartGoesOn)
+{
+    makeHome();
+    loginAs(QStringLiteral("ADMIN"));
+    ReportList = {ReportEntry{}, ReportEntry{410, QStringLiteral("旧报表")}};
+    const StartupShell real = SetStartupShell({});
+    StartupShell moved = real;
+    moved.BuildMenus = [&] {
+        ASSERT_TRUE(QFile::rename(path(QStringLiteral("a.ais")), path(QStringLiteral("away.ais"))));
+        real.BuildMenus();
+        ASSERT_TRUE(QFile::rename(path(QStringLiteral("away.ais")), path(QStringLiteral("a.ais"))));
+    };
+    SetStartupShell(moved);
+    Boxes().answer(vbOK);
+    Main();
+    SetStartupShell(real);
+
+    ASSERT_TRUE(StartupCompleted());
+    EXPECT_EQ(Exits().count(), 0);
+    ASSERT_EQ(Boxes().boxes().size(), 1u);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("打开帐套数据库"));
+    ASSERT_EQ(ReportList.size(), 2u);
+    EXPECT_EQ(ReportList[1].Title, QStringLiteral("旧报表"));
+    EXPECT_TRUE(TheMainForm()->isVisible());
+}
+
+TEST_F(StartupTest, ReportListQueryThatFailsEndsTheStart)
+{
+    makeHome();
+    execIn(QStringLiteral("a.ais"), QStringLiteral("DROP TABLE OUTINI"));
+    loginAs(QStringLiteral("ADMIN"));
+    Boxes().answer(vbOK);
+    Exits().expectEnd();
+    Main();
+    EXPECT_FALSE(StartupCompleted());
+    EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
+    ASSERT_EQ(Boxes().boxes().size(), 1u);
+    EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("OUTINI"))) << Boxes().last().text.toStdString();
+    EXPECT_EQ(Boxes().last().icon, vbCritical);
     EXPECT_EQ(TheMainForm(), nullptr);
 }
 
@@ -286,9 +333,9 @@ TEST_F(StartupTest, InitializedHomeStartsToTheMainWindow)
     const QString dir = path(QStringLiteral("new/home"));
     ASSERT_EQ(InitHome(dir), QString());
     // A second set-up refuses and leaves the files alone.
-    const QFileInfo before(dir + QStringLiteral("/shopdesk.ais"));
+    const QFileInfo before(dir + u'/' + InitialAccountSetName);
     EXPECT_NE(InitHome(dir), QString());
-    EXPECT_EQ(QFileInfo(dir + QStringLiteral("/shopdesk.ais")).lastModified(), before.lastModified());
+    EXPECT_EQ(QFileInfo(dir + u'/' + InitialAccountSetName).lastModified(), before.lastModified());
 
     DbSettings().ProgramFolder = dir;
     loginAs(QStringLiteral("ADMIN"));
