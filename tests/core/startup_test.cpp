@@ -347,6 +347,29 @@ TEST_F(StartupTest, InitializedHomeStartsToTheMainWindow)
     EXPECT_TRUE(TheMainForm()->isVisible());
 }
 
+// The account set of a new home is among the files that the database dialog's 浏览... offers.
+TEST_F(StartupTest, NewHomesAccountSetPassesTheDatabaseDialogsBrowseFilter)
+{
+    ASSERT_EQ(InitHome(home), QString());
+    DBManParam.Mode = DBManModeConnection;
+    dlgDBMan w;
+    w.load();
+    ASSERT_EQ(DBManParam.Mode, QString());
+    showActive(&w);
+    QString filter;
+    SetDbManFileDialog([&](const QString&, const QString& f, const QString&) {
+        filter = f;
+        return QString();
+    });
+    click(w.CmdBrowse);
+    SetDbManFileDialog({});
+    // The patterns between the brackets, matched with case as the file dialog matches them.
+    const QStringList patterns = filter.section(u'(', 1).section(u')', 0, 0).split(u' ');
+    const QStringList offered = QDir(home).entryList(patterns, QDir::Files | QDir::CaseSensitive);
+    EXPECT_TRUE(offered.contains(w.txtField[3]->text())) << filter.toStdString() << " / "
+                                                         << w.txtField[3]->text().toStdString();
+}
+
 TEST_F(StartupTest, SplashSizeFromTheBrandingRow)
 {
     makeHome();
