@@ -63,6 +63,6 @@ int main(int argc, char** argv)
     InstallStartupShell();
     Main();
     if (!StartupCompleted())
-        return 0;
+        return 1;
     return app.exec();
 }

@@ -134,6 +134,7 @@ TEST_F(StartupTest, MissingWorkstationFileEndsWithItsMessage)
     EXPECT_EQ(Boxes().last().title, QStringLiteral("行业管理软件"));
     EXPECT_EQ(Boxes().last().icon, vbCritical);
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("POS_CONFIG.KX"))));   // never created
 }
 
@@ -161,6 +162,7 @@ TEST_F(StartupTest, UnreadableWorkstationRowsEndWithTheStepMessage)
         Exits().expectEnd();
         Main();
         EXPECT_EQ(Exits().count(), 1);
+        EXPECT_EQ(Exits().status(), 1);   // a failed start
         EXPECT_EQ(Boxes().last().icon, vbCritical);
         EXPECT_EQ(Boxes().last().title, QString::fromUtf8(c.title));
     }
@@ -188,6 +190,7 @@ TEST_F(StartupTest, SeriesCodeOutsideTheThreeEndsTheStart)
         EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
         EXPECT_EQ(Boxes().last().icon, vbCritical);
         EXPECT_EQ(Exits().count(), 1);
+        EXPECT_EQ(Exits().status(), 1);   // a failed start
         EXPECT_EQ(Modals().shown().size(), 0);   // no login window
     }
 }
@@ -199,6 +202,7 @@ TEST_F(StartupTest, LoginCancelledEndsWithoutAMessage)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 0);   // the operator's choice, not a failure
     EXPECT_TRUE(Boxes().boxes().empty());
     EXPECT_EQ(TheMainForm(), nullptr);
 }
@@ -214,6 +218,7 @@ TEST_F(StartupTest, NoDatabaseNameGoesThroughTheDialogClosedWithoutSaving)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     EXPECT_TRUE(Boxes().boxes().empty());
     EXPECT_EQ(Modals().shown().size(), 1);   // no login window on either pass
 }
@@ -248,6 +253,7 @@ TEST_F(StartupTest, LoginThatCannotOpenTheDatabaseTakesTheDetourOnce)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     ASSERT_EQ(Boxes().boxes().size(), 2u);
     EXPECT_TRUE(Boxes().boxes()[0].text.startsWith(QStringLiteral("打开帐套数据库失败。")));
     EXPECT_TRUE(Boxes().boxes()[1].text.startsWith(QStringLiteral("打开帐套数据库失败。")));
@@ -264,6 +270,7 @@ TEST_F(StartupTest, DialogThatCannotLoadEndsWithTheStepMessage)
     EXPECT_TRUE(Boxes().boxes()[0].text.startsWith(QStringLiteral("读取工作端设置表失败。") + CrLf));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("会员管理软件"));
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
 }
 
 TEST_F(StartupTest, SettingsThatFailToLoadEndTheStart)
