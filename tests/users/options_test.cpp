@@ -802,7 +802,8 @@ TEST_F(OptionsWindowTest, PictureButtonPutsTheChosenFileIntoTheOptions)
         Modals().expect<QFileDialog>([&](QFileDialog& d) {
             EXPECT_EQ(d.windowTitle(), "打开");
             EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
-            EXPECT_EQ(d.nameFilters().size(), 3);
+            // Each filter names its patterns once, in the form the dialog shows.
+            EXPECT_EQ(d.nameFilters(), QStringList({"JPEG files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*)"}));
             // The operator types the file's name and presses 打开.
             auto* name = d.findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
