@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QStatusBar>
@@ -79,6 +80,27 @@ const ToolButtonDesign kToolButtons[] = {
     {"系统设置", "系统设置", "系统设置", "XTSZ", QStyle::SP_ComputerIcon},
     {"退出系统", "　 退　出　", "退出系统", "", QStyle::SP_DialogCloseButton},
 };
+
+// The size of every toolbar picture.
+constexpr int kToolPictureSize = 48;
+
+// A toolbar picture of exactly the toolbar's size: a style picture that comes smaller is
+// enlarged, so that every caption stands at the same height under its picture.
+QIcon toolPicture(const QIcon& icon)
+{
+    const QSize size(kToolPictureSize, kToolPictureSize);
+    QPixmap picture = icon.pixmap(size);
+    if (picture.deviceIndependentSize().toSize() != size)
+        picture = picture.scaled(size * picture.devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap canvas(size * picture.devicePixelRatio());
+    canvas.setDevicePixelRatio(picture.devicePixelRatio());
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    const QSizeF drawn = picture.deviceIndependentSize();
+    painter.drawPixmap(QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2), picture);
+    painter.end();
+    return QIcon(canvas);
+}
 
 // The places of n windows tiled in an area: stacked one above the other ("横向平铺") or
 // standing side by side ("纵向平铺").
@@ -297,12 +319,12 @@ void frmMain::load()
         mnuPad[1]->menuAction()->setVisible(PermittedGroupCount > 0 && accountSetStarted());
 
         // The toolbar's own pictures and captions.
-        tbToolBar->setIconSize(QSize(48, 48));
+        tbToolBar->setIconSize(QSize(kToolPictureSize, kToolPictureSize));
         for (std::size_t i = 0; i < tbButtons.size(); ++i) {
             const ToolButtonDesign& d = kToolButtons[i];
             if (!d.key)
                 continue;
-            tbButtons[i]->setIcon(style()->standardIcon(d.picture));
+            tbButtons[i]->setIcon(toolPicture(style()->standardIcon(d.picture)));
             tbButtons[i]->setText(u8(d.caption));
         }
 
