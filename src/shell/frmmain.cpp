@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -102,6 +103,28 @@ QIcon toolPicture(const QIcon& icon)
     return QIcon(canvas);
 }
 
+// Keeps a menu item's mark on its bar's visibility, whoever shows or hides the bar (the menu
+// item, Qt's own context menu of the toolbar area, or the program). Only an explicit hide
+// counts: a bar hidden with its minimised window keeps its mark.
+class BarMark : public QObject {
+public:
+    BarMark(QWidget* bar, QAction* mark) : QObject(bar), bar_(bar), mark_(mark) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            mark_->setChecked(true);
+        else if (event->type() == QEvent::Hide && bar_->isHidden())
+            mark_->setChecked(false);
+        return false;
+    }
+
+private:
+    QWidget* bar_;
+    QPointer<QAction> mark_;
+};
+
 // The places of n windows tiled in an area: stacked one above the other ("横向平铺") or
 // standing side by side ("纵向平铺").
 std::vector<QRect> tileRects(int n, const QSize& area, bool stacked)
@@ -141,6 +164,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    new BarMark(tbToolBar, mnuWindow[5]);
+    new BarMark(statusBar(), mnuWindow[6]);
 }
 
 frmMain::~frmMain() = default;
@@ -629,8 +654,14 @@ void frmMain::openWindowEntry(const FuncTableEntry& entry, const QString& psPara
 
 void frmMain::openNavigation()
 {
+    // The page exists as long as NavForm holds it, shown, hidden with its minimised window or
+    // behind others; only a page that has gone is made again.
     QWidget* nav = G().NavForm;
-    if (!nav || !nav->isVisible()) {
+    QMdiSubWindow* frame = nullptr;
+    for (QMdiSubWindow* s : mdiArea->subWindowList())
+        if (nav && s->widget() == nav)
+            frame = s;
+    if (!nav || (!frame && !nav->isVisible())) {
         OpenRequest request;
         request.className = QStringLiteral("FrmMainFace");
         request.test = StatusTest::None;
@@ -641,9 +672,14 @@ void frmMain::openNavigation()
             return;
         G().NavForm = nav;
     }
-    for (QMdiSubWindow* s : mdiArea->subWindowList())
-        if (s->widget() == nav)
-            mdiArea->setActiveSubWindow(s);
+    for (QMdiSubWindow* s : mdiArea->subWindowList()) {
+        if (s->widget() != nav)
+            continue;
+        // A minimised page is brought back, so that the operator sees the page that has the focus.
+        if (s->isMinimized())
+            s->showNormal();
+        mdiArea->setActiveSubWindow(s);
+    }
     nav->setFocus();
 }
 
