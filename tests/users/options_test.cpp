@@ -738,6 +738,17 @@ TEST_F(OptionsWindowTest, KeysMoveAlongTheInputChain)
         EXPECT_EQ(focused(&w), w.CboField[26]);
         pressEnter(&w);
         EXPECT_EQ(focused(&w), w.Cmd[0]);
+        // Enter walks on over the buttons and saves nothing: 确定 → 取消 → 应用.
+        exec("UPDATE MMAisSet SET FDecimalSnprc = 5");
+        pressEnter(&w);
+        EXPECT_EQ(focused(&w), w.Cmd[1]);
+        pressEnter(&w);
+        EXPECT_EQ(focused(&w), w.Cmd[2]);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(setting("FDecimalSnprc"), "5");
+        w.Cmd[0]->setFocus();
+        pressKey(&w, Qt::Key_Down);
+        EXPECT_EQ(focused(&w), w.Cmd[1]);
         pressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
         pressKey(&w, Qt::Key_Tab, Qt::ControlModifier);   // after the last tab the first
         EXPECT_EQ(w.tbsOptions->currentIndex(), 0);
