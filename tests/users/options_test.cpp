@@ -4,6 +4,7 @@
 #include "users/dlgoptions.h"
 #include "users/options.h"
 
+#include "core/boundfields.h"
 #include "core/optiontext.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/aissettingscatalog.h"
@@ -760,6 +761,26 @@ TEST_F(OptionsWindowTest, KeysMoveAlongTheInputChain)
         typeText(w.CboField[9], "b");
         pressKey(w.CboField[9], Qt::Key_Space);
         EXPECT_EQ(w.CboField[9]->currentIndex(), before);
+        click(w.Cmd[1]);
+    });
+}
+
+// Only the box with the focus shows the focus colour: Enter twice from 进价 leaves it plain.
+TEST_F(OptionsWindowTest, OnlyTheBoxWithTheFocusShowsTheFocusColour)
+{
+    open("1", [&](dlgOptions& w) {
+        auto back = [](QWidget* c) { return c->palette().color(QPalette::Base); };
+        const QColor plain = back(edit(w, 3));
+        ASSERT_EQ(focused(&w), edit(w, 0));
+        EXPECT_EQ(back(edit(w, 0)), FocusColor());
+        pressEnter(&w);
+        pressEnter(&w);
+        ASSERT_EQ(focused(&w), edit(w, 3));
+        for (int i : {0, 1, 2, 4, 55})
+            EXPECT_EQ(back(edit(w, i)), plain) << "box " << i;
+        EXPECT_EQ(back(edit(w, 3)), FocusColor());
+        pressTab(&w);
+        EXPECT_EQ(back(edit(w, 3)), plain);
         click(w.Cmd[1]);
     });
 }
