@@ -291,6 +291,7 @@ TEST(FocusColors, ABoxThatIsLeftShowsItsOwnColoursAgain)
     BoxWindow w(3);
     auto back = [](QWidget* c) { return c->palette().color(QPalette::Base); };
     const QColor plain = back(w.txtField[0]);
+    w.txtField[2]->setFocus();
     for (QLineEdit* box : w.txtField)
         InstallFocusColors(box);
     auto activateAgain = [](QWidget* box) {
