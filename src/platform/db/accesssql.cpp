@@ -275,8 +275,23 @@ private:
     QString error_;
     QString lastName_;
     bool likePattern_ = false;
+    int depth_ = 0;
+    std::vector<size_t> nextFromOrEnd_;   // for DELETE: built on first use
 
-    const Token& cur() const { return t_[p_]; }
+    // Nested expressions, parentheses and calls recurse; deeper text than any query needs
+    // is refused before it can exhaust the stack.
+    static constexpr int kMaxDepth = 200;
+    struct DepthGuard {
+        Translator& tr;
+        bool ok;
+        explicit DepthGuard(Translator& t) : tr(t), ok(++t.depth_ <= kMaxDepth)
+        {
+            if (!ok) tr.fail(QStringLiteral("表达式嵌套太深"));
+        }
+        ~DepthGuard() { --tr.depth_; }
+    };
+
+    const Token& cur() const { return t_[std::min(p_, t_.size() - 1)]; }
     const Token& peek(size_t k = 1) const { return t_[std::min(p_ + k, t_.size() - 1)]; }
     bool isWord(const Token& t, const char16_t* w) const { return t.kind == Tk::Word && t.upper == w; }
     bool isPunct(const Token& t, const char16_t* s) const { return t.kind == Tk::Punct && t.text == s; }
@@ -290,6 +305,7 @@ private:
             const Token& t = t_[i];
             if (isPunct(t, u"(")) ++depth;
             else if (isPunct(t, u")")) --depth;
+            else if (depth == 0 && isPunct(t, u";")) return -1;
             else if (depth == 0 && t.kind == Tk::Word) {
                 if (t.upper == u"FROM") return -1;
                 if (t.upper == u"INTO") return int(i);
@@ -352,9 +368,8 @@ private:
                     out += t.ws + t.text;
                     ++p_;
                     if (!isWord(cur(), u"FROM")) {
-                        size_t k = p_;
-                        while (k < t_.size() && t_[k].kind != Tk::End && !(t_[k].kind == Tk::Word && t_[k].upper == u"FROM")) ++k;
-                        if (k < t_.size() && t_[k].kind == Tk::Word) p_ = k;
+                        size_t k = nextFromOrEnd(p_);
+                        if (isWord(t_[k], u"FROM")) p_ = k;
                     }
                     continue;
                 }
@@ -378,6 +393,20 @@ private:
         }
         if (!pendingLimit.isEmpty()) out += QStringLiteral(" LIMIT ") + pendingLimit;
         return out;
+    }
+
+    // The first FROM, ";" or end at or after token i.
+    size_t nextFromOrEnd(size_t i)
+    {
+        if (nextFromOrEnd_.empty()) {
+            nextFromOrEnd_.resize(t_.size());
+            size_t next = t_.size() - 1;
+            for (size_t k = t_.size(); k-- > 0;) {
+                if (isWord(t_[k], u"FROM") || isPunct(t_[k], u";") || t_[k].kind == Tk::End) next = k;
+                nextFromOrEnd_[k] = next;
+            }
+        }
+        return nextFromOrEnd_[std::min(i, t_.size() - 1)];
     }
 
     bool isFunctionCall() const
@@ -431,10 +460,18 @@ private:
         return s.left(i);
     }
 
+    // The expression's text is built by appending (and, for the operators that become
+    // function calls, prepending) in place, so that a long chain such as a & b & c & … takes
+    // time in proportion to its length.
     QString expr(int minPower)
     {
-        QString left = prefixExpr();
-        if (left.isNull()) return left;
+        DepthGuard guard(*this);
+        if (!guard.ok) return QString();
+        const QString first = prefixExpr();
+        if (first.isNull()) return first;
+        const QString ws = leadWs(first);
+        QString left = first.mid(ws.size());
+        bool concatChain = false;   // left is "(acc_str(…) || … || acc_str(…))" built here
         while (true) {
             const Token& op = cur();
             int pw = infixPower(op);
@@ -445,45 +482,54 @@ private:
                 if (!(isWord(nx, u"LIKE") || isWord(nx, u"IN") || isWord(nx, u"BETWEEN"))) break;
                 QString notText = op.ws + op.text;
                 ++p_;
-                left = comparison(left, notText);
+                comparison(left, notText);
+                concatChain = false;
                 continue;
             }
-            if (pw == 4 && op.kind == Tk::Word) { left = comparison(left, QString()); continue; }
+            if (pw == 4 && op.kind == Tk::Word) { comparison(left, QString()); concatChain = false; continue; }
             QString opWs = op.ws;
             QString opText = op.text;
             ++p_;
             QString right = expr(pw);
-            if (right.isNull()) { fail(QStringLiteral("运算符 %1 后缺少表达式").arg(opText)); return left; }
+            if (right.isNull()) { fail(QStringLiteral("运算符 %1 后缺少表达式").arg(opText)); return ws + left; }
             const QString up = opText.toUpper();
             if (up == u"&" || up == u"||") {
-                left = leadWs(left) + QStringLiteral("(acc_str(") + lstrip(left) + QStringLiteral(") || acc_str(") + lstrip(right) + QStringLiteral("))");
-            } else if (up == u"MOD") {
-                left = leadWs(left) + QStringLiteral("acc_mod(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+                if (concatChain) left.chop(1);
+                else left.prepend(QStringLiteral("(acc_str(")).append(u')');
+                left += QStringLiteral(" || acc_str(") + lstrip(right) + QStringLiteral("))");
+                concatChain = true;
+                continue;
+            }
+            concatChain = false;
+            if (up == u"MOD") {
+                left.prepend(QStringLiteral("acc_mod(")).append(QStringLiteral(", ") + lstrip(right) + u')');
             } else if (up == u"\\") {
-                left = leadWs(left) + QStringLiteral("acc_idiv(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+                left.prepend(QStringLiteral("acc_idiv(")).append(QStringLiteral(", ") + lstrip(right) + u')');
             } else if (up == u"^") {
-                left = leadWs(left) + QStringLiteral("pow(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+                left.prepend(QStringLiteral("pow(")).append(QStringLiteral(", ") + lstrip(right) + u')');
             } else if (up == u"/") {
                 // Access divides as floating point; SQLite divides two integers as integers.
-                left = left + QStringLiteral(" * 1.0") + opWs + opText + right;
+                left += QStringLiteral(" * 1.0") + opWs + opText + right;
             } else {
-                left = left + opWs + opText + right;
+                left += opWs + opText + right;
             }
         }
-        return left;
+        return ws + left;
     }
 
-    // The comparison words: LIKE, IS [NOT] NULL, BETWEEN … AND …, IN (…), optionally after NOT.
-    QString comparison(const QString& left, const QString& notText)
+    // The comparison words: LIKE, IS [NOT] NULL, BETWEEN … AND …, IN (…), optionally after NOT;
+    // appended to out, which holds the left operand.
+    void comparison(QString& out, const QString& notText)
     {
         const Token op = cur();
         ++p_;
-        QString out = left + notText + op.ws + op.text;
+        out += notText + op.ws + op.text;
         if (op.upper == u"IS") {
             if (isWord(cur(), u"NOT")) { out += cur().ws + cur().text; ++p_; }
             QString r = expr(4);
             if (r.isNull()) fail(QStringLiteral("IS 后缺少 NULL"));
-            return out + r;
+            out += r;
+            return;
         }
         if (op.upper == u"LIKE") {
             bool save = likePattern_;
@@ -491,19 +537,21 @@ private:
             QString r = expr(4);
             likePattern_ = save;
             if (r.isNull()) fail(QStringLiteral("LIKE 后缺少模式"));
-            return out + r;
+            out += r;
+            return;
         }
         if (op.upper == u"BETWEEN") {
             QString a = expr(4);
-            if (!isWord(cur(), u"AND")) { fail(QStringLiteral("BETWEEN 需要 AND")); return out + a; }
+            if (!isWord(cur(), u"AND")) { fail(QStringLiteral("BETWEEN 需要 AND")); out += a; return; }
             out += a + cur().ws + cur().text;
             ++p_;
-            return out + expr(4);
+            out += expr(4);
+            return;
         }
         // IN ( … )
         QString r = expr(4);
         if (r.isNull()) fail(QStringLiteral("IN 后缺少列表"));
-        return out + r;
+        out += r;
     }
 
     QString prefixExpr()
@@ -736,7 +784,7 @@ private:
                 while (cur().kind != Tk::End && !isPunct(cur(), u",") && !isPunct(cur(), u")")) {
                     if (isWord(cur(), u"PRIMARY") && isWord(peek(), u"KEY")) { p_ += 2; continue; }
                     if (isWord(cur(), u"CONSTRAINT") && (peek().kind == Tk::Word || peek().kind == Tk::Name)
-                        && isWord(peek(2), u"PRIMARY")) { p_ += 4; continue; }
+                        && isWord(peek(2), u"PRIMARY") && isWord(peek(3), u"KEY")) { p_ += 4; continue; }
                     size_t before = p_;
                     QString e = constraintPiece();
                     if (p_ == before) break;

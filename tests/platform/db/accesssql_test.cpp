@@ -2,6 +2,8 @@
 #include "dbtesting.h"
 #include "platform/db/accesssql.h"
 
+#include <ctime>
+
 using dbtest::rows;
 
 namespace {
@@ -37,6 +39,8 @@ TEST_F(AccessSqlTest, EveryConstructGivesAccessResults)
         {"SELECT name & '-' & qty & '-' & note FROM T ORDER BY id", {"苹果-3-x y", "香蕉-1.5-", "苹果汁-0-"}},
         {"SELECT 'n' & 1 + 2 FROM T WHERE id = 1", {"n3"}},
         {"SELECT id FROM T WHERE name & '' = '香蕉'", {"2"}},
+        {"SELECT id FROM T WHERE name & '-' & note = '苹果-x y' OR code & '' & '' = '0012' ORDER BY id", {"1", "2"}},
+        {"SELECT 1 Mod 2 & 3 & 4, 'a' & 2 ^ 2 & 'b' FROM T WHERE id = 1", {"134|a4b"}},
         // date literals, stored form, date columns compare with date texts as dates
         {"SELECT id FROM T WHERE d = #2024-05-01#", {"1"}},
         {"SELECT id FROM T WHERE d >= #5/31/2024 10:00:00# ORDER BY id", {"2", "3"}},
@@ -150,10 +154,65 @@ TEST_F(AccessSqlTest, TempViewsArePrivateToTheirConnection)
 TEST_F(AccessSqlTest, UntranslatableTextIsASyntaxError)
 {
     const char* bad[] = {"SELECT * FROM T WHERE d = #2024-13-45#", "SELECT 'open FROM T", "SELECT (1 FROM T",
-                         "SELECT MID(name FROM T", "SELECT id FROM T WHERE id = "};
+                         "SELECT MID(name FROM T", "SELECT id FROM T WHERE id = ",
+                         // a COUNTER column's constraint cut short: nothing read past the end, no comma lost
+                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c PRIMARY",
+                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c PRIMARY, b TEXT(5))",
+                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c"};
     for (const char* s : bad) {
         EXPECT_FALSE(conn.Execute(QString::fromUtf8(s))) << s;
         EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax) << s;
+    }
+    EXPECT_TRUE(rows(conn, QStringLiteral("SELECT * FROM C1")).value(0).startsWith("ERROR"));
+}
+
+TEST_F(AccessSqlTest, CounterColumnWithNamedPrimaryKeyKeepsTheNextColumn)
+{
+    exec(QStringLiteral("CREATE TABLE C2 (a COUNTER CONSTRAINT pk PRIMARY KEY, b TEXT(5))"));
+    exec(QStringLiteral("INSERT INTO C2 (b) VALUES ('x')"));
+    exec(QStringLiteral("INSERT INTO C2 (b) VALUES ('y')"));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT a, b FROM C2 ORDER BY a")), (QStringList{"1|x", "2|y"}));
+}
+
+// Nesting deep enough to exhaust the stack is refused; nesting a query may really use is not.
+TEST_F(AccessSqlTest, DeepNestingIsASyntaxErrorNotACrash)
+{
+    const int n = 8000;
+    const QString deep[] = {
+        QStringLiteral("SELECT ") + QString(n, u'(') + u'1' + QString(n, u')'),
+        QStringLiteral("SELECT ") + QString(n, u'-') + u'1',
+        QStringLiteral("SELECT ") + QStringLiteral("NOT ").repeated(n) + u'1',
+        QStringLiteral("SELECT ") + QStringLiteral("ABS(").repeated(n) + u'1' + QString(n, u')'),
+        QStringLiteral("SELECT ") + QStringLiteral("MID(").repeated(n) + u'1' + QString(n, u')'),
+        QStringLiteral("SELECT 1 FROM T WHERE ") + QStringLiteral("EXISTS (SELECT 1 FROM T WHERE ").repeated(n) + u'1'
+            + QString(n, u')'),
+    };
+    for (const QString& sql : deep) {
+        EXPECT_FALSE(conn.Execute(sql)) << sql.left(40).toStdString();
+        EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax) << sql.left(40).toStdString();
+    }
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT ") + QString(40, u'(') + u'1' + QString(40, u')') + QStringLiteral(" FROM T WHERE id = 1")),
+              QStringList{"1"});
+}
+
+// Long chains of one operator translate in time proportional to their length: a 50,000-term
+// chain takes well under a second, where copying the text built so far at every step took
+// over ten.
+TEST(AccessSqlTranslation, LongOperatorChainsTranslateInLinearTime)
+{
+    const int n = 50000;
+    const QString chains[] = {
+        QStringLiteral("SELECT a") + QStringLiteral(" & a").repeated(n),
+        QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(n),
+        QStringLiteral("SELECT 1") + QStringLiteral(" Mod 2").repeated(n),
+        QStringLiteral("SELECT a") + QStringLiteral(" LIKE a").repeated(n),
+        QStringLiteral("DELETE ").repeated(n),
+    };
+    for (const QString& sql : chains) {
+        const std::clock_t start = std::clock();
+        const db::TranslatedSql r = db::TranslateAccessSqlEx(sql);
+        EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0) << sql.left(20).toStdString();
+        EXPECT_FALSE(r.Sql.isEmpty());
     }
 }
 
