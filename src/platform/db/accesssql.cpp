@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -276,6 +277,7 @@ private:
     QString lastName_;
     bool likePattern_ = false;
     int depth_ = 0;
+    int paramNo_ = 0;       // ? markers so far in the statement
     std::vector<size_t> nextFromOrEnd_;   // for DELETE: built on first use
 
     // Nested expressions, parentheses and calls recurse; deeper text than any query needs
@@ -337,12 +339,29 @@ private:
         return out;
     }
 
+    // One SELECT of the text being copied, with the positions in the output that TOP needs.
+    struct SelectScope {
+        qsizetype start = 0;       // the SELECT word
+        qsizetype listStart = 0;   // the select list, after [DISTINCT] [TOP n]
+        qsizetype fromPos = -1;    // " FROM …" at this level
+        qsizetype orderPos = -1;   // " ORDER BY"
+        qsizetype keysPos = -1;    // the sort keys after ORDER BY
+        qint64 top = 0;            // TOP n; 0 when there is none
+        bool distinct = false;
+        bool afterCompound = false;   // a later member of UNION / EXCEPT / INTERSECT
+        bool ownLimit = false;        // the text has a LIMIT of its own
+        bool ordinalKey = false;      // ORDER BY 1
+        bool keyStart = false;
+        int listCommas = 0;
+    };
+
     // Copies tokens, translating each expression, up to the end or (inside parentheses)
     // the closing parenthesis, which is left for the caller.
     QString sequence(bool inParens)
     {
         QString out;
-        QString pendingLimit;
+        std::optional<SelectScope> sel;
+        bool compound = false;   // this statement has had UNION / EXCEPT / INTERSECT at this level
         while (cur().kind != Tk::End) {
             const Token& t = cur();
             if (isPunct(t, u")")) {
@@ -352,15 +371,25 @@ private:
             }
             if (t.kind == Tk::Word && clauseWords().contains(t.upper) && !isFunctionCall()) {
                 if (t.upper == u"SELECT") {
+                    closeSelect(out, sel, false, inParens);
+                    sel.emplace();
+                    sel->start = out.size() + t.ws.size();
+                    sel->afterCompound = compound;
                     out += t.ws + t.text;
                     ++p_;
-                    if (isWord(cur(), u"DISTINCTROW")) { out += cur().ws + QStringLiteral("DISTINCT"); ++p_; }
-                    else if (isWord(cur(), u"DISTINCT") || isWord(cur(), u"ALL")) { out += cur().ws + cur().text; ++p_; }
-                    if (isWord(cur(), u"TOP") && peek().kind == Tk::Number) {
-                        pendingLimit = peek().text;
-                        p_ += 2;
+                    if (isWord(cur(), u"DISTINCTROW")) { out += cur().ws + QStringLiteral("DISTINCT"); ++p_; sel->distinct = true; }
+                    else if (isWord(cur(), u"DISTINCT")) { out += cur().ws + cur().text; ++p_; sel->distinct = true; }
+                    else if (isWord(cur(), u"ALL")) { out += cur().ws + cur().text; ++p_; }
+                    if (isWord(cur(), u"TOP")) {
+                        ++p_;
+                        bool ok = cur().kind == Tk::Number;
+                        for (QChar c : cur().text) ok = ok && c.isDigit();
+                        sel->top = ok ? cur().text.toLongLong(&ok) : 0;
+                        if (!ok || sel->top <= 0) fail(QStringLiteral("TOP 后需要一个正整数"));
+                        ++p_;
                         if (isWord(cur(), u"PERCENT")) { fail(QStringLiteral("不支持 TOP … PERCENT")); ++p_; }
                     }
+                    sel->listStart = out.size();
                     continue;
                 }
                 if (t.upper == u"DELETE") {
@@ -373,11 +402,37 @@ private:
                     }
                     continue;
                 }
+                if (t.upper == u"UNION" || t.upper == u"EXCEPT" || t.upper == u"INTERSECT") {
+                    closeSelect(out, sel, true, inParens);
+                    compound = true;
+                } else if (sel) {
+                    if (t.upper == u"FROM" && sel->fromPos < 0 && sel->orderPos < 0) sel->fromPos = out.size();
+                    if (t.upper == u"LIMIT") sel->ownLimit = true;
+                    if (t.upper == u"ORDER" && isWord(peek(), u"BY") && sel->orderPos < 0) {
+                        sel->orderPos = out.size();
+                        out += t.ws + t.text + peek().ws + peek().text;
+                        p_ += 2;
+                        sel->keysPos = out.size();
+                        sel->keyStart = true;
+                        continue;
+                    }
+                    sel->keyStart = false;
+                }
                 out += t.ws + t.text;
                 ++p_;
                 continue;
             }
-            if (isPunct(t, u",") || isPunct(t, u";")) {
+            if (isPunct(t, u";")) {
+                closeSelect(out, sel, false, inParens);
+                compound = false;
+                if (!inParens) paramNo_ = 0;
+                out += t.ws + t.text;
+                ++p_;
+                continue;
+            }
+            if (isPunct(t, u",")) {
+                if (sel && sel->orderPos >= 0) sel->keyStart = true;
+                else if (sel && sel->fromPos < 0) ++sel->listCommas;
                 out += t.ws + t.text;
                 ++p_;
                 continue;
@@ -390,9 +445,97 @@ private:
             } else {
                 out += e;
             }
+            if (sel && sel->keyStart && p_ == before + 1 && t_[before].kind == Tk::Number) sel->ordinalKey = true;
+            if (sel) sel->keyStart = false;
         }
-        if (!pendingLimit.isEmpty()) out += QStringLiteral(" LIMIT ") + pendingLimit;
+        closeSelect(out, sel, false, inParens);
         return out;
+    }
+
+    // Applies the TOP of the SELECT that ends here (at the end of out). TOP n keeps the first n
+    // rows and, as in Access, every further row that ties with the n-th on the ORDER BY keys.
+    // In a UNION it limits its own SELECT only. A TOP whose meaning is not certain is refused.
+    void closeSelect(QString& out, std::optional<SelectScope>& scope, bool compoundFollows, bool inParens)
+    {
+        if (!scope) return;
+        const SelectScope sel = *scope;
+        scope.reset();
+        if (sel.top <= 0) return;
+        const bool inCompound = compoundFollows || sel.afterCompound;
+        if (sel.ownLimit) { fail(QStringLiteral("TOP 不能与 LIMIT 同用")); return; }
+        if (inCompound && !compoundFollows && sel.orderPos >= 0) {
+            // The last SELECT's ORDER BY sorts the whole UNION: which rows TOP keeps is unclear.
+            fail(QStringLiteral("联合查询最后一个 SELECT 的 TOP 不能与 ORDER BY 同用"));
+            return;
+        }
+        if (sel.ordinalKey) { fail(QStringLiteral("带 TOP 的查询不能按列序号排序")); return; }
+
+        const QString n = QString::number(sel.top);
+        QString replacement;
+        if (sel.orderPos < 0) {
+            replacement = out.mid(sel.start) + QStringLiteral(" LIMIT ") + n;
+        } else {
+            const qsizetype listEnd = sel.fromPos >= 0 ? sel.fromPos : sel.orderPos;
+            const QString list = out.mid(sel.listStart, listEnd - sel.listStart);
+            const QString rest = sel.fromPos >= 0 ? out.mid(sel.fromPos, sel.orderPos - sel.fromPos) : QString();
+            const QString keys = out.mid(sel.keysPos);
+            SingleColumn one;
+            if (inParens && sel.listCommas == 0 && singleColumn(list, one)) {
+                // A subquery may refer to the outer query, which a LIMIT expression cannot:
+                // the rows are ranked in a derived table instead.
+                const QString alias = one.name.isEmpty() ? QString() : QStringLiteral(" AS ") + one.name;
+                if (sel.distinct)
+                    replacement = QStringLiteral("SELECT acc_v") + alias
+                        + QStringLiteral(" FROM (SELECT acc_v, rank() OVER (ORDER BY acc_group) AS acc_rank FROM (SELECT DISTINCT ")
+                        + one.expr + QStringLiteral(" AS acc_v, dense_rank() OVER (ORDER BY") + keys
+                        + QStringLiteral(") AS acc_group") + rest + QStringLiteral(")) WHERE acc_rank <= ") + n
+                        + QStringLiteral(" ORDER BY acc_rank");
+                else
+                    replacement = QStringLiteral("SELECT acc_v") + alias + QStringLiteral(" FROM (SELECT ") + one.expr
+                        + QStringLiteral(" AS acc_v, rank() OVER (ORDER BY") + keys + QStringLiteral(") AS acc_rank")
+                        + rest + QStringLiteral(") WHERE acc_rank <= ") + n + QStringLiteral(" ORDER BY acc_rank");
+            } else {
+                // The number of rows up to the last one that ties with the n-th.
+                QString count;
+                if (sel.distinct)
+                    count = QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY acc_group) AS acc_rank FROM (SELECT DISTINCT")
+                        + list + QStringLiteral(", dense_rank() OVER (ORDER BY") + keys + QStringLiteral(") AS acc_group")
+                        + rest + QStringLiteral(")) WHERE acc_rank <= ") + n + u')';
+                else
+                    count = QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY") + keys
+                        + QStringLiteral(") AS acc_rank") + rest + QStringLiteral(") WHERE acc_rank <= ") + n + u')';
+                replacement = out.mid(sel.start) + QStringLiteral(" LIMIT ") + count;
+            }
+        }
+        if (inCompound) replacement = QStringLiteral("SELECT * FROM (") + replacement + u')';
+        out.truncate(sel.start);
+        out += replacement;
+    }
+
+    struct SingleColumn {
+        QString expr;   // the column's expression
+        QString name;   // the name it has outside: its alias, or the column it names; may be empty
+    };
+
+    // A select list of one column that is not "*" or "t.*", split into expression and name.
+    static bool singleColumn(const QString& list, SingleColumn& out)
+    {
+        static const QString name = QStringLiteral(R"((?:"(?:[^"]|"")*"|[A-Za-z_\x{80}-\x{10FFFF}][A-Za-z0-9_$\x{80}-\x{10FFFF}]*))");
+        static const QRegularExpression aliased(QStringLiteral(R"(^\s*(.*\S)\s+AS\s+()") + name + QStringLiteral(R"()\s*$)"),
+                                                QRegularExpression::CaseInsensitiveOption
+                                                    | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression column(QStringLiteral(R"(^\s*(?:)") + name + QStringLiteral(R"(\.)*()") + name
+                                               + QStringLiteral(R"()\s*$)"));
+        const QString l = list.trimmed();
+        if (l.isEmpty() || l.endsWith(u'*')) return false;
+        if (auto m = aliased.match(l); m.hasMatch()) {
+            out.expr = m.captured(1);
+            out.name = m.captured(2);
+            return true;
+        }
+        out.expr = l;
+        out.name = column.match(l).captured(1);
+        return true;
     }
 
     // The first FROM, ";" or end at or after token i.
@@ -581,8 +724,9 @@ private:
             return t.ws + sqlString(d);
         }
         case Tk::Param:
+            // Numbered, so that a marker that TOP's rewriting repeats keeps its value.
             ++p_;
-            return t.ws + t.text;
+            return t.ws + u'?' + QString::number(++paramNo_);
         case Tk::Name:
             return nameOrCall();
         case Tk::Punct:

@@ -80,6 +80,27 @@ TEST_F(AccessSqlTest, EveryConstructGivesAccessResults)
         // TOP n, also in a subquery
         {"SELECT TOP 2 id FROM T ORDER BY id DESC", {"3", "2"}},
         {"SELECT id FROM T WHERE id IN (SELECT TOP 1 id FROM T ORDER BY qty DESC)", {"1"}},
+        // TOP keeps the rows that tie with the last one on the sort keys (flag: -1, 0, 0)
+        {"SELECT TOP 1 flag FROM T ORDER BY flag DESC", {"False", "False"}},
+        {"SELECT TOP 1 id FROM T ORDER BY flag", {"1"}},
+        {"SELECT TOP 2 flag, id FROM T ORDER BY flag DESC, id", {"False|2", "False|3"}},
+        {"SELECT id FROM T WHERE id IN (SELECT TOP 1 id FROM T ORDER BY flag DESC) ORDER BY id", {"2", "3"}},
+        {"SELECT COUNT(*) FROM (SELECT TOP 1 id, name FROM T ORDER BY flag DESC)", {"2"}},
+        {"SELECT TOP 2 flag FROM T GROUP BY flag ORDER BY COUNT(*) DESC", {"False", "True"}},
+        // … counted among distinct rows under DISTINCT
+        {"SELECT DISTINCT TOP 1 flag FROM T ORDER BY flag DESC", {"False"}},
+        {"SELECT DISTINCT TOP 2 flag FROM T ORDER BY flag DESC", {"False", "True"}},
+        {"SELECT COUNT(*) FROM T WHERE flag IN (SELECT DISTINCT TOP 1 flag FROM T ORDER BY flag DESC)", {"2"}},
+        // a subquery with TOP may refer to the outer query; a derived table keeps its column name
+        {"SELECT id, (SELECT TOP 1 x FROM A WHERE A.id <= T.id ORDER BY A.id DESC) FROM T ORDER BY id", {"1|a1", "2|a2", "3|a2"}},
+        {"SELECT id FROM T WHERE 'a2' IN (SELECT TOP 1 A.x FROM A WHERE A.id <= T.id ORDER BY A.id DESC) ORDER BY id", {"2", "3"}},
+        {"SELECT COUNT(*) FROM (SELECT TOP 2 name FROM T ORDER BY qty DESC) AS s WHERE s.name LIKE '*果*'", {"1"}},
+        {"SELECT MAX(s.n) FROM (SELECT TOP 2 [T].[qty] * 2 AS n FROM T ORDER BY qty) AS s", {"3"}},
+        // TOP limits its own SELECT of a UNION
+        {"SELECT COUNT(*) FROM (SELECT TOP 1 id FROM T UNION ALL SELECT id FROM A)", {"3"}},
+        {"SELECT TOP 1 x FROM A ORDER BY x DESC UNION ALL SELECT [the y] FROM [B Table]", {"a2", "b1"}},
+        {"SELECT TOP 1 name FROM T WHERE id = 2 UNION SELECT x FROM A ORDER BY 1", {"a1", "a2", "香蕉"}},
+        {"SELECT x FROM A UNION ALL SELECT TOP 1 [the y] FROM [B Table]", {"a1", "a2", "b1"}},
         // brackets, [a]![b], nested joins
         {"SELECT [T].[name], [B Table]![the y] FROM T INNER JOIN [B Table] ON T.id = [B Table].id", {"苹果|b1"}},
         {"SELECT T.id, A.x, [B Table].[the y] FROM (T LEFT JOIN A ON T.id = A.id) LEFT JOIN [B Table] ON T.id = [B Table].id ORDER BY T.id",
@@ -130,6 +151,26 @@ TEST_F(AccessSqlTest, WritingStatementsAndDdl)
     EXPECT_EQ(rows(conn, QStringLiteral("SELECT extra FROM T WHERE id = 1")), QStringList{"1.2346"});
 }
 
+// TOP in statements that write, in a text of several statements and with parameters that the
+// tie count repeats.
+TEST_F(AccessSqlTest, TopLimitsItsOwnSelectInWritingStatements)
+{
+    qint64 n = -1;
+    ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO A SELECT TOP 1 id + 10, code FROM T ORDER BY id; "
+                                            "INSERT INTO A SELECT id + 20, name FROM T WHERE id <= 2"), &n))
+        << conn.LastError().Description.toStdString();
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM A WHERE id > 2 ORDER BY id")), (QStringList{"11", "21", "22"}));
+    ASSERT_TRUE(conn.Execute(QStringLiteral("SELECT TOP 1 id, name INTO T3 FROM T ORDER BY flag DESC")));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM T3 ORDER BY id")), (QStringList{"2", "3"}));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT TOP 1 flag, id FROM T WHERE qty >= ? AND id <> ? ORDER BY flag DESC"),
+                   {vb::Variant(1), vb::Variant(1)}),
+              QStringList{"False|2"});
+    exec(QStringLiteral("UPDATE T SET note = 'top' WHERE id IN (SELECT TOP 1 id FROM T WHERE id > ? ORDER BY flag DESC)"),
+         {vb::Variant(1)});
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM T WHERE note = 'top' ORDER BY id")), (QStringList{"2", "3"}));
+}
+
 TEST_F(AccessSqlTest, ViewCallingRegisteredFunctionsWorksOnAnotherConnection)
 {
     exec(QStringLiteral("CREATE VIEW VN AS SELECT id, VAL(code) AS n, FORMAT(price, '0.00') AS p, name & '*' AS s FROM T"));
@@ -158,7 +199,12 @@ TEST_F(AccessSqlTest, UntranslatableTextIsASyntaxError)
                          // a COUNTER column's constraint cut short: nothing read past the end, no comma lost
                          "CREATE TABLE C1 (a COUNTER CONSTRAINT c PRIMARY",
                          "CREATE TABLE C1 (a COUNTER CONSTRAINT c PRIMARY, b TEXT(5))",
-                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c"};
+                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c",
+                         // TOP that cannot be given Access's meaning
+                         "SELECT TOP 0 id FROM T", "SELECT TOP 1.5 id FROM T", "SELECT TOP id FROM T",
+                         "SELECT TOP 10 PERCENT id FROM T", "SELECT TOP 1 id FROM T ORDER BY 1",
+                         "SELECT TOP 1 id FROM T LIMIT 2",
+                         "SELECT id FROM A UNION SELECT TOP 1 id FROM T ORDER BY id"};
     for (const char* s : bad) {
         EXPECT_FALSE(conn.Execute(QString::fromUtf8(s))) << s;
         EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax) << s;
