@@ -278,6 +278,8 @@ private:
     bool likePattern_ = false;
     int depth_ = 0;
     int paramNo_ = 0;       // ? markers so far in the statement
+    qsizetype copied_ = 0;  // text repeated for TOP so far
+    static constexpr qsizetype kMaxCopied = 1 << 20;
     std::vector<size_t> nextFromOrEnd_;   // for DELETE: built on first use
 
     // Nested expressions, parentheses and calls recurse; deeper text than any query needs
@@ -495,7 +497,11 @@ private:
                         + QStringLiteral(" AS acc_v, rank() OVER (ORDER BY") + keys + QStringLiteral(") AS acc_rank")
                         + rest + QStringLiteral(") WHERE acc_rank <= ") + n + QStringLiteral(" ORDER BY acc_rank");
             } else {
-                // The number of rows up to the last one that ties with the n-th.
+                // The number of rows up to the last one that ties with the n-th. It repeats the
+                // query's text; TOP nested in TOP would repeat it without bound, so the
+                // repeated text has a budget.
+                copied_ += rest.size() + keys.size() + (sel.distinct ? list.size() : 0);
+                if (copied_ > kMaxCopied) { fail(QStringLiteral("TOP 子查询嵌套太多")); return; }
                 QString count;
                 if (sel.distinct)
                     count = QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY acc_group) AS acc_rank FROM (SELECT DISTINCT")

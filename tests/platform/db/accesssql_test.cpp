@@ -241,6 +241,21 @@ TEST_F(AccessSqlTest, DeepNestingIsASyntaxErrorNotACrash)
               QStringList{"1"});
 }
 
+// TOP with ORDER BY repeats its query's text to count the tied rows: nested in itself it would
+// double at every level.
+TEST_F(AccessSqlTest, NestedTopIsRefusedBeforeItsTextGrowsWithoutBound)
+{
+    auto nested = [](int levels) {
+        QString sql = QStringLiteral("SELECT id, name FROM T");
+        for (int i = 0; i < levels; ++i)
+            sql = QStringLiteral("SELECT TOP 2 id, name FROM (%1) ORDER BY id").arg(sql);
+        return sql;
+    };
+    EXPECT_EQ(rows(conn, nested(3)), (QStringList{"1|苹果", "2|香蕉"}));
+    EXPECT_FALSE(conn.Execute(nested(60)));
+    EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax);
+}
+
 // Long chains of one operator translate in time proportional to their length: a 50,000-term
 // chain takes well under a second, where copying the text built so far at every step took
 // over ten.
