@@ -101,6 +101,7 @@ TEST_F(AccessSqlTest, EveryConstructGivesAccessResults)
         {"SELECT TOP 1 x FROM A ORDER BY x DESC UNION ALL SELECT [the y] FROM [B Table]", {"a2", "b1"}},
         {"SELECT TOP 1 name FROM T WHERE id = 2 UNION SELECT x FROM A ORDER BY 1", {"a1", "a2", "香蕉"}},
         {"SELECT x FROM A UNION ALL SELECT TOP 1 [the y] FROM [B Table]", {"a1", "a2", "b1"}},
+        {"SELECT TOP 1 flag FROM T ORDER BY flag UNION ALL SELECT flag FROM T WHERE id = 2", {"True", "False"}},
         // brackets, [a]![b], nested joins
         {"SELECT [T].[name], [B Table]![the y] FROM T INNER JOIN [B Table] ON T.id = [B Table].id", {"苹果|b1"}},
         {"SELECT T.id, A.x, [B Table].[the y] FROM (T LEFT JOIN A ON T.id = A.id) LEFT JOIN [B Table] ON T.id = [B Table].id ORDER BY T.id",
