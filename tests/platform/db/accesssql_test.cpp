@@ -157,8 +157,9 @@ TEST_F(AccessSqlTest, WritingStatementsAndDdl)
 TEST_F(AccessSqlTest, TopLimitsItsOwnSelectInWritingStatements)
 {
     qint64 n = -1;
-    ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO A SELECT TOP 1 id + 10, code FROM T ORDER BY id; "
-                                            "INSERT INTO A SELECT id + 20, name FROM T WHERE id <= 2"), &n))
+    ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO A SELECT TOP 1 id + ?, code FROM T ORDER BY id; "
+                                            "INSERT INTO A SELECT id + ?, name FROM T WHERE id <= ?"),
+                             {vb::Variant(10), vb::Variant(20), vb::Variant(2)}, &n))
         << conn.LastError().Description.toStdString();
     EXPECT_EQ(n, 3);
     EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM A WHERE id > 2 ORDER BY id")), (QStringList{"11", "21", "22"}));
