@@ -388,7 +388,7 @@ private:
                         for (QChar c : cur().text) ok = ok && c.isDigit();
                         sel->top = ok ? cur().text.toLongLong(&ok) : 0;
                         if (!ok || sel->top <= 0) fail(QStringLiteral("TOP 后需要一个正整数"));
-                        ++p_;
+                        if (cur().kind != Tk::End) ++p_;
                         if (isWord(cur(), u"PERCENT")) { fail(QStringLiteral("不支持 TOP … PERCENT")); ++p_; }
                     }
                     sel->listStart = out.size();
@@ -447,7 +447,7 @@ private:
             } else {
                 out += e;
             }
-            if (sel && sel->keyStart && p_ == before + 1 && t_[before].kind == Tk::Number) sel->ordinalKey = true;
+            if (sel && sel->keyStart && isColumnNumber(e)) sel->ordinalKey = true;
             if (sel) sel->keyStart = false;
         }
         closeSelect(out, sel, false, inParens);
@@ -516,6 +516,17 @@ private:
         if (inCompound) replacement = QStringLiteral("SELECT * FROM (") + replacement + u')';
         out.truncate(sel.start);
         out += replacement;
+    }
+
+    // A sort key that SQLite reads as a column number: 1, (1), +1.
+    static bool isColumnNumber(const QString& key)
+    {
+        bool digit = false;
+        for (QChar c : key) {
+            if (c.isDigit()) digit = true;
+            else if (!(c.isSpace() || c == u'(' || c == u')' || c == u'+')) return false;
+        }
+        return digit;
     }
 
     struct SingleColumn {

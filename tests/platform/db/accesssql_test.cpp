@@ -205,6 +205,7 @@ TEST_F(AccessSqlTest, UntranslatableTextIsASyntaxError)
                          // TOP that cannot be given Access's meaning
                          "SELECT TOP 0 id FROM T", "SELECT TOP 1.5 id FROM T", "SELECT TOP id FROM T",
                          "SELECT TOP 10 PERCENT id FROM T", "SELECT TOP 1 id FROM T ORDER BY 1",
+                         "SELECT TOP 1 id, name FROM T ORDER BY name, (+2) DESC",
                          "SELECT TOP 1 id FROM T LIMIT 2",
                          "SELECT id FROM A UNION SELECT TOP 1 id FROM T ORDER BY id"};
     for (const char* s : bad) {
