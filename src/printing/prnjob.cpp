@@ -120,7 +120,7 @@ bool PrnEnd(const QString& mode, PrnJob& job)
         // A job that was never begun, or that a failed write has cancelled, has nothing left
         // to end.
         std::unique_ptr<print::RawJob> raw = std::move(job.raw);
-        if (raw && !raw->End()) {
+        if (raw && raw->IsOpen() && !raw->End()) {
             layerBox(QString(), raw->Error(), caption);
             return false;
         }

@@ -22,9 +22,28 @@ constexpr double TwipsPerMm = 1440.0 / 25.4;
 
 // The font of the page printer in twips: the size in points times 20 as the pixel size, so
 // that text measures and draws alike on every device and in the tests.
+// The Windows faces the print settings name, by the face of this machine that has their
+// proportions: 宋体 and its kin give a Latin letter half the width of a Chinese character,
+// which the receipt layouts count on; 黑体 and 雅黑 are proportional.
+QString machineFace(const QString& name)
+{
+    static const QStringList halfWidth{QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("仿宋"),
+                                       QStringLiteral("仿宋_GB2312"), QStringLiteral("楷体"),
+                                       QStringLiteral("楷体_GB2312"), QStringLiteral("SimSun"),
+                                       QStringLiteral("NSimSun"), QStringLiteral("FangSong"), QStringLiteral("KaiTi")};
+    static const QStringList proportional{QStringLiteral("黑体"), QStringLiteral("微软雅黑"),
+                                          QStringLiteral("SimHei"), QStringLiteral("Microsoft YaHei")};
+    const QString face = name.trimmed();
+    if (halfWidth.contains(face, Qt::CaseInsensitive))
+        return QStringLiteral("WenQuanYi Zen Hei Mono");
+    if (proportional.contains(face, Qt::CaseInsensitive))
+        return QStringLiteral("WenQuanYi Zen Hei");
+    return face;
+}
+
 QFont twipsFont(const QString& name, double size, bool bold, bool italic)
 {
-    QFont f(name);
+    QFont f(machineFace(name));
     f.setPixelSize(std::max(1, int(std::lround(size * 20))));
     f.setBold(bold);
     f.setItalic(italic);

@@ -15,6 +15,10 @@
 // (see rawprinter.h) receives the document as PDF through its raw target. A printing text
 // that leaves no room on the page below starts a new page first, as the printer driver does.
 //
+// Fonts are named as the print settings name them ("宋体", "黑体"); the faces of this machine
+// with their proportions stand in for them (WenQuanYi Zen Hei Mono for 宋体 and its kin,
+// WenQuanYi Zen Hei for 黑体).
+//
 // Seams: SetRecorder makes the printer record every text and line it draws (page, position,
 // font); with a recorder and no PDF file set, nothing is printed at all (the recording
 // printer of the tests). SetPdfFile sends the documents to a PDF file in place of the device.
@@ -111,7 +115,11 @@ public:
     void KillDoc();
 
     // Seams (see above). nullptr / "" switch them off.
-    void SetRecorder(PageRecording* recorder) { recorder_ = recorder; }
+    void SetRecorder(PageRecording* recorder)
+    {
+        recorder_ = recorder;
+        recordedDocuments_ = 0;
+    }
     void SetPdfFile(const QString& path) { pdfFile_ = path; }
 
 private:
