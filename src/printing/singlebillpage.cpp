@@ -10,6 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/billtext.h"
+#include "printing/pagecolumns.h"
 #include "printing/printsetup.h"
 #include "printing/prnjob.h"
 #include "printing/prnsetpaper.h"
@@ -19,42 +20,6 @@
 namespace {
 
 const QString PageRule = QString(44, QChar(0x2500));
-
-struct PageFont {
-    QString Name;
-    double Size = 0;
-};
-
-PageFont readFont(const QString& setup, const char* nameKey, const char* sizeKey, double size)
-{
-    return {GetLineValue(setup, QString::fromLatin1(nameKey), QStringLiteral("宋体")),
-            SetupNumber(setup, QString::fromLatin1(sizeKey), size)};
-}
-
-// Printing on the page printer by columns of the average character width.
-class Columns {
-public:
-    explicit Columns(print::PagePrinter& p) : p_(p) {}
-
-    void font(const PageFont& f)
-    {
-        p_.FontName = f.Name;
-        p_.FontSize = f.Size;
-    }
-
-    // The text at column `column` (1-based); a line already past it moves to the next line.
-    void at(int column, const QString& text, bool endLine)
-    {
-        const double x = (column - 1) * p_.AverageCharWidth();
-        if (p_.CurrentX > x + 0.5)
-            p_.Print(QString());
-        p_.CurrentX = x;
-        p_.Print(text, endLine);
-    }
-
-private:
-    print::PagePrinter& p_;
-};
 
 struct PageMember {
     QString View;
@@ -90,9 +55,9 @@ void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
             stage = QStringLiteral("存在多个相同的单据");
             throw vb::VbError(0, QString());
         }
-        const PageFont title = readFont(setup, "BT2", "BT3", 20);
-        const PageFont header = readFont(setup, "YBT2", "YBT3", 12);
-        const PageFont body = readFont(setup, "XJ2", "XJ3", 12);
+        const PageFont title = ReadPageFont(setup, "BT2", "BT3", 20);
+        const PageFont header = ReadPageFont(setup, "YBT2", "YBT3", 12);
+        const PageFont body = ReadPageFont(setup, "XJ2", "XJ3", 12);
 
         if (print::PrinterCatalog::InstalledPrinters().isEmpty()) {
             rs.Close();
