@@ -42,6 +42,11 @@ const BillKind Kinds[] = {
     {"调价单", "调价单", "Tiaojia", "TiaojiaDetail", 1, "库存货品调价单", ""},
     {"进货单", "进货单", "Jinhuo", "JinhuoDetail", 1, "进货单", "采购员："},
     {"进货退货单", "进货单", "Jinhuo", "JinhuoDetail", -1, "进货退货单", "采购员："},
+    {"销售单", "销货单", "Sales", "SalesDetail", 1, "销售单", ""},
+    {"会员结帐单", "销货单", "Sales", "SalesDetail", 1, "销售单", ""},
+    {"销售退货单", "销货单", "Sales", "SalesDetail", -1, "销售退货单", ""},
+    {"会员消费退单", "销货单", "Sales", "SalesDetail", -1, "销售退货单", ""},
+    {"积分兑换单", "销货单", "Sales", "SalesDetail", 1, "积分兑换单", ""},
 };
 
 const BillKind* findKind(const QString& billName)
@@ -52,7 +57,9 @@ const BillKind* findKind(const QString& billName)
     return nullptr;
 }
 
-const QString Rule = QStringLiteral(" ") + QString(47, QChar(0x2500));
+const QString StockRule = QStringLiteral(" ") + QString(47, QChar(0x2500));
+// A sale bill with a discount rate per line has a discount column beyond the others.
+const QString DiscountRule = QStringLiteral(" ") + QString(51, QChar(0x2500));
 
 const char* const StockHeading =
     "  商品编码  商品名称                   计量单位     单价          数量          金额           ";
@@ -71,6 +78,41 @@ QString cell(vb::Currency amount, int width)
 {
     const QString text = vb::Format(vb::Variant(amount), QStringLiteral("0.00##"));
     return FormatFixed(vb::Val(text), width, QStringLiteral("F"));
+}
+
+// The last page of a sale bill: the amount received with its capitals and the bill's
+// discount, then the card's points and balance, or the cash.
+void saleSummary(Columns& c, print::PagePrinter& printer, db::Recordset& head, int sign)
+{
+    const QString w = sign > 0 ? QStringLiteral("收") : QStringLiteral("退");
+    const vb::Currency received = signedAmount(col(head, QStringLiteral("FIamt")), sign);
+    const vb::Variant rate = col(head, QStringLiteral("FRebateRate"));
+    const double r = rate.toDouble();
+    c.at(3,
+         QStringLiteral("实") + w + QStringLiteral("大写：￥") + MoneyToChinese(PlainNumber(received))
+             + QStringLiteral("    折扣：") + (r != -1 && r != 100 ? PlainNumber(rate) + QStringLiteral("折") : QString()),
+         false);
+    printer.CurrentX = printer.TextWidth(vb::Space(68));
+    printer.Print(QStringLiteral("实") + w + QStringLiteral("金额：") + cell(received, 13));
+
+    auto money = [](vb::Currency v) { return vb::Format(vb::Variant(v), QStringLiteral("0.00##")); };
+    const vb::Currency cash = signedAmount(col(head, QStringLiteral("FCashGathering")), sign);
+    const QString cashCaption = sign > 0 ? QStringLiteral("现金收款：") : QStringLiteral("现金退款：");
+    if (!vb::Trim(colText(head, "FCardNo")).isEmpty()) {
+        const vb::Currency added = AmountOf(col(head, QStringLiteral("FAddMark")));
+        const vb::Currency total = AmountOf(col(head, QStringLiteral("FSumMark"))) + added;
+        c.at(3, QStringLiteral("本次积分：") + PlainNumber(added), false);
+        c.at(26, QStringLiteral("累计积分：") + PlainNumber(total), false);
+        const vb::Currency byCard = AmountOf(col(head, QStringLiteral("FCardGathering")));
+        c.at(3, (sign > 0 ? QStringLiteral("刷卡金额：￥") : QStringLiteral("充卡金额：￥"))
+                    + money(vb::Currency{byCard.raw * sign}),
+             false);
+        c.at(26, QStringLiteral("卡余额：￥") + money(AmountOf(col(head, QStringLiteral("FCardMoney"))) - byCard), false);
+        c.at(50, cash.raw != 0 ? cashCaption + QStringLiteral("￥") + money(cash) + QStringLiteral("  ") : QString(),
+             false);
+    } else {
+        c.at(3, cashCaption + QStringLiteral("￥") + money(cash), true);
+    }
 }
 
 } // namespace
@@ -123,6 +165,9 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
             return;
         }
 
+        const bool sale = kindText == QStringLiteral("销货单");
+        const bool lineDiscounts = sale && AmountOf(col(head, QStringLiteral("FRebateOption"))).raw == 10000;
+        const QString Rule = lineDiscounts ? DiscountRule : StockRule;
         Columns c(printer);
         c.font(header);
         const double ruleWidth = printer.TextWidth(Rule);
@@ -138,6 +183,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
         const bool atCost = kindText == QStringLiteral("调拨单") || kindText == QStringLiteral("领料单")
                             || kindText == QStringLiteral("盘点单");
         const QString amountColumn = atCost ? QStringLiteral("FInIamt") : QStringLiteral("FIamt");
+        const QString footNote = GetAisSet(QStringLiteral("FSalesPrintFootNote")).toString();
 
         started = true;
         bool lastPage = false;
@@ -176,13 +222,18 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
             } else if (kindText == QStringLiteral("进货单")) {
                 item(3, "进货仓：", "FStorageName", 22);
                 item(35, "供应商：", "FCustName", 30);
+            } else if (sale) {
+                item(3, "仓库：", "FStorageName", 16);
+                item(27, "卡号：", "FCardNo", 10);
+                item(45, "客户：", "FClientName", 19);
             }
             c.at(76, QStringLiteral("日期：") + BillDateText(col(head, QStringLiteral("FDate"))), true);
 
             c.at(1, Rule, true);
             c.at(1, QString::fromUtf8(priceChange ? PriceHeading
                                                   : kindText == QStringLiteral("盘点单") ? CountHeading
-                                                                                          : StockHeading),
+                                                                                          : StockHeading)
+                        + (lineDiscounts ? QStringLiteral("折扣") : QString()),
                  true);
             c.at(1, Rule, true);
 
@@ -193,8 +244,20 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
                 c.at(3, colText(lines, "FIncode"), false);
                 c.at(13, LeftAnsiBytes(colText(lines, "FName"), 25), false);
                 c.at(40, colText(lines, "FUnit"), false);
-                const vb::Currency amount = signedAmount(col(lines, amountColumn), sign);
-                if (priceChange) {
+                vb::Currency amount = signedAmount(col(lines, amountColumn), sign);
+                if (sale) {
+                    const vb::Currency price = AmountOf(col(lines, QStringLiteral("FSnprcOriginal")));
+                    const double qty = col(lines, QStringLiteral("FQty")).toDouble() * sign;
+                    amount = vb::Currency::fromDouble(price.toDouble() * qty);
+                    c.at(53, cell(price, 12), false);
+                    c.at(67, cell(vb::Currency::fromDouble(qty), 12), false);
+                    c.at(80, cell(amount, 12), !lineDiscounts);
+                    if (lineDiscounts) {
+                        const vb::Variant rate = col(lines, QStringLiteral("FRebateRate"));
+                        c.at(95, rate.toDouble() == -1 ? QString() : vb::Trim(PlainNumber(rate) + QLatin1Char('%')),
+                             true);
+                    }
+                } else if (priceChange) {
                     c.at(49, cell(signedAmount(col(lines, QStringLiteral("FQty")), sign), 10), false);
                     c.at(60, cell(AmountOf(col(lines, QStringLiteral("FAvgInprc0"))), 10), false);
                     c.at(71, cell(AmountOf(col(lines, QStringLiteral("FAvgInprc"))), 10), false);
@@ -228,7 +291,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
 
             // Totals.
             if (lastPage)
-                subtotal = signedAmount(col(head, amountColumn), sign);
+                subtotal = signedAmount(col(head, sale ? QStringLiteral("FSamt") : amountColumn), sign);
             const QString subtotalText = vb::Format(vb::Variant(subtotal), QStringLiteral("0.00##"));
             c.at(3, (lastPage ? QStringLiteral("合计") : QStringLiteral("小计")) + QStringLiteral("大写：￥")
                         + MoneyToChinese(subtotalText),
@@ -236,6 +299,8 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
             printer.CurrentX = printer.TextWidth(vb::Space(68));
             printer.Print((lastPage ? QStringLiteral("合计金额") : QStringLiteral("小计")) + QLatin1Char(':')
                           + cell(subtotal, 13));
+            if (lastPage && sale)
+                saleSummary(c, printer, head, sign);
             if (lastPage && kindText == QStringLiteral("进货单")) {
                 const QString paid = vb::Format(vb::Variant(signedAmount(col(head, QStringLiteral("FPayment")), sign)),
                                                 QStringLiteral("0.00##"));
@@ -260,7 +325,11 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
             };
             std::vector<Sign> signs;
             const QString person = QString::fromUtf8(kind->Person);
-            if (kindText == QStringLiteral("调价单")) {
+            if (sale) {
+                c.font(body);
+                c.at(3, footNote, false);
+                signs = {{69, QStringLiteral("制单人："), "F制单人"}};
+            } else if (kindText == QStringLiteral("调价单")) {
                 signs = {{3, QStringLiteral("审核人："), "F审核人"}, {26, QStringLiteral("制单人："), "F制单人"}};
             } else if (kindText == QStringLiteral("盘点单")) {
                 signs = {{3, person, "FEmployee"}, {26, QStringLiteral("审核人："), "F审核人"},

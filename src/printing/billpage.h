@@ -1,7 +1,10 @@
 #pragma once
 // Page prints of the stock bills: purchase (and return), production receipt (and its
 // reversal), requisition and material return, transfer (and its reversal), borrow and lend,
-// stock count and price change.
+// stock count and price change; and of the sale bills (sale, member checkout, sale return,
+// member return, points exchange), whose last page sums up the payment and whose footer holds
+// the footnote and the maker. A sale with a discount rate per line has a discount column and a
+// longer rule.
 //
 // Each page: the title centred over a rule of 95 columns, the bill number, the header items
 // and the date, the rule, the column heading, the rule, the goods lines (FSalesPrintNum lines

@@ -5,6 +5,9 @@
 #include "platform/device/registry.h"
 #include "printing/billpage.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
 using namespace testing_support;
 
 namespace {
@@ -225,6 +228,107 @@ TEST_F(BillPageTest, Failures)
     PrintBillPage(QStringLiteral("进货单"), 1, QString());
     EXPECT_EQ(Boxes().last().icon, vbInformation);
     EXPECT_TRUE(rec.items.empty());
+}
+
+} // namespace
+
+namespace {
+
+class SaleBillPageTest : public BillPageTest {
+protected:
+    void SetUp() override
+    {
+        BillPageTest::SetUp();
+        exec(QStringLiteral(
+            "CREATE TABLE Sales (FSerialNum LONG, FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
+            "FStorageName TEXT(50), FCardNo TEXT(20), FClientName TEXT(50), FRebateOption LONG, FRebateRate DOUBLE, "
+            "FSamt CURRENCY, FIamt CURRENCY, FCardGathering CURRENCY, FCardMoney CURRENCY, FCashGathering CURRENCY, "
+            "FAddMark DOUBLE, FSumMark DOUBLE, F制单人 TEXT(20))"));
+        exec(QStringLiteral("CREATE TABLE SalesDetail (FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FIncode TEXT(30), "
+                            "FName TEXT(100), FUnit TEXT(10), FSnprcOriginal CURRENCY, FQty DOUBLE, "
+                            "FRebateRate DOUBLE)"));
+        setCorpAndFootNote(QString(), QStringLiteral("谢谢惠顾"));
+        linesPerPage(0);
+    }
+
+    // A sale of two lines (2 × 10.5 at 85%, 1 × 4 without a rate), total 25, received 22.
+    void addSale(int serial, const QString& group, int sign, int rebateOption, double rate, const QString& card,
+                 double byCard, double cash)
+    {
+        exec(QStringLiteral("INSERT INTO Sales VALUES (?, 202403, ?, '0009', '2024-03-05', '前台', ?, '客户', ?, ?, "
+                            "?, ?, ?, 500, ?, 22, 100, '吴十')"),
+             {serial, group, card, rebateOption, rate, 25 * sign, 22 * sign, byCard * sign, cash * sign});
+        exec(QStringLiteral("INSERT INTO SalesDetail VALUES (202403, ?, '0009', 'A1', '饮料', '瓶', 10.5, ?, 85)"),
+             {group, 2 * sign});
+        exec(QStringLiteral("INSERT INTO SalesDetail VALUES (202403, ?, '0009', 'B2', '面包', '个', 4, ?, -1)"),
+             {group, sign});
+    }
+};
+
+TEST_F(SaleBillPageTest, SaleWithACardAndLineDiscounts)
+{
+    addSale(1, QStringLiteral("销"), 1, 1, 95, QStringLiteral("A0001"), 20, 2);
+    PrintBillPage(QStringLiteral("会员结帐单"), 1, QStringLiteral("MRPRN=T"));
+    const QStringList texts = rec.texts();
+    const QString rule = QStringLiteral(" ") + QString(51, QChar(0x2500));
+    EXPECT_EQ(texts.mid(0, 6), QStringList({"销售单", "单号：销-0009", "仓库：前台", "卡号：A0001", "客户：客户",
+                                            "日期：2024-03-05"}));
+    EXPECT_EQ(texts[6], rule);
+    EXPECT_TRUE(texts[7].endsWith(QStringLiteral("金额           折扣")));
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("A1")), 7),
+              QStringList({"A1", "饮料", "瓶", "       10.50", "        2.00", "       21.00", "85%"}));
+    // A line without a rate leaves the discount column empty.
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("B2")), 7),
+              QStringList({"B2", "面包", "个", "        4.00", "        1.00", "        4.00", rule}));
+    EXPECT_EQ(withPrefix(QStringLiteral("合计"), 1), QStringList({"合计大写：￥贰拾伍元整", "合计金额:        25.00"}));
+    EXPECT_EQ(withPrefix(QStringLiteral("实收"), 1),
+              QStringList({"实收大写：￥贰拾贰元整    折扣：95折", "实收金额：        22.00"}));
+    EXPECT_TRUE(texts.contains(QStringLiteral("本次积分：22")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("累计积分：122")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("刷卡金额：￥20.00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("卡余额：￥480.00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("现金收款：￥2.00  ")));
+    // The footnote and the maker in place of the signatures.
+    EXPECT_TRUE(texts.contains(QStringLiteral("谢谢惠顾")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("制单人：")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("发货人：")));
+}
+
+TEST_F(SaleBillPageTest, ReturnWithoutACard)
+{
+    addSale(2, QStringLiteral("退"), -1, 0, 100, QStringLiteral("  "), 0, 0);
+    PrintBillPage(QStringLiteral("销售退货单"), 2, QStringLiteral("MRPRN=T"));
+    const QStringList texts = rec.texts();
+    EXPECT_EQ(texts[0], QStringLiteral("销售退货单"));
+    EXPECT_EQ(texts[6], QStringLiteral(" ") + QString(47, QChar(0x2500)));
+    EXPECT_FALSE(texts[7].contains(QStringLiteral("折扣")));
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("A1")), 6),
+              QStringList({"A1", "饮料", "瓶", "       10.50", "        2.00", "       21.00"}));
+    EXPECT_EQ(withPrefix(QStringLiteral("实退"), 1),
+              QStringList({"实退大写：￥贰拾贰元整    折扣：", "实退金额：        22.00"}));
+    EXPECT_EQ(withPrefix(QStringLiteral("现金"), 1), QStringList({"现金退款：￥0.00"}));
+    EXPECT_TRUE(withPrefix(QStringLiteral("本次积分"), 1).isEmpty());
+}
+
+TEST_F(SaleBillPageTest, PagesOfASaleAndItsPdf)
+{
+    linesPerPage(1);
+    addSale(3, QStringLiteral("销"), 1, 0, -1, QString(), 0, 22);
+    const QString pdf = path(QStringLiteral("sale.pdf"));
+    print::Printer().SetPdfFile(pdf);
+    PrintBillPage(QStringLiteral("销售单"), 3, QStringLiteral("MRPRN=T"));
+    print::Printer().SetPdfFile(QString());
+    ASSERT_EQ(rec.documents, 2);
+    EXPECT_EQ(withPrefix(QStringLiteral("小计"), 1), QStringList({"小计大写：￥贰拾壹元整", "小计:        21.00"}));
+    EXPECT_TRUE(withPrefix(QStringLiteral("实收"), 1).isEmpty());
+    EXPECT_EQ(withPrefix(QStringLiteral("实收"), 2).size(), 2);
+    EXPECT_EQ(withPrefix(QStringLiteral("现金收款"), 2), QStringList({"现金收款：￥22.00"}));
+
+    // Each page is a document of its own; the file holds the last, a page long.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 }
 
 } // namespace
