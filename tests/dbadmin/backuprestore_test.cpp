@@ -1,6 +1,7 @@
 // Backup and restore of the account-set file: BackupDbFile and RestoreDbFile with their
 // questions and messages, on real account sets in the test's folder.
 #include "common/testing.h"
+#include "core/aisfilehold.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "dbadmin/backuprestore.h"
@@ -372,6 +373,13 @@ TEST_F(BackupRestoreTest, RestoreRefusedWhileTheAccountSetIsOpenElsewhere)
              G().AisDbName = QStringLiteral("a.ais");
              EXPECT_EQ(OpenAisDB(false), QString());
              return std::shared_ptr<void>(nullptr, [](void*) { ResetAisConnection(); });
+         }},
+        {"a workstation with the account set open in its main window",
+         [this] {
+             G().DataPath = home;
+             G().AisDbName = QStringLiteral("a.ais");
+             EXPECT_EQ(HoldAisFile(), QString());
+             return std::shared_ptr<void>(nullptr, [](void*) { ReleaseAisFile(); });
          }},
         {"another workstation",
          [this] {
