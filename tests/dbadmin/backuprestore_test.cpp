@@ -443,6 +443,15 @@ TEST_F(BackupRestoreTest, GoodRestoreReplacesTheAccountSetAndItsLeftovers)
     // The next login opens the restored account set.
     db::Connection conn;
     ASSERT_TRUE(conn.Open(db));
+    {
+        // Read as the program reads it, so a WAL played into the file would show here.
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FNo FROM BackupProbe ORDER BY FNo"), conn));
+        QStringList values;
+        for (; !rs.Eof(); rs.MoveNext())
+            values << rs.Fields(0).Value().toString();
+        EXPECT_EQ(values.join(u','), QStringLiteral("1,2,3"));
+    }
     db::Recordset operators;
     ASSERT_EQ(OpenOperatorList(conn, operators), QString());
     const LoginCheck login = CheckLogin(conn, operators, LoginModeBackOffice, QStringLiteral("ADMIN"), QString());
