@@ -1,5 +1,6 @@
 #include "core/dbconn.h"
 
+#include "core/aisfilehold.h"
 #include "core/dberrortext.h"
 #include "core/globals.h"
 #include "platform/db/recordset.h"
@@ -145,8 +146,34 @@ QString CloseAisDB(bool showError)
     return QString();
 }
 
+namespace {
+db::Connection& heldAisFile()
+{
+    static db::Connection connection;
+    return connection;
+}
+} // namespace
+
+QString HoldAisFile()
+{
+    if (heldAisFile().Open(AisDbPath()))
+        return QString();
+    return heldAisFile().LastError().Description;
+}
+
+void ReleaseAisFile()
+{
+    heldAisFile().Close();
+}
+
+bool AisFileHeld()
+{
+    return heldAisFile().State() == db::adStateOpen;
+}
+
 void ResetAisConnection()
 {
+    ReleaseAisFile();
     AisConnection().Close();
     AisOpenCount = 0;
     AisOpenDbName.clear();

@@ -76,6 +76,23 @@ QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts)
     return error;
 }
 
+QString SaveBackupPath(const QString& posFile, const QString& target)
+{
+    db::Connection conn;
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile, false);
+    if (!openError.isEmpty())
+        return QStringLiteral("打开工作端设置数据库错误。") + CrLf + openError;
+
+    qint64 changed = 0;
+    QString error;
+    if (!conn.Execute(QStringLiteral("UPDATE MMPosSet SET  FBackupPath = ?"), {vb::Variant(target)}, &changed))
+        error = QStringLiteral("更新工作端设置表失败。") + CrLf + conn.LastError().Description;
+    else if (changed < 1)
+        error = QStringLiteral("更新工作端设置表失败。") + CrLf + QStringLiteral("工作端设置表中没有记录。");
+    CloseDatabase(&conn, false);
+    return error;
+}
+
 QString TestConnectionFile(const QString& folder, const QString& database, const QString& programFolder)
 {
     QString base = folder.isEmpty() ? programFolder : folder;

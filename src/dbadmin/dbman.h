@@ -45,6 +45,11 @@ QString WithoutTrailingSeparator(const QString& folder);
 // the error box: "打开工作端设置数据库错误。" or "更新工作端设置表失败。", CR LF, the reason.
 QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts);
 
+// Remembers the backup target in the workstation file `posFile`: FBackupPath of its one row
+// becomes `target`, exactly as typed. "" on success, otherwise the text of the error box:
+// "打开工作端设置数据库错误。" or "更新工作端设置表失败。", CR LF, the reason.
+QString SaveBackupPath(const QString& posFile, const QString& target);
+
 // The account-set file a test opens: the folder as typed (the program folder when empty),
 // a separator, the database name.
 QString TestConnectionFile(const QString& folder, const QString& database, const QString& programFolder);

@@ -1,5 +1,7 @@
 #include "dbadmin/dlgdbman.h"
 
+#include "dbadmin/backuprestore.h"
+#include "dbadmin/dbfile.h"
 #include "core/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -32,10 +34,15 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString CmdExit = QStringLiteral("退出");
 const QString CmdSave = QStringLiteral("保存连接");
 const QString CmdTest = QStringLiteral("测试连接");
+const QString CmdBackup = QStringLiteral("开始备份");
+const QString CmdRestore = QStringLiteral("开始恢复");
 
 QString realFileDialog(const QString& title, const QString& filter, const QString& initial)
 {
     QFileDialog dialog(QApplication::activeWindow(), title, QFileInfo(initial).absolutePath(), filter);
+    // Qt's own dialog matches the filters without regard to case, so that "*.BK" also lists the
+    // ".bk" files the backup writes (a desktop's native dialog may not).
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.selectFile(QFileInfo(initial).fileName());
@@ -253,7 +260,7 @@ void dlgDBMan::setUpMode()
     } else {
         LabBT->setText(restore ? QStringLiteral("帐务数据库恢复：") : QStringLiteral("帐务数据库备份："));
         Frame[2]->show();
-        Cmd[0]->setText(restore ? QStringLiteral("开始恢复") : QStringLiteral("开始备份"));
+        Cmd[0]->setText(restore ? CmdRestore : CmdBackup);
         Cmd[1]->setText(CmdExit);
         Cmd[2]->hide();
         Cmd[3]->hide();
@@ -291,6 +298,8 @@ void dlgDBMan::CmdClick(int index)
             saveConnection();
         else if (caption == CmdTest)
             testConnection();
+        else if (caption == CmdBackup || caption == CmdRestore)
+            backupOrRestore(caption == CmdRestore);
     } catch (const vb::VbError& e) {
         MsgBox(StepText + CrLf + e.description(), vbCritical, G().AppTitle);
     }
@@ -335,8 +344,41 @@ void dlgDBMan::testConnection()
         MsgBox(QStringLiteral("测试连接成功！"), vbInformation, QStringLiteral("测试连接"));
 }
 
+void dlgDBMan::backupOrRestore(bool restore)
+{
+    Globals& g = G();
+    if (txtField[5]->text().isEmpty()) {
+        StepText = restore ? QStringLiteral("恢复备份目标文件未指定！") : QStringLiteral("备份目标文件未指定！");
+        MsgBox(StepText, vbCritical, g.AppTitle);
+        return;
+    }
+    LabState->setText((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［"))
+                      + txtField[3]->text() + QStringLiteral("］，请稍等......"));
+    PicState->show();
+    setCursor(Qt::WaitCursor);
+    repaint();
+
+    const QString backupFile = BackupFileFor(txtField[5]->text());
+    txtField[4]->setText(WithoutTrailingSeparator(txtField[4]->text()));
+    const QString databaseFile = AccountSetFileFor(txtField[4]->text(), txtField[3]->text(), ProgramHome());
+
+    StepText = restore ? RestoreDbFile(databaseFile, backupFile) : BackupDbFile(databaseFile, backupFile);
+    if (StepText == u"CANCEL" || StepText == u"ERROR")
+        return;
+
+    StepText = SaveBackupPath(PosConfigFile(), txtField[5]->text());
+    if (!StepText.isEmpty()) {
+        MsgBox(StepText, vbCritical, g.AppTitle);
+        return;
+    }
+    PicState->hide();
+    MsgBox(restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！"), vbInformation,
+           QStringLiteral("提示"));
+}
+
 void dlgDBMan::exitCleanUp()
 {
+    unsetCursor();
     LabState->clear();
     PicState->hide();
     StepText.clear();

@@ -1,8 +1,10 @@
 #pragma once
 // dlgDBMan: the database tool dialog ("数据库工具"). In mode "连接数据库设置" the operator sets
 // where the account-set database lies (folder and file name, kept in MMPosSet of the
-// workstation file), saves it with 保存连接 and tries it with 测试连接. The modes "备份" and
-// "恢复" set up their frame and captions; their commands come with backup and restore.
+// workstation file), saves it with 保存连接 and tries it with 测试连接. In the modes "备份" and
+// "恢复" the operator names a backup file; 开始备份 copies the account-set file named by the
+// workstation file into it, 开始恢复 puts its content in the account set's place (the account set
+// stays closed afterwards: the next login opens it), and the target typed is remembered.
 //
 // Opening: DBManParam.Mode = the mode; construct; load(); unless DBManParam.Mode is "ERROR"
 // show it with ShowModal. The opener reads nothing back; the outcome is in the workstation
@@ -56,6 +58,7 @@ private:
     void CmdBrowseClick();
     void saveConnection();
     void testConnection();
+    void backupOrRestore(bool restore);
     void exitCleanUp();
 
     VbForm form_{this};

@@ -1,5 +1,6 @@
 #include "shell/frmmain.h"
 
+#include "core/aisfilehold.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -457,6 +458,8 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         rs.Close();
         CloseAisDB(true);
         StepText.clear();
+        // Held until CloseAis: a restore at another workstation refuses while it is open here.
+        HoldAisFile();
     } catch (const vb::VbError& e) {
         return errorExit(e.description());
     } catch (const std::exception& e) {
@@ -526,6 +529,7 @@ bool frmMain::CloseAis()
     AisOpenCount = 1;
     if (!CloseAisDB(true).isEmpty())
         return false;
+    ReleaseAisFile();
     mnuPad[1]->menuAction()->setVisible(false);
     mnuPad[2]->menuAction()->setVisible(false);
     mnuPad[3]->menuAction()->setVisible(false);

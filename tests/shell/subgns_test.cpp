@@ -3,6 +3,8 @@
 // manual.
 #include "shell_fixture.h"
 
+#include "core/aisfilehold.h"
+
 #include <QFile>
 
 using namespace testing_support;
@@ -192,6 +194,7 @@ TEST_F(DispatcherTest, RestoreAsksThenClosesTheAccountSetFirst)
     frmMain& w = ready(QStringLiteral("ALL=T"));
     w.subGNs(QStringLiteral("报表中心"), QStringLiteral("400"));
     ASSERT_EQ(childCount(), 2);
+    EXPECT_TRUE(AisFileHeld());   // the open account set keeps its file
     const QString question = QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？");
 
     // No: nothing is closed, nothing opens.
@@ -212,6 +215,7 @@ TEST_F(DispatcherTest, RestoreAsksThenClosesTheAccountSetFirst)
     w.subGNs(QStringLiteral("恢复"));
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(visibleButtons().size(), 12);
+    EXPECT_TRUE(AisFileHeld());
 
     // Yes: every child closes, the account set closes, then the dialog in restore mode.
     report->refuseClose = false;
@@ -219,6 +223,7 @@ TEST_F(DispatcherTest, RestoreAsksThenClosesTheAccountSetFirst)
     expectModal(QStringLiteral("dlgDBMan"), [this](StandInWindow&) {
         EXPECT_EQ(childCount(), 0);
         EXPECT_EQ(visibleButtons(), QStringList{"退出系统"});
+        EXPECT_FALSE(AisFileHeld());   // a restore here is not refused by this workstation
     });
     w.subGNs(QStringLiteral("恢    复"));
     EXPECT_EQ(opened(), QStringList{"dlgDBMan Mode=恢复"});
