@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "platform/vbrt/vbrt.h"
+#include "schema/mastertables.h"
 #include "schema/systemtables.h"
 
 #include <QFileInfo>
@@ -10,6 +11,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
 {
     static const std::vector<AccountSetArea> areas = {
         {QStringLiteral("系统表"), &SystemTablesSteps},
+        {QStringLiteral("基础资料"), &MasterTablesSteps},
     };
     return areas;
 }
