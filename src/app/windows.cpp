@@ -2,6 +2,7 @@
 
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "masterdata/dlgset.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
@@ -17,4 +18,5 @@ void registerAllWindows()
     registerAboutWindow();
     registerPowerSetWindow();
     registerOptionsWindow();
+    registerMasterDataWindows();
 }
