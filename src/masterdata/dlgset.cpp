@@ -9,12 +9,14 @@
 #include "masterdata/listwindow.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/recordsetmodel.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 
 #include <QAbstractProxyModel>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,44 +33,24 @@ SetParamRecord SetParam;
 // column from its format-string segment.
 class ListGridModel : public QAbstractProxyModel {
 public:
-    using QAbstractProxyModel::QAbstractProxyModel;
+    explicit ListGridModel(RecordsetModel* source, QObject* parent) : QAbstractProxyModel(parent)
+    {
+        QAbstractProxyModel::setSourceModel(source);
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& a, const QModelIndex& b) { emit dataChanged(mapFromSource(a), mapFromSource(b)); });
+    }
 
     static constexpr int ExpressionRole = Qt::UserRole + 1;
 
-    void setSource(QAbstractItemModel* source)
-    {
-        beginResetModel();
-        if (sourceModel())
-            disconnect(sourceModel(), nullptr, this, nullptr);
-        QAbstractProxyModel::setSourceModel(source);
-        if (source) {
-            connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-            connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
-            connect(source, &QAbstractItemModel::dataChanged, this,
-                    [this](const QModelIndex& a, const QModelIndex& b) {
-                        emit dataChanged(mapFromSource(a), mapFromSource(b));
-                    });
-        }
-        endResetModel();
-    }
-    void setColumns(const std::vector<ListColumn>& columns, const std::vector<Qt::Alignment>& align)
+    void setColumns(const std::vector<ListColumn>& columns)
     {
         columns_ = columns;
-        align_ = align;
-        emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        if (columnCount() > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
-    void clear()
-    {
-        beginResetModel();
-        if (sourceModel())
-            disconnect(sourceModel(), nullptr, this, nullptr);
-        QAbstractProxyModel::setSourceModel(nullptr);
-        columns_.clear();
-        align_.clear();
-        filler_ = 0;
-        endResetModel();
-    }
-    // The total number of rows below the header (data and filler).
+    // The number of rows below the header, data and filler together (never fewer than the data).
     void setTotalRows(int rows)
     {
         const int filler = std::max(0, rows - sourceRows());
@@ -78,7 +60,7 @@ public:
         filler_ = filler;
         endResetModel();
     }
-    int sourceRows() const { return sourceModel() ? sourceModel()->rowCount() : 0; }
+    int sourceRows() const { return sourceModel()->rowCount(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
     {
@@ -93,46 +75,35 @@ public:
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
-        if (parent.isValid())
-            return 0;
-        return sourceModel() ? sourceModel()->columnCount() : int(columns_.size());
+        return parent.isValid() ? 0 : sourceModel()->columnCount();
     }
     QModelIndex mapToSource(const QModelIndex& proxy) const override
     {
-        if (!proxy.isValid() || !sourceModel() || proxy.row() >= sourceRows())
+        if (!proxy.isValid() || proxy.row() >= sourceRows())
             return {};
         return sourceModel()->index(proxy.row(), proxy.column());
     }
     QModelIndex mapFromSource(const QModelIndex& source) const override
     {
-        if (!source.isValid())
-            return {};
-        return index(source.row(), source.column());
+        return source.isValid() ? index(source.row(), source.column()) : QModelIndex();
     }
     QVariant data(const QModelIndex& proxy, int role) const override
     {
-        if (!proxy.isValid())
-            return {};
-        if (role == Qt::TextAlignmentRole) {
-            if (std::size_t(proxy.column()) < align_.size())
-                return QVariant::fromValue(align_[std::size_t(proxy.column())] | Qt::AlignVCenter);
-            return {};
-        }
-        if (proxy.row() >= sourceRows())
+        if (!proxy.isValid() || proxy.row() >= sourceRows())
             return {};
         return sourceModel()->data(mapToSource(proxy), role);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && section >= 0 && std::size_t(section) < columns_.size()) {
+        if (orientation != Qt::Horizontal)
+            return {};
+        if (section >= 0 && std::size_t(section) < columns_.size()) {
             if (role == Qt::DisplayRole)
                 return columns_[std::size_t(section)].ColumnCaption;
             if (role == ExpressionRole)
                 return columns_[std::size_t(section)].FieldExpression;
         }
-        if (orientation == Qt::Vertical)
-            return {};
-        return QAbstractProxyModel::headerData(section, orientation, role);
+        return sourceModel()->headerData(section, orientation, role);
     }
     Qt::ItemFlags flags(const QModelIndex& proxy) const override
     {
@@ -141,15 +112,12 @@ public:
 
 private:
     std::vector<ListColumn> columns_;
-    std::vector<Qt::Alignment> align_;
     int filler_ = 0;
 };
 
 namespace {
 
 const QString kPick = QStringLiteral("获取编码");
-
-QString cut(const QString& s) { return s.trimmed(); }
 
 void applyButton(QPushButton* b, const ListButton& setting)
 {
@@ -189,7 +157,8 @@ dlgSet::dlgSet(QWidget* parent) : QDialog(parent)
     HFG->verticalHeader()->hide();
     HFG->horizontalHeader()->setHighlightSections(false);
     HFG->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid_ = new ListGridModel(this);
+    records_ = new RecordsetModel(this);
+    grid_ = new ListGridModel(records_, this);
     HFG->setModel(grid_);
     HFG->installEventFilter(this);
     EnableWheelPaging(HFG);
@@ -354,8 +323,9 @@ void dlgSet::Refuse(const QString& description)
 void dlgSet::LoadListDefinition(const QString& kindKey)
 {
     // The grid starts empty.
-    grid_->clear();
-    source_ = nullptr;
+    records_->SetRecordset(nullptr);
+    grid_->setColumns({});
+    grid_->setTotalRows(0);
     rowCount_ = 0;
     editorTop_ = 1100;
     editorLeft_ = 1100;
@@ -402,6 +372,7 @@ void dlgSet::LoadListDefinition(const QString& kindKey)
         Refuse(list_.LastError().Description);
         return;
     }
+    LayoutWindow();
     // The first row below the fixed rows is current.
     SetRow(FixedRows());
 }
@@ -430,14 +401,27 @@ void dlgSet::ApplyDefinition(const ListDefinition& d)
     Lab0->adjustSize();
     if (tbsOptions->tabText(0) == u"无")
         tbsOptions->setTabText(0, captionWord_ + QStringLiteral("列表"));
-    LayoutWindow();
 }
 
 bool dlgSet::BindList()
 {
-    source_ = NewRecordsetModel(list_, grid_);
-    grid_->setSource(source_);
-    rowCount_ = grid_->sourceRows();
+    // The cells as the format string aligns them: "<" left, ">" right, "^" centred, no mark
+    // numbers right and texts left; the used mark and the credit column centred.
+    const auto segments = SplitFormatString(BuildFormatString(*def_));
+    std::vector<RecordsetModel::Column> columns;
+    const QStringList fields = list_.FieldNames();
+    for (int c = 0; c < fields.size(); ++c) {
+        RecordsetModel::Column column;
+        column.field = fields[c];
+        const QChar mark = std::size_t(c) < segments.size() ? segments[std::size_t(c)].Align : QChar();
+        column.alignment = mark == u'<' ? Qt::AlignLeft : mark == u'>' ? Qt::AlignRight
+                           : mark == u'^' ? Qt::AlignHCenter : Qt::Alignment();
+        if (c == 0 || (std::size_t(c) < def_->Columns.size() && def_->Columns[std::size_t(c)].ColumnCaption == u"允许挂帐"))
+            column.alignment = Qt::AlignHCenter;
+        columns.push_back(column);
+    }
+    records_->SetRecordset(&list_, std::move(columns));
+    rowCount_ = records_->rowCount();
     FormatListGrid();
     return true;
 }
@@ -446,17 +430,7 @@ void dlgSet::FormatListGrid()
 {
     if (!def_)
         return;
-    // Alignments: the format string's marks; column 0 and the credit column centred.
-    const auto segments = SplitFormatString(BuildFormatString(*def_));
-    std::vector<Qt::Alignment> align;
-    for (std::size_t c = 0; c < def_->Columns.size(); ++c) {
-        const QChar mark = c < segments.size() ? segments[c].Align : QChar();
-        Qt::Alignment a = mark == u'>' ? Qt::AlignRight : mark == u'^' ? Qt::AlignHCenter : Qt::AlignLeft;
-        if (c == 0 || def_->Columns[c].ColumnCaption == u"允许挂帐")
-            a = Qt::AlignHCenter;
-        align.push_back(a);
-    }
-    grid_->setColumns(def_->Columns, align);
+    grid_->setColumns(def_->Columns);
     const int fill = FillerGridRows(rowCount_, visibleRows_, FixedRows());
     grid_->setTotalRows(fill < 0 ? rowCount_ : fill - FixedRows());
     HFG->verticalHeader()->setMinimumSectionSize(0);
@@ -544,7 +518,9 @@ void dlgSet::RefreshList()
     HFG->setUpdatesEnabled(false);
     const int row = Row();
     if (list_.Requery()) {
-        BindList();
+        records_->Refresh();
+        rowCount_ = records_->rowCount();
+        FormatListGrid();
         if (row)
             SetRow(std::min(row, Rows() - 1));
     }

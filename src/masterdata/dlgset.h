@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -30,6 +31,7 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 class ListGridModel;
+class RecordsetModel;
 
 struct SetParamRecord {
     QString Kind;
@@ -117,7 +119,7 @@ private:
     std::optional<ListDefinition> def_;
     db::Recordset list_;
     ListGridModel* grid_ = nullptr;
-    QAbstractItemModel* source_ = nullptr;
+    RecordsetModel* records_ = nullptr;
     std::vector<QString> tabKeys_;
     QString loadedTabKey_;
     QString listMode_;

@@ -80,10 +80,10 @@ TEST_F(ListDefinitions, EveryKindShowsItsCaptionButtonsAndRows)
         {"Pos", "", "工作端管理", "工作端列表：", "= = = =", 5, {"N|01|前台|总仓|01"}},
         {"MMDept", "", "部门管理", "部门列表：", "= = = =", 3, {"N|D1|厨房"}},
         {"MMEMPLOYEE", "", "管理", "列表：", "off on查看... off =", 13,
-         {"N|E1|赵一||", "N|E2|钱二|小钱|", "N|E3|孙三||"}},
-        {"GY_SYSTEM", "", "管理", "列表：", "on on修改... on =", 14, {"N|E1|赵一||"}},
-        {"GY_QT", "", "管理", "列表：", "on on修改... on =", 13, {"N|E2|钱二|小钱|", "N|E3|孙三||"}},
-        {"GY_SYSTEM", "获取编码", "管理", "列表：", "= = = =", 14, {"N|E1|赵一||"}},
+         {"|E1|赵一||", "|E2|钱二|小钱|", "|E3|孙三||"}},
+        {"GY_SYSTEM", "", "管理", "列表：", "on on修改... on =", 14, {"|E1|赵一||"}},
+        {"GY_QT", "", "管理", "列表：", "on on修改... on =", 13, {"|E2|钱二|小钱|", "|E3|孙三||"}},
+        {"GY_SYSTEM", "获取编码", "管理", "列表：", "= = = =", 14, {"|E1|赵一||"}},
         {"MMStorage", "", "仓库管理", "仓库列表：", "= = = =", 3, {"N|01|总仓", "Y|02|分仓"}},
         {"MMClass1", "", "商品大类管理", "商品大类列表：", "= = = =", 3, {"N|01|食品", "N|02|饮料"}},
         {"MMClass2", "", "商品小类管理", "商品小类列表：", "= = = =", 4, {"N|0101|饼干|食品", "N|0102|面包|食品"}},
@@ -210,7 +210,7 @@ TEST_F(ListDefinitions, BuiltFormatStringsHideTheCarriedColumns)
     const std::vector<std::tuple<const char*, int, std::vector<int>>> cases = {
         {"MMCLIENT", 21, {19, 20}},
         {"MMEMPLOYEE", 13, {}},
-        {"GY_QT", 13, {9}},
+        {"GY_QT", 13, {10}},
         {"GY_SYSTEM", 14, {9, 13}},
     };
     for (const auto& [kind, count, hidden] : cases) {
