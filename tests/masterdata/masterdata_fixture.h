@@ -65,9 +65,15 @@ protected:
             "INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'G1', 3)",
             "INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('O''K', 'G1', 1)",
         };
-        // The goods table, in the columns the count cards read, where the goods area has not made it.
+        // The goods table, in the columns the count cards read, where the goods area has not made
+        // it, and the count cards' view with the goods' names as the goods area gives it.
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ICGoods_Stock (FIncode TEXT(20) NOT NULL PRIMARY KEY, "
                             "FName TEXT(50), FUnit TEXT(10))"));
+        exec(QStringLiteral("DROP VIEW CardCnt"));
+        exec(QStringLiteral("CREATE VIEW CardCnt AS SELECT ICCardCnt.FCardNo AS FCardNo, ICCardCnt.FIncode AS FIncode, "
+                            "ICGoods_Stock.FName AS FName, ICGoods_Stock.FUnit AS FUnit, ICCardCnt.FQty AS FQty, "
+                            "ICCardCnt.FFlag AS FFlag FROM ICCardCnt LEFT JOIN ICGoods_Stock "
+                            "ON ICCardCnt.FIncode = ICGoods_Stock.FIncode"));
         for (const char* sql : statements)
             exec(QString::fromUtf8(sql));
         addGoods(QStringLiteral("G1"), QStringLiteral("洗车"), QStringLiteral("次"));
