@@ -3,6 +3,7 @@
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
 #include "masterdata/dlgset.h"
+#include "printing/dlgprnsetup.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
@@ -19,4 +20,5 @@ void registerAllWindows()
     registerPowerSetWindow();
     registerOptionsWindow();
     registerMasterDataWindows();
+    registerPrintingWindows();
 }
