@@ -30,23 +30,12 @@ QString InitHome(const QString& dir)
         return QStringLiteral("无法创建目录：") + home;
 
     const WorkstationPosRow pos{QStringLiteral("1"), InitialAccountSetName, QString()};
-    QString error = CreateAccountSet(aisFile, AccountSetInfo{QStringLiteral("HYK"), {}, {}});
+    // The account set knows this workstation, so that the main window finds its row.
+    AccountSetInfo info{QStringLiteral("HYK"), {}, {}};
+    info.PosNo = pos.PosNo;
+    QString error = CreateAccountSet(aisFile, info);
     if (!error.isEmpty())
         return error;
-
-    // The account set knows this workstation, so that the main window finds its row.
-    {
-        db::Connection conn;
-        if (!conn.Open(aisFile)
-            || !conn.Execute(QStringLiteral("INSERT INTO MMPos (FPosNo, FName) VALUES (?, ?)"),
-                             {vb::Variant(pos.PosNo), vb::Variant(QStringLiteral("本机"))})) {
-            error = conn.LastError().Description;
-            conn.Close();
-            QFile::remove(aisFile);
-            return error;
-        }
-        conn.Close();
-    }
 
     error = CreateWorkstationFile(posFile, pos);
     if (!error.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "masterdata/dlgset.h"
 #include "printing/dlgprnsetup.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
@@ -18,5 +19,6 @@ void registerAllWindows()
     registerAboutWindow();
     registerPowerSetWindow();
     registerOptionsWindow();
+    registerMasterDataWindows();
     registerPrintingWindows();
 }

@@ -258,19 +258,23 @@ int MaxLength(const QWidget* control)
 {
     if (!control)
         return 0;
+    const QVariant kept = control->property(kMaxLength);
+    if (kept.isValid())
+        return kept.toInt();
     if (QLineEdit* e = lineEditOf(const_cast<QWidget*>(control)))
         return e->maxLength() >= QtNoMaxLength ? 0 : e->maxLength();
-    return control->property(kMaxLength).toInt();
+    return 0;
 }
 
 void SetMaxLength(QWidget* control, int length)
 {
     if (!control)
         return;
+    // The limit governs typing only (the key filter counts its bytes): a text that the program
+    // puts into the box is never cut to it, so the line edit itself keeps no limit.
     if (QLineEdit* e = lineEditOf(control))
-        e->setMaxLength(length > 0 ? length : QtNoMaxLength);
-    else
-        control->setProperty(kMaxLength, length > 0 ? length : 0);
+        e->setMaxLength(QtNoMaxLength);
+    control->setProperty(kMaxLength, length > 0 ? length : 0);
 }
 
 // ---- binding ----------------------------------------------------------------------------------

@@ -31,8 +31,9 @@ class Recordset;
 QString DataField(const QWidget* control);
 void SetDataField(QWidget* control, const QString& field);
 
-// The length limit: a line edit's maxLength (or an editable combo box's), 0 for no limit;
-// other controls keep it as a property of the widget.
+// The length limit in bytes, 0 for no limit: as SetMaxLength kept it on the widget, else a
+// line edit's maxLength (or an editable combo box's). The limit governs what the operator
+// types; a text the program sets is not cut to it.
 int MaxLength(const QWidget* control);
 void SetMaxLength(QWidget* control, int length);
 

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/goodstables.h"
+#include "schema/mastertables.h"
 #include "schema/systemtables.h"
 
 #include <QFileInfo>
@@ -11,6 +12,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
 {
     static const std::vector<AccountSetArea> areas = {
         {QStringLiteral("系统表"), &SystemTablesSteps},
+        {QStringLiteral("基础资料"), &MasterTablesSteps},
         {QStringLiteral("商品"), &GoodsTablesSteps},
     };
     return areas;

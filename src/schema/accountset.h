@@ -26,6 +26,7 @@ struct AccountSetInfo {
     QString SeriesCode;      // "JXC", "HYK" or "POS": the kind of account set (FType, FPrjName)
     QString ProgramVersion;  // FProgramVersion; empty: the running program's version numbers
     QDateTime CreatedAt;     // FCtDate; invalid: now
+    QString PosNo = {};      // this workstation's number, seeded into MMPos; empty: no row
 };
 
 // What an area's step list may use of the account set being made.

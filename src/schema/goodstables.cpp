@@ -11,21 +11,6 @@ const QStringList& GoodsPropertyNames()
 
 namespace {
 
-// The master rows the goods views join. The master-data area creates these tables with
-// all their columns; the goods area only makes sure that what its views read is there.
-void masterTables(SchemaSteps& steps)
-{
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS MMCust (FNo TEXT(6) NOT NULL PRIMARY KEY, FName TEXT(50), FFlag TEXT(1))")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS MMClass1 (FClass1 TEXT(12) NOT NULL PRIMARY KEY, FClass1No LONG, "
-        "FFlag TEXT(1), FMarkExp TEXT(255), FRebateExp TEXT(255), FRebateLowSet DOUBLE DEFAULT 0)")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS MMClass2 (FClass1 TEXT(12) NOT NULL, FClass2 TEXT(12) NOT NULL, "
-        "FClass2No LONG, FFlag TEXT(1), FMarkExp TEXT(255), FRebateExp TEXT(255), "
-        "FRebateLowSet DOUBLE DEFAULT 0, PRIMARY KEY (FClass1, FClass2))")));
-}
-
 void goodsTable(SchemaSteps& steps)
 {
     // Only the code is unique in the database: the mnemonic and the main bar code may repeat
@@ -180,7 +165,6 @@ void goodsViews(SchemaSteps& steps)
 SchemaSteps GoodsTablesSteps(const AccountSetContext&)
 {
     SchemaSteps steps;
-    masterTables(steps);
     goodsTable(steps);
     goodsViews(steps);
     return steps;

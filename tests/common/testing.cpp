@@ -325,5 +325,6 @@ static void mouse(QWidget* w, QPoint at, bool twice)
 void click(QWidget* w) { mouse(w, w->rect().center(), false); }
 void click(QWidget* w, QPoint at) { mouse(w, at, false); }
 void doubleClick(QWidget* w) { mouse(w, w->rect().center(), true); }
+void doubleClick(QWidget* w, QPoint at) { mouse(w, at, true); }
 
 } // namespace testing_support

@@ -179,6 +179,7 @@ void pressKeypadPlus(QWidget* w);
 void click(QWidget* w);                    // left click in the middle of the widget
 void click(QWidget* w, QPoint at);         // left click at a point of the widget
 void doubleClick(QWidget* w);
+void doubleClick(QWidget* w, QPoint at);   // at a point of the widget
 
 // The widget that currently has the keyboard focus in `w`'s window.
 QWidget* focused(QWidget* w);

@@ -188,6 +188,23 @@ TEST(KeyFilter, PercentGoesToTheEndWhereverTheCaretStands)
     EXPECT_EQ(box->text(), "-12%");
 }
 
+TEST(KeyFilter, TheLimitStopsTypingButNotATextThatTheProgramSets)
+{
+    BoxWindow w(1);
+    QLineEdit* box = w.txtField[0];
+    box->setText("C100");
+    SetMaxLength(box, 3);
+    EXPECT_EQ(box->text(), "C100");
+    EXPECT_EQ(MaxLength(box), 3);
+    box->setText("C1000");
+    EXPECT_EQ(box->text(), "C1000");
+    box->clear();
+    box->setFocus();
+    InstallKeyFilter(box);
+    typeText(box, "C1000");
+    EXPECT_EQ(box->text(), "C10");
+}
+
 TEST(KeyFilter, ASelectionIsNotMeasuredAgainstTheLimit)
 {
     BoxWindow w(1);
