@@ -144,6 +144,23 @@ QString CloseAisDB(bool showError)
     return QString();
 }
 
+QString AisLease::Take(bool showError)
+{
+    if (held_)
+        return QString();
+    const QString error = OpenAisDB(showError);
+    held_ = error.isEmpty();
+    return error;
+}
+
+QString AisLease::Release(bool showError)
+{
+    if (!held_)
+        return QString();
+    held_ = false;
+    return CloseAisDB(showError);
+}
+
 void ResetAisConnection()
 {
     AisConnection().Close();
