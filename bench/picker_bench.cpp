@@ -1,7 +1,8 @@
 // A picker over 1,000,000 rows: the list window opens its recordset, shows it in the list
 // view (RecordsetView over RecordsetModel) and finds a row by the start of its code, against
 // the raw query doing the same work (every row read, the code compared).
-//   - Open: the query read into the recordset and the view laid out and painted once.
+//   - Open: the query read into the recordset and the view laid out and painted once (the
+//     recordset's own share is measured apart).
 //   - Find: from the first row to a code near the end (the worst case of a forward search).
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -85,6 +86,18 @@ void BM_PickerOpen(benchmark::State& state)
         view.SetRecordset(&rs, {{"FCode", "编码"}, {"FName", "名称"}, {"FPrice", "单价"}, {"FQty", "数量"}});
         view.grab();   // lays out and paints the visible rows
         if (view.Model()->rowCount() != kRows) std::abort();
+    }
+}
+
+// The recordset alone: what the picker's open costs before the list shows anything.
+void BM_RecordsetOpen(benchmark::State& state)
+{
+    prepareFile();
+    db::Connection c;
+    if (!c.Open(file())) std::abort();
+    for (auto _ : state) {
+        db::Recordset rs;
+        if (!rs.Open(QString::fromLatin1(kSql), c) || rs.RecordCount() != kRows) std::abort();
     }
 }
 
@@ -175,6 +188,7 @@ void BM_RawIndexedLookup(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordsetOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PickerFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFind)->Unit(benchmark::kMillisecond);
