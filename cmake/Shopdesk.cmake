@@ -26,17 +26,38 @@ function(pos_add_library target)
   endif()
 endfunction()
 
-# Qt's headers are large; each target precompiles the ones every window pulls in.
-# Libraries without widgets (CORE_ONLY) get the QtCore part only.
+# Qt's headers are large. One precompiled header serves every library and one (with
+# GoogleTest and Qt Test) every test executable: built once, reused by each target, instead of
+# one per target. A library without widgets (CORE_ONLY) is compiled against the same header
+# (it sees the widget headers but uses none); it links nothing more than it did.
+set(POS_PCH_HEADERS <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QMap> <QVector>
+                    <QObject> <QPointer> <QWidget> <QDialog> <QLineEdit> <QLabel> <QPushButton>
+                    <vector> <memory> <functional> <optional> <map>)
+
+function(pos_add_shared_pch)
+  file(WRITE ${CMAKE_BINARY_DIR}/pos_pch.cpp "// The translation unit that builds the shared precompiled header.\n")
+  add_library(pos_pch OBJECT ${CMAKE_BINARY_DIR}/pos_pch.cpp)
+  target_link_libraries(pos_pch PRIVATE Qt6::Widgets)
+  target_precompile_headers(pos_pch PRIVATE ${POS_PCH_HEADERS})
+endfunction()
+
 function(pos_use_pch target)
   cmake_parse_arguments(ARG "CORE_ONLY" "" "" ${ARGN})
-  set(headers <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QMap> <QVector>
-              <vector> <memory> <functional> <optional>)
-  if(NOT ARG_CORE_ONLY)
-    list(APPEND headers <QWidget> <QDialog> <QLineEdit> <QLabel> <QPushButton>)
+  if(ARG_CORE_ONLY)
+    target_include_directories(${target} PRIVATE
+      $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
+      $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+      $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_COMPILE_DEFINITIONS>
+      $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_COMPILE_DEFINITIONS>)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  target_precompile_headers(${target} REUSE_FROM pos_pch)
 endfunction()
+
+# The test header: the library header's contents with GoogleTest and Qt Test, built with
+# pos_testing and reused by every test executable.
+set(POS_TEST_PCH_HEADERS ${POS_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy>
+                         <QTemporaryDir> <QApplication>)
 
 function(pos_add_test target)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
@@ -48,7 +69,11 @@ function(pos_add_test target)
   endforeach()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE pos_testing ${ARG_LINKS})
-  pos_use_pch(${target})
+  target_precompile_headers(${target} REUSE_FROM pos_testing)
+  # The test files of an area compile as a few large units: each pays for its headers once.
+  # Fixtures in anonymous namespaces then sit in an included file, which GCC would warn about.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   # One CTest entry per executable keeps the run short; --gtest_brief keeps the log readable.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES

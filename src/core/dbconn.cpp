@@ -171,6 +171,23 @@ bool AisFileHeld()
     return heldAisFile().State() == db::adStateOpen;
 }
 
+QString AisLease::Take(bool showError)
+{
+    if (held_)
+        return QString();
+    const QString error = OpenAisDB(showError);
+    held_ = error.isEmpty();
+    return error;
+}
+
+QString AisLease::Release(bool showError)
+{
+    if (!held_)
+        return QString();
+    held_ = false;
+    return CloseAisDB(showError);
+}
+
 void ResetAisConnection()
 {
     ReleaseAisFile();

@@ -70,6 +70,27 @@ QString OpenAisDB(bool showError);
 // Gives the shared connection back; the call that brings the count to 0 closes it.
 QString CloseAisDB(bool showError);
 
+// A hold on the shared connection for as long as the lease lives: Take() opens it (or counts
+// one more holder), Release() or the end of the lease gives it back, once. A window keeps one
+// as a member and takes it in its load step; nobody sets the count by hand.
+class AisLease {
+public:
+    AisLease() = default;
+    ~AisLease() { Release(false); }
+    AisLease(const AisLease&) = delete;
+    AisLease& operator=(const AisLease&) = delete;
+
+    // "" when the connection is held (also when it was already); else the error's description
+    // (shown when `showError` is set) and nothing is held.
+    QString Take(bool showError);
+    // Gives the connection back when this lease holds it; "" or the description of a failed close.
+    QString Release(bool showError);
+    bool Held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 // Closes the shared connection and puts the count, the remembered file name and TransState
 // back to their state at start (for tests, and for nothing else).
 void ResetAisConnection();

@@ -26,7 +26,7 @@ QPointer<FrmWait>& openWindow()
 } // namespace
 
 FrmWait::FrmWait(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : VbWindow<QWidget>(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips(6870), Twips(1275));
@@ -53,7 +53,7 @@ FrmWait::FrmWait(QWidget* parent)
     }
 }
 
-void FrmWait::load()
+void FrmWait::FormLoad()
 {
     WaitParam.Message = vb::Trim(WaitParam.Message);
     WaitParam.FontName = vb::Trim(WaitParam.FontName);
@@ -84,10 +84,9 @@ void FrmWait::paintEvent(QPaintEvent*)
     p.drawLine(Twips(6855), Twips(15), Twips(6855), Twips(1260));
 }
 
-void FrmWait::closeEvent(QCloseEvent* event)
+void FrmWait::FormUnload()
 {
     WaitParam = WaitParamRecord();
-    event->accept();
 }
 
 FrmWait* ShowFrmWait(QWidget* owner)

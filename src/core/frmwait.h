@@ -11,33 +11,40 @@
 //   UnloadFrmWait();                     // also on the error paths
 //
 // At most one wait window exists; unloading it empties WaitParam.
+#include <QObject>
 #include <QString>
 #include <QWidget>
+
+#include "platform/ui/vbwindow.h"
 
 class QLabel;
 
 // The wait window's parameter record. Empty elements keep the window's design.
 struct WaitParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Message MEMBER Message)
+    Q_PROPERTY(QString FontName MEMBER FontName)
+    Q_PROPERTY(QString FontSize MEMBER FontSize)
+public:
     QString Message;    // the text shown
     QString FontName;   // its font
     QString FontSize;   // its size in points, as text
 };
 extern WaitParamRecord WaitParam;
 
-class FrmWait : public QWidget {
+class FrmWait : public VbWindow<QWidget> {
 public:
     explicit FrmWait(QWidget* parent = nullptr);
-
-    // Takes the texts of WaitParam (trimmed, and stored back trimmed). A FontSize that is no
-    // number throws vb::VbError 13 (type mismatch) for the opener's error handling.
-    void load();
 
     QLabel* PicAVI = nullptr;   // the still picture
     QLabel* lblBT = nullptr;    // the message
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;   // empties WaitParam
+    // load(): takes the texts of WaitParam (trimmed, and stored back trimmed). A FontSize
+    // that is no number throws vb::VbError 13 (type mismatch) for the opener's error handling.
+    void FormLoad() override;
+    void FormUnload() override;   // empties WaitParam
 };
 
 // Creates the wait window (replacing one still open), loads it, shows it without waiting and

@@ -2,12 +2,17 @@
 // The work of the database tool dialog (dlgDBMan) without widgets: the clean-up of its boxes,
 // the folder rule, saving the connection settings into the workstation file and testing a
 // connection to an account-set file.
+#include <QObject>
 #include <QString>
 
 namespace db { class Connection; }
 
 // The dialog's parameter record.
 struct DBManParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString DbName MEMBER DbName)
+public:
     QString Mode;     // in: "连接数据库设置", "备份" or "恢复"; out: "" after a good load,
                       // "ERROR" after a failed one, "OK" after 退出
     QString DbName;   // not used by the three modes

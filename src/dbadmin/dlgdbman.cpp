@@ -84,7 +84,7 @@ DbManFileDialog SetDbManFileDialog(DbManFileDialog dialog)
 }
 
 dlgDBMan::dlgDBMan(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("dlgDBMan"));
     setWindowTitle(QStringLiteral("数据库工具"));
@@ -181,7 +181,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
 
 dlgDBMan::~dlgDBMan() = default;
 
-void dlgDBMan::load()
+void dlgDBMan::FormLoad()
 {
     mode_ = vb::Trim(DBManParam.Mode);
     DBManParam.Mode.clear();
@@ -432,9 +432,8 @@ void dlgDBMan::CmdBrowseClick()
 void registerDbAdminWindows()
 {
     RegisterWindow(QStringLiteral("dlgDBMan"), WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new dlgDBMan(owner); },
-        .load = [](QWidget& w) { static_cast<dlgDBMan&>(w).load(); },
-        .record = RecordFields(DBManParam, {{"Mode", &DBManParamRecord::Mode},
-                                            {"DbName", &DBManParamRecord::DbName}}),
+        .create = CreateWindow<dlgDBMan>,
+        .load = {},
+        .record = GadgetRecord(DBManParam),
     });
 }

@@ -11,6 +11,7 @@
 // file.
 #include "dbadmin/dbman.h"
 #include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,13 +29,11 @@ class QPushButton;
 using DbManFileDialog = std::function<QString(const QString& title, const QString& filter, const QString& initial)>;
 DbManFileDialog SetDbManFileDialog(DbManFileDialog dialog);
 
-class dlgDBMan : public QDialog {
+class dlgDBMan : public VbDialog {
     Q_OBJECT
 public:
     explicit dlgDBMan(QWidget* parent = nullptr);
     ~dlgDBMan() override;
-
-    void load();
 
     QLabel* LabBT = nullptr;
     QWidget* picOptions = nullptr;
@@ -51,6 +50,9 @@ public:
 
     // The walk of the movement keys, as the window uses it.
     QWidget* SetFocusByCode(int code) { return form_.SetFocusByCode(code); }
+
+protected:
+    void FormLoad() override;   // load(): the mode from DBManParam, the settings into the boxes
 
 private:
     void setUpMode();

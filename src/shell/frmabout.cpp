@@ -41,7 +41,7 @@ void setSized(QLabel* label, const QString& text)
 } // namespace
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
@@ -86,7 +86,7 @@ frmAbout::frmAbout(QWidget* parent)
     // Esc rejects the dialog, which closes it as 确定 does.
 }
 
-void frmAbout::load()
+void frmAbout::FormLoad()
 {
     Globals& g = G();
     setSized(lblVersion, QStringLiteral("版本： V") + g.SeriesNo);
@@ -130,8 +130,8 @@ void frmAbout::load()
 void registerAboutWindow()
 {
     RegisterWindow(QStringLiteral("frmAbout"), WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new frmAbout(owner); },
-        .load = [](QWidget& w) { static_cast<frmAbout&>(w).load(); },
+        .create = CreateWindow<frmAbout>,
+        .load = {},
         .record = {},
     });
 }

@@ -153,7 +153,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // ---- construction -----------------------------------------------------------------------------
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+frmMain::frmMain(QWidget* parent) : VbWindow<QMainWindow>(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
@@ -298,7 +298,7 @@ void frmMain::showError(const QString& description)
         MsgBox(StepText + CrLf + description, vbCritical, G().AppTitle);
 }
 
-void frmMain::load()
+void frmMain::FormLoad()
 {
     Globals& g = G();
     StepText = StartFailed;
@@ -827,18 +827,18 @@ QAction* frmMain::toolButton(const QString& key) const
 
 // ---- closing ----------------------------------------------------------------------------------
 
-void frmMain::closeEvent(QCloseEvent* event)
+bool frmMain::QueryUnload()
 {
-    if (ConfirmExit() || !closeChildWindows()) {
-        event->ignore();
-        return;
-    }
+    return !ConfirmExit() && closeChildWindows();
+}
+
+void frmMain::FormUnload()
+{
     if (!isMinimized()) {
         const QRect r = geometry();
         RegSetMainWindowPlace(MainWindowPlace{ToTwips(r.x()), ToTwips(r.y()), ToTwips(r.width()),
                                               ToTwips(r.height())});
     }
-    event->accept();
     G().MainForm = nullptr;
     EndProgram();
 }

@@ -7,6 +7,8 @@
 // load(), which shows the window, opens the account set and runs the start-up reminders.
 // Other windows reach it through TheMainForm().
 #include <QMainWindow>
+
+#include "platform/ui/vbwindow.h"
 #include <QString>
 
 #include <array>
@@ -27,16 +29,11 @@ inline constexpr int FunctionGroupMenus = 15;
 // The file name of the operating manual in the program folder.
 inline const QString ManualFileName = QStringLiteral("操作手册.doc");
 
-class frmMain : public QMainWindow {
+class frmMain : public VbWindow<QMainWindow> {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
-
-    // The window's load: caption, position, status bar, function menu, toolbar, background
-    // picture; shows the window, opens the account set AisKindText/AisDbName and, when it is
-    // started, runs the start-up reminders. Errors are reported in a box; the window stays.
-    void load();
 
     // Closes the open account set and opens the given one in the shell. True when it is open.
     bool OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0);
@@ -87,7 +84,14 @@ public:
     int shownGroupCount() const { return shownGroups_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // load(): caption, position, status bar, function menu, toolbar, background picture;
+    // shows the window, opens the account set AisKindText/AisDbName and, when it is started,
+    // runs the start-up reminders. Errors are reported in a box; the window stays.
+    void FormLoad() override;
+    // Closing asks "是否确认退出本系统？" and closes the child windows; false keeps it open.
+    bool QueryUnload() override;
+    // Stores the position (unless minimised) and ends the program.
+    void FormUnload() override;
 
 private:
     void buildMenus();

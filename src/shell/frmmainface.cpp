@@ -737,7 +737,7 @@ void DrawTransparentBitmap(QImage& dest, const QImage& source, QRgb key, int x, 
 
 // ---- the page ---------------------------------------------------------------------------------
 
-FrmMainFace::FrmMainFace(QWidget* parent) : QWidget(parent)
+FrmMainFace::FrmMainFace(QWidget* parent) : VbWindow<QWidget>(parent)
 {
     setObjectName(QStringLiteral("FrmMainFace"));
     setWindowTitle(QStringLiteral("业务导航"));
@@ -875,7 +875,7 @@ void FrmMainFace::buildDesign()
 
 // ---- load -------------------------------------------------------------------------------------
 
-void FrmMainFace::load()
+void FrmMainFace::FormLoad()
 {
     // 1. The design's mode, no logo.
     LayoutMode = NavMode800;
@@ -1464,20 +1464,21 @@ void FrmMainFace::activated()
             main->tbToolBar->setVisible(main->mnuWindow[5]->isChecked());
 }
 
+void FrmMainFace::FormActivate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates now) {
+                    if (now & Qt::WindowActive)
+                        activated();
+                });
+    }
+    activated();
+}
+
 void FrmMainFace::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
-    if (!activationWatched_) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates, Qt::WindowStates now) {
-                        if (now & Qt::WindowActive)
-                            activated();
-                    });
-            activationWatched_ = true;
-        }
-        activated();
-    }
+    VbWindow<QWidget>::showEvent(event);
     placeInWindow();
 }
 
@@ -1511,11 +1512,10 @@ void FrmMainFace::placeInWindow()
     placing_ = false;
 }
 
-void FrmMainFace::closeEvent(QCloseEvent* event)
+void FrmMainFace::FormUnload()
 {
     if (G().NavForm == this)
         G().NavForm = nullptr;
-    QWidget::closeEvent(event);
 }
 
 void FrmMainFace::paintEvent(QPaintEvent*)
@@ -1536,8 +1536,8 @@ FrmMainFace* TheNavForm()
 void registerNavigationPage()
 {
     RegisterWindow(QStringLiteral("FrmMainFace"), WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new FrmMainFace(owner); },
-        .load = [](QWidget& w) { static_cast<FrmMainFace&>(w).load(); },
+        .create = CreateWindow<FrmMainFace>,
+        .load = {},
         .record = {},
     });
 }

@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include "platform/ui/vbwindow.h"
 #include <vector>
 
 class QLabel;
@@ -94,15 +95,12 @@ QPixmap NavImage(int number);
 QPixmap NavDesignPicture();
 QPixmap NavReportIcon();
 
-class FrmMainFace : public QWidget {
+class FrmMainFace : public VbWindow<QWidget> {
     Q_OBJECT
 public:
     explicit FrmMainFace(QWidget* parent = nullptr);
     ~FrmMainFace() override;
 
-    // The page's load: branding and layout, the group column, the report list, the
-    // background picture; ends by selecting the initial group.
-    void load();
 
     // Selects group `index` of the column: −1 the initial group, −2 the group on show; an
     // index beyond the last label selects the first. Builds the group's function buttons and
@@ -157,8 +155,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // load(): branding and layout, the group column, the report list, the background
+    // picture; ends by selecting the initial group.
+    void FormLoad() override;
+    void FormActivate() override;   // follows the activation of its child-window frame
+    void FormUnload() override;     // the main window no longer knows the page
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -191,7 +193,6 @@ private:
     void watch(QWidget* control, const char* array, int index);
 
     bool placing_ = false;
-    bool activationWatched_ = false;
 };
 
 // The open navigation page, or nullptr.

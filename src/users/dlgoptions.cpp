@@ -104,7 +104,7 @@ void setShown(QWidget* w, bool shown)
 // ---- construction ---------------------------------------------------------------------------
 
 dlgOptions::dlgOptions(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("dlgOptions"));
     setWindowTitle(OptionsCaption);
@@ -238,7 +238,7 @@ dlgOptions::dlgOptions(QWidget* parent)
 
 dlgOptions::~dlgOptions()
 {
-    Unload();
+    Release();   // a window deleted without being closed still unloads
 }
 
 // Puts every shown control on its page, in groups as the pages are designed.
@@ -398,14 +398,13 @@ void dlgOptions::buildPanels()
 
 // ---- load -----------------------------------------------------------------------------------
 
-void dlgOptions::load()
+void dlgOptions::FormLoad()
 {
     StepText = OptionsStepOpenDb;
-    if (!OpenAisDB(true).isEmpty()) {
+    if (!ais_.Take(true).isEmpty()) {
         loadFailed();
         return;
     }
-    aisTaken_ = true;
 
     if (!HasRight(OptionsRight, G().OperatorRights)) {
         StepText = OptionsNoRightText();
@@ -516,12 +515,8 @@ void dlgOptions::load()
     OptionsParam.Status.clear();
 }
 
-void dlgOptions::showEvent(QShowEvent* event)
+void dlgOptions::FormActivate()
 {
-    QDialog::showEvent(event);
-    if (activated_)
-        return;
-    activated_ = true;
     const int panel = OptionsPanelOf(tbsOptions->tabText(tbsOptions->currentIndex()));
     if (panel >= 0)
         form_.Walk(kFirstCodeOfPanel[panel], VbForm::Direction::Next);
@@ -905,53 +900,26 @@ bool dlgOptions::Save()
 
 // ---- unload ---------------------------------------------------------------------------------
 
-void dlgOptions::Unload()
+void dlgOptions::FormUnload()
 {
-    if (unloaded_)
-        return;
-    unloaded_ = true;
     // Only a connection this window took is given back.
-    if (aisTaken_) {
-        aisTaken_ = false;
-        CloseAisDB(true);
-    }
-}
-
-void dlgOptions::closeEvent(QCloseEvent* event)
-{
-    Unload();
-    QDialog::closeEvent(event);
-}
-
-void dlgOptions::done(int result)
-{
-    Unload();
-    QDialog::done(result);
+    ais_.Release(true);
 }
 
 // ---- openers --------------------------------------------------------------------------------
 
 void OpenOptionsWindow(const QString& startTab, QWidget* owner)
 {
-    OptionsParam.StartTab = startTab;
-    QPointer<dlgOptions> window = new dlgOptions(owner);
-    window->load();
-    if (window && OptionsParam.Status != QLatin1String("ERROR"))
-        ShowModal(window);
-    if (window) {
-        if (window->isVisible())
-            window->close();
-        delete window.data();
-    }
+    if (!IsWindowRegistered(QStringLiteral("dlgOptions")))
+        registerOptionsWindow();
+    OpenModalWindow(QStringLiteral("dlgOptions"), {{QStringLiteral("StartTab"), startTab}}, QStringLiteral("Status"), owner);
 }
 
 void registerOptionsWindow()
 {
     RegisterWindow(QStringLiteral("dlgOptions"), WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new dlgOptions(owner); },
-        .load = [](QWidget& w) { static_cast<dlgOptions&>(w).load(); },
-        .record = RecordFields(OptionsParam, {{"Mode", &OptionsParamRecord::Mode},
-                                              {"Status", &OptionsParamRecord::Status},
-                                              {"StartTab", &OptionsParamRecord::StartTab}}),
+        .create = CreateWindow<dlgOptions>,
+        .load = {},
+        .record = GadgetRecord(OptionsParam),
     });
 }

@@ -11,7 +11,9 @@
 // Opening (every opener): OptionsParam.StartTab = the tab; construct; load(); unless
 // OptionsParam.Status is "ERROR" show it with ShowModal; then close and delete it.
 // OpenOptionsWindow does exactly that; the window registry does the same for "dlgOptions".
+#include "core/dbconn.h"
 #include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
 #include "users/options.h"
 
 #include <QDialog>
@@ -25,16 +27,12 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 
-class dlgOptions : public QDialog {
+class dlgOptions : public VbDialog {
     Q_OBJECT
 public:
     explicit dlgOptions(QWidget* parent = nullptr);
     ~dlgOptions() override;
 
-    // The load steps: takes the shared connection, checks the right, fills the boxes, lists
-    // and check boxes from MMAisSet, shows the start tab. On a failure shows its box and sets
-    // OptionsParam.Status to "ERROR".
-    void load();
 
     // txtField(0..55): QLineEdit, but txtField[18] (打印单据脚注, several lines) a QPlainTextEdit.
     std::vector<QWidget*> txtField;
@@ -58,11 +56,13 @@ public:
     QString BoxText(int index) const;
     void SetBoxText(int index, const QString& text);
 
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The load steps (load()): takes the shared connection, checks the right, fills the boxes,
+    // lists and check boxes from MMAisSet, shows the start tab. On a failure shows its box and
+    // sets OptionsParam.Status to "ERROR".
+    void FormLoad() override;
+    void FormActivate() override;   // the focus to the first field of the start tab
+    void FormUnload() override;     // gives the shared connection back
 
 private:
     void buildPanels();
@@ -82,13 +82,10 @@ private:
     bool Save();
     void failureBox(const QString& description = QString());
     void loadFailed(const QString& description = QString());
-    void Unload();
 
     VbForm form_{this};
     QString StepText;
-    bool aisTaken_ = false;
-    bool activated_ = false;
-    bool unloaded_ = false;
+    AisLease ais_;
     bool saving_ = false;
 };
 

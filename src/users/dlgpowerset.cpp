@@ -60,7 +60,7 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, const TwipsRect& r
 } // namespace
 
 dlgPowerSet::dlgPowerSet(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("dlgPowerSet"));
     setWindowTitle(PowerSetTitle);
@@ -139,21 +139,17 @@ dlgPowerSet::dlgPowerSet(QWidget* parent)
     LockRights(true);
 }
 
-dlgPowerSet::~dlgPowerSet()
-{
-    ReleaseConnection();
-}
+dlgPowerSet::~dlgPowerSet() = default;
 
-void dlgPowerSet::load()
+void dlgPowerSet::FormLoad()
 {
     PowerSetParam.Status.clear();
 
-    const QString opened = OpenAisDB(false);
+    const QString opened = ais_.Take(false);
     if (!opened.isEmpty()) {
         Fail(QStringLiteral("打开帐套数据库失败！") + CrLf + opened, QString());
         return;
     }
-    holdsConnection_ = true;
 
     if (!HasRight(QStringLiteral("QXSZ"), G().OperatorRights)) {
         Fail(QStringLiteral("您无“") + PowerSetTitle + QStringLiteral("”权限！"), QString());
@@ -204,23 +200,14 @@ void dlgPowerSet::load()
 
 void dlgPowerSet::Fail(const QString& step, const QString& description)
 {
-    ReleaseConnection();
+    ais_.Release(true);
     MsgBox(step + CrLf + description, vbCritical, PowerSetTitle);
     PowerSetParam.Status = QStringLiteral("ERROR");
 }
 
-void dlgPowerSet::ReleaseConnection()
+void dlgPowerSet::FormUnload()
 {
-    if (!holdsConnection_)
-        return;
-    holdsConnection_ = false;
-    CloseAisDB(true);
-}
-
-void dlgPowerSet::closeEvent(QCloseEvent* event)
-{
-    ReleaseConnection();
-    event->accept();
+    ais_.Release(true);
 }
 
 int dlgPowerSet::PageShown() const
@@ -421,10 +408,8 @@ VbForm::Key dlgPowerSet::PreviewKey(QKeyEvent* event)
 void registerPowerSetWindow()
 {
     RegisterWindow(QStringLiteral("dlgPowerSet"), WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new dlgPowerSet(owner); },
-        .load = [](QWidget& w) { static_cast<dlgPowerSet&>(w).load(); },
-        .record = RecordFields(PowerSetParam, {{"Mode", &PowerSetParamRecord::Mode},
-                                               {"Status", &PowerSetParamRecord::Status},
-                                               {"StartTab", &PowerSetParamRecord::StartTab}}),
+        .create = CreateWindow<dlgPowerSet>,
+        .load = {},
+        .record = GadgetRecord(PowerSetParam),
     });
 }

@@ -10,7 +10,9 @@
 // PowerSetParam.Status is "ERROR"; delete. The window registry does the same for the class
 // name "dlgPowerSet" (registerPowerSetWindow). The dialog holds the shared account-set connection
 // from load() until it closes (or is destroyed unseen).
+#include "core/dbconn.h"
 #include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
 #include "users/powerset.h"
 
 #include <QDialog>
@@ -24,16 +26,11 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-class dlgPowerSet : public QDialog {
+class dlgPowerSet : public VbDialog {
     Q_OBJECT
 public:
     explicit dlgPowerSet(QWidget* parent = nullptr);
     ~dlgPowerSet() override;
-
-    // Takes the shared connection, checks QXSZ, fills the operator list and the report
-    // captions, removes what the series does not use and selects the first page. Sets
-    // PowerSetParam.Status to "" or, after its message, "ERROR".
-    void load();
 
     // Sets every entry and control from a rights text.
     void ShowRights(const QString& rightsText);
@@ -79,7 +76,11 @@ public:
     QPushButton* cmdClose = nullptr;         // "关闭"
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // load(): takes the shared connection, checks QXSZ, fills the operator list and the
+    // report captions, removes what the series does not use and selects the first page. Sets
+    // PowerSetParam.Status to "" or, after its message, "ERROR".
+    void FormLoad() override;
+    void FormUnload() override;   // gives the shared connection back
 
 private:
     VbForm::Key PreviewKey(QKeyEvent* event);
@@ -91,7 +92,6 @@ private:
     void cmdEditClick();
     void cmdCancelClick();
     void Fail(const QString& step, const QString& description);
-    void ReleaseConnection();
 
     VbForm form_{this};
     RightsSelection rights_;
@@ -103,7 +103,7 @@ private:
     bool refreshing_ = false;    // controls are being set from the entries
     bool filling_ = false;       // the operator list is being filled
     bool saving_ = false;
-    bool holdsConnection_ = false;
+    AisLease ais_;
 };
 
 // Registers dlgPowerSet with the window registry (record elements Mode, Status, StartTab).

@@ -36,7 +36,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top)
 } // namespace
 
 frmLogin::frmLogin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setFixedSize(Twips(4590), Twips(2280));
@@ -92,10 +92,10 @@ frmLogin::frmLogin(QWidget* parent)
 
 frmLogin::~frmLogin()
 {
-    Unload();
+    Release();   // a window deleted without being closed still unloads
 }
 
-void frmLogin::load()
+void frmLogin::FormLoad()
 {
     mode_ = vb::Trim(LoginParam.Mode);
     LoginParam.Clear();
@@ -129,12 +129,8 @@ void frmLogin::load()
     form_.ResetDataChanged();
 }
 
-void frmLogin::showEvent(QShowEvent* event)
+void frmLogin::FormActivate()
 {
-    QDialog::showEvent(event);
-    if (activated_)
-        return;
-    activated_ = true;
     // Centred on the screen; the back-office login stands 450 twips lower.
     if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -208,43 +204,22 @@ void frmLogin::cmdClick(int index)
     }
 }
 
-void frmLogin::Unload()
+void frmLogin::FormUnload()
 {
-    if (unloaded_)
-        return;
-    unloaded_ = true;
     if (LoginParam.Mode.isEmpty())
         LoginParam.Mode = QStringLiteral("CANCEL");
     OperatorList.Close();
     CloseDatabase(&conn_, true);
 }
 
-void frmLogin::closeEvent(QCloseEvent* event)
-{
-    Unload();
-    QDialog::closeEvent(event);
-}
-
-void frmLogin::done(int result)
-{
-    Unload();
-    QDialog::done(result);
-}
 
 // ---- openers -------------------------------------------------------------------------------
 
 void OpenLoginWindow(const QString& mode, QWidget* owner)
 {
-    LoginParam.Mode = mode;
-    QPointer<frmLogin> window = new frmLogin(owner);
-    window->load();
-    if (window && LoginParam.Mode != QLatin1String("ERROR"))
-        ShowModal(window);
-    if (window) {
-        if (window->isVisible())
-            window->close();
-        delete window.data();
-    }
+    if (!IsWindowRegistered(QStringLiteral("frmLogin")))
+        registerLoginWindows();
+    OpenModalWindow(QStringLiteral("frmLogin"), {{QStringLiteral("Mode"), mode}}, QStringLiteral("Mode"), owner);
 }
 
 ApprovalResult SupervisorApproval(QWidget* owner)
@@ -263,22 +238,13 @@ ApprovalResult SupervisorApproval(QWidget* owner)
 void registerLoginWindows()
 {
     RegisterWindow(QStringLiteral("frmLogin"), WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new frmLogin(owner); },
-        .load = [](QWidget& w) { static_cast<frmLogin&>(w).load(); },
-        .record = RecordFields(LoginParam, {{"Mode", &LoginParamRecord::Mode},
-                                            {"OperatorName", &LoginParamRecord::OperatorName},
-                                            {"Rights", &LoginParamRecord::Rights},
-                                            {"OperatorNo", &LoginParamRecord::OperatorNo},
-                                            {"StorageNo", &LoginParamRecord::StorageNo},
-                                            {"PettyCash", &LoginParamRecord::PettyCash},
-                                            {"ShiftId", &LoginParamRecord::ShiftId},
-                                            {"StoredPassword", &LoginParamRecord::StoredPassword}}),
+        .create = CreateWindow<frmLogin>,
+        .load = {},
+        .record = GadgetRecord(LoginParam),
     });
     RegisterWindow(QStringLiteral("frmPassWord"), WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new frmPassWord(owner); },
-        .load = [](QWidget& w) { static_cast<frmPassWord&>(w).load(); },
-        .record = RecordFields(PassWordParam, {{"Mode", &PassWordParamRecord::Mode},
-                                               {"Heading", &PassWordParamRecord::Heading},
-                                               {"Extra", &PassWordParamRecord::Extra}}),
+        .create = CreateWindow<frmPassWord>,
+        .load = {},
+        .record = GadgetRecord(PassWordParam),
     });
 }

@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
 #include "users/login.h"
 
 #include <QDialog>
@@ -20,17 +21,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmLogin : public QDialog {
+class frmLogin : public VbDialog {
     Q_OBJECT
 public:
     explicit frmLogin(QWidget* parent = nullptr);
     ~frmLogin() override;
 
-    // Reads the mode, empties LoginParam, opens the connection and the operator list; on a
-    // failure shows its message and sets LoginParam.Mode to "ERROR".
-    void load();
-    // Hiding the dialog by its result (reject, Esc) unloads it as closing does.
-    void done(int result) override;
 
     QLabel* Image1 = nullptr;
     std::vector<QLabel*> Lab;            // 0: "操作员号：", 1: "密    码："
@@ -39,22 +35,24 @@ public:
     std::vector<QPushButton*> cmd;       // 0: 确定, 1: 取消
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // load(): reads the mode, empties LoginParam, opens the connection and the operator list;
+    // on a failure shows its message and sets LoginParam.Mode to "ERROR".
+    void FormLoad() override;
+    void FormActivate() override;
+    // Closing, or hiding the dialog by its result (reject, Esc): "CANCEL" unless a result
+    // was written, and the connection closed.
+    void FormUnload() override;
 
 private:
     bool ValidateControl(QWidget* control);
     VbForm::Key PreviewKey(QKeyEvent* event);
     void cmdClick(int index);
-    void Unload();
 
     VbForm form_{this};
     QString mode_;
     db::Connection conn_;
     db::Recordset OperatorList;
     QString StepText;
-    bool activated_ = false;
-    bool unloaded_ = false;
 };
 
 // Runs the opening steps for `mode` with `owner` as the window's owner and leaves the result

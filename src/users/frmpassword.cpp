@@ -33,7 +33,7 @@ bool IsEnter(const QKeyEvent* e)
 } // namespace
 
 frmPassWord::frmPassWord(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmPassWord"));
     setWindowTitle(Caption);
@@ -103,19 +103,15 @@ frmPassWord::frmPassWord(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
 }
 
-void frmPassWord::load()
+void frmPassWord::FormLoad()
 {
     LabBT->setText(PassWordParam.Heading);
     LabBT->adjustSize();
     form_.ResetDataChanged();
 }
 
-void frmPassWord::showEvent(QShowEvent* event)
+void frmPassWord::FormActivate()
 {
-    QDialog::showEvent(event);
-    if (activated_)
-        return;
-    activated_ = true;
     txtField[1]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -171,7 +167,8 @@ void frmPassWord::cmdOKClick()
         return;
     }
 
-    const QString open = OpenAisDB(false);
+    AisLease ais;
+    const QString open = ais.Take(false);
     if (!open.isEmpty()) {
         Failure(open);
         return;
@@ -185,7 +182,7 @@ void frmPassWord::cmdOKClick()
     } catch (const std::runtime_error& e) {
         failure = PasswordStoreStep(G().OperatorLevel) + QLatin1Char('\r') + QString::fromUtf8(e.what());
     }
-    CloseAisDB(true);
+    ais.Release(true);
     if (!failure.isEmpty()) {
         MsgBox(failure, vbCritical, Caption);
         return;

@@ -6,6 +6,7 @@
 //
 // Opening: PassWordParam.Mode and .Heading set; construct; load(); ShowModal; delete.
 #include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
 #include "users/loginpassword.h"
 
 #include <QDialog>
@@ -16,13 +17,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmPassWord : public QDialog {
+class frmPassWord : public VbDialog {
     Q_OBJECT
 public:
     explicit frmPassWord(QWidget* parent = nullptr);
-
-    // Shows the heading line of PassWordParam.
-    void load();
 
     QLabel* LabBT = nullptr;
     QFrame* Frame1 = nullptr;
@@ -32,7 +30,8 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormLoad() override;       // load(): shows the heading line of PassWordParam
+    void FormActivate() override;   // the focus to the old password
 
 private:
     VbForm::Key PreviewKey(QKeyEvent* event);
@@ -42,5 +41,4 @@ private:
     void Failure(const QString& message, QWidget* focus = nullptr);
 
     VbForm form_{this};
-    bool activated_ = false;
 };

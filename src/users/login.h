@@ -5,6 +5,7 @@
 //
 // Passwords are only ever compared (PasswordMatches) against their stored form; a typed
 // password is never kept, and what goes back to the opener is the stored form only.
+#include <QObject>
 #include <QString>
 
 namespace db {
@@ -19,6 +20,16 @@ inline const QString LoginModeApproval = QStringLiteral("获取权限");     // 
 // The parameter record of frmLogin. The opener writes Mode; the window empties every element
 // when it loads and writes elements 2 to 8 only on success, immediately before Mode = "OK".
 struct LoginParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString OperatorName MEMBER OperatorName)
+    Q_PROPERTY(QString Rights MEMBER Rights)
+    Q_PROPERTY(QString OperatorNo MEMBER OperatorNo)
+    Q_PROPERTY(QString StorageNo MEMBER StorageNo)
+    Q_PROPERTY(QString PettyCash MEMBER PettyCash)
+    Q_PROPERTY(QString ShiftId MEMBER ShiftId)
+    Q_PROPERTY(QString StoredPassword MEMBER StoredPassword)
+public:
     QString Mode;            // 1: in: the mode; out: "OK", "CANCEL" or "ERROR"
     QString OperatorName;    // 2: FName, or FUserName for ADMIN
     QString Rights;          // 3: the operator's rights text

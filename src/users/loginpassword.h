@@ -1,6 +1,7 @@
 #pragma once
 // The change of the logged-in operator's own login password (frmPassWord), without widgets:
 // the checks of the three typed texts and the update of the operator's row.
+#include <QObject>
 #include <QString>
 
 namespace db {
@@ -9,6 +10,11 @@ class Connection;
 
 // The parameter record of frmPassWord, filled by the opener.
 struct PassWordParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString Heading MEMBER Heading)
+    Q_PROPERTY(QString Extra MEMBER Extra)
+public:
     QString Mode;     // 1: in: "修改操作员密码"; out: "OK" after a stored change, "CANCEL"
     QString Heading;  // 2: the heading line, e.g. "[张三]帐户登录密码修改："
     QString Extra;    // 3: not used by the password change

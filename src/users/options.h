@@ -7,6 +7,7 @@
 // Every stored value is edited through a column box (a text box of txtField bound to a column
 // of MMAisSet, optionally to one key of the column's option text); lists and check boxes only
 // write their choice into a column box, and the save walks the column boxes alone.
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +19,11 @@ class Connection;
 
 // The parameter record of dlgOptions.
 struct OptionsParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString Status MEMBER Status)
+    Q_PROPERTY(QString StartTab MEMBER StartTab)
+public:
     QString Mode;      // 1: not used by the dialog or its openers
     QString Status;    // 2: out: "ERROR" when the dialog cannot open, "" after a good load
     QString StartTab;  // 3: in: the tab shown first, "1" to "7"

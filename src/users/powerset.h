@@ -7,6 +7,7 @@
 // An operator's row is addressed by its number FNO, never by its name: two employees may
 // share a name, and each keeps rights of their own.
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,6 +18,11 @@ class Connection;
 
 // The parameter record of dlgPowerSet.
 struct PowerSetParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString Status MEMBER Status)
+    Q_PROPERTY(QString StartTab MEMBER StartTab)
+public:
     QString Mode;      // 1: not read
     QString Status;    // 2: out: "" when the dialog loaded, "ERROR" when it cannot be used
     QString StartTab;  // 3: in: the number of the page shown first; "" selects page 1

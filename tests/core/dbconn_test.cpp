@@ -64,6 +64,38 @@ TEST_F(SharedConnection, AnotherAccountSetIsOpenedAfreshWithTheCountOne)
     EXPECT_FALSE(isOpen());
 }
 
+TEST_F(SharedConnection, LeasesHoldTheConnectionUntilTheLastGoes)
+{
+    {
+        AisLease a;
+        EXPECT_EQ(a.Take(false), QString());
+        EXPECT_EQ(a.Take(false), QString());   // taken once, however often asked
+        EXPECT_EQ(AisOpenCount, 1);
+        {
+            AisLease b;
+            ASSERT_EQ(b.Take(false), QString());
+            EXPECT_EQ(AisOpenCount, 2);
+        }                                       // b gives it back as it goes
+        EXPECT_EQ(AisOpenCount, 1);
+        EXPECT_TRUE(isOpen());
+        EXPECT_EQ(a.Release(false), QString());
+        EXPECT_EQ(a.Release(false), QString());   // given back once
+        EXPECT_FALSE(isOpen());
+        EXPECT_EQ(AisOpenCount, 0);
+    }
+    EXPECT_EQ(AisOpenCount, 0);
+
+    // A failed take holds nothing, and its end gives nothing back.
+    ASSERT_TRUE(QFile::remove(aisFile));
+    AisOpenCount = 4;
+    {
+        AisLease failed;
+        EXPECT_FALSE(failed.Take(false).isEmpty());
+        EXPECT_FALSE(failed.Held());
+    }
+    EXPECT_EQ(AisOpenCount, 4);
+}
+
 TEST_F(SharedConnection, AMissingFileGivesTheReasonAndKeepsTheCount)
 {
     ASSERT_EQ(OpenAisDB(false), QString());

@@ -79,6 +79,15 @@ void choosePopup(const QString& choice, QStringList* items = nullptr)
 
 // The report window's record and what its stand-in was opened with.
 struct ReportParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString ReportId MEMBER ReportId)
+    Q_PROPERTY(QString Table1 MEMBER Table1)
+    Q_PROPERTY(QString Table2 MEMBER Table2)
+    Q_PROPERTY(QString ExtraWhere MEMBER ExtraWhere)
+    Q_PROPERTY(QString Special MEMBER Special)
+    Q_PROPERTY(QString SpecialArg MEMBER SpecialArg)
+public:
     QString Mode, ReportId, Table1, Table2, ExtraWhere, Special, SpecialArg;
 };
 ReportParamRecord StandInReportParam;
@@ -105,13 +114,7 @@ protected:
                     ReportsOpened << StandInReportParam.Mode + QLatin1Char(' ') + StandInReportParam.ReportId;
                     StandInReportParam.Mode = QStringLiteral("CANCEL");
                 },
-            .record = RecordFields(StandInReportParam, {{"Mode", &ReportParamRecord::Mode},
-                                                        {"ReportId", &ReportParamRecord::ReportId},
-                                                        {"Table1", &ReportParamRecord::Table1},
-                                                        {"Table2", &ReportParamRecord::Table2},
-                                                        {"ExtraWhere", &ReportParamRecord::ExtraWhere},
-                                                        {"Special", &ReportParamRecord::Special},
-                                                        {"SpecialArg", &ReportParamRecord::SpecialArg}}),
+            .record = GadgetRecord(StandInReportParam),
         });
         writeWorkstationFile(QString(), QString());
     }
@@ -885,3 +888,5 @@ TEST_F(NavPageInMainTest, NavigationMenuCreatesTheOnePageAgain)
     w.mnuNavigation->trigger();   // shown already: no second page
     EXPECT_EQ(childCount(), 1);
 }
+
+#include "frmmainface_test.moc"

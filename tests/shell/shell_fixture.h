@@ -171,10 +171,18 @@ protected:
                     if (it != onLoad().end())
                         it->second(static_cast<StandInWindow&>(w), records()[cls]);
                 },
-            .record = [cls, elements](const QString& e) -> QString* {
-                if (!elements.contains(e))
-                    return nullptr;
-                return &records()[cls][e];
+            .record = ParamRecord{
+                .read = [cls, elements](const QString& e) -> std::optional<QString> {
+                    if (!elements.contains(e))
+                        return std::nullopt;
+                    return records()[cls][e];
+                },
+                .write = [cls, elements](const QString& e, const QString& value) {
+                    if (!elements.contains(e))
+                        return false;
+                    records()[cls][e] = value;
+                    return true;
+                },
             },
         });
     }

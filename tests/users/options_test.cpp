@@ -271,6 +271,11 @@ TEST_F(OptionsSaveTest, WorkstationNumberGoesIntoTheWorkstationFile)
 
 // A stand-in for the per-item points and discount window, which another area builds.
 struct MarkRebateSetRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Kind MEMBER Kind)
+    Q_PROPERTY(QString Status MEMBER Status)
+    Q_PROPERTY(QString StartTab MEMBER StartTab)
+public:
     QString Kind;
     QString Status;
     QString StartTab;
@@ -796,9 +801,7 @@ TEST_F(OptionsWindowTest, DetailButtonsOpenThePointsWindowAndRereadTheSettings)
         RegisterWindow(MarkRebateSetClass, WindowClass{
             .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
             .load = [](QWidget&) { FakeMarkRebateParam.Status.clear(); },
-            .record = RecordFields(FakeMarkRebateParam, {{"Kind", &MarkRebateSetRecord::Kind},
-                                                         {"Status", &MarkRebateSetRecord::Status},
-                                                         {"StartTab", &MarkRebateSetRecord::StartTab}}),
+            .record = GadgetRecord(FakeMarkRebateParam),
         });
         choose(w.CboField[OptionsListMarkRule], "不积分");
         choose(w.CboField[OptionsListMarkRule], "自动计算");
@@ -870,3 +873,5 @@ TEST_F(OptionsWindowTest, AColumnTheTableLacksIsShownInvalidAndNotSaved)
 }
 
 } // namespace
+
+#include "options_test.moc"

@@ -4,6 +4,7 @@
 #include "platform/ui/msgbox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -27,6 +28,7 @@ constexpr char kFormProperty[] = "_vbform";
 constexpr char kDataChanged[] = "DataChanged";
 constexpr char kLocked[] = "Locked";
 constexpr char kTag[] = "Tag";
+constexpr char kOwnKeys[] = "_vbOwnKeys";
 constexpr int kMaxSteps = 100;
 
 // Swallows whatever would change a locked list: keys other than Tab, the wheel, and mouse
@@ -379,6 +381,10 @@ bool VbForm::handleKey(QWidget* receiver, QKeyEvent* e)
         return active && !Validate(active, Leave::Tab);
     }
     if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        // An open cell editor of a grid takes Esc to restore its cell.
+        if (QWidget* active = activeControl(); active && KeptKeys(active) == OwnKeys::ArrowsAndEnter
+                                              && receiver != active && active->isAncestorOf(receiver))
+            return false;
         if (cancel_ && cancel_->isEnabled() && cancel_->isVisibleTo(window_)) {
             cancel_->click();
             return true;
@@ -390,6 +396,8 @@ bool VbForm::handleKey(QWidget* receiver, QKeyEvent* e)
         return false;
 
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && KeptKeys(activeControl()) == OwnKeys::ArrowsAndEnter)
+        return false;
     if (enter) {
         // A command button is pressed; a check box or option button moves on like a box.
         if (auto* button = qobject_cast<QPushButton*>(receiver)) {
@@ -405,6 +413,16 @@ bool VbForm::handleKey(QWidget* receiver, QKeyEvent* e)
     QWidget* active = activeControl();
     if (!active)
         return false;   // a widget outside the chain keeps its own keys
+    switch (KeptKeys(active)) {
+    case OwnKeys::ArrowsAndEnter:
+        return false;
+    case OwnKeys::Arrows:
+        if (!enter)
+            return false;
+        break;
+    case OwnKeys::None:
+        break;
+    }
     MoveFocus(active, key == Qt::Key_Up ? Direction::Previous : Direction::Next);
     return true;
 }
@@ -501,4 +519,20 @@ void VbForm::SetTabStop(QWidget* c, bool on)
         c->setFocusPolicy(click ? Qt::StrongFocus : Qt::TabFocus);
     else
         c->setFocusPolicy(click ? Qt::ClickFocus : Qt::NoFocus);
+}
+
+VbForm::OwnKeys VbForm::KeptKeys(const QWidget* c)
+{
+    if (!c)
+        return OwnKeys::None;
+    const QVariant v = c->property(kOwnKeys);
+    if (v.isValid())
+        return static_cast<OwnKeys>(v.toInt());
+    return qobject_cast<const QAbstractItemView*>(c) ? OwnKeys::Arrows : OwnKeys::None;
+}
+
+void VbForm::SetKeptKeys(QWidget* c, OwnKeys keys)
+{
+    if (c)
+        c->setProperty(kOwnKeys, static_cast<int>(keys));
 }

@@ -22,7 +22,8 @@
 //
 // The input chain. Every member has a next and a previous code (0 and 0 unless set, as a
 // VB control whose design sets neither). Enter and Down move to the next code, Up to the
-// previous, when neither Shift, Ctrl nor Alt is held: the control being left is validated
+// previous, when neither Shift, Ctrl nor Alt is held and the control does not keep the key
+// for its own movement (KeptKeys: lists and grids keep Up and Down): the control being left is validated
 // first; then the codes are followed, passing over hidden and disabled controls along their
 // own links, for at most 100 steps, until one control takes the focus. Locked controls and
 // controls without TabStop take the focus. Enter on a focused command button presses it instead;
@@ -33,6 +34,9 @@
 // false the focus stays (the click or key is swallowed). The validator does the window's
 // own clearing of the flags (typically ResetDataChanged(), then setting the failed
 // control's flag again).
+//
+// Esc presses the cancel button, except in the open cell editor of a grid that keeps Enter,
+// which restores its cell.
 //
 // Key preview. The window's key-preview function sees every key press in the window before
 // the control with the focus does (function keys, Esc, the keypad "+", …) and says whether
@@ -152,6 +156,12 @@ public:
     // a click or by the chain.
     static bool TabStop(const QWidget* control);
     static void SetTabStop(QWidget* control, bool on);
+    // Which chain keys a control keeps for its own movement. Lists, tables and trees keep
+    // Up and Down (they move their current row); a bill grid keeps Enter as well (it moves
+    // between its cells). A window whose list moves the chain with Up/Down sets None.
+    enum class OwnKeys { None, Arrows, ArrowsAndEnter };
+    static OwnKeys KeptKeys(const QWidget* control);
+    static void SetKeptKeys(QWidget* control, OwnKeys keys);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

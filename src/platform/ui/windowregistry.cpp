@@ -1,6 +1,7 @@
 #include "platform/ui/windowregistry.h"
 
 #include "platform/ui/modal.h"
+#include "platform/ui/vbwindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,12 +34,16 @@ bool statusRefuses(StatusTest test, const QString& status)
     return false;
 }
 
-// VB's "Unload": the window's closeEvent runs (its unload work), then the object goes.
+// VB's "Unload" of a window that is not shown: its unload work runs (without asking), then the
+// object goes. A window not built on WindowSteps does its unload work in closeEvent.
 void unload(QPointer<QWidget>& window)
 {
     if (!window)
         return;
-    window->close();
+    if (auto* steps = dynamic_cast<WindowSteps*>(window.data()))
+        steps->Release();
+    else
+        window->close();
     if (window)
         delete window.data();
 }
@@ -80,9 +85,7 @@ std::optional<QString> ReadParam(const QString& className, const QString& elemen
     const WindowClass* cls = FindWindowClass(className);
     if (!cls || !cls->record)
         return std::nullopt;
-    if (const QString* field = cls->record(element))
-        return *field;
-    return std::nullopt;
+    return cls->record.read(element);
 }
 
 bool WriteParam(const QString& className, const QString& element, const QString& value)
@@ -90,11 +93,7 @@ bool WriteParam(const QString& className, const QString& element, const QString&
     const WindowClass* cls = FindWindowClass(className);
     if (!cls || !cls->record)
         return false;
-    QString* field = cls->record(element);
-    if (!field)
-        return false;
-    *field = value;
-    return true;
+    return cls->record.write(element, value);
 }
 
 QMdiArea* ChildArea(QWidget* mainWindow)
@@ -136,9 +135,9 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
     if (needsRecord) {
         bool ok = static_cast<bool>(cls->record);
         for (const auto& [element, value] : request.writes)
-            ok = ok && cls->record(element) != nullptr;
+            ok = ok && cls->record.has(element);
         if (ok && request.test != StatusTest::None && !request.statusElement.isEmpty())
-            ok = cls->record(request.statusElement) != nullptr;
+            ok = cls->record.has(request.statusElement);
         if (!ok) {
             qWarning("OpenWindow: %s names an element its record does not have",
                      qPrintable(request.className));
@@ -146,7 +145,7 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
             return result;
         }
         for (const auto& [element, value] : request.writes)
-            *cls->record(element) = value;
+            cls->record.write(element, value);
     }
 
     // The registration may be replaced while the window loads; keep what we need.
@@ -161,6 +160,8 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
 
     if (kind.load)
         kind.load(*window);
+    else if (auto* steps = dynamic_cast<WindowSteps*>(window.data()))
+        steps->load();
     if (!window) {
         // The window unloaded itself while loading.
         result.outcome = OpenOutcome::Refused;
@@ -168,7 +169,7 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
     }
 
     if (request.test != StatusTest::None && !request.statusElement.isEmpty()
-        && statusRefuses(request.test, *kind.record(request.statusElement))) {
+        && statusRefuses(request.test, kind.record.read(request.statusElement).value_or(QString()))) {
         unload(window);
         result.outcome = OpenOutcome::Refused;
         return result;
@@ -205,4 +206,15 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
         break;
     }
     return result;
+}
+
+OpenResult OpenModalWindow(const QString& className, std::vector<std::pair<QString, QString>> writes,
+                           const QString& statusElement, QWidget* owner)
+{
+    OpenRequest request;
+    request.className = className;
+    request.writes = std::move(writes);
+    request.statusElement = statusElement;
+    request.show = ShowAs::ModalOwned;
+    return OpenWindow(request, owner);
 }

@@ -10,11 +10,8 @@
 //   void registerUsersWindows()
 //   {
 //       RegisterWindow(QStringLiteral("dlgOptions"), WindowClass{
-//           .create = [](QWidget* owner) -> QWidget* { return new dlgOptions(owner); },
-//           .load = [](QWidget& w) { static_cast<dlgOptions&>(w).load(); },
-//           .record = RecordFields(OptionsParam, {{"Mode", &OptionsParamRecord::Mode},
-//                                                 {"Status", &OptionsParamRecord::Status},
-//                                                 {"StartTab", &OptionsParamRecord::StartTab}}),
+//           .create = CreateWindow<dlgOptions>,
+//           .record = GadgetRecord(OptionsParam),
 //       });
 //   }
 //
@@ -30,6 +27,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QMetaObject>
+#include <QMetaProperty>
 #include <QWidget>
 
 #include <functional>
@@ -41,24 +40,55 @@
 class QMdiArea;
 class QMdiSubWindow;
 
-// Access to one parameter record by element name: the field, or nullptr for a name the
-// record does not have.
-using ParamRecord = std::function<QString*(const QString& element)>;
+// Access to one parameter record by element name. A record is a Q_GADGET struct whose
+// QString fields are its elements, each declared as a property:
+//
+//   struct OptionsParamRecord {
+//       Q_GADGET
+//       Q_PROPERTY(QString Mode MEMBER Mode)
+//       Q_PROPERTY(QString Status MEMBER Status)
+//   public:
+//       QString Mode;
+//       QString Status;
+//   };
+//
+// so that the registry finds its elements through the meta-object, without a table of names.
+struct ParamRecord {
+    // The element's value; nullopt for a name the record does not have.
+    std::function<std::optional<QString>(const QString& element)> read;
+    // False for a name the record does not have.
+    std::function<bool(const QString& element, const QString& value)> write;
+    explicit operator bool() const { return static_cast<bool>(read); }
+    bool has(const QString& element) const { return read && read(element).has_value(); }
+};
 
-// A ParamRecord over a global record struct of QString fields:
-//   RecordFields(SetParam, {{"Kind", &SetParamRecord::Kind}, {"Result", &SetParamRecord::Result}})
 template <class R>
-ParamRecord RecordFields(R& record, std::initializer_list<std::pair<const char*, QString R::*>> fields)
+ParamRecord GadgetRecord(R& record)
 {
-    std::vector<std::pair<QString, QString R::*>> list;
-    for (const auto& [name, member] : fields)
-        list.emplace_back(QString::fromUtf8(name), member);
-    return [&record, list](const QString& element) -> QString* {
-        for (const auto& [name, member] : list)
-            if (name == element)
-                return &(record.*member);
-        return nullptr;
+    auto property = [](const QString& element) {
+        const QMetaObject& meta = R::staticMetaObject;
+        const int index = meta.indexOfProperty(element.toUtf8().constData());
+        return index < 0 ? QMetaProperty() : meta.property(index);
     };
+    ParamRecord r;
+    r.read = [&record, property](const QString& element) -> std::optional<QString> {
+        const QMetaProperty p = property(element);
+        if (!p.isValid())
+            return std::nullopt;
+        return p.readOnGadget(&record).toString();
+    };
+    r.write = [&record, property](const QString& element, const QString& value) {
+        const QMetaProperty p = property(element);
+        return p.isValid() && p.writeOnGadget(&record, value);
+    };
+    return r;
+}
+
+// The usual factory: a new T over `owner`.
+template <class T>
+QWidget* CreateWindow(QWidget* owner)
+{
+    return new T(owner);
 }
 
 // One registered window kind.
@@ -67,7 +97,8 @@ struct WindowClass {
     // and free windows, nullptr for a child window (the registry puts it into the QMdiArea).
     std::function<QWidget*(QWidget* owner)> create;
     // The window's load work (VB's Form_Load): reads the record, checks rights, opens data;
-    // may write "ERROR" into the status element. Empty: the window has nothing to load.
+    // may write "ERROR" into the status element. Empty: the window's own load() when it is
+    // built on WindowSteps (vbwindow.h), else nothing.
     std::function<void(QWidget& window)> load;
     // The window's parameter record. Empty: the window has none.
     ParamRecord record;
@@ -140,3 +171,8 @@ QMdiArea* ChildArea(QWidget* mainWindow);
 // shows it. Returns its sub-window frame, or nullptr (and `window` untouched) when the main
 // window has no QMdiArea.
 QMdiSubWindow* ShowAsChild(QWidget* window, QWidget* mainWindow);
+
+// The usual opener of a modal dialog owned by `owner`: OpenWindow with the writes, the status
+// element tested for "ERROR", shown with ModalOwned.
+OpenResult OpenModalWindow(const QString& className, std::vector<std::pair<QString, QString>> writes,
+                           const QString& statusElement, QWidget* owner);

@@ -128,6 +128,7 @@ TEST_F(VbFormTest, CodesAddressTheArrays)
 
 TEST_F(VbFormTest, EnterDownAndUpFollowTheChainPastHiddenAndDisabledControls)
 {
+    VbForm::SetKeptKeys(w.lst[0], VbForm::OwnKeys::None);   // this list moves the chain with the arrows
     struct Step {
         int key;
         QWidget* to;
@@ -196,6 +197,35 @@ TEST_F(VbFormTest, ModifiedChainKeysStayWithTheControl)
     pressDown(&w);
     EXPECT_EQ(focus(), other);
     EXPECT_EQ(other->currentRow(), 1);
+}
+
+TEST_F(VbFormTest, ListsInTheChainKeepUpAndDownButEnterMovesOn)
+{
+    w.lst[0]->setFocus();
+    w.lst[0]->setCurrentRow(0);
+    pressDown(&w);
+    pressDown(&w);
+    EXPECT_EQ(focus(), w.lst[0]);
+    EXPECT_EQ(w.lst[0]->currentRow(), 2);
+    pressUp(&w);
+    EXPECT_EQ(focus(), w.lst[0]);
+    EXPECT_EQ(w.lst[0]->currentRow(), 1);
+    pressEnter(&w);
+    EXPECT_EQ(focus(), w.cmd[0]);
+
+    // A control that keeps Enter too: the chain leaves it alone; the default button is not
+    // pressed either.
+    QPushButton def(QStringLiteral("默认"), &w);
+    w.form.setDefaultButton(&def);
+    int pressed = 0;
+    QObject::connect(&def, &QPushButton::clicked, [&] { ++pressed; });
+    VbForm::SetKeptKeys(w.txtField[0], VbForm::OwnKeys::ArrowsAndEnter);
+    w.txtField[0]->setFocus();
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Down), int(Qt::Key_Up)})
+        pressKey(&w, key);
+    EXPECT_EQ(focus(), w.txtField[0]);
+    EXPECT_EQ(pressed, 0);
+    w.form.setDefaultButton(nullptr);
 }
 
 TEST_F(VbFormTest, WalkEndsOnUnknownKindsMissingMembersAndEndlessLoops)

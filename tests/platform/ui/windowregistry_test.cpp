@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include "platform/ui/vbwindow.h"
+
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +18,11 @@ using namespace testing_support;
 namespace {
 
 struct ProbeParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString Status MEMBER Status)
+    Q_PROPERTY(QString Extra MEMBER Extra)
+public:
     QString Mode;
     QString Status;
     QString Extra;
@@ -26,30 +33,35 @@ ProbeParamRecord ProbeParam;
 struct ProbeLog {
     QString modeAtLoad;   // the record's Mode when load ran
     int loads = 0;
-    int closes = 0;
+    int activates = 0;
+    int queries = 0;
+    int unloads = 0;
     int destroyed = 0;
 };
 ProbeLog Log;
 
-// A dialog whose load writes the status the test asks for.
-class dlgProbe : public QDialog {
+// A dialog on the window base whose load writes the status the test asks for.
+class dlgProbe : public VbDialog {
 public:
-    explicit dlgProbe(QWidget* owner) : QDialog(owner) {}
+    explicit dlgProbe(QWidget* owner) : VbDialog(owner) {}
     ~dlgProbe() override { ++Log.destroyed; }
     QString statusToWrite;   // what load leaves in Status
-    void load()
+    bool refuseClose = false;
+
+protected:
+    void FormLoad() override
     {
         ++Log.loads;
         Log.modeAtLoad = ProbeParam.Mode;
         ProbeParam.Status = statusToWrite;
     }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
+    void FormActivate() override { ++Log.activates; }
+    bool QueryUnload() override
     {
-        ++Log.closes;
-        QDialog::closeEvent(e);
+        ++Log.queries;
+        return !refuseClose;
     }
+    void FormUnload() override { ++Log.unloads; }
 };
 
 QString NextStatus;   // handed to the next dlgProbe
@@ -62,10 +74,8 @@ void registerProbe()
             w->statusToWrite = NextStatus;
             return w;
         },
-        .load = [](QWidget& w) { static_cast<dlgProbe&>(w).load(); },
-        .record = RecordFields(ProbeParam, {{"Mode", &ProbeParamRecord::Mode},
-                                            {"Status", &ProbeParamRecord::Status},
-                                            {"Extra", &ProbeParamRecord::Extra}}),
+        .load = {},
+        .record = GadgetRecord(ProbeParam),
     });
 }
 
@@ -142,8 +152,10 @@ TEST_F(WindowRegistryTest, StatusTestsDecideWhetherTheWindowIsShown)
         const OpenResult r = OpenWindow(request(ShowAs::Modal, c.test), &main);
         EXPECT_EQ(r.outcome, c.refused ? OpenOutcome::Refused : OpenOutcome::Shown);
         EXPECT_EQ(Log.loads, 1);
-        // Refused or closed, the window has been unloaded (closeEvent) and deleted.
-        EXPECT_EQ(Log.closes, 1);
+        // Refused or closed, the window has been unloaded once and deleted; one unloaded
+        // unseen is not asked whether it may go.
+        EXPECT_EQ(Log.unloads, 1);
+        EXPECT_EQ(Log.queries, c.refused ? 0 : 1);
         EXPECT_EQ(Log.destroyed, 1);
         EXPECT_EQ(Modals().pending(), 0u);
     }
@@ -215,3 +227,41 @@ TEST_F(WindowRegistryTest, RecordElementsAreReadAndWrittenByName)
 }
 
 } // namespace
+
+TEST_F(WindowRegistryTest, WindowBaseRunsEachLifeStepOnce)
+{
+    {
+        dlgProbe w(&main);
+        w.load();
+        w.load();
+        EXPECT_EQ(Log.loads, 1);
+        w.show();
+        w.hide();
+        w.show();
+        EXPECT_EQ(Log.activates, 1);
+
+        w.refuseClose = true;            // QueryUnload says no: the window stays, nothing unloads
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(Log.unloads, 0);
+        w.refuseClose = false;
+        EXPECT_TRUE(w.close());
+        w.show();
+        w.close();                       // shown and closed again: unloaded already
+        EXPECT_EQ(Log.queries, 2);
+        EXPECT_EQ(Log.unloads, 1);
+    }
+    Log = {};
+    {
+        dlgProbe w(&main);               // accepted: unloads without being asked
+        w.load();
+        w.show();
+        w.accept();
+        w.Release();
+        EXPECT_EQ(Log.unloads, 1);
+        EXPECT_EQ(Log.queries, 0);
+    }
+    EXPECT_EQ(Log.destroyed, 1);
+}
+
+#include "windowregistry_test.moc"
