@@ -666,12 +666,6 @@ void registerMasterDataWindows()
     RegisterWindow(QStringLiteral("dlgSet"), WindowClass{
         .create = [](QWidget* owner) -> QWidget* { return new dlgSet(owner); },
         .load = [](QWidget& w) { static_cast<dlgSet&>(w).load(); },
-        .record = RecordFields(SetParam, {{"Kind", &SetParamRecord::Kind},
-                                          {"Result", &SetParamRecord::Result},
-                                          {"Mode", &SetParamRecord::Mode},
-                                          {"Col1", &SetParamRecord::Col1},
-                                          {"Col2", &SetParamRecord::Col2},
-                                          {"Col3", &SetParamRecord::Col3},
-                                          {"Col4", &SetParamRecord::Col4}}),
+        .record = GadgetRecord(SetParam),
     });
 }

@@ -34,6 +34,15 @@ class ListGridModel;
 class RecordsetModel;
 
 struct SetParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Kind MEMBER Kind)
+    Q_PROPERTY(QString Result MEMBER Result)
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString Col1 MEMBER Col1)
+    Q_PROPERTY(QString Col2 MEMBER Col2)
+    Q_PROPERTY(QString Col3 MEMBER Col3)
+    Q_PROPERTY(QString Col4 MEMBER Col4)
+public:
     QString Kind;
     QString Result;
     QString Mode;

@@ -561,10 +561,6 @@ void registerPrintingWindows()
     RegisterWindow(QStringLiteral("dlgPrnSetup"), WindowClass{
         .create = [](QWidget* owner) -> QWidget* { return new dlgPrnSetup(owner); },
         .load = [](QWidget& w) { static_cast<dlgPrnSetup&>(w).load(); },
-        .record = RecordFields(PrnSetupParam, {{"Tag", &PrnSetupParamRecord::Tag},
-                                               {"Result", &PrnSetupParamRecord::Result},
-                                               {"StartTab", &PrnSetupParamRecord::StartTab},
-                                               {"SetupText", &PrnSetupParamRecord::SetupText},
-                                               {"Target", &PrnSetupParamRecord::Target}}),
+        .record = GadgetRecord(PrnSetupParam),
     });
 }

@@ -2,12 +2,20 @@
 // The rules of the print settings dialog (dlgPrnSetup) without its widgets: the parameter
 // record, the keys it edits in their order with their first values, the print styles it
 // offers, the merge of its values into the settings text, the paper by size, and the save.
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 // The record the openers fill before opening dlgPrnSetup and read after it has closed.
 struct PrnSetupParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Tag MEMBER Tag)
+    Q_PROPERTY(QString Result MEMBER Result)
+    Q_PROPERTY(QString StartTab MEMBER StartTab)
+    Q_PROPERTY(QString SetupText MEMBER SetupText)
+    Q_PROPERTY(QString Target MEMBER Target)
+public:
     QString Tag;        // element 1: not read
     QString Result;     // "OK" after 确定, "CANCEL" after 取消, "ERROR" when it did not open
     QString StartTab;   // the tab shown first, 1 to 4 (anything else: 1)

@@ -24,7 +24,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString RestoreCrLf = QStringLiteral("\r\n");
 const QString RestoreFailed = QStringLiteral("恢复数据库失败！\r\n");
 const QString NotAccountSet = QStringLiteral("备份文件不是本程序的帐套数据库。");
 const QString Damaged = QStringLiteral("备份文件已损坏，没有通过数据库完整性检查。");

@@ -24,7 +24,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString BackupCrLf = QStringLiteral("\r\n");
 
 class DbManCopyTest : public TempDirTest {
 protected:
@@ -148,7 +148,7 @@ TEST_F(DbManCopyTest, BackupCommand)
     w->txtField[5]->setText(home + QStringLiteral("/second"));
     Boxes().answer(vbOK);
     click(w->Cmd[0]);
-    EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("打开工作端设置数据库错误。") + CrLf)) << Boxes().last().text.toStdString();
+    EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("打开工作端设置数据库错误。") + BackupCrLf)) << Boxes().last().text.toStdString();
     EXPECT_EQ(Boxes().last().icon, vbCritical);
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/second.bk")));
     expectIdle();

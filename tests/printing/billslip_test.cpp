@@ -9,17 +9,17 @@ using namespace testing_support;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-const QString Rule = QStringLiteral("------------------------------");
+const QString SlipCRLF = QStringLiteral("\r\n");
+const QString SlipRule = QStringLiteral("------------------------------");
 const QString ToReceipt = QStringLiteral("PRN=小票");
-const QString L = QStringLiteral("L");
+const QString SlipL = QStringLiteral("L");
 
 // Lines as the raw job holds them: each followed by CR LF.
 QByteArray rawLines(const QStringList& lines)
 {
     QString text;
     for (const QString& l : lines)
-        text += l + CRLF;
+        text += l + SlipCRLF;
     return vb::StrConvFromUnicode(text);
 }
 
@@ -46,8 +46,8 @@ protected:
     QStringList bodyLines()
     {
         const QStringList lines = receiptLines();
-        const qsizetype first = lines.indexOf(Rule);
-        const qsizetype last = lines.indexOf(Rule, first + 1);
+        const qsizetype first = lines.indexOf(SlipRule);
+        const qsizetype last = lines.indexOf(SlipRule, first + 1);
         return lines.mid(first + 1, last - first - 1);
     }
 };
@@ -56,20 +56,20 @@ TEST_F(BillSlipTest, CardTopUpSlipByteForByte)
 {
     setCorpAndFootNote(QStringLiteral("星光"), QStringLiteral("谢谢惠顾"));
     addCardAdd(7, QStringLiteral("充"), 100, 50, 48.5);
-    PrintCardAddSlip(7, ToReceipt, L, QStringLiteral("58mm"));
+    PrintCardAddSlip(7, ToReceipt, SlipL, QStringLiteral("58mm"));
     EXPECT_EQ(receiptBytes(),
               rawLines({QStringLiteral("       星光会员卡充值单       "),
                         QString(),
                         QStringLiteral("操作员:张三    日期:2024-03-05               "),
                         QStringLiteral("会员卡:A0001    单字号:充-0001"),
-                        Rule,
+                        SlipRule,
                         QStringLiteral("卡类型：金卡"),
                         QStringLiteral("充值前余额：￥100"),
                         QStringLiteral("充值后余额：￥150"),
                         QStringLiteral("充值金额：  ￥50"),
                         QStringLiteral("实收金额：  ￥48.5"),
                         QStringLiteral("现金结算：  ￥48.5"),
-                        Rule,
+                        SlipRule,
                         QStringLiteral("打印时间:2024-03-05 10:20:30"),
                         QString(),
                         QStringLiteral("谢谢惠顾"),
@@ -81,7 +81,7 @@ TEST_F(BillSlipTest, CardTopUpSlipByteForByte)
     const QByteArray first = receiptBytes();
     for (const char* style : {"75mm", "120mm"}) {
         clearReceipt();
-        PrintCardAddSlip(7, ToReceipt, L, QString::fromUtf8(style));
+        PrintCardAddSlip(7, ToReceipt, SlipL, QString::fromUtf8(style));
         EXPECT_EQ(receiptBytes(), first) << style;
     }
 }
@@ -91,17 +91,17 @@ TEST_F(BillSlipTest, CountCardSlipByteForByte)
     exec(QStringLiteral("INSERT INTO CardCntAdd VALUES (9, '减', '0005', '赵六', '2024-03-05', 'A0002', 'S01', "
                         "'洗车', -3, -30, -28.5)"));
     // Settings that ask for the page style still print the slip, in the mode given.
-    PrintCardCntAddSlip(9, ToReceipt + QStringLiteral("\r\nDR=普通"), L, QStringLiteral("普通"));
+    PrintCardCntAddSlip(9, ToReceipt + QStringLiteral("\r\nDR=普通"), SlipL, QStringLiteral("普通"));
     EXPECT_EQ(receiptBytes(),
               rawLines({QStringLiteral("         会员卡减次单         "),
                         QString(),
                         QStringLiteral("操作员:赵六    日期:2024-03-05               "),
                         QStringLiteral("会员卡:A0002    单字号:减-0005"),
-                        Rule,
+                        SlipRule,
                         QStringLiteral("商品编码：S01"),
                         QStringLiteral("商品名称：洗车"),
                         QStringLiteral("使用次数：-3"),
-                        Rule,
+                        SlipRule,
                         QStringLiteral("应收金额：￥-30.00"),
                         QStringLiteral("结算金额：￥-28.50"),
                         QStringLiteral("打印时间:2024-03-05 10:20:30"),
@@ -114,11 +114,11 @@ TEST_F(BillSlipTest, CountCardSlipByteForByte)
     // Null columns: the label alone, amounts 0.00; a word other than 减 is an add bill.
     clearReceipt();
     exec(QStringLiteral("INSERT INTO CardCntAdd (FSerialNum, FGroup, FQty, FGatheringMoney) VALUES (10, '加', 2.5, 12.345)"));
-    PrintCardCntAddSlip(10, ToReceipt, L, QStringLiteral("58mm"));
+    PrintCardCntAddSlip(10, ToReceipt, SlipL, QStringLiteral("58mm"));
     const QStringList lines = receiptLines();
     EXPECT_EQ(lines[0].trimmed(), QStringLiteral("会员卡充次单"));
     EXPECT_EQ(lines[2], QStringLiteral("操作员:        日期:                         "));
-    EXPECT_EQ(lines.mid(5, 6), QStringList({"商品编码：", "商品名称：", "使用次数：2.5", Rule,
+    EXPECT_EQ(lines.mid(5, 6), QStringList({"商品编码：", "商品名称：", "使用次数：2.5", SlipRule,
                                             "应收金额：￥12.345", "结算金额：￥0.00"}));
 }
 
@@ -165,7 +165,7 @@ TEST_F(BillSlipTest, TitlesSignsAndBodiesByBillWord)
     };
     for (const auto& c : cases) {
         clearReceipt();
-        c.print(c.serial, ToReceipt, L, QStringLiteral("58mm"));
+        c.print(c.serial, ToReceipt, SlipL, QStringLiteral("58mm"));
         const QStringList lines = receiptLines();
         ASSERT_GT(lines.size(), 4) << c.serial;
         EXPECT_EQ(lines[0].trimmed(), QString::fromUtf8(c.title)) << c.serial;
@@ -194,7 +194,7 @@ TEST_F(BillSlipTest, NotesAreCutInPiecesOfTwentyBytes)
     for (const auto& c : cases) {
         clearReceipt();
         addGathering(++serial, QStringLiteral("现金"), -12345.67, c.note);
-        PrintGatherSlip(serial, ToReceipt, L, QStringLiteral("58mm"));
+        PrintGatherSlip(serial, ToReceipt, SlipL, QStringLiteral("58mm"));
         const QStringList body = bodyLines();
         ASSERT_GE(body.size(), 2);
         // The capitals are one line, longer than the rule.
@@ -207,7 +207,7 @@ TEST_F(BillSlipTest, SettingsOfTheFrame)
 {
     addCardAdd(7, QStringLiteral("充"), 100, 50, 50);
     const QByteArray one = [&] {
-        PrintCardAddSlip(7, ToReceipt, L, QStringLiteral("58mm"));
+        PrintCardAddSlip(7, ToReceipt, SlipL, QStringLiteral("58mm"));
         return receiptBytes();
     }();
     const QByteArray body = one.left(one.size() - 6);   // without the three line ends of KHS 2
@@ -229,23 +229,23 @@ TEST_F(BillSlipTest, SettingsOfTheFrame)
     };
     for (const auto& c : cases) {
         clearReceipt();
-        PrintCardAddSlip(7, ToReceipt + CRLF + QString::fromUtf8(c.settings), L, QStringLiteral("58mm"));
+        PrintCardAddSlip(7, ToReceipt + SlipCRLF + QString::fromUtf8(c.settings), SlipL, QStringLiteral("58mm"));
         EXPECT_EQ(receiptBytes(), c.bytes) << c.settings;
     }
 
     // L=3: two spaces before every line that starts at the left offset.
     clearReceipt();
-    PrintCardAddSlip(7, ToReceipt + QStringLiteral("\r\nL=3"), L, QStringLiteral("58mm"));
+    PrintCardAddSlip(7, ToReceipt + QStringLiteral("\r\nL=3"), SlipL, QStringLiteral("58mm"));
     const QStringList lines = receiptLines();
     EXPECT_EQ(lines[0], QStringLiteral("           会员卡充值单         "));
     EXPECT_EQ(lines[2], QStringLiteral("  操作员:张三    日期:2024-03-05               "));
-    EXPECT_EQ(lines[4], QStringLiteral("  ") + Rule);
+    EXPECT_EQ(lines[4], QStringLiteral("  ") + SlipRule);
     EXPECT_EQ(lines[5], QStringLiteral("  卡类型：金卡"));
 
     // A negative offset stops the copy at its title; the job still ends.
     clearReceipt();
     Boxes().expect(QStringLiteral("打印会员卡充减单失败！\n\r无效的过程调用或参数"));
-    PrintCardAddSlip(7, ToReceipt + QStringLiteral("\r\nL=-1\r\nT=3"), L, QStringLiteral("58mm"));
+    PrintCardAddSlip(7, ToReceipt + QStringLiteral("\r\nL=-1\r\nT=3"), SlipL, QStringLiteral("58mm"));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("打印单据"));
     EXPECT_EQ(receiptBytes(), QByteArray("\r\n"));
 }
@@ -258,7 +258,7 @@ TEST_F(BillSlipTest, LongTitlesFootnotesAndNamesArePrintedWhole)
     setCorpAndFootNote(corp, foot);
     exec(QStringLiteral("INSERT INTO CardAdd VALUES (7, '充', '00000001', '2024-03-05', '欧阳长名字', '', "
                         "'A00000000001', '金卡', 1, 1, 1, 1)"));
-    PrintCardAddSlip(7, ToReceipt, L, QStringLiteral("58mm"));
+    PrintCardAddSlip(7, ToReceipt, SlipL, QStringLiteral("58mm"));
     const QStringList lines = receiptLines();
     EXPECT_EQ(lines[0], QStringLiteral("  ") + QString(13, QChar(u'星')) + QStringLiteral("  "));
     EXPECT_EQ(lines[1], QStringLiteral("  ") + QString(7, QChar(u'星')) + QStringLiteral("会员卡充值单  "));
@@ -277,7 +277,7 @@ TEST_F(BillSlipTest, FailuresAreShownAndNothingIsLeftOpen)
 {
     // No such bill.
     Boxes().expect(QStringLiteral("该单不存在！\n\r"));
-    PrintGatherSlip(99, ToReceipt, L, QStringLiteral("58mm"));
+    PrintGatherSlip(99, ToReceipt, SlipL, QStringLiteral("58mm"));
     EXPECT_EQ(Boxes().last().icon, vbCritical);
     EXPECT_EQ(receiptBytes(), QByteArray());
 
@@ -290,20 +290,20 @@ TEST_F(BillSlipTest, FailuresAreShownAndNothingIsLeftOpen)
     // The printer cannot be opened: the layer's box, then the open-failure text.
     Boxes().expect(QStringLiteral("指定打印机未准备好！\n\r打印机“Garage”不存在"));
     Boxes().expect(QStringLiteral("打开应收帐款表失败！\n\r"));
-    PrintGatherSlip(4, QStringLiteral("PRN=Garage"), L, QStringLiteral("58mm"));
+    PrintGatherSlip(4, QStringLiteral("PRN=Garage"), SlipL, QStringLiteral("58mm"));
 
     // The slip does not reach the printer.
     rig->addQueue(QStringLiteral("refuse"));
     Boxes().expect(QStringLiteral("打印收款单失败！\n\rlp: Destination \"refuse\" is not accepting jobs."));
-    PrintGatherSlip(4, QStringLiteral("PRN=refuse"), L, QStringLiteral("58mm"));
+    PrintGatherSlip(4, QStringLiteral("PRN=refuse"), SlipL, QStringLiteral("58mm"));
     rig->addDirectPrinter(QStringLiteral("满"), QStringLiteral("/dev/full"));
     Boxes().expect(QStringLiteral("打印收款单失败！\n\rNo space left on device"));
-    PrintGatherSlip(4, QStringLiteral("PRN=满"), L, QStringLiteral("58mm"));
+    PrintGatherSlip(4, QStringLiteral("PRN=满"), SlipL, QStringLiteral("58mm"));
 
     // The view is missing.
     exec(QStringLiteral("DROP TABLE Payment"));
     Boxes().answer(vbOK);
-    PrintPaymentSlip(4, ToReceipt, L, QStringLiteral("58mm"));
+    PrintPaymentSlip(4, ToReceipt, SlipL, QStringLiteral("58mm"));
     EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("打开应付帐款表失败！\n\r")));
     EXPECT_GT(Boxes().last().text.size(), 14);
 }
@@ -322,7 +322,7 @@ TEST_F(BillSlipTest, PageSlipsAreOneDocumentPerCopy)
     EXPECT_EQ(rec.texts(1, 2), texts);
     // The title is centred on the rule's width in the header font.
     const print::PageItem* title = rec.find(QStringLiteral("会员卡充值单"));
-    const print::PageItem* rule = rec.find(Rule);
+    const print::PageItem* rule = rec.find(SlipRule);
     ASSERT_TRUE(title && rule);
     EXPECT_EQ(rule->x, MmToTwips(1));
     EXPECT_EQ(title->fontSize, 10);

@@ -19,7 +19,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString SetupCRLF = QStringLiteral("\r\n");
 
 class PrnSetupDialogTest : public BillPrintTest {
 protected:
@@ -76,7 +76,7 @@ TEST_F(PrnSetupDialogTest, AnEmptyTextGetsEveryInitialValue)
                            "R=10", "O=1", "P=9", "SCOPE=ALL", "BT1=2", "BT2=宋体", "BT3=20", "YBT1=7", "YBT2=宋体",
                            "YBT3=12", "XJ1=6", "XJ2=宋体", "XJ3=12", "COPIES=1", "PL=P", "KHS=3", "MRPRN=F",
                            "SAVE&PRINT=F"})
-                  .join(CRLF));
+                  .join(SetupCRLF));
 }
 
 TEST_F(PrnSetupDialogTest, StartTabsAndStylesByTarget)

@@ -18,8 +18,8 @@ using namespace testing_support;
 
 namespace {
 
-const QString L = QStringLiteral("L");
-const QString P = QStringLiteral("P");
+const QString JobL = QStringLiteral("L");
+const QString JobP = QStringLiteral("P");
 
 QByteArray gbk(const char* utf8) { return vb::StrConvFromUnicode(QString::fromUtf8(utf8)); }
 
@@ -33,9 +33,9 @@ protected:
         const QString file = rig.addFilePrinter(QStringLiteral("小票"));
         QFile::remove(file);
         PrnJob job;
-        EXPECT_TRUE(PrnBegin(L, job, QStringLiteral("PRN=小票"), QStringLiteral("测试")));
+        EXPECT_TRUE(PrnBegin(JobL, job, QStringLiteral("PRN=小票"), QStringLiteral("测试")));
         body(job);
-        EXPECT_TRUE(PrnEnd(L, job));
+        EXPECT_TRUE(PrnEnd(JobL, job));
         return PrinterRig::readFile(file);
     }
 };
@@ -47,19 +47,19 @@ TEST_F(PrnJobTest, RawMovesAndTextsBecomeSpacesAndLineEnds)
         std::function<void(PrnJob&)> body;
         QByteArray bytes;
     } cases[] = {
-        {"forward 2.9", [](PrnJob& j) { PrnMove(L, j, "FORWARD", 2.9); }, ""},
-        {"forward 3", [](PrnJob& j) { PrnMove(L, j, "FORWARD", 3); }, "\r\n"},
-        {"forward 6.5", [](PrnJob& j) { PrnMove(L, j, "forward", 6.5); }, "\r\n\r\n"},
-        {"forward -3", [](PrnJob& j) { PrnMove(L, j, "FORWARD", -3); }, ""},
-        {"right 1.4", [](PrnJob& j) { PrnMove(L, j, "RIGHT", 1.4); }, ""},
-        {"right 1.5", [](PrnJob& j) { PrnMove(L, j, "right", 1.5); }, " "},
+        {"forward 2.9", [](PrnJob& j) { PrnMove(JobL, j, "FORWARD", 2.9); }, ""},
+        {"forward 3", [](PrnJob& j) { PrnMove(JobL, j, "FORWARD", 3); }, "\r\n"},
+        {"forward 6.5", [](PrnJob& j) { PrnMove(JobL, j, "forward", 6.5); }, "\r\n\r\n"},
+        {"forward -3", [](PrnJob& j) { PrnMove(JobL, j, "FORWARD", -3); }, ""},
+        {"right 1.4", [](PrnJob& j) { PrnMove(JobL, j, "RIGHT", 1.4); }, ""},
+        {"right 1.5", [](PrnJob& j) { PrnMove(JobL, j, "right", 1.5); }, " "},
         {"right 4.4", [](PrnJob& j) { PrnMove("l", j, "RIGHT", 4.4); }, "  "},
-        {"right 4.5", [](PrnJob& j) { PrnMove(L, j, "RIGHT", 4.5); }, "   "},
-        {"text LF", [](PrnJob& j) { PrnText(L, j, "合计", 3, "LF"); }, "  " + gbk("合计") + "\r\n"},
-        {"text lf", [](PrnJob& j) { PrnText(L, j, "合计", 3, "lf"); }, "  " + gbk("合计")},
-        {"text no flag", [](PrnJob& j) { PrnText(L, j, "合计", 0, ""); }, gbk("合计")},
-        {"not in the code page", [](PrnJob& j) { PrnText(L, j, "Aก", 0, ""); }, "A?"},
-        {"font ignored", [](PrnJob& j) { PrnFont(L, j, "黑体", 20, true, false); }, ""},
+        {"right 4.5", [](PrnJob& j) { PrnMove(JobL, j, "RIGHT", 4.5); }, "   "},
+        {"text LF", [](PrnJob& j) { PrnText(JobL, j, "合计", 3, "LF"); }, "  " + gbk("合计") + "\r\n"},
+        {"text lf", [](PrnJob& j) { PrnText(JobL, j, "合计", 3, "lf"); }, "  " + gbk("合计")},
+        {"text no flag", [](PrnJob& j) { PrnText(JobL, j, "合计", 0, ""); }, gbk("合计")},
+        {"not in the code page", [](PrnJob& j) { PrnText(JobL, j, "Aก", 0, ""); }, "A?"},
+        {"font ignored", [](PrnJob& j) { PrnFont(JobL, j, "黑体", 20, true, false); }, ""},
         {"write", [](PrnJob& j) { EXPECT_NE(PrnWrite(j, "单号:0001"), 0); }, gbk("单号:0001")},
         {"bytes", [](PrnJob& j) { PrnWriteBytes(j, QByteArray("\x1B\x40\x00\xFF", 4)); },
          QByteArray("\x1B\x40\x00\xFF", 4)},
@@ -70,14 +70,14 @@ TEST_F(PrnJobTest, RawMovesAndTextsBecomeSpacesAndLineEnds)
 
 TEST_F(PrnJobTest, AnUnknownDirectionMovesNothing)
 {
-    for (const QString& mode : {L, P}) {
+    for (const QString& mode : {JobL, JobP}) {
         Boxes().expect(QStringLiteral("移动方式不存在！"));
-        if (mode == L) {
-            EXPECT_EQ(rawBytes([](PrnJob& j) { PrnMove(L, j, "UP", 9); }), QByteArray());
+        if (mode == JobL) {
+            EXPECT_EQ(rawBytes([](PrnJob& j) { PrnMove(JobL, j, "UP", 9); }), QByteArray());
         } else {
             PrnJob job;
             print::Printer().CurrentX = 100;
-            PrnMove(P, job, QStringLiteral("UP"), 9);
+            PrnMove(JobP, job, QStringLiteral("UP"), 9);
             EXPECT_EQ(print::Printer().CurrentX, 100);
             EXPECT_EQ(print::Printer().CurrentY, 0);
         }
@@ -105,9 +105,9 @@ TEST(PrnAlign, RawWidthsCountBytes)
     };
     for (const auto& c : cases) {
         const QString t = QString::fromUtf8(c.text);
-        EXPECT_EQ(PrnAlignLeft(L, t, c.width), QString::fromUtf8(c.left)) << c.text << c.width;
+        EXPECT_EQ(PrnAlignLeft(JobL, t, c.width), QString::fromUtf8(c.left)) << c.text << c.width;
         EXPECT_EQ(PrnAlignRight("l", t, c.width), QString::fromUtf8(c.right)) << c.text << c.width;
-        EXPECT_EQ(PrnAlignCenter(L, t, c.width), QString::fromUtf8(c.center)) << c.text << c.width;
+        EXPECT_EQ(PrnAlignCenter(JobL, t, c.width), QString::fromUtf8(c.center)) << c.text << c.width;
     }
     // Another mode pads nothing.
     EXPECT_EQ(PrnAlignLeft("X", "合计", 10), QStringLiteral("合计"));
@@ -118,17 +118,17 @@ TEST_F(PrnJobTest, PagePrinterWidthsAreCountedInLettersA)
     print::PageRecording rec;
     print::Printer().SetRecorder(&rec);
     PrnJob job;
-    PrnFont(P, job, QStringLiteral("宋体"), 12, false, false);
+    PrnFont(JobP, job, QStringLiteral("宋体"), 12, false, false);
     const double a = print::Printer().TextWidth(QStringLiteral("A"));
     const QString wide = QStringLiteral("合计金额");
     const double w = print::Printer().TextWidth(wide);
-    EXPECT_EQ(PrnAlignLeft(P, wide, int(w) - 1), wide);   // too wide: unchanged
-    EXPECT_EQ(PrnAlignRight(P, wide, 0), wide);
+    EXPECT_EQ(PrnAlignLeft(JobP, wide, int(w) - 1), wide);   // too wide: unchanged
+    EXPECT_EQ(PrnAlignRight(JobP, wide, 0), wide);
     // Room for about ten more letters A.
-    const QString right = PrnAlignRight(P, wide, int(std::lround(w + 10 * a)));
+    const QString right = PrnAlignRight(JobP, wide, int(std::lround(w + 10 * a)));
     EXPECT_TRUE(right.endsWith(wide));
     EXPECT_NEAR(right.size() - wide.size(), 10, 1);
-    const QString centred = PrnAlignCenter(P, wide, int(std::lround(w + 10 * a)));
+    const QString centred = PrnAlignCenter(JobP, wide, int(std::lround(w + 10 * a)));
     const qsizetype before = centred.indexOf(wide);
     EXPECT_NEAR(before, 5, 1);
     EXPECT_GE(centred.size() - before - wide.size(), before);
@@ -140,15 +140,15 @@ TEST_F(PrnJobTest, PageTextsGoWhereTheMillimetresSay)
     print::PageRecording rec;
     print::Printer().SetRecorder(&rec);
     PrnJob job;
-    ASSERT_TRUE(PrnBegin(P, job, QStringLiteral("MRPRN=T"), QStringLiteral("小票")));
+    ASSERT_TRUE(PrnBegin(JobP, job, QStringLiteral("MRPRN=T"), QStringLiteral("小票")));
     PrnFont("p", job, QStringLiteral("黑体"), 10.5, true, false);
-    PrnText(P, job, QStringLiteral("标题"), 10, QStringLiteral("LF"));
+    PrnText(JobP, job, QStringLiteral("标题"), 10, QStringLiteral("LF"));
     const double line = print::Printer().TextHeight();
-    PrnMove(P, job, QStringLiteral("FORWARD"), 3);
-    PrnText(P, job, QStringLiteral("单号:"), 5, QString());
+    PrnMove(JobP, job, QStringLiteral("FORWARD"), 3);
+    PrnText(JobP, job, QStringLiteral("单号:"), 5, QString());
     const double after = print::Printer().CurrentX;
-    PrnText(P, job, QStringLiteral("0001"), 2, QStringLiteral("LF"));
-    ASSERT_TRUE(PrnEnd(P, job));
+    PrnText(JobP, job, QStringLiteral("0001"), 2, QStringLiteral("LF"));
+    ASSERT_TRUE(PrnEnd(JobP, job));
 
     ASSERT_EQ(rec.items.size(), 3u);
     const print::PageItem& title = rec.items[0];
@@ -166,7 +166,7 @@ TEST_F(PrnJobTest, PageTextsGoWhereTheMillimetresSay)
 
 TEST_F(PrnJobTest, BeginNeedsAnInstalledPrinterInEveryMode)
 {
-    for (const QString& mode : {P, L, QStringLiteral("X")}) {
+    for (const QString& mode : {JobP, JobL, QStringLiteral("X")}) {
         PrnJob job;
         Boxes().expect(QStringLiteral("系统未安装打印机！\n\r"));
         EXPECT_FALSE(PrnBegin(mode, job, QString(), QStringLiteral("小票")));
@@ -196,16 +196,16 @@ TEST_F(PrnJobTest, RawJobsGoToTheNamedOrTheDefaultPrinter)
     };
     for (const auto& c : cases) {
         PrnJob job;
-        ASSERT_TRUE(PrnBegin(L, job, QString::fromUtf8(c.setup), QString::fromUtf8(c.title))) << c.setup;
+        ASSERT_TRUE(PrnBegin(JobL, job, QString::fromUtf8(c.setup), QString::fromUtf8(c.title))) << c.setup;
         PrnWrite(job, QString::fromUtf8(c.setup));
-        ASSERT_TRUE(PrnEnd(L, job));
+        ASSERT_TRUE(PrnEnd(JobL, job));
         EXPECT_EQ(rig.cupsJob(QString::fromUtf8(c.queue)), gbk(c.setup)) << c.setup;
         EXPECT_EQ(rig.cupsTitle(QString::fromUtf8(c.queue)), QString::fromUtf8(c.docName)) << c.setup;
     }
 
     PrnJob job;
     Boxes().expect(QStringLiteral("指定打印机未准备好！\n\r打印机“Garage”不存在"));
-    EXPECT_FALSE(PrnBegin(L, job, QStringLiteral("PRN=Garage"), QString()));
+    EXPECT_FALSE(PrnBegin(JobL, job, QStringLiteral("PRN=Garage"), QString()));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("初始化打印"));
 
     // Another mode opens nothing and ends as well.
@@ -224,11 +224,11 @@ TEST_F(PrnJobTest, PageBeginAppliesThePrinterAndPaperUnlessToldNotTo)
     PrnJob job;
     const QString settings = QStringLiteral("PRN=KITCHEN\r\nO=2\r\nP=256\r\nW=76\r\nH=140");
     for (const char* mrprn : {"T", "f"}) {
-        ASSERT_TRUE(PrnBegin(P, job, settings + QStringLiteral("\r\nMRPRN=") + QLatin1String(mrprn), QString()));
+        ASSERT_TRUE(PrnBegin(JobP, job, settings + QStringLiteral("\r\nMRPRN=") + QLatin1String(mrprn), QString()));
         EXPECT_EQ(printer.DeviceName(), QStringLiteral("Front")) << mrprn;
         EXPECT_EQ(printer.PaperSize(), 9) << mrprn;
     }
-    ASSERT_TRUE(PrnBegin(P, job, settings, QString()));
+    ASSERT_TRUE(PrnBegin(JobP, job, settings, QString()));
     EXPECT_EQ(printer.DeviceName(), QStringLiteral("KITCHEN"));
     EXPECT_EQ(printer.Orientation(), 2);
     EXPECT_EQ(printer.PaperSize(), 256);
@@ -236,26 +236,26 @@ TEST_F(PrnJobTest, PageBeginAppliesThePrinterAndPaperUnlessToldNotTo)
     EXPECT_EQ(printer.PaperHeightMm(), 140);
 
     // Without keys of its own the text keeps the printer's current settings.
-    ASSERT_TRUE(PrnBegin(P, job, QStringLiteral("MRPRN=F"), QString()));
+    ASSERT_TRUE(PrnBegin(JobP, job, QStringLiteral("MRPRN=F"), QString()));
     EXPECT_EQ(printer.DeviceName(), QStringLiteral("KITCHEN"));
     EXPECT_EQ(printer.PaperWidthMm(), 76);
 
     // A paper the layer cannot find: the paper box, then the layer's own.
     Boxes().expect(QStringLiteral("设置打印纸张失败！\r\n"));
     Boxes().expect(QStringLiteral("初始化打印机失败！\n\r"));
-    EXPECT_FALSE(PrnBegin(P, job, QStringLiteral("P=0\r\nW=0\r\nH=0"), QString()));
+    EXPECT_FALSE(PrnBegin(JobP, job, QStringLiteral("P=0\r\nW=0\r\nH=0"), QString()));
     // A number too large for a paper code is an error of its own.
     Boxes().expect(QStringLiteral("\n\r溢出"));
-    EXPECT_FALSE(PrnBegin(P, job, QStringLiteral("P=99999"), QString()));
+    EXPECT_FALSE(PrnBegin(JobP, job, QStringLiteral("P=99999"), QString()));
 }
 
 TEST_F(PrnJobTest, AFailedRawWriteEndsTheJobAndReachesTheCaller)
 {
     rig.addDirectPrinter(QStringLiteral("满"), QStringLiteral("/dev/full"));
     PrnJob job;
-    ASSERT_TRUE(PrnBegin(L, job, QStringLiteral("PRN=满"), QString()));
+    ASSERT_TRUE(PrnBegin(JobL, job, QStringLiteral("PRN=满"), QString()));
     try {
-        PrnText(L, job, QStringLiteral("合计"), 0, QStringLiteral("LF"));
+        PrnText(JobL, job, QStringLiteral("合计"), 0, QStringLiteral("LF"));
         ADD_FAILURE() << "the failed write passed";
     } catch (const vb::VbError& e) {
         EXPECT_EQ(e.number(), PrnDeviceError);
@@ -267,24 +267,24 @@ TEST_F(PrnJobTest, AFailedRawWriteEndsTheJobAndReachesTheCaller)
     // A negative offset is an error of the caller, not a negative count of spaces.
     const QString file = rig.addFilePrinter(QStringLiteral("小票"));
     PrnJob job2;
-    ASSERT_TRUE(PrnBegin(L, job2, QStringLiteral("PRN=小票"), QString()));
+    ASSERT_TRUE(PrnBegin(JobL, job2, QStringLiteral("PRN=小票"), QString()));
     try {
-        PrnText(L, job2, QStringLiteral("合计"), -1.5, QString());
+        PrnText(JobL, job2, QStringLiteral("合计"), -1.5, QString());
         ADD_FAILURE() << "a negative offset passed";
     } catch (const vb::VbError& e) {
         EXPECT_EQ(e.number(), vb::vbErrInvalidCall);
     }
-    EXPECT_THROW(PrnMove(L, job2, QStringLiteral("RIGHT"), -3), vb::VbError);
-    EXPECT_TRUE(PrnEnd(L, job2));
+    EXPECT_THROW(PrnMove(JobL, job2, QStringLiteral("RIGHT"), -3), vb::VbError);
+    EXPECT_TRUE(PrnEnd(JobL, job2));
     EXPECT_EQ(PrinterRig::readFile(file), QByteArray());
 
     // A queue that refuses the job at its end.
     rig.addQueue(QStringLiteral("refuse"));
     PrnJob job3;
-    ASSERT_TRUE(PrnBegin(L, job3, QStringLiteral("PRN=refuse"), QString()));
-    PrnText(L, job3, QStringLiteral("合计"), 0, QStringLiteral("LF"));
+    ASSERT_TRUE(PrnBegin(JobL, job3, QStringLiteral("PRN=refuse"), QString()));
+    PrnText(JobL, job3, QStringLiteral("合计"), 0, QStringLiteral("LF"));
     Boxes().expect(QStringLiteral("\n\rlp: Destination \"refuse\" is not accepting jobs."));
-    EXPECT_FALSE(PrnEnd(L, job3));
+    EXPECT_FALSE(PrnEnd(JobL, job3));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("结束打印"));
 }
 
@@ -294,7 +294,7 @@ TEST_F(PrnJobTest, PrintFailureBoxEndsThePageDocument)
     print::PageRecording rec;
     print::Printer().SetRecorder(&rec);
     PrnJob job;
-    PrnText(P, job, QStringLiteral("一半"), 0, QStringLiteral("LF"));
+    PrnText(JobP, job, QStringLiteral("一半"), 0, QStringLiteral("LF"));
     Boxes().expect(QStringLiteral("打印单据表体失败！\n\r溢出"));
     ShowPrintFailure(QStringLiteral("打印单据表体失败！"), QStringLiteral("溢出"));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("打印单据"));
@@ -349,11 +349,11 @@ TEST_F(PrnJobTest, APdfMatchesTheRecording)
     printer.SetPdfFile(pdf);
 
     PrnJob job;
-    ASSERT_TRUE(PrnBegin(P, job, QStringLiteral("P=11\r\nW=148\r\nH=210\r\nO=1"), QStringLiteral("小票")));
-    PrnFont(P, job, QStringLiteral("宋体"), 16, false, false);
+    ASSERT_TRUE(PrnBegin(JobP, job, QStringLiteral("P=11\r\nW=148\r\nH=210\r\nO=1"), QStringLiteral("小票")));
+    PrnFont(JobP, job, QStringLiteral("宋体"), 16, false, false);
     for (int i = 1; i <= 40; ++i)
-        PrnText(P, job, QStringLiteral("第%1行").arg(i), i % 2 ? 10 : 30, QStringLiteral("LF"));
-    ASSERT_TRUE(PrnEnd(P, job));
+        PrnText(JobP, job, QStringLiteral("第%1行").arg(i), i % 2 ? 10 : 30, QStringLiteral("LF"));
+    ASSERT_TRUE(PrnEnd(JobP, job));
 
     ASSERT_EQ(rec.pagesPerDocument.size(), 1u);
     const int pages = rec.pagesPerDocument[0];

@@ -9,7 +9,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString Rule = QString(44, QChar(0x2500));
+const QString SingleRule = QString(44, QChar(0x2500));
 
 class SingleBillPageTest : public BillPrintTest {
 protected:
@@ -54,8 +54,8 @@ TEST_F(SingleBillPageTest, ReceiptPage)
     PrintGatherPage(4, QStringLiteral("MRPRN=T"));
     EXPECT_EQ(rec.documents, 1);
     EXPECT_EQ(rec.texts(), QStringList({"星光收款单", "单号：现金-0002", "卡号：C880000000", "客户：" + QString(21, QChar(u'客')),
-                                        "日期：2024-03-05", Rule, "现金款金额：100", "大写：壹佰元整",
-                                        "现金款说明：上月欠款", Rule, "制单人：王五", "时间：2024-03-05 10:20:30",
+                                        "日期：2024-03-05", SingleRule, "现金款金额：100", "大写：壹佰元整",
+                                        "现金款说明：上月欠款", SingleRule, "制单人：王五", "时间：2024-03-05 10:20:30",
                                         "签名：＿＿＿＿＿＿", "谢谢惠顾"}));
 
     // Fonts: the title in 20 points, the rest in 12.
@@ -64,7 +64,7 @@ TEST_F(SingleBillPageTest, ReceiptPage)
     EXPECT_EQ(title.fontSize, 20);
     EXPECT_EQ(item(QStringLiteral("谢谢惠顾")).fontSize, 12);
     // The title is centred over the rule.
-    EXPECT_NEAR(title.x, (widthOf(Rule, 12) - widthOf(title.text, 20)) / 2, 1);
+    EXPECT_NEAR(title.x, (widthOf(SingleRule, 12) - widthOf(title.text, 20)) / 2, 1);
     EXPECT_EQ(title.y, 0);
 
     // Columns of the header font; the items of one line share it.
@@ -78,8 +78,8 @@ TEST_F(SingleBillPageTest, ReceiptPage)
     EXPECT_NEAR(item(QStringLiteral("大写：壹佰元整")).x, 27 * col, 0.5);
     EXPECT_NEAR(item(QStringLiteral("签名：＿＿＿＿＿＿")).x, 67 * col, 0.5);
     // Blank lines stand between the rule and the amount, and around the note.
-    const double line = item(Rule).y - card.y;
-    EXPECT_NEAR(item(QStringLiteral("现金款金额：100")).y - item(Rule).y, 2 * line, 1);
+    const double line = item(SingleRule).y - card.y;
+    EXPECT_NEAR(item(QStringLiteral("现金款金额：100")).y - item(SingleRule).y, 2 * line, 1);
     EXPECT_NEAR(item(QStringLiteral("现金款说明：上月欠款")).y - item(QStringLiteral("现金款金额：100")).y, 2 * line, 1);
 }
 
@@ -132,10 +132,10 @@ TEST_F(SingleBillPageTest, StoredValuePage)
          {QString(20, QChar(u'金'))});
     PrintCardAddPage(7, QString());
     EXPECT_EQ(rec.texts(), QStringList({"会员卡减值单", "日期：2024-03-05",
-                                        " 客户：李四     卡号：A0001   单号：减-0001   流水号：7", Rule,
+                                        " 客户：李四     卡号：A0001   单号：减-0001   流水号：7", SingleRule,
                                         "卡类型：" + QString(20, QChar(u'金')), "充值前余额：100",
                                         "充值后余额：69.5", "充值金额：-30.5", "大写：负叁拾元伍角整",
-                                        "实收金额：-30", "大写：负叁拾元整", "现金结算：-30", "大写：负叁拾元整", Rule,
+                                        "实收金额：-30", "大写：负叁拾元整", "现金结算：-30", "大写：负叁拾元整", SingleRule,
                                         "制单人：张三", "时间：2024-03-05 10:20:30", "签名：＿＿＿＿＿＿＿"}));
     // A card type past column 28 pushes the balance to column 28 of the next line.
     const double col = columnWidth();
