@@ -1,6 +1,7 @@
 #include "app/inithome.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "schema/accountset.h"
 #include "schema/workstation.h"
 
@@ -38,8 +39,8 @@ QString InitHome(const QString& dir)
     {
         db::Connection conn;
         if (!conn.Open(aisFile)
-            || !conn.Execute(QStringLiteral("INSERT INTO MMPos (FPosNo, FName) VALUES (?, ?)"),
-                             {vb::Variant(pos.PosNo), vb::Variant(QStringLiteral("本机"))})) {
+            || !db::ExecuteOneRow(conn, QStringLiteral("INSERT INTO MMPos (FPosNo, FName) VALUES (?, ?)"),
+                                  {vb::Variant(pos.PosNo), vb::Variant(QStringLiteral("本机"))})) {
             error = conn.LastError().Description;
             conn.Close();
             QFile::remove(aisFile);

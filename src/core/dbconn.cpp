@@ -152,6 +152,8 @@ void ResetAisConnection()
     TransState.clear();
 }
 
+AisTransaction::AisTransaction() : db::Transaction(AisConnection(), &TransState) {}
+
 QString SqlQuote(const QString& text)
 {
     QString quoted = text;

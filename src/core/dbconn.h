@@ -12,6 +12,7 @@
 // message box only when the caller sets the show-error flag. Everything runs on the one GUI
 // thread.
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/vbrt/variant.h"
 
 #include <QString>
@@ -56,8 +57,15 @@ db::Connection& AisConnection();
 extern qint32 AisOpenCount;
 
 // "" at start, then "BEGIN" after BeginTrans, "COMMIT" after CommitTrans, "ROLL" after a
-// rollback. An error path rolls back only when it reads "BEGIN".
+// rollback. An error path rolls back only when it reads "BEGIN". Kept by AisTransaction; no
+// routine sets it by hand.
 extern QString TransState;
+
+// The transaction guard of a save on the shared connection: keeps TransState.
+class AisTransaction : public db::Transaction {
+public:
+    AisTransaction();
+};
 
 // The file of the account set in use: DataPath and AisDbName joined.
 QString AisDbPath();
