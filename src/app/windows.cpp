@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include "core/dbconn.h"
+#include "schema/accountset.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
 #include "shell/frmabout.h"
@@ -10,6 +12,8 @@
 
 void registerAllWindows()
 {
+    // An account set made by an older program is brought up to date when it is opened.
+    AisOpenCheck = &UpgradeAccountSet;
     registerShellWindows();
     registerNavigationPage();
     registerLoginWindows();

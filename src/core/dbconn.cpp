@@ -8,6 +8,7 @@
 
 qint32 AisOpenCount = 0;
 QString TransState;
+QString (*AisOpenCheck)(db::Connection& conn) = nullptr;
 
 namespace {
 
@@ -118,7 +119,12 @@ QString OpenAisDB(bool showError)
         ++AisOpenCount;
         return QString();
     }
-    const QString error = openWithConnectionText(conn, AisDbPath());
+    QString error = openWithConnectionText(conn, AisDbPath());
+    if (error.isEmpty() && AisOpenCheck) {
+        error = AisOpenCheck(conn);
+        if (!error.isEmpty())
+            conn.Close();
+    }
     if (!error.isEmpty()) {
         showCritical(showError, error, QStringLiteral("打开帐套数据库"));
         return error;

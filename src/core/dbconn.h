@@ -75,6 +75,11 @@ QString AisDbPath();
 // Errors are shown titled "打开帐套数据库" when `showError` is set.
 QString OpenAisDB(bool showError);
 
+// Run on the shared connection right after OpenAisDB opened a file: "" or the reason the file
+// cannot be used (the connection is then closed again and OpenAisDB fails with it). The program
+// sets it at start to the account-set upgrade; null: nothing is checked.
+extern QString (*AisOpenCheck)(db::Connection& conn);
+
 // Gives the shared connection back; the call that brings the count to 0 closes it.
 QString CloseAisDB(bool showError);
 

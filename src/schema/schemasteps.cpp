@@ -69,7 +69,9 @@ void removeDatabaseFiles(const QString& file)
         QFile::remove(file + QLatin1String(suffix));
 }
 
-QString setVersion(db::Connection& conn, int version)
+} // namespace
+
+QString SetDatabaseStructureVersion(db::Connection& conn, int version)
 {
     const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
     char* message = nullptr;
@@ -80,8 +82,6 @@ QString setVersion(db::Connection& conn, int version)
     sqlite3_free(message);
     return error;
 }
-
-} // namespace
 
 QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& areas, int structureVersion)
 {
@@ -107,7 +107,7 @@ QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& a
                     }
                 }
                 if (error.isEmpty())
-                    error = setVersion(conn, structureVersion);
+                    error = SetDatabaseStructureVersion(conn, structureVersion);
                 if (error.isEmpty() && !trans.Commit())
                     error = trans.LastError().Description;
             }

@@ -5,6 +5,7 @@
 #include "transaction.h"
 
 #include <QFile>
+#include <sys/vfs.h>
 #include <atomic>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -438,6 +439,29 @@ Connection::~Connection()
     Close();
 }
 
+const char* JournalModeFor(qint64 fileSystemType)
+{
+    switch (quint32(fileSystemType)) {
+    case 0x6969u:       // NFS
+    case 0x517Bu:       // SMB
+    case 0xFF534D42u:   // CIFS
+    case 0xFE534D42u:   // SMB2
+        // WAL keeps its index in shared memory, which only processes of one computer share:
+        // on a network file system the workstations take turns through the rollback journal.
+        return "DELETE";
+    default:
+        return "WAL";
+    }
+}
+
+static const char* journalModeOf(const QString& file)
+{
+    struct statfs fs {};
+    const QByteArray dir = QFileInfo(file).absolutePath().toUtf8();
+    if (statfs(dir.constData(), &fs) != 0) return "WAL";
+    return JournalModeFor(qint64(fs.f_type));
+}
+
 static bool setUp(ConnectionImpl& d, Error& err)
 {
     // Reading a date builds a local date-time, for which the C library looks up the zone. With
@@ -452,13 +476,10 @@ static bool setUp(ConnectionImpl& d, Error& err)
     sqlite3_busy_timeout(d.db, d.busyMs);
     RegisterSqlFunctions(d.db, &d);
     // Reading the schema here makes a file that is not a database fail at Open.
-    const char* setup =
-        "SELECT count(*) FROM sqlite_master;"
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
-        "PRAGMA foreign_keys=ON;";
+    const QByteArray setup = QByteArray("SELECT count(*) FROM sqlite_master;PRAGMA journal_mode=")
+                             + journalModeOf(d.file) + ";PRAGMA synchronous=FULL;PRAGMA foreign_keys=ON;";
     char* msg = nullptr;
-    int rc = sqlite3_exec(d.db, setup, nullptr, nullptr, &msg);
+    int rc = sqlite3_exec(d.db, setup.constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK) {
         err = SqliteError(d.db, sqlite3_extended_errcode(d.db));
@@ -714,6 +735,16 @@ void Connection::SetBusyTimeout(int ms)
 {
     d_->busyMs = ms;
     if (d_->db) sqlite3_busy_timeout(d_->db, ms);
+}
+
+bool ApplyStorageRules(Connection& conn, const QString& table)
+{
+    auto d = conn.impl();
+    if (!d->db)
+        return d->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。")));
+    Error err;
+    if (!d->ApplyStorageRules(table, err)) return d->Fail(err);
+    return d->Ok();
 }
 
 qint64 Connection::LastInsertRowId() const { return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0; }
