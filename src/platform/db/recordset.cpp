@@ -3,6 +3,7 @@
 #include "dbimpl.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,7 +19,7 @@ namespace detail {
 struct Cell {
     enum Kind : quint8 { Null, Empty, Bool, Int16, Long, Single, Double, Currency, Date, Text };
     Kind kind = Null;
-    quint32 len = 0;          // Text: bytes (UTF-8)
+    quint32 len = 0;          // Text: UTF-16 characters
     union {
         qint64 i = 0;         // Bool, Int16, Long, Currency (raw), Date (packed), Text (arena position)
         double d;             // Single, Double
@@ -27,14 +28,15 @@ struct Cell {
 
 class CellStore {
 public:
-    static constexpr size_t kBlock = 8192;   // cells per block
+    // Small enough to come from the ordinary heap (a one-row lookup allocates one block).
+    static constexpr size_t kBlock = 256;   // cells per block (4 KiB)
 
     size_t size() const { return n_; }
     Cell& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
     const Cell& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
     void push_back(const Cell& c)
     {
-        if (n_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Cell[]>(kBlock));
+        if (n_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique_for_overwrite<Cell[]>(kBlock));
         (*this)[n_++] = c;
     }
 
@@ -43,28 +45,51 @@ private:
     size_t n_ = 0;
 };
 
+// Texts kept as UTF-16, so that reading one is a copy into its QString.
 class TextArena {
 public:
-    static constexpr size_t kBlock = 256 * 1024;
+    static constexpr size_t kBlock = 4 * 1024;   // characters per block; a longer text has its own
 
-    // The position of a copy of the bytes.
-    qint64 add(const char* p, size_t n)
+    // Room for `n` characters: the place to write them.
+    char16_t* reserve(size_t n, qint64& pos)
     {
         if (blocks_.empty() || used_ + n > kBlock) {
-            blocks_.push_back(std::make_unique<char[]>(std::max(n, kBlock)));
+            blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::max(n, kBlock)));
             used_ = 0;
         }
-        const qint64 pos = (qint64(blocks_.size() - 1) << 32) | qint64(used_);
-        if (n) std::memcpy(blocks_.back().get() + used_, p, n);
+        pos = (qint64(blocks_.size() - 1) << 32) | qint64(used_);
+        return blocks_.back().get() + used_;
+    }
+    // Marks `n` characters from the last reserve as used.
+    void commit(size_t n)
+    {
         used_ += n;
-        if (n > kBlock) used_ = kBlock;   // a block of its own
+        if (used_ > kBlock) used_ = kBlock;   // a block of its own
+    }
+    qint64 add(const char16_t* p, size_t n)
+    {
+        qint64 pos;
+        char16_t* out = reserve(n, pos);
+        if (n) std::memcpy(out, p, n * sizeof(char16_t));
+        commit(n);
         return pos;
     }
-    const char* at(qint64 pos) const { return blocks_[size_t(pos >> 32)].get() + (pos & 0xffffffff); }
+    // UTF-8 decoded into the arena; `n` characters come back.
+    qint64 addUtf8(const char* p, size_t bytes, quint32& n)
+    {
+        qint64 pos;
+        char16_t* out = reserve(bytes, pos);   // never more characters than bytes
+        QChar* end = decoder_.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(p, qsizetype(bytes)));
+        n = quint32(reinterpret_cast<char16_t*>(end) - out);
+        commit(n);
+        return pos;
+    }
+    const char16_t* at(qint64 pos) const { return blocks_[size_t(pos >> 32)].get() + (pos & 0xffffffff); }
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
     size_t used_ = 0;
+    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 // y-m-d h:m:s packed into one number (the key of the date cache).
@@ -120,10 +145,10 @@ struct RecordsetData {
             break;
         }
         case vb::VarType::String: {
-            const QByteArray b = std::get<QString>(v.raw()).toUtf8();
+            const QString& t = std::get<QString>(v.raw());
             c.kind = Cell::Text;
-            c.len = quint32(b.size());
-            c.i = texts.add(b.constData(), size_t(b.size()));
+            c.len = quint32(t.size());
+            c.i = texts.add(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()));
             break;
         }
         }
@@ -142,7 +167,7 @@ struct RecordsetData {
         case Cell::Double: return vb::Variant(c.d);
         case Cell::Currency: return vb::Variant(vb::Currency::fromRaw(c.i));
         case Cell::Date: return vb::Variant(dates.value(c.i));
-        case Cell::Text: return vb::Variant(QString::fromUtf8(texts.at(c.i), qsizetype(c.len)));
+        case Cell::Text: return vb::Variant(QString(reinterpret_cast<const QChar*>(texts.at(c.i)), qsizetype(c.len)));
         }
         return vb::Variant::null();
     }
@@ -179,8 +204,7 @@ struct RecordsetData {
             if (storage == SQLITE_TEXT) {
                 const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
                 c.kind = Cell::Text;
-                c.len = quint32(sqlite3_column_bytes(st, col));
-                c.i = texts.add(p, c.len);
+                c.i = texts.addUtf8(p, size_t(sqlite3_column_bytes(st, col)), c.len);
                 return c;
             }
             break;
