@@ -4,6 +4,7 @@
 #include "schema/accountset.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "printing/dlgprnsetup.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
@@ -21,4 +22,5 @@ void registerAllWindows()
     registerAboutWindow();
     registerPowerSetWindow();
     registerOptionsWindow();
+    registerPrintingWindows();
 }

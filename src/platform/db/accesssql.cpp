@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -275,8 +276,26 @@ private:
     QString error_;
     QString lastName_;
     bool likePattern_ = false;
+    int depth_ = 0;
+    int paramNo_ = 0;       // ? markers so far in the statement
+    qsizetype copied_ = 0;  // text repeated for TOP so far
+    static constexpr qsizetype kMaxCopied = 1 << 20;
+    std::vector<size_t> nextFromOrEnd_;   // for DELETE: built on first use
 
-    const Token& cur() const { return t_[p_]; }
+    // Nested expressions, parentheses and calls recurse; deeper text than any query needs
+    // is refused before it can exhaust the stack.
+    static constexpr int kMaxDepth = 200;
+    struct DepthGuard {
+        Translator& tr;
+        bool ok;
+        explicit DepthGuard(Translator& t) : tr(t), ok(++t.depth_ <= kMaxDepth)
+        {
+            if (!ok) tr.fail(QStringLiteral("表达式嵌套太深"));
+        }
+        ~DepthGuard() { --tr.depth_; }
+    };
+
+    const Token& cur() const { return t_[std::min(p_, t_.size() - 1)]; }
     const Token& peek(size_t k = 1) const { return t_[std::min(p_ + k, t_.size() - 1)]; }
     bool isWord(const Token& t, const char16_t* w) const { return t.kind == Tk::Word && t.upper == w; }
     bool isPunct(const Token& t, const char16_t* s) const { return t.kind == Tk::Punct && t.text == s; }
@@ -290,6 +309,7 @@ private:
             const Token& t = t_[i];
             if (isPunct(t, u"(")) ++depth;
             else if (isPunct(t, u")")) --depth;
+            else if (depth == 0 && isPunct(t, u";")) return -1;
             else if (depth == 0 && t.kind == Tk::Word) {
                 if (t.upper == u"FROM") return -1;
                 if (t.upper == u"INTO") return int(i);
@@ -321,12 +341,29 @@ private:
         return out;
     }
 
+    // One SELECT of the text being copied, with the positions in the output that TOP needs.
+    struct SelectScope {
+        qsizetype start = 0;       // the SELECT word
+        qsizetype listStart = 0;   // the select list, after [DISTINCT] [TOP n]
+        qsizetype fromPos = -1;    // " FROM …" at this level
+        qsizetype orderPos = -1;   // " ORDER BY"
+        qsizetype keysPos = -1;    // the sort keys after ORDER BY
+        qint64 top = 0;            // TOP n; 0 when there is none
+        bool distinct = false;
+        bool afterCompound = false;   // a later member of UNION / EXCEPT / INTERSECT
+        bool ownLimit = false;        // the text has a LIMIT of its own
+        bool ordinalKey = false;      // ORDER BY 1
+        bool keyStart = false;
+        int listCommas = 0;
+    };
+
     // Copies tokens, translating each expression, up to the end or (inside parentheses)
     // the closing parenthesis, which is left for the caller.
     QString sequence(bool inParens)
     {
         QString out;
-        QString pendingLimit;
+        std::optional<SelectScope> sel;
+        bool compound = false;   // this statement has had UNION / EXCEPT / INTERSECT at this level
         while (cur().kind != Tk::End) {
             const Token& t = cur();
             if (isPunct(t, u")")) {
@@ -336,15 +373,25 @@ private:
             }
             if (t.kind == Tk::Word && clauseWords().contains(t.upper) && !isFunctionCall()) {
                 if (t.upper == u"SELECT") {
+                    closeSelect(out, sel, false, inParens);
+                    sel.emplace();
+                    sel->start = out.size() + t.ws.size();
+                    sel->afterCompound = compound;
                     out += t.ws + t.text;
                     ++p_;
-                    if (isWord(cur(), u"DISTINCTROW")) { out += cur().ws + QStringLiteral("DISTINCT"); ++p_; }
-                    else if (isWord(cur(), u"DISTINCT") || isWord(cur(), u"ALL")) { out += cur().ws + cur().text; ++p_; }
-                    if (isWord(cur(), u"TOP") && peek().kind == Tk::Number) {
-                        pendingLimit = peek().text;
-                        p_ += 2;
+                    if (isWord(cur(), u"DISTINCTROW")) { out += cur().ws + QStringLiteral("DISTINCT"); ++p_; sel->distinct = true; }
+                    else if (isWord(cur(), u"DISTINCT")) { out += cur().ws + cur().text; ++p_; sel->distinct = true; }
+                    else if (isWord(cur(), u"ALL")) { out += cur().ws + cur().text; ++p_; }
+                    if (isWord(cur(), u"TOP")) {
+                        ++p_;
+                        bool ok = cur().kind == Tk::Number;
+                        for (QChar c : cur().text) ok = ok && c.isDigit();
+                        sel->top = ok ? cur().text.toLongLong(&ok) : 0;
+                        if (!ok || sel->top <= 0) fail(QStringLiteral("TOP 后需要一个正整数"));
+                        if (cur().kind != Tk::End) ++p_;
                         if (isWord(cur(), u"PERCENT")) { fail(QStringLiteral("不支持 TOP … PERCENT")); ++p_; }
                     }
+                    sel->listStart = out.size();
                     continue;
                 }
                 if (t.upper == u"DELETE") {
@@ -352,17 +399,42 @@ private:
                     out += t.ws + t.text;
                     ++p_;
                     if (!isWord(cur(), u"FROM")) {
-                        size_t k = p_;
-                        while (k < t_.size() && t_[k].kind != Tk::End && !(t_[k].kind == Tk::Word && t_[k].upper == u"FROM")) ++k;
-                        if (k < t_.size() && t_[k].kind == Tk::Word) p_ = k;
+                        size_t k = nextFromOrEnd(p_);
+                        if (isWord(t_[k], u"FROM")) p_ = k;
                     }
                     continue;
+                }
+                if (t.upper == u"UNION" || t.upper == u"EXCEPT" || t.upper == u"INTERSECT") {
+                    closeSelect(out, sel, true, inParens);
+                    compound = true;
+                } else if (sel) {
+                    if (t.upper == u"FROM" && sel->fromPos < 0 && sel->orderPos < 0) sel->fromPos = out.size();
+                    if (t.upper == u"LIMIT") sel->ownLimit = true;
+                    if (t.upper == u"ORDER" && isWord(peek(), u"BY") && sel->orderPos < 0) {
+                        sel->orderPos = out.size();
+                        out += t.ws + t.text + peek().ws + peek().text;
+                        p_ += 2;
+                        sel->keysPos = out.size();
+                        sel->keyStart = true;
+                        continue;
+                    }
+                    sel->keyStart = false;
                 }
                 out += t.ws + t.text;
                 ++p_;
                 continue;
             }
-            if (isPunct(t, u",") || isPunct(t, u";")) {
+            if (isPunct(t, u";")) {
+                closeSelect(out, sel, false, inParens);
+                compound = false;
+                if (!inParens) paramNo_ = 0;
+                out += t.ws + t.text;
+                ++p_;
+                continue;
+            }
+            if (isPunct(t, u",")) {
+                if (sel && sel->orderPos >= 0) sel->keyStart = true;
+                else if (sel && sel->fromPos < 0) ++sel->listCommas;
                 out += t.ws + t.text;
                 ++p_;
                 continue;
@@ -375,9 +447,126 @@ private:
             } else {
                 out += e;
             }
+            if (sel && sel->keyStart && isColumnNumber(e)) sel->ordinalKey = true;
+            if (sel) sel->keyStart = false;
         }
-        if (!pendingLimit.isEmpty()) out += QStringLiteral(" LIMIT ") + pendingLimit;
+        closeSelect(out, sel, false, inParens);
         return out;
+    }
+
+    // Applies the TOP of the SELECT that ends here (at the end of out). TOP n keeps the first n
+    // rows and, as in Access, every further row that ties with the n-th on the ORDER BY keys.
+    // In a UNION it limits its own SELECT only. A TOP whose meaning is not certain is refused.
+    void closeSelect(QString& out, std::optional<SelectScope>& scope, bool compoundFollows, bool inParens)
+    {
+        if (!scope) return;
+        const SelectScope sel = *scope;
+        scope.reset();
+        if (sel.top <= 0) return;
+        const bool inCompound = compoundFollows || sel.afterCompound;
+        if (sel.ownLimit) { fail(QStringLiteral("TOP 不能与 LIMIT 同用")); return; }
+        if (inCompound && !compoundFollows && sel.orderPos >= 0) {
+            // The last SELECT's ORDER BY sorts the whole UNION: which rows TOP keeps is unclear.
+            fail(QStringLiteral("联合查询最后一个 SELECT 的 TOP 不能与 ORDER BY 同用"));
+            return;
+        }
+        if (sel.ordinalKey) { fail(QStringLiteral("带 TOP 的查询不能按列序号排序")); return; }
+
+        const QString n = QString::number(sel.top);
+        QString replacement;
+        if (sel.orderPos < 0) {
+            replacement = out.mid(sel.start) + QStringLiteral(" LIMIT ") + n;
+        } else {
+            const qsizetype listEnd = sel.fromPos >= 0 ? sel.fromPos : sel.orderPos;
+            const QString list = out.mid(sel.listStart, listEnd - sel.listStart);
+            const QString rest = sel.fromPos >= 0 ? out.mid(sel.fromPos, sel.orderPos - sel.fromPos) : QString();
+            const QString keys = out.mid(sel.keysPos);
+            SingleColumn one;
+            if (inParens && sel.listCommas == 0 && singleColumn(list, one)) {
+                // A subquery may refer to the outer query, which a LIMIT expression cannot:
+                // the rows are ranked in a derived table instead.
+                const QString alias = one.name.isEmpty() ? QString() : QStringLiteral(" AS ") + one.name;
+                if (sel.distinct)
+                    replacement = QStringLiteral("SELECT acc_v") + alias
+                        + QStringLiteral(" FROM (SELECT acc_v, rank() OVER (ORDER BY acc_group) AS acc_rank FROM (SELECT DISTINCT ")
+                        + one.expr + QStringLiteral(" AS acc_v, dense_rank() OVER (ORDER BY") + keys
+                        + QStringLiteral(") AS acc_group") + rest + QStringLiteral(")) WHERE acc_rank <= ") + n
+                        + QStringLiteral(" ORDER BY acc_rank");
+                else
+                    replacement = QStringLiteral("SELECT acc_v") + alias + QStringLiteral(" FROM (SELECT ") + one.expr
+                        + QStringLiteral(" AS acc_v, rank() OVER (ORDER BY") + keys + QStringLiteral(") AS acc_rank")
+                        + rest + QStringLiteral(") WHERE acc_rank <= ") + n + QStringLiteral(" ORDER BY acc_rank");
+            } else {
+                // The number of rows up to the last one that ties with the n-th. It repeats the
+                // query's text; TOP nested in TOP would repeat it without bound, so the
+                // repeated text has a budget.
+                copied_ += rest.size() + keys.size() + (sel.distinct ? list.size() : 0);
+                if (copied_ > kMaxCopied) { fail(QStringLiteral("TOP 子查询嵌套太多")); return; }
+                QString count;
+                if (sel.distinct)
+                    count = QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY acc_group) AS acc_rank FROM (SELECT DISTINCT")
+                        + list + QStringLiteral(", dense_rank() OVER (ORDER BY") + keys + QStringLiteral(") AS acc_group")
+                        + rest + QStringLiteral(")) WHERE acc_rank <= ") + n + u')';
+                else
+                    count = QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY") + keys
+                        + QStringLiteral(") AS acc_rank") + rest + QStringLiteral(") WHERE acc_rank <= ") + n + u')';
+                replacement = out.mid(sel.start) + QStringLiteral(" LIMIT ") + count;
+            }
+        }
+        if (inCompound) replacement = QStringLiteral("SELECT * FROM (") + replacement + u')';
+        out.truncate(sel.start);
+        out += replacement;
+    }
+
+    // A sort key that SQLite reads as a column number: 1, (1), +1.
+    static bool isColumnNumber(const QString& key)
+    {
+        bool digit = false;
+        for (QChar c : key) {
+            if (c.isDigit()) digit = true;
+            else if (!(c.isSpace() || c == u'(' || c == u')' || c == u'+')) return false;
+        }
+        return digit;
+    }
+
+    struct SingleColumn {
+        QString expr;   // the column's expression
+        QString name;   // the name it has outside: its alias, or the column it names; may be empty
+    };
+
+    // A select list of one column that is not "*" or "t.*", split into expression and name.
+    static bool singleColumn(const QString& list, SingleColumn& out)
+    {
+        static const QString name = QStringLiteral(R"((?:"(?:[^"]|"")*"|[A-Za-z_\x{80}-\x{10FFFF}][A-Za-z0-9_$\x{80}-\x{10FFFF}]*))");
+        static const QRegularExpression aliased(QStringLiteral(R"(^\s*(.*\S)\s+AS\s+()") + name + QStringLiteral(R"()\s*$)"),
+                                                QRegularExpression::CaseInsensitiveOption
+                                                    | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression column(QStringLiteral(R"(^\s*(?:)") + name + QStringLiteral(R"(\.)*()") + name
+                                               + QStringLiteral(R"()\s*$)"));
+        const QString l = list.trimmed();
+        if (l.isEmpty() || l.endsWith(u'*')) return false;
+        if (auto m = aliased.match(l); m.hasMatch()) {
+            out.expr = m.captured(1);
+            out.name = m.captured(2);
+            return true;
+        }
+        out.expr = l;
+        out.name = column.match(l).captured(1);
+        return true;
+    }
+
+    // The first FROM, ";" or end at or after token i.
+    size_t nextFromOrEnd(size_t i)
+    {
+        if (nextFromOrEnd_.empty()) {
+            nextFromOrEnd_.resize(t_.size());
+            size_t next = t_.size() - 1;
+            for (size_t k = t_.size(); k-- > 0;) {
+                if (isWord(t_[k], u"FROM") || isPunct(t_[k], u";") || t_[k].kind == Tk::End) next = k;
+                nextFromOrEnd_[k] = next;
+            }
+        }
+        return nextFromOrEnd_[std::min(i, t_.size() - 1)];
     }
 
     bool isFunctionCall() const
@@ -431,10 +620,18 @@ private:
         return s.left(i);
     }
 
+    // The expression's text is built by appending (and, for the operators that become
+    // function calls, prepending) in place, so that a long chain such as a & b & c & … takes
+    // time in proportion to its length.
     QString expr(int minPower)
     {
-        QString left = prefixExpr();
-        if (left.isNull()) return left;
+        DepthGuard guard(*this);
+        if (!guard.ok) return QString();
+        const QString first = prefixExpr();
+        if (first.isNull()) return first;
+        const QString ws = leadWs(first);
+        QString left = first.mid(ws.size());
+        bool concatChain = false;   // left is "(acc_str(…) || … || acc_str(…))" built here
         while (true) {
             const Token& op = cur();
             int pw = infixPower(op);
@@ -445,45 +642,54 @@ private:
                 if (!(isWord(nx, u"LIKE") || isWord(nx, u"IN") || isWord(nx, u"BETWEEN"))) break;
                 QString notText = op.ws + op.text;
                 ++p_;
-                left = comparison(left, notText);
+                comparison(left, notText);
+                concatChain = false;
                 continue;
             }
-            if (pw == 4 && op.kind == Tk::Word) { left = comparison(left, QString()); continue; }
+            if (pw == 4 && op.kind == Tk::Word) { comparison(left, QString()); concatChain = false; continue; }
             QString opWs = op.ws;
             QString opText = op.text;
             ++p_;
             QString right = expr(pw);
-            if (right.isNull()) { fail(QStringLiteral("运算符 %1 后缺少表达式").arg(opText)); return left; }
+            if (right.isNull()) { fail(QStringLiteral("运算符 %1 后缺少表达式").arg(opText)); return ws + left; }
             const QString up = opText.toUpper();
             if (up == u"&" || up == u"||") {
-                left = leadWs(left) + QStringLiteral("(acc_str(") + lstrip(left) + QStringLiteral(") || acc_str(") + lstrip(right) + QStringLiteral("))");
-            } else if (up == u"MOD") {
-                left = leadWs(left) + QStringLiteral("acc_mod(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+                if (concatChain) left.chop(1);
+                else left.prepend(QStringLiteral("(acc_str(")).append(u')');
+                left += QStringLiteral(" || acc_str(") + lstrip(right) + QStringLiteral("))");
+                concatChain = true;
+                continue;
+            }
+            concatChain = false;
+            if (up == u"MOD") {
+                left.prepend(QStringLiteral("acc_mod(")).append(QStringLiteral(", ") + lstrip(right) + u')');
             } else if (up == u"\\") {
-                left = leadWs(left) + QStringLiteral("acc_idiv(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+                left.prepend(QStringLiteral("acc_idiv(")).append(QStringLiteral(", ") + lstrip(right) + u')');
             } else if (up == u"^") {
-                left = leadWs(left) + QStringLiteral("pow(") + lstrip(left) + QStringLiteral(", ") + lstrip(right) + u')';
+                left.prepend(QStringLiteral("pow(")).append(QStringLiteral(", ") + lstrip(right) + u')');
             } else if (up == u"/") {
                 // Access divides as floating point; SQLite divides two integers as integers.
-                left = left + QStringLiteral(" * 1.0") + opWs + opText + right;
+                left += QStringLiteral(" * 1.0") + opWs + opText + right;
             } else {
-                left = left + opWs + opText + right;
+                left += opWs + opText + right;
             }
         }
-        return left;
+        return ws + left;
     }
 
-    // The comparison words: LIKE, IS [NOT] NULL, BETWEEN … AND …, IN (…), optionally after NOT.
-    QString comparison(const QString& left, const QString& notText)
+    // The comparison words: LIKE, IS [NOT] NULL, BETWEEN … AND …, IN (…), optionally after NOT;
+    // appended to out, which holds the left operand.
+    void comparison(QString& out, const QString& notText)
     {
         const Token op = cur();
         ++p_;
-        QString out = left + notText + op.ws + op.text;
+        out += notText + op.ws + op.text;
         if (op.upper == u"IS") {
             if (isWord(cur(), u"NOT")) { out += cur().ws + cur().text; ++p_; }
             QString r = expr(4);
             if (r.isNull()) fail(QStringLiteral("IS 后缺少 NULL"));
-            return out + r;
+            out += r;
+            return;
         }
         if (op.upper == u"LIKE") {
             bool save = likePattern_;
@@ -491,19 +697,21 @@ private:
             QString r = expr(4);
             likePattern_ = save;
             if (r.isNull()) fail(QStringLiteral("LIKE 后缺少模式"));
-            return out + r;
+            out += r;
+            return;
         }
         if (op.upper == u"BETWEEN") {
             QString a = expr(4);
-            if (!isWord(cur(), u"AND")) { fail(QStringLiteral("BETWEEN 需要 AND")); return out + a; }
+            if (!isWord(cur(), u"AND")) { fail(QStringLiteral("BETWEEN 需要 AND")); out += a; return; }
             out += a + cur().ws + cur().text;
             ++p_;
-            return out + expr(4);
+            out += expr(4);
+            return;
         }
         // IN ( … )
         QString r = expr(4);
         if (r.isNull()) fail(QStringLiteral("IN 后缺少列表"));
-        return out + r;
+        out += r;
     }
 
     QString prefixExpr()
@@ -533,8 +741,9 @@ private:
             return t.ws + sqlString(d);
         }
         case Tk::Param:
+            // Numbered, so that a marker that TOP's rewriting repeats keeps its value.
             ++p_;
-            return t.ws + t.text;
+            return t.ws + u'?' + QString::number(++paramNo_);
         case Tk::Name:
             return nameOrCall();
         case Tk::Punct:
@@ -736,7 +945,7 @@ private:
                 while (cur().kind != Tk::End && !isPunct(cur(), u",") && !isPunct(cur(), u")")) {
                     if (isWord(cur(), u"PRIMARY") && isWord(peek(), u"KEY")) { p_ += 2; continue; }
                     if (isWord(cur(), u"CONSTRAINT") && (peek().kind == Tk::Word || peek().kind == Tk::Name)
-                        && isWord(peek(2), u"PRIMARY")) { p_ += 4; continue; }
+                        && isWord(peek(2), u"PRIMARY") && isWord(peek(3), u"KEY")) { p_ += 4; continue; }
                     size_t before = p_;
                     QString e = constraintPiece();
                     if (p_ == before) break;

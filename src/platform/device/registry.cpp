@@ -123,4 +123,12 @@ bool Registry::WriteText(RegRoot root, const QString& subKey, const QString& nam
     return s.status() == QSettings::NoError;
 }
 
+QStringList Registry::ValueNames(RegRoot root, const QString& subKey)
+{
+    QSettings s(FilePath(), QSettings::IniFormat);
+    if (s.status() != QSettings::NoError || !enterKey(s, keyParts(root, subKey), false))
+        return {};
+    return s.childKeys();
+}
+
 } // namespace device

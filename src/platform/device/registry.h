@@ -15,6 +15,7 @@
 // Each call opens the file, does its work and closes it again. One GUI thread; no locks.
 // Tests point the registry at a temporary folder with SetFolder.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace device {
@@ -37,6 +38,9 @@ public:
     // written.
     static bool WriteText(RegRoot root, const QString& subKey, const QString& name,
                           const QString& text);
+    // The names of the values under a key, sorted; empty when the
+    // key does not exist.
+    static QStringList ValueNames(RegRoot root, const QString& subKey);
 
     // The folder that holds the registry file: the user's config folder followed by
     // "shopdesk" unless SetFolder named another one (an empty text restores the default).

@@ -2,6 +2,8 @@
 #include "dbtesting.h"
 #include "platform/db/accesssql.h"
 
+#include <ctime>
+
 using dbtest::rows;
 
 namespace {
@@ -37,6 +39,8 @@ TEST_F(AccessSqlTest, EveryConstructGivesAccessResults)
         {"SELECT name & '-' & qty & '-' & note FROM T ORDER BY id", {"苹果-3-x y", "香蕉-1.5-", "苹果汁-0-"}},
         {"SELECT 'n' & 1 + 2 FROM T WHERE id = 1", {"n3"}},
         {"SELECT id FROM T WHERE name & '' = '香蕉'", {"2"}},
+        {"SELECT id FROM T WHERE name & '-' & note = '苹果-x y' OR code & '' & '' = '0012' ORDER BY id", {"1", "2"}},
+        {"SELECT 1 Mod 2 & 3 & 4, 'a' & 2 ^ 2 & 'b' FROM T WHERE id = 1", {"134|a4b"}},
         // date literals, stored form, date columns compare with date texts as dates
         {"SELECT id FROM T WHERE d = #2024-05-01#", {"1"}},
         {"SELECT id FROM T WHERE d >= #5/31/2024 10:00:00# ORDER BY id", {"2", "3"}},
@@ -76,6 +80,28 @@ TEST_F(AccessSqlTest, EveryConstructGivesAccessResults)
         // TOP n, also in a subquery
         {"SELECT TOP 2 id FROM T ORDER BY id DESC", {"3", "2"}},
         {"SELECT id FROM T WHERE id IN (SELECT TOP 1 id FROM T ORDER BY qty DESC)", {"1"}},
+        // TOP keeps the rows that tie with the last one on the sort keys (flag: -1, 0, 0)
+        {"SELECT TOP 1 flag FROM T ORDER BY flag DESC", {"False", "False"}},
+        {"SELECT TOP 1 id FROM T ORDER BY flag", {"1"}},
+        {"SELECT TOP 2 flag, id FROM T ORDER BY flag DESC, id", {"False|2", "False|3"}},
+        {"SELECT id FROM T WHERE id IN (SELECT TOP 1 id FROM T ORDER BY flag DESC) ORDER BY id", {"2", "3"}},
+        {"SELECT COUNT(*) FROM (SELECT TOP 1 id, name FROM T ORDER BY flag DESC)", {"2"}},
+        {"SELECT TOP 2 flag FROM T GROUP BY flag ORDER BY COUNT(*) DESC", {"False", "True"}},
+        // … counted among distinct rows under DISTINCT
+        {"SELECT DISTINCT TOP 1 flag FROM T ORDER BY flag DESC", {"False"}},
+        {"SELECT DISTINCT TOP 2 flag FROM T ORDER BY flag DESC", {"False", "True"}},
+        {"SELECT COUNT(*) FROM T WHERE flag IN (SELECT DISTINCT TOP 1 flag FROM T ORDER BY flag DESC)", {"2"}},
+        // a subquery with TOP may refer to the outer query; a derived table keeps its column name
+        {"SELECT id, (SELECT TOP 1 x FROM A WHERE A.id <= T.id ORDER BY A.id DESC) FROM T ORDER BY id", {"1|a1", "2|a2", "3|a2"}},
+        {"SELECT id FROM T WHERE 'a2' IN (SELECT TOP 1 A.x FROM A WHERE A.id <= T.id ORDER BY A.id DESC) ORDER BY id", {"2", "3"}},
+        {"SELECT COUNT(*) FROM (SELECT TOP 2 name FROM T ORDER BY qty DESC) AS s WHERE s.name LIKE '*果*'", {"1"}},
+        {"SELECT MAX(s.n) FROM (SELECT TOP 2 [T].[qty] * 2 AS n FROM T ORDER BY qty) AS s", {"3"}},
+        // TOP limits its own SELECT of a UNION
+        {"SELECT COUNT(*) FROM (SELECT TOP 1 id FROM T UNION ALL SELECT id FROM A)", {"3"}},
+        {"SELECT TOP 1 x FROM A ORDER BY x DESC UNION ALL SELECT [the y] FROM [B Table]", {"a2", "b1"}},
+        {"SELECT TOP 1 name FROM T WHERE id = 2 UNION SELECT x FROM A ORDER BY 1", {"a1", "a2", "香蕉"}},
+        {"SELECT x FROM A UNION ALL SELECT TOP 1 [the y] FROM [B Table]", {"a1", "a2", "b1"}},
+        {"SELECT TOP 1 flag FROM T ORDER BY flag UNION ALL SELECT flag FROM T WHERE id = 2", {"True", "False"}},
         // brackets, [a]![b], nested joins
         {"SELECT [T].[name], [B Table]![the y] FROM T INNER JOIN [B Table] ON T.id = [B Table].id", {"苹果|b1"}},
         {"SELECT T.id, A.x, [B Table].[the y] FROM (T LEFT JOIN A ON T.id = A.id) LEFT JOIN [B Table] ON T.id = [B Table].id ORDER BY T.id",
@@ -126,6 +152,27 @@ TEST_F(AccessSqlTest, WritingStatementsAndDdl)
     EXPECT_EQ(rows(conn, QStringLiteral("SELECT extra FROM T WHERE id = 1")), QStringList{"1.2346"});
 }
 
+// TOP in statements that write, in a text of several statements and with parameters that the
+// tie count repeats.
+TEST_F(AccessSqlTest, TopLimitsItsOwnSelectInWritingStatements)
+{
+    qint64 n = -1;
+    ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO A SELECT TOP 1 id + ?, code FROM T ORDER BY id; "
+                                            "INSERT INTO A SELECT id + ?, name FROM T WHERE id <= ?"),
+                             {vb::Variant(10), vb::Variant(20), vb::Variant(2)}, &n))
+        << conn.LastError().Description.toStdString();
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM A WHERE id > 2 ORDER BY id")), (QStringList{"11", "21", "22"}));
+    ASSERT_TRUE(conn.Execute(QStringLiteral("SELECT TOP 1 id, name INTO T3 FROM T ORDER BY flag DESC")));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM T3 ORDER BY id")), (QStringList{"2", "3"}));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT TOP 1 flag, id FROM T WHERE qty >= ? AND id <> ? ORDER BY flag DESC"),
+                   {vb::Variant(1), vb::Variant(1)}),
+              QStringList{"False|2"});
+    exec(QStringLiteral("UPDATE T SET note = 'top' WHERE id IN (SELECT TOP 1 id FROM T WHERE id > ? ORDER BY flag DESC)"),
+         {vb::Variant(1)});
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM T WHERE note = 'top' ORDER BY id")), (QStringList{"2", "3"}));
+}
+
 TEST_F(AccessSqlTest, ViewCallingRegisteredFunctionsWorksOnAnotherConnection)
 {
     exec(QStringLiteral("CREATE VIEW VN AS SELECT id, VAL(code) AS n, FORMAT(price, '0.00') AS p, name & '*' AS s FROM T"));
@@ -150,10 +197,86 @@ TEST_F(AccessSqlTest, TempViewsArePrivateToTheirConnection)
 TEST_F(AccessSqlTest, UntranslatableTextIsASyntaxError)
 {
     const char* bad[] = {"SELECT * FROM T WHERE d = #2024-13-45#", "SELECT 'open FROM T", "SELECT (1 FROM T",
-                         "SELECT MID(name FROM T", "SELECT id FROM T WHERE id = "};
+                         "SELECT MID(name FROM T", "SELECT id FROM T WHERE id = ",
+                         // a COUNTER column's constraint cut short: nothing read past the end, no comma lost
+                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c PRIMARY",
+                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c PRIMARY, b TEXT(5))",
+                         "CREATE TABLE C1 (a COUNTER CONSTRAINT c",
+                         // TOP that cannot be given Access's meaning
+                         "SELECT TOP 0 id FROM T", "SELECT TOP 1.5 id FROM T", "SELECT TOP id FROM T",
+                         "SELECT TOP 10 PERCENT id FROM T", "SELECT TOP 1 id FROM T ORDER BY 1",
+                         "SELECT TOP 1 id, name FROM T ORDER BY name, (+2) DESC",
+                         "SELECT TOP 1 id FROM T LIMIT 2",
+                         "SELECT id FROM A UNION SELECT TOP 1 id FROM T ORDER BY id"};
     for (const char* s : bad) {
         EXPECT_FALSE(conn.Execute(QString::fromUtf8(s))) << s;
         EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax) << s;
+    }
+    EXPECT_TRUE(rows(conn, QStringLiteral("SELECT * FROM C1")).value(0).startsWith("ERROR"));
+}
+
+TEST_F(AccessSqlTest, CounterColumnWithNamedPrimaryKeyKeepsTheNextColumn)
+{
+    exec(QStringLiteral("CREATE TABLE C2 (a COUNTER CONSTRAINT pk PRIMARY KEY, b TEXT(5))"));
+    exec(QStringLiteral("INSERT INTO C2 (b) VALUES ('x')"));
+    exec(QStringLiteral("INSERT INTO C2 (b) VALUES ('y')"));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT a, b FROM C2 ORDER BY a")), (QStringList{"1|x", "2|y"}));
+}
+
+// Nesting deep enough to exhaust the stack is refused; nesting a query may really use is not.
+TEST_F(AccessSqlTest, DeepNestingIsASyntaxErrorNotACrash)
+{
+    const int n = 8000;
+    const QString deep[] = {
+        QStringLiteral("SELECT ") + QString(n, u'(') + u'1' + QString(n, u')'),
+        QStringLiteral("SELECT ") + QString(n, u'-') + u'1',
+        QStringLiteral("SELECT ") + QStringLiteral("NOT ").repeated(n) + u'1',
+        QStringLiteral("SELECT ") + QStringLiteral("ABS(").repeated(n) + u'1' + QString(n, u')'),
+        QStringLiteral("SELECT ") + QStringLiteral("MID(").repeated(n) + u'1' + QString(n, u')'),
+        QStringLiteral("SELECT 1 FROM T WHERE ") + QStringLiteral("EXISTS (SELECT 1 FROM T WHERE ").repeated(n) + u'1'
+            + QString(n, u')'),
+    };
+    for (const QString& sql : deep) {
+        EXPECT_FALSE(conn.Execute(sql)) << sql.left(40).toStdString();
+        EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax) << sql.left(40).toStdString();
+    }
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT ") + QString(40, u'(') + u'1' + QString(40, u')') + QStringLiteral(" FROM T WHERE id = 1")),
+              QStringList{"1"});
+}
+
+// TOP with ORDER BY repeats its query's text to count the tied rows: nested in itself it would
+// double at every level.
+TEST_F(AccessSqlTest, NestedTopIsRefusedBeforeItsTextGrowsWithoutBound)
+{
+    auto nested = [](int levels) {
+        QString sql = QStringLiteral("SELECT id, name FROM T");
+        for (int i = 0; i < levels; ++i)
+            sql = QStringLiteral("SELECT TOP 2 id, name FROM (%1) ORDER BY id").arg(sql);
+        return sql;
+    };
+    EXPECT_EQ(rows(conn, nested(3)), (QStringList{"1|苹果", "2|香蕉"}));
+    EXPECT_FALSE(conn.Execute(nested(60)));
+    EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax);
+}
+
+// Long chains of one operator translate in time proportional to their length: a 50,000-term
+// chain takes well under a second, where copying the text built so far at every step took
+// over ten.
+TEST(AccessSqlTranslation, LongOperatorChainsTranslateInLinearTime)
+{
+    const int n = 50000;
+    const QString chains[] = {
+        QStringLiteral("SELECT a") + QStringLiteral(" & a").repeated(n),
+        QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(n),
+        QStringLiteral("SELECT 1") + QStringLiteral(" Mod 2").repeated(n),
+        QStringLiteral("SELECT a") + QStringLiteral(" LIKE a").repeated(n),
+        QStringLiteral("DELETE ").repeated(n),
+    };
+    for (const QString& sql : chains) {
+        const std::clock_t start = std::clock();
+        const db::TranslatedSql r = db::TranslateAccessSqlEx(sql);
+        EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0) << sql.left(20).toStdString();
+        EXPECT_FALSE(r.Sql.isEmpty());
     }
 }
 

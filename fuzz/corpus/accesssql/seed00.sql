@@ -1,0 +1,1 @@
+SELECT name & '-' & qty & '-' & note FROM T ORDER BY id

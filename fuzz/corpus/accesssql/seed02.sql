@@ -1,0 +1,1 @@
+SELECT id, flag FROM T WHERE flag = True AND NOT ISNULL(note)

@@ -1,0 +1,1 @@
+SELECT IIF(qty > 2, 'big', 'small'), VAL(code), MID(name, 2, 1), LEFT$(name, 1) FROM T

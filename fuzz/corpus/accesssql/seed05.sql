@@ -1,0 +1,1 @@
+SELECT 7 Mod 3, 7 \ 2, 7 / 2, 2 ^ 3, -7 Mod 3 FROM T WHERE id = ?

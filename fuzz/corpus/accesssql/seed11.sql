@@ -1,0 +1,1 @@
+SELECT [T].[name], [B Table]![the y] FROM T INNER JOIN [B Table] ON T.id = [B Table].id

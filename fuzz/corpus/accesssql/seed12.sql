@@ -1,0 +1,1 @@
+SELECT T.id, A.x FROM (T LEFT JOIN A ON T.id = A.id) LEFT JOIN [B Table] ON T.id = [B Table].id

@@ -1,0 +1,1 @@
+SELECT id FROM T WHERE name LIKE '苹*' OR code NOT LIKE '?b%' OR qty BETWEEN 1 AND 3

@@ -1,0 +1,1 @@
+SELECT id, name INTO T2 FROM T WHERE qty > 0

@@ -1,0 +1,1 @@
+UPDATE T SET note = name & '!', d = #2025-01-02 03:04:05# WHERE qty > 0

@@ -1,0 +1,1 @@
+DELETE * FROM T2 WHERE id = 1

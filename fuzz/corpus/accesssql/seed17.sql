@@ -1,0 +1,1 @@
+DELETE T2.* FROM T2

@@ -1,0 +1,1 @@
+INSERT INTO T (id, name) VALUES (1, "a""b")

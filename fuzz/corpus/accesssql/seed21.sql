@@ -1,0 +1,1 @@
+CREATE TABLE [My Table] (a LONG, b TEXT(20), CONSTRAINT pk PRIMARY KEY (a, b))

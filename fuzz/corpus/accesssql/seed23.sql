@@ -1,0 +1,1 @@
+CREATE  VIEW V1 AS SELECT name, qty * price AS amt FROM T WHERE flag = False

@@ -1,0 +1,1 @@
+SELECT COUNT(*), SUM(price) FROM T GROUP BY code HAVING SUM(price) > 0

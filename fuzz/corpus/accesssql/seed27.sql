@@ -1,0 +1,1 @@
+SELECT ASC('中'), CHR(65), UCASE('abc'), LCASE$(code), TRIM$(' a ') FROM T

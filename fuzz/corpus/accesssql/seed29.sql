@@ -1,0 +1,1 @@
+SELECT 1.5e3, .5, 'it''s', `back name` FROM T

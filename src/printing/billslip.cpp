@@ -1,0 +1,331 @@
+#include "printing/billslip.h"
+
+#include "core/aissettings.h"
+#include "core/chinesemoney.h"
+#include "core/dbconn.h"
+#include "core/optiontext.h"
+#include "platform/db/recordset.h"
+#include "platform/print/pageprinter.h"
+#include "platform/vbrt/vbrt.h"
+#include "printing/billtext.h"
+#include "printing/printsetup.h"
+#include "printing/prnjob.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString Rule = QStringLiteral("------------------------------");
+const QString CRLF = QStringLiteral("\r\n");
+
+struct SlipFont {
+    QString Name;
+    double Size = 0;
+};
+
+// What a member of the frame prints of its bill.
+struct SlipMember {
+    QString View;
+    QString OpenFailure;
+    QString PrintFailure;
+    std::function<BillWordRule(const QString& group)> Word;
+    QString OperatorColumn;
+    QString DateColumn;
+    std::function<QString(db::Recordset& rs, const BillWordRule& word)> Party;
+    // Prints the body lines through `line` (left offset, line end) and `text` (any offset and
+    // flag). A member whose body closes with its own rule says so in RuleAfterBody.
+    std::function<void(db::Recordset& rs, const BillWordRule& word,
+                       const std::function<void(const QString&)>& line,
+                       const std::function<void(const QString&, double, const QString&)>& text)>
+        Body;
+    bool RuleAfterBody = true;
+};
+
+vb::Variant col(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
+QString colText(db::Recordset& rs, const QString& name) { return col(rs, name).toString(); }
+
+SlipFont readFont(const QString& setup, const char* nameKey, const char* sizeKey, double size)
+{
+    return {GetLineValue(setup, QString::fromLatin1(nameKey), QStringLiteral("宋体")),
+            SetupNumber(setup, QString::fromLatin1(sizeKey), size)};
+}
+
+// The next piece of `rest` of at most `bytes` ANSI bytes; never empty while `rest` is not, so
+// that a limit below the width of one character still makes progress.
+QString nextPiece(const QString& rest, int bytes)
+{
+    QString piece = LeftAnsiBytes(rest, bytes);
+    if (piece.isEmpty() && !rest.isEmpty())
+        piece = rest.left(rest.at(0).isHighSurrogate() && rest.size() > 1 ? 2 : 1);
+    return piece;
+}
+
+void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const QString& mode)
+{
+    if (mode != QStringLiteral("P") && mode != QStringLiteral("L")) {
+        ShowPrintFailure(QStringLiteral("指定打印模式不存在！"), QString());
+        return;
+    }
+    const bool page = mode == QStringLiteral("P");
+    print::PagePrinter& printer = print::Printer();
+
+    QString failure = m.OpenFailure;
+    bool started = false;
+    PrnJob job;
+    db::Recordset rs;
+    try {
+        const SlipFont title = readFont(setup, "BT2", "BT3", 10);
+        const SlipFont header = readFont(setup, "YBT2", "YBT3", 8);
+        const SlipFont body = readFont(setup, "XJ2", "XJ3", 8);
+
+        if (!rs.Open(QStringLiteral("SELECT * FROM ") + m.View + QStringLiteral(" WHERE FSerialNum=?"),
+                     AisConnection(), {serialNum}))
+            throw vb::VbError(rs.LastError().Number, rs.LastError().Description);
+        if (rs.Eof()) {
+            failure = QStringLiteral("该单不存在！");
+            throw vb::VbError(0, QString());
+        }
+        if (!PrnBegin(mode, job, setup, QString()))
+            throw vb::VbError(0, QString());
+
+        const double left = SetupNumber(setup, QStringLiteral("L"), 1);
+        const double top = SetupNumber(setup, QStringLiteral("T"), 0);
+        double width = 30;
+        if (page) {
+            printer.FontName = header.Name;
+            printer.FontSize = header.Size;
+            width = std::round(printer.TextWidth(Rule));
+        }
+        const int copies = SetupWholeNumber(setup, QStringLiteral("COPIES"), 1);
+
+        auto line = [&](const QString& text) { PrnText(mode, job, text, left, QStringLiteral("LF")); };
+        auto text = [&](const QString& t, double offset, const QString& flag) {
+            PrnText(mode, job, t, offset, flag);
+        };
+
+        for (int copy = 1; copy <= copies; ++copy) {
+            failure = m.PrintFailure;
+            started = true;
+            rs.MoveFirst();
+            const BillWordRule word = m.Word(colText(rs, QStringLiteral("FGroup")));
+
+            PrnMove(mode, job, QStringLiteral("FORWARD"), top);
+            PrnFont(mode, job, title.Name, title.Size, false, false);
+            QString rest = GetAisSet(QStringLiteral("FSalesPrintCorp")).toString() + word.Title;
+            if (page) {
+                const int n = int(std::floor(width / printer.TextWidth(QStringLiteral("A")))) - 2;
+                while (!rest.isEmpty()) {
+                    const QString piece = nextPiece(rest, n);
+                    rest = rest.mid(piece.size());
+                    const double w = printer.TextWidth(piece);
+                    const double x = (width - w) / 2 >= 0 ? (width - w) / 2 : MmToTwips(2);
+                    printer.CurrentX = x + MmToTwips(left);
+                    printer.Print(piece);
+                }
+                printer.Print(QStringLiteral(" "));
+            } else {
+                while (!rest.isEmpty()) {
+                    const QString piece = nextPiece(rest, int(width) - 4);
+                    rest = rest.mid(piece.size());
+                    PrnMove(mode, job, QStringLiteral("RIGHT"), left);
+                    PrnWrite(job, PrnAlignCenter(mode, piece, qint32(width)) + CRLF);
+                }
+                PrnWrite(job, CRLF);
+            }
+
+            PrnFont(mode, job, header.Name, header.Size, false, false);
+            text(PrnAlignLeft(QStringLiteral("L"), QStringLiteral("操作员:") + colText(rs, m.OperatorColumn), 15),
+                 left, QString());
+            text(PrnAlignLeft(mode, QStringLiteral("日期:") + BillDateText(col(rs, m.DateColumn)), qint32(width)),
+                 0, QStringLiteral("LF"));
+            PrnMove(mode, job, QStringLiteral("FORWARD"), 1);
+            const QString party = m.Party(rs, word);
+            const double partyWidth = page ? printer.TextWidth(party) : AnsiByteLen(party);
+            const QString number = QStringLiteral("单字号:") + colText(rs, QStringLiteral("FGroup"))
+                                   + QLatin1Char('-') + colText(rs, QStringLiteral("FNum"));
+            line(party + PrnAlignRight(mode, number, qint32(std::lround(width - partyWidth))));
+            line(Rule);
+
+            PrnFont(mode, job, body.Name, body.Size, false, false);
+            m.Body(rs, word, line, text);
+            if (m.RuleAfterBody)
+                line(Rule);
+
+            PrnFont(mode, job, header.Name, header.Size, false, false);
+            line(QStringLiteral("打印时间:") + PrintTimeText());
+            text(QString(), 0, QStringLiteral("LF"));
+            QString foot = GetAisSet(QStringLiteral("FSalesPrintFootNote")).toString();
+            while (!foot.isEmpty()) {
+                const QString piece = nextPiece(foot, AnsiByteLen(Rule));
+                foot = foot.mid(piece.size());
+                line(piece);
+            }
+            text(QString(), 0, QStringLiteral("LF"));
+
+            if (page) {
+                QString why;
+                if (!printer.EndDoc(&why))
+                    throw vb::VbError(PrnDeviceError, why);
+            } else {
+                const int k = SetupWholeNumber(setup, QStringLiteral("KHS"), 2);
+                text(CRLF.repeated(std::max(k, 0) + 1), 0, QString());
+            }
+        }
+
+        rs.Close();
+        if (!page) {
+            // The slip has reached the printer only when its job has ended well.
+            if (job.raw && !job.raw->End()) {
+                const QString why = job.raw->Error();
+                job.raw.reset();
+                throw vb::VbError(PrnDeviceError, why);
+            }
+            job.raw.reset();
+            PrnEnd(mode, job);
+        }
+    } catch (const vb::VbError& e) {
+        if (rs.State() == db::adStateOpen)
+            rs.Close();
+        if (started && page && printer.DocumentOpen())
+            printer.EndDoc();
+        if (!failure.isEmpty() || e.number() != 0)
+            ShowPrintFailure(failure, e.description());
+        if (!page)
+            PrnEnd(mode, job);
+    }
+}
+
+// ---- the members ----------------------------------------------------------------------------
+
+QString cardParty(db::Recordset& rs, const BillWordRule&)
+{
+    return QStringLiteral("会员卡:") + colText(rs, QStringLiteral("FCardNo"));
+}
+
+// Amount, capitals and the note of receipts and payments.
+void cashBody(db::Recordset& rs, const BillWordRule& word, const std::function<void(const QString&)>& line,
+              const std::function<void(const QString&, double, const QString&)>& text)
+{
+    const vb::Currency amount = vb::Currency{AmountOf(col(rs, QStringLiteral("FAmount"))).raw * word.Sign};
+    const QString amountText = PlainNumber(amount);
+    line(word.Label + QStringLiteral("款金额：￥") + amountText);
+    line(QStringLiteral("    大写：") + MoneyToChinese(amountText));
+    text(word.Label + QStringLiteral("款说明："), 0, QString());
+    // The label's line is still open: text() at offset 0 continues it.
+    QString note = vb::Trim(colText(rs, QStringLiteral("FNote")));
+    if (note.isEmpty()) {
+        text(QString(), 0, QStringLiteral("LF"));
+        return;
+    }
+    bool first = true;
+    while (!note.isEmpty()) {
+        const QString piece = nextPiece(note, AnsiByteLen(Rule) - 10);
+        note = note.mid(piece.size());
+        if (first)
+            text(piece, 0, QStringLiteral("LF"));
+        else
+            line(vb::Space(10) + piece);
+        first = false;
+    }
+}
+
+} // namespace
+
+void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+{
+    SlipMember m;
+    m.View = QStringLiteral("CardAdd");
+    m.OpenFailure = QStringLiteral("打开会员卡充值表失败！");
+    m.PrintFailure = QStringLiteral("打印会员卡充减单失败！");
+    m.Word = CardAddWord;
+    m.OperatorColumn = QStringLiteral("FUserName");
+    m.DateColumn = QStringLiteral("FAddDate");
+    m.Party = cardParty;
+    m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {
+        const vb::Currency before = AmountOf(col(rs, QStringLiteral("FMoney")));
+        const vb::Currency added = AmountOf(col(rs, QStringLiteral("FAddMoney")));
+        line(QStringLiteral("卡类型：") + colText(rs, QStringLiteral("FCardType")));
+        line(QStringLiteral("充值前余额：￥") + PlainNumber(before));
+        line(QStringLiteral("充值后余额：￥") + PlainNumber(before + added));
+        line(QStringLiteral("充值金额：  ￥") + PlainNumber(added));
+        line(QStringLiteral("实收金额：  ￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FGatheringMoney")))));
+        line(QStringLiteral("现金结算：  ￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FGathering")))));
+    };
+    runSlip(m, serialNum, setupText, deviceMode);
+}
+
+void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+{
+    SlipMember m;
+    m.View = QStringLiteral("CardSend");
+    m.OpenFailure = QStringLiteral("打开会员卡销售表失败！");
+    m.PrintFailure = QStringLiteral("打印会员卡销售单失败！");
+    m.Word = CardSendWord;
+    m.OperatorColumn = QStringLiteral("FUserName");
+    m.DateColumn = QStringLiteral("FAddDate");
+    m.Party = cardParty;
+    m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {
+        line(QStringLiteral("卡类型：") + colText(rs, QStringLiteral("FCardType")));
+        line(QStringLiteral("充值金额：￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FMoney")))));
+        line(QStringLiteral("销售金额：￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FSnprc")))));
+        line(QStringLiteral("现金结算：￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FGathering")))));
+    };
+    runSlip(m, serialNum, setupText, deviceMode);
+}
+
+void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+{
+    SlipMember m;
+    m.View = QStringLiteral("Gathering");
+    m.OpenFailure = QStringLiteral("打开应收帐款表失败！");
+    m.PrintFailure = QStringLiteral("打印收款单失败！");
+    m.Word = GatherWord;
+    m.OperatorColumn = QStringLiteral("F制单人");
+    m.DateColumn = QStringLiteral("FDate");
+    m.Party = [](db::Recordset& rs, const BillWordRule&) {
+        if (colText(rs, QStringLiteral("FGroup")) == QStringLiteral("储值卡"))
+            return QStringLiteral("会员卡:") + colText(rs, QStringLiteral("FCardNo"));
+        return QStringLiteral("客户号:") + colText(rs, QStringLiteral("FClientNo"));
+    };
+    m.Body = cashBody;
+    runSlip(m, serialNum, setupText, deviceMode);
+}
+
+void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+{
+    SlipMember m;
+    m.View = QStringLiteral("Payment");
+    m.OpenFailure = QStringLiteral("打开应付帐款表失败！");
+    m.PrintFailure = QStringLiteral("打印付款单失败！");
+    m.Word = PaymentWord;
+    m.OperatorColumn = QStringLiteral("F制单人");
+    m.DateColumn = QStringLiteral("FDate");
+    m.Party = [](db::Recordset& rs, const BillWordRule&) {
+        return QStringLiteral("供应商:") + colText(rs, QStringLiteral("FCustNo"));
+    };
+    m.Body = cashBody;
+    runSlip(m, serialNum, setupText, deviceMode);
+}
+
+void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+{
+    SlipMember m;
+    m.View = QStringLiteral("CardCntAdd");
+    m.OpenFailure = QStringLiteral("打开会员卡充值表失败！");
+    m.PrintFailure = QStringLiteral("打印会员卡充次单失败！");
+    m.Word = CardCntAddWord;
+    m.OperatorColumn = QStringLiteral("FUserName");
+    m.DateColumn = QStringLiteral("FDate");
+    m.Party = cardParty;
+    m.RuleAfterBody = false;
+    m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {
+        line(QStringLiteral("商品编码：") + colText(rs, QStringLiteral("FIncode")));
+        line(QStringLiteral("商品名称：") + colText(rs, QStringLiteral("FName")));
+        line(QStringLiteral("使用次数：") + PlainNumber(col(rs, QStringLiteral("FQty"))));
+        line(Rule);
+        line(QStringLiteral("应收金额：￥") + AmountText2to4(col(rs, QStringLiteral("FGatheringMoney"))));
+        line(QStringLiteral("结算金额：￥") + AmountText2to4(col(rs, QStringLiteral("FGathering"))));
+    };
+    runSlip(m, serialNum, setupText, deviceMode);
+}

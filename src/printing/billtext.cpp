@@ -1,0 +1,76 @@
+#include "printing/billtext.h"
+
+#include "platform/vbrt/vbrt.h"
+
+BillWordRule CardAddWord(const QString& group)
+{
+    if (group == QStringLiteral("减"))
+        return {QStringLiteral("会员卡减值单"), 1, group};
+    return {QStringLiteral("会员卡充值单"), 1, group};
+}
+
+BillWordRule CardSendWord(const QString& group)
+{
+    if (group == QStringLiteral("退"))
+        return {QStringLiteral("会员卡退卡单"), 1, group};
+    return {QStringLiteral("会员卡销售单"), 1, group};
+}
+
+BillWordRule GatherWord(const QString& group)
+{
+    if (group == QStringLiteral("应收"))
+        return {QStringLiteral("应收款单"), 1, group};
+    if (group == QStringLiteral("储值卡"))
+        return {QStringLiteral("卡收款单"), -1, QStringLiteral("卡收")};
+    return {QStringLiteral("收款单"), -1, group};
+}
+
+BillWordRule PaymentWord(const QString& group)
+{
+    if (group == QStringLiteral("应付"))
+        return {QStringLiteral("应付款单"), -1, group};
+    return {QStringLiteral("付款单"), 1, group};
+}
+
+BillWordRule CardCntAddWord(const QString& group)
+{
+    if (group == QStringLiteral("减"))
+        return {QStringLiteral("会员卡减次单"), 1, group};
+    return {QStringLiteral("会员卡充次单"), 1, group};
+}
+
+vb::Currency AmountOf(const vb::Variant& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return vb::Currency{};
+    if (value.type() == vb::VarType::Currency)
+        return vb::CCur(value);
+    return vb::Currency::fromDouble(value.isString() ? vb::Val(value.toString()) : value.toDouble());
+}
+
+QString PlainNumber(vb::Currency amount) { return vb::CStr(amount); }
+
+QString PlainNumber(const vb::Variant& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return QStringLiteral("0");
+    if (value.isString())
+        return vb::CStr(vb::Val(value.toString()));
+    return vb::CStr(value.toDouble());
+}
+
+QString AmountText2to4(const vb::Variant& value)
+{
+    return vb::Format(vb::Variant(AmountOf(value)), QStringLiteral("0.00##"));
+}
+
+QString BillDateText(const vb::Variant& value)
+{
+    if (value.isDate())
+        return vb::Format(value, QStringLiteral("yyyy-mm-dd"));
+    if (value.isString() && !value.toString().isEmpty() && vb::IsDate(value))
+        return vb::Format(vb::Variant(vb::CDate(value)), QStringLiteral("yyyy-mm-dd"));
+    return QString();
+}
+
+QString PrintTimeText() { return vb::Format(vb::Variant(vb::Now()), QStringLiteral("General Date")); }

@@ -1,0 +1,32 @@
+#pragma once
+// What the slips and pages of the single-row bills print of a bill row: titles and signs by
+// bill word, and the text forms of numbers, amounts and dates.
+#include "platform/vbrt/variant.h"
+
+#include <QString>
+
+// The title word of a bill word, with the sign that turns the stored amount into the amount
+// as entered, and the prefix of the amount and note labels (receipts and payments).
+struct BillWordRule {
+    QString Title;
+    int Sign = 1;
+    QString Label;
+};
+
+BillWordRule CardAddWord(const QString& group);     // 充 / 减
+BillWordRule CardSendWord(const QString& group);    // 销 / 退 / 续费
+BillWordRule GatherWord(const QString& group);      // 应收 / 现金 / 储值卡 / other
+BillWordRule PaymentWord(const QString& group);     // 应付 / 付
+BillWordRule CardCntAddWord(const QString& group);  // 充 / 减
+
+// A column's value as an exact amount (Null and text without a number: 0).
+vb::Currency AmountOf(const vb::Variant& value);
+// Plain decimal: no thousands separators, no trailing zeros ("100", "12.5", "-3").
+QString PlainNumber(const vb::Variant& value);
+QString PlainNumber(vb::Currency amount);
+// Two to four decimals ("12.00", "12.345", "-8.00").
+QString AmountText2to4(const vb::Variant& value);
+// A date column as "yyyy-mm-dd"; "" for Null or empty.
+QString BillDateText(const vb::Variant& value);
+// The current date and time in the general form of the workstation.
+QString PrintTimeText();

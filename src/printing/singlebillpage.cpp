@@ -1,0 +1,207 @@
+#include "printing/singlebillpage.h"
+
+#include "core/aissettings.h"
+#include "core/chinesemoney.h"
+#include "core/dbconn.h"
+#include "core/optiontext.h"
+#include "platform/db/recordset.h"
+#include "platform/print/pageprinter.h"
+#include "platform/print/rawprinter.h"
+#include "platform/ui/msgbox.h"
+#include "platform/vbrt/vbrt.h"
+#include "printing/billtext.h"
+#include "printing/pagecolumns.h"
+#include "printing/printsetup.h"
+#include "printing/prnjob.h"
+#include "printing/prnsetpaper.h"
+
+#include <functional>
+
+namespace {
+
+const QString PageRule = QString(44, QChar(0x2500));
+
+struct PageMember {
+    QString View;
+    QString OpenFailure;
+    QString PrintFailure;
+    std::function<BillWordRule(const QString& group)> Word;
+    std::function<void(db::Recordset& rs, const BillWordRule& word, Columns& c, const PageFont& header,
+                       const PageFont& body, const QString& footNote)>
+        Lines;
+};
+
+vb::Variant col(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
+QString colText(db::Recordset& rs, const QString& name) { return col(rs, name).toString(); }
+
+void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
+{
+    print::PagePrinter& printer = print::Printer();
+    const QString footNote = GetAisSet(QStringLiteral("FSalesPrintFootNote")).toString();
+    const QString corp = GetAisSet(QStringLiteral("FSalesPrintCorp")).toString();
+    QString stage = m.OpenFailure;
+    bool started = false;
+    db::Recordset rs;
+    try {
+        if (!rs.Open(QStringLiteral("SELECT * FROM ") + m.View + QStringLiteral(" WHERE FSerialNum=?"),
+                     AisConnection(), {serialNum}))
+            throw vb::VbError(rs.LastError().Number, rs.LastError().Description);
+        const qint64 count = rs.RecordCount();
+        if (count == 0) {
+            stage = QStringLiteral("该单不存在！");
+            throw vb::VbError(0, QString());
+        }
+        if (count > 1) {
+            stage = QStringLiteral("存在多个相同的单据");
+            throw vb::VbError(0, QString());
+        }
+        const PageFont title = ReadPageFont(setup, "BT2", "BT3", 20);
+        const PageFont header = ReadPageFont(setup, "YBT2", "YBT3", 12);
+        const PageFont body = ReadPageFont(setup, "XJ2", "XJ3", 12);
+
+        if (print::PrinterCatalog::InstalledPrinters().isEmpty()) {
+            rs.Close();
+            MsgBox(QStringLiteral("系统未安装打印机！"), vbInformation, QStringLiteral("设置打印机"));
+            return;
+        }
+        if (!PrnSetPaperFromSetup(setup)) {
+            rs.Close();
+            return;
+        }
+
+        Columns c(printer);
+        c.font(header);
+        const double ruleWidth = printer.TextWidth(PageRule);
+        stage = m.PrintFailure;
+        started = true;
+
+        c.font(title);
+        const BillWordRule word = m.Word(colText(rs, QStringLiteral("FGroup")));
+        const QString titleText = corp + word.Title;
+        const double x = (ruleWidth - printer.TextWidth(titleText)) / 2;
+        printer.CurrentX = x < 0 ? MmToTwips(2) : x;
+        printer.Print(titleText);
+
+        m.Lines(rs, word, c, header, body, footNote);
+
+        QString why;
+        if (!printer.EndDoc(&why))
+            throw vb::VbError(PrnDeviceError, why);
+        rs.Close();
+    } catch (const vb::VbError& e) {
+        if (rs.State() == db::adStateOpen)
+            rs.Close();
+        if (started && printer.DocumentOpen())
+            printer.EndDoc();
+        ShowPrintFailure(stage, e.description());
+    }
+}
+
+// The receipt and payment pages differ in their third line, the signature and the footnote.
+void cashLines(db::Recordset& rs, const BillWordRule& word, Columns& c, const PageFont& header,
+               const PageFont& body, const QString& footNote, bool receipt)
+{
+    c.font(header);
+    c.at(71, QStringLiteral("单号：") + colText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
+                 + colText(rs, QStringLiteral("FNum")),
+         true);
+    if (receipt) {
+        c.at(3, QStringLiteral("卡号：") + LeftAnsiBytes(colText(rs, QStringLiteral("FCardNo")), 10), false);
+        c.at(21, QStringLiteral("客户：") + LeftAnsiBytes(colText(rs, QStringLiteral("FClientName")), 43), false);
+    } else {
+        c.at(3, QStringLiteral("供应商：") + LeftAnsiBytes(colText(rs, QStringLiteral("FCustName")), 61), false);
+    }
+    c.at(71, QStringLiteral("日期：") + BillDateText(col(rs, QStringLiteral("FDate"))), true);
+    c.at(1, PageRule, true);
+    c.at(1, QString(), true);
+    const vb::Currency amount{AmountOf(col(rs, QStringLiteral("FAmount"))).raw * word.Sign};
+    const QString amountText = PlainNumber(amount);
+    c.at(2, word.Label + QStringLiteral("款金额：") + amountText, false);
+    c.at(28, QStringLiteral("大写：") + MoneyToChinese(amountText), true);
+    c.at(1, QString(), true);
+    c.at(2, word.Label + QStringLiteral("款说明：") + colText(rs, QStringLiteral("FNote")), true);
+    c.at(1, QString(), true);
+    c.at(1, PageRule, true);
+    c.font(body);
+    c.at(2, QStringLiteral("制单人：") + colText(rs, QStringLiteral("F制单人")), false);
+    c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
+    if (receipt) {
+        c.at(68, QStringLiteral("签名：") + QString(6, QChar(0xFF3F)), true);
+        c.at(2, footNote, false);
+    } else {
+        c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
+    }
+}
+
+} // namespace
+
+void PrintCardAddPage(qint32 serialNum, const QString& setupText)
+{
+    PageMember m;
+    m.View = QStringLiteral("CardAdd");
+    m.OpenFailure = QStringLiteral("打开会员卡充值表失败！");
+    m.PrintFailure = QStringLiteral("打印会员卡充减单失败！");
+    m.Word = CardAddWord;
+    m.Lines = [serialNum](db::Recordset& rs, const BillWordRule&, Columns& c, const PageFont& header,
+                          const PageFont& body, const QString& footNote) {
+        const vb::Currency before = AmountOf(col(rs, QStringLiteral("FMoney")));
+        const vb::Currency added = AmountOf(col(rs, QStringLiteral("FAddMoney")));
+        const QString addedText = PlainNumber(added);
+        const QString gatheringMoney = PlainNumber(AmountOf(col(rs, QStringLiteral("FGatheringMoney"))));
+        const QString gathering = PlainNumber(AmountOf(col(rs, QStringLiteral("FGathering"))));
+        c.font(header);
+        c.at(72, QStringLiteral("日期：") + BillDateText(col(rs, QStringLiteral("FAddDate"))), true);
+        c.at(1,
+             QStringLiteral(" 客户：") + colText(rs, QStringLiteral("FClientName")) + vb::Space(5)
+                 + QStringLiteral("卡号：") + colText(rs, QStringLiteral("FCardNo")) + vb::Space(3)
+                 + QStringLiteral("单号：") + colText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
+                 + colText(rs, QStringLiteral("FNum")) + vb::Space(3) + QStringLiteral("流水号：")
+                 + QString::number(serialNum),
+             true);
+        c.at(1, PageRule, true);
+        c.at(2, QStringLiteral("卡类型：") + colText(rs, QStringLiteral("FCardType")), false);
+        c.at(28, QStringLiteral("充值前余额：") + PlainNumber(before), false);
+        c.at(54, QStringLiteral("充值后余额：") + PlainNumber(before + added), true);
+        c.at(2, QStringLiteral("充值金额：") + addedText, false);
+        c.at(28, QStringLiteral("大写：") + MoneyToChinese(addedText), true);
+        c.at(2, QStringLiteral("实收金额：") + gatheringMoney, false);
+        c.at(28, QStringLiteral("大写：") + MoneyToChinese(gatheringMoney), true);
+        c.at(2, QStringLiteral("现金结算：") + gathering, false);
+        c.at(28, QStringLiteral("大写：") + MoneyToChinese(gathering), true);
+        c.at(1, PageRule, true);
+        c.font(body);
+        c.at(2, QStringLiteral("制单人：") + colText(rs, QStringLiteral("FUserName")), false);
+        c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
+        c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
+        c.at(2, footNote, false);
+    };
+    runPage(m, serialNum, setupText);
+}
+
+void PrintGatherPage(qint32 serialNum, const QString& setupText)
+{
+    PageMember m;
+    m.View = QStringLiteral("Gathering");
+    m.OpenFailure = QStringLiteral("打开应收帐款表失败！");
+    m.PrintFailure = QStringLiteral("打印收款单失败！");
+    m.Word = GatherWord;
+    m.Lines = [](db::Recordset& rs, const BillWordRule& word, Columns& c, const PageFont& header,
+                 const PageFont& body, const QString& footNote) {
+        cashLines(rs, word, c, header, body, footNote, true);
+    };
+    runPage(m, serialNum, setupText);
+}
+
+void PrintPaymentPage(qint32 serialNum, const QString& setupText)
+{
+    PageMember m;
+    m.View = QStringLiteral("Payment");
+    m.OpenFailure = QStringLiteral("打开应付帐款表失败！");
+    m.PrintFailure = QStringLiteral("打印付款单失败！");
+    m.Word = PaymentWord;
+    m.Lines = [](db::Recordset& rs, const BillWordRule& word, Columns& c, const PageFont& header,
+                 const PageFont& body, const QString& footNote) {
+        cashLines(rs, word, c, header, body, footNote, false);
+    };
+    runPage(m, serialNum, setupText);
+}

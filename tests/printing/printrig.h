@@ -1,0 +1,63 @@
+#pragma once
+// The printers of a test: a registry of its own for the direct printers, and stand-ins for
+// CUPS's lp and lpstat first on PATH, so that queues, the default queue and submitted jobs are
+// the test's own.
+//
+//   PrinterRig rig(path("rig"));
+//   rig.addQueue("收银");  rig.setDefault("收银");
+//   QString file = rig.addFilePrinter("小票");      // a direct printer appending to a file
+//   ... print ...
+//   EXPECT_EQ(rig.cupsJob("收银"), bytes);           // what lp submitted to the queue
+//
+// The stand-in lp submits a job only when its input ends, as lp does: a job stopped before
+// then leaves nothing. A queue named "refuse" makes lp fail with a message after reading.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class PrinterRig {
+public:
+    explicit PrinterRig(const QString& dir);
+    ~PrinterRig();
+    PrinterRig(const PrinterRig&) = delete;
+    PrinterRig& operator=(const PrinterRig&) = delete;
+
+    void addQueue(const QString& name);
+    void setDefault(const QString& name);
+    // A direct printer writing to dir/<file>; returns the file's path.
+    QString addFilePrinter(const QString& name, const QString& file = QString());
+    void addDirectPrinter(const QString& name, const QString& target);
+
+    // What lp submitted to the queue ("" when nothing), its title (-t) and options (-o).
+    QByteArray cupsJob(const QString& queue) const;
+    QString cupsTitle(const QString& queue) const;
+    QString cupsOptions(const QString& queue) const;
+    // How many jobs lp submitted, to any queue.
+    int cupsJobCount() const;
+
+    static QByteArray readFile(const QString& path);
+    QString dir() const { return dir_; }
+
+private:
+    QString dir_;
+    QByteArray oldPath_;
+    QByteArray oldSpool_;
+};
+
+// A TCP listener on 127.0.0.1 that takes one connection and keeps what it receives.
+class RawListener {
+public:
+    RawListener();
+    ~RawListener();
+    quint16 port() const { return port_; }
+    // Waits (at most a few seconds) for the peer to close, then gives what it sent.
+    QByteArray received();
+
+private:
+    struct State;
+    State* s_;
+    quint16 port_ = 0;
+};
+
+// A port on 127.0.0.1 on which nothing listens.
+quint16 ClosedPort();
