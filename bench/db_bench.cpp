@@ -1,14 +1,22 @@
 // The database layer against the raw SQLite C API on the same files and statements:
-//   (a) opening a 10,000-row recordset and reading every value,
+//   (a) opening a 10,000-row recordset and reading every value, in a fresh process and again
+//       after a write workload in the same process (a program that has run all day),
 //   (b) a lookup by an indexed code in a 1,000,000-row table,
-//   (c) a 20-statement transaction of inserts and updates (synchronous=FULL in both).
+//   (c) a 20-statement transaction of inserts and updates (synchronous=FULL in both), with the
+//       values bound and with the values pasted into the SQL text,
+//   (d) growing a table with an indexed code from 10,000 to 1,000,000 rows.
+// Run the fresh read first: --benchmark_filter selects, the order below is the run order.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+
+#include <QFile>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <variant>
@@ -141,8 +149,61 @@ void BM_Open10kRecordset_Layer(benchmark::State& state)
     for (auto _ : state) {
         db::Recordset rs;
         if (!rs.Open(QStringLiteral("SELECT * FROM Goods"), c)) std::abort();
-        benchmark::DoNotOptimize(rs.RecordCount());
+        // every value read once, as a window filling its grid does
+        const int n = rs.FieldCount();
+        for (qint64 r = 0; r < rs.RecordCount(); ++r)
+            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(rs.Value(r, i));
     }
+}
+
+// What a program does all day before the next read: saves, and windows that keep their
+// recordsets open while others come and go (the heap ends up in many small pieces).
+void writeWorkload()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QString file = dir().filePath(QStringLiteral("work.db"));
+    db::Connection c;
+    check(c.Create(file), c);
+    check(c.Execute(QStringLiteral("CREATE TABLE W (id COUNTER PRIMARY KEY, FCode TEXT(20), FName TEXT(60), FQty DOUBLE, "
+                                   "FAmount CURRENCY, FDate DATETIME)")), c);
+    std::mt19937 rng(7);
+    std::vector<std::unique_ptr<db::Recordset>> open;
+    std::vector<QString> kept;
+    for (int round = 0; round < 200; ++round) {
+        check(c.BeginTrans(), c);
+        for (int i = 0; i < 100; ++i)
+            check(c.Execute(QStringLiteral("INSERT INTO W (FCode, FName, FQty, FAmount, FDate) VALUES (?, ?, ?, ?, ?)"),
+                            {QStringLiteral("C%1").arg(rng() % 100000), QString(int(rng() % 40) + 1, u'名'), double(rng() % 100),
+                             vb::Currency::fromRaw(rng() % 1000000), QStringLiteral("2024-05-01 10:00:00")}), c);
+        check(c.CommitTrans(), c);
+        auto rs = std::make_unique<db::Recordset>();
+        if (!rs->Open(QStringLiteral("SELECT * FROM W WHERE id > ?"), c, {int(rng() % (round * 100 + 1))})) std::abort();
+        for (qint64 r = 0; r < rs->RecordCount(); r += 7) kept.push_back(rs->Value(r, 2).toString());
+        open.push_back(std::move(rs));
+        if (open.size() > 8) open.erase(open.begin() + int(rng() % open.size()));
+        if (kept.size() > 20000) kept.erase(kept.begin(), kept.begin() + 10000);
+    }
+    // what stays alive, as the open windows of the program
+    static std::vector<std::unique_ptr<db::Recordset>> windows;
+    static std::vector<QString> texts;
+    windows = std::move(open);
+    texts = std::move(kept);
+}
+
+void BM_Open10kRecordsetAfterWrites_Raw(benchmark::State& state)
+{
+    prepareFiles();
+    writeWorkload();
+    BM_Open10kRecordset_Raw(state);
+}
+
+void BM_Open10kRecordsetAfterWrites_Layer(benchmark::State& state)
+{
+    prepareFiles();
+    writeWorkload();
+    BM_Open10kRecordset_Layer(state);
 }
 
 // ---- (b) ------------------------------------------------------------------------------------
@@ -240,6 +301,102 @@ void BM_Transaction20_Layer(benchmark::State& state)
     }
 }
 
+void BM_Transaction20Pasted_Layer(benchmark::State& state)
+{
+    prepareFiles();
+    db::Connection c;
+    check(c.Open(smallFile()), c);
+    for (auto _ : state) {
+        check(c.BeginTrans(), c);
+        for (int i = 0; i < 10; ++i) {
+            const QString code = QStringLiteral("G%1").arg((nextSerial * 7 + i) % 10000, 6, 10, QLatin1Char('0'));
+            check(c.Execute(QStringLiteral("INSERT INTO Bill (FSerialNum, FCode, FQty, FAmount) VALUES (%1, '%2', 2, 12.5)")
+                                .arg(nextSerial++)
+                                .arg(code)),
+                  c);
+            check(c.Execute(QStringLiteral("UPDATE Bill SET FQty = FQty + 2, FAmount = 6.25 WHERE FSerialNum = %1").arg(nextSerial / 2)), c);
+        }
+        check(c.CommitTrans(), c);
+    }
+}
+
+// ---- (d) ------------------------------------------------------------------------------------
+
+constexpr int kGrowFrom = 10000, kGrowTo = 1000000, kGrowBatch = 1000;
+
+QString growthFile(const char* which)
+{
+    const QString f = dir().filePath(QStringLiteral("grow-%1.db").arg(QLatin1String(which)));
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(f + QLatin1String(suffix));
+    db::Connection c;
+    check(c.Create(f), c);
+    check(c.Execute(QStringLiteral("CREATE TABLE Grow (FSerialNum LONG PRIMARY KEY, FBarCode TEXT(20), FName TEXT(40), FPrice DOUBLE)")), c);
+    check(c.Execute(QStringLiteral("CREATE INDEX ix_grow_bar ON Grow (FBarCode)")), c);
+    return f;
+}
+
+void BM_Growth_Raw(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* h = rawOpen(growthFile("raw"));
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v3(h, "INSERT INTO Grow VALUES (?, ?, ?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        char bar[32], name[64];
+        auto insertRows = [&](int from, int to) {
+            for (int b = from; b < to; b += kGrowBatch) {
+                rawExec(h, "BEGIN IMMEDIATE");
+                for (int i = b; i < b + kGrowBatch; ++i) {
+                    std::snprintf(bar, sizeof bar, "69%011d", (i * 7919) % 100000000);
+                    std::snprintf(name, sizeof name, "商品%d", i);
+                    sqlite3_bind_int(st, 1, i);
+                    sqlite3_bind_text(st, 2, bar, -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st, 3, name, -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_double(st, 4, i * 0.01);
+                    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+                    sqlite3_reset(st);
+                }
+                rawExec(h, "COMMIT");
+            }
+        };
+        insertRows(0, kGrowFrom);
+        state.ResumeTiming();
+        insertRows(kGrowFrom, kGrowTo);
+        state.PauseTiming();
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Growth_Layer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Connection c;
+        check(c.Open(growthFile("layer")), c);
+        const QString ins = QStringLiteral("INSERT INTO Grow VALUES (?, ?, ?, ?)");
+        char bar[32], name[64];
+        auto insertRows = [&](int from, int to) {
+            for (int b = from; b < to; b += kGrowBatch) {
+                db::Transaction t(c);
+                for (int i = b; i < b + kGrowBatch; ++i) {
+                    std::snprintf(bar, sizeof bar, "69%011d", (i * 7919) % 100000000);
+                    std::snprintf(name, sizeof name, "商品%d", i);
+                    check(c.Execute(ins, {i, QString::fromLatin1(bar), QString::fromUtf8(name), i * 0.01}), c);
+                }
+                check(t.Commit(), c);
+            }
+        };
+        insertRows(0, kGrowFrom);
+        state.ResumeTiming();
+        insertRows(kGrowFrom, kGrowTo);
+        state.PauseTiming();
+        c.Close();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Open10kRecordset_Raw)->Unit(benchmark::kMillisecond);
@@ -248,5 +405,11 @@ BENCHMARK(BM_LookupByCode_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupByCode_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transaction20_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transaction20_Layer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Transaction20Pasted_Layer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Growth_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Growth_Layer)->Unit(benchmark::kMillisecond)->Iterations(1);
+// after everything else: the process has done its day's work
+BENCHMARK(BM_Open10kRecordsetAfterWrites_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open10kRecordsetAfterWrites_Layer)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "app/inithome.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "schema/accountset.h"
 #include "schema/workstation.h"
 

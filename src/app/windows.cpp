@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include "core/dbconn.h"
+#include "schema/accountset.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
 #include "masterdata/dlgset.h"
@@ -12,6 +14,8 @@
 
 void registerAllWindows()
 {
+    // An account set made by an older program is brought up to date when it is opened.
+    AisOpenCheck = &UpgradeAccountSet;
     registerShellWindows();
     registerNavigationPage();
     registerLoginWindows();

@@ -157,14 +157,11 @@ bool SetAisSet(const QString& name, const vb::Variant& value)
         }
         if (!failed) {
             // The table has one row; the value goes in as a bound parameter of the column's type.
-            qint64 changed = 0;
-            if (!AisConnection().Execute(QStringLiteral("UPDATE MMAisSet SET ") + entry->Name + QStringLiteral("= ?"),
-                                         &changed, db::Params{stored})) {
+            // No settings row to write into: the value did not reach the database.
+            if (!db::ExecuteOneRow(AisConnection(), QStringLiteral("UPDATE MMAisSet SET ") + entry->Name + QStringLiteral("= ?"),
+                                   db::Params{stored})) {
                 failed = true;
                 description = AisConnection().LastError().Description;
-            } else if (changed < 1) {
-                // No settings row to write into: the value did not reach the database.
-                failed = true;
             }
         }
         if (failed) {

@@ -121,14 +121,12 @@ QString GetBillNo(const QString& mode, const QString& billType, const QString& w
 
 QString UpdateBillNo(const QString& billType, const QString& word, qint64 nextSerial, qint64 nextNumber)
 {
-    const QString s = QString::number(nextSerial);
-    const QString n = QString::number(nextNumber);
     const QString sql = QStringLiteral("UPDATE MMBillGroup SET ")
-                        + QStringLiteral(" FSerialNumNext = IIF(FSerialNumNext < ") + s + u',' + s
-                        + QStringLiteral(", FSerialNumNext)") + QStringLiteral(",FNumNext = IIF(FGroup=? AND FNumNext < ")
-                        + n + u',' + n + QStringLiteral(",FNumNext)") + QStringLiteral(",FFlag = 'Y' ")
-                        + QStringLiteral(" WHERE FBillType=?");
-    if (!AisConnection().Execute(sql, db::Params{word, billType}))
+                        + QStringLiteral(" FSerialNumNext = IIF(FSerialNumNext < ?, ?, FSerialNumNext)")
+                        + QStringLiteral(",FNumNext = IIF(FGroup=? AND FNumNext < ?, ?, FNumNext)")
+                        + QStringLiteral(",FFlag = 'Y' ") + QStringLiteral(" WHERE FBillType=?");
+    const vb::Variant s = double(nextSerial), n = double(nextNumber);
+    if (!AisConnection().Execute(sql, db::Params{s, s, word, n, n, billType}))
         return QStringLiteral("更新单据号失败！") + CrLf + AisConnection().LastError().Description;
     return QString();
 }

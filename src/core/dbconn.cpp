@@ -10,6 +10,7 @@
 
 qint32 AisOpenCount = 0;
 QString TransState;
+QString (*AisOpenCheck)(db::Connection& conn) = nullptr;
 
 namespace {
 
@@ -120,7 +121,12 @@ QString OpenAisDB(bool showError)
         ++AisOpenCount;
         return QString();
     }
-    const QString error = openWithConnectionText(conn, AisDbPath());
+    QString error = openWithConnectionText(conn, AisDbPath());
+    if (error.isEmpty() && AisOpenCheck) {
+        error = AisOpenCheck(conn);
+        if (!error.isEmpty())
+            conn.Close();
+    }
     if (!error.isEmpty()) {
         showCritical(showError, error, QStringLiteral("打开帐套数据库"));
         return error;
@@ -196,6 +202,8 @@ void ResetAisConnection()
     AisOpenDbName.clear();
     TransState.clear();
 }
+
+AisTransaction::AisTransaction() : db::Transaction(AisConnection(), &TransState) {}
 
 QString SqlQuote(const QString& text)
 {

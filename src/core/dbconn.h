@@ -12,6 +12,7 @@
 // message box only when the caller sets the show-error flag. Everything runs on the one GUI
 // thread.
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/vbrt/variant.h"
 
 #include <QString>
@@ -56,8 +57,15 @@ db::Connection& AisConnection();
 extern qint32 AisOpenCount;
 
 // "" at start, then "BEGIN" after BeginTrans, "COMMIT" after CommitTrans, "ROLL" after a
-// rollback. An error path rolls back only when it reads "BEGIN".
+// rollback. An error path rolls back only when it reads "BEGIN". Kept by AisTransaction; no
+// routine sets it by hand.
 extern QString TransState;
+
+// The transaction guard of a save on the shared connection: keeps TransState.
+class AisTransaction : public db::Transaction {
+public:
+    AisTransaction();
+};
 
 // The file of the account set in use: DataPath and AisDbName joined.
 QString AisDbPath();
@@ -66,6 +74,11 @@ QString AisDbPath();
 // (re)opens it on AisDbPath() with the count 1. A failed open leaves the count as it was.
 // Errors are shown titled "打开帐套数据库" when `showError` is set.
 QString OpenAisDB(bool showError);
+
+// Run on the shared connection right after OpenAisDB opened a file: "" or the reason the file
+// cannot be used (the connection is then closed again and OpenAisDB fails with it). The program
+// sets it at start to the account-set upgrade; null: nothing is checked.
+extern QString (*AisOpenCheck)(db::Connection& conn);
 
 // Gives the shared connection back; the call that brings the count to 0 closes it.
 QString CloseAisDB(bool showError);

@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/vbrt/vberror.h"
 
 #include <sqlite3.h>
@@ -61,17 +62,17 @@ QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts)
         return QStringLiteral("打开工作端设置数据库错误。") + CrLf + openError;
 
     texts.DataPath = WithoutTrailingSeparator(texts.DataPath);
-    const QString sql = QStringLiteral("UPDATE MMPosSet SET ") + QStringLiteral(" FSQL_Server = '")
-                        + SqlQuote(texts.Server) + QStringLiteral("'") + QStringLiteral(",FSQL_User = '")
-                        + SqlQuote(texts.User) + QStringLiteral("'") + QStringLiteral(",FDataPath = '")
-                        + SqlQuote(texts.DataPath) + QStringLiteral("'") + QStringLiteral(",FSQL_Database = '")
-                        + SqlQuote(texts.Database) + QStringLiteral("'") + QStringLiteral(",FBackupPath = ''");
-    qint64 changed = 0;
+    const QString sql = QStringLiteral("UPDATE MMPosSet SET FSQL_Server = ?, FSQL_User = ?, FDataPath = ?, "
+                                       "FSQL_Database = ?, FBackupPath = ''");
     QString error;
-    if (!conn.Execute(sql, &changed))
-        error = QStringLiteral("更新工作端设置表失败。") + CrLf + conn.LastError().Description;
-    else if (changed < 1)
-        error = QStringLiteral("更新工作端设置表失败。") + CrLf + QStringLiteral("工作端设置表中没有记录。");
+    if (!db::ExecuteOneRow(conn, sql, {vb::Variant(texts.Server), vb::Variant(texts.User), vb::Variant(texts.DataPath),
+                                       vb::Variant(texts.Database)})) {
+        const db::Error& e = conn.LastError();
+        error = QStringLiteral("更新工作端设置表失败。") + CrLf
+                + (e.Category == db::ErrorCategory::RowCount && e.Description.isEmpty()
+                       ? QStringLiteral("工作端设置表中没有记录。")
+                       : e.Description);
+    }
     CloseDatabase(&conn, false);
     return error;
 }

@@ -48,24 +48,21 @@ namespace {
 template <class Work>
 bool inTransaction(db::Connection& conn, QString* error, Work work)
 {
-    if (!conn.BeginTrans()) {
+    db::Transaction trans(conn, &TransState);
+    if (!trans.Ok()) {
         if (error)
-            *error = conn.LastError().Description;
+            *error = trans.LastError().Description;
         return false;
     }
-    TransState = QStringLiteral("BEGIN");
     QString why;
-    if (!work(why) || !conn.CommitTrans()) {
+    if (!work(why) || !trans.Commit()) {
         if (why.isEmpty())
             why = conn.LastError().Description;
-        if (conn.InTransaction())
-            conn.RollbackTrans();
-        TransState = QStringLiteral("ROLL");
+        trans.Rollback();
         if (error)
             *error = why;
         return false;
     }
-    TransState = QStringLiteral("COMMIT");
     return true;
 }
 

@@ -115,11 +115,40 @@ void summaries(SchemaSteps& steps)
                                                  "0 AS FQty, 0 AS FIamt WHERE 1 = 0")));
 }
 
+// Warehouses, the workstations' view with the warehouse name, and the staff views added to
+// the system tables.
+void warehousesAndStaff(const AccountSetContext& context, SchemaSteps& steps)
+{
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE MMStorage (FStorageNo TEXT(3) NOT NULL PRIMARY KEY, FName TEXT(20), FFlag TEXT(1) DEFAULT 'N')")));
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW POS")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW POS AS SELECT MMPos.FPosNo AS FPosNo, MMPos.FName AS FName, MMPos.FStorageNo AS FStorageNo, "
+        "MMStorage.FName AS FStorageName, MMPos.FFlag AS FFlag "
+        "FROM MMPos LEFT JOIN MMStorage ON MMPos.FStorageNo = MMStorage.FStorageNo")));
+    steps.push_back(WritableViewStep(QStringLiteral("POS"), QStringLiteral("MMPos")));
+    // Technicians and waiters, whose names the report designer offers as condition values.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW GY_JS AS SELECT FNo, FName, 别名, 分机号码, 联系电话, 工作, 状态, 备注, FFlag "
+        "FROM MMEmployee WHERE 工作 = '技师'")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW GY_FWS AS SELECT FNo, FName, 别名, 分机号码, 联系电话, 工作, 状态, 备注, FFlag "
+        "FROM MMEmployee WHERE 工作 = '服务生'")));
+
+    steps.push_back(SqlStep(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES (?, ?, 'N')"),
+                            {vb::Variant(FirstStorageNo), vb::Variant(QStringLiteral("总仓"))}));
+    if (!context.Info.PosNo.isEmpty())
+        steps.push_back(SqlStep(
+            QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FStorageNo, FFlag) VALUES (?, ?, ?, 'N')"),
+            {vb::Variant(context.Info.PosNo), vb::Variant(QStringLiteral("本机")), vb::Variant(FirstStorageNo)}));
+}
+
 } // namespace
 
-SchemaSteps MasterTablesSteps(const AccountSetContext& /*context*/)
+SchemaSteps MasterTablesSteps(const AccountSetContext& context)
 {
     SchemaSteps steps;
+    warehousesAndStaff(context, steps);
     clients(steps);
     suppliersAndSmallTables(steps);
     goodsClasses(steps);

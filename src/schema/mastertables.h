@@ -14,7 +14,11 @@
 //                   item name and unit the goods area fills in from its goods table)
 //   GatheringGroup, PaymentGroup, JrGroup, JcGroup
 //                   the open receivables, payables and borrowed or lent goods (views)
-// The warehouses (MMStorage), the staff and the workstations are the system tables'.
+//   MMStorage       warehouses, seeded with FirstStorageNo; the view POS is replaced by one
+//                   that shows each workstation's warehouse name (FStorageName), and a new
+//                   account set gets this workstation's row when the creator names it
+//   GY_JS, GY_FWS   technicians and waiters (views over the staff)
+// The staff and the workstations themselves are the system tables'.
 //
 // Every master table has the used mark FFlag, 'N' unless given; a bill or card that refers to
 // a row sets it to 'Y'.
@@ -22,5 +26,8 @@
 // The card tables, the count cards and the summary views are here in the form the lists
 // need; the areas of the card bills, the cash bills and the borrow/lend bills complete them.
 #include "schema/accountset.h"
+
+// The warehouse every new account set starts with; the seeded workstation sells from it.
+inline const QString FirstStorageNo = QStringLiteral("01");
 
 SchemaSteps MasterTablesSteps(const AccountSetContext& context);

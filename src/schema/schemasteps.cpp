@@ -1,5 +1,6 @@
 #include "schema/schemasteps.h"
 
+#include "platform/db/transaction.h"
 #include "platform/db/writableview.h"
 
 #include <QFile>
@@ -68,7 +69,9 @@ void removeDatabaseFiles(const QString& file)
         QFile::remove(file + QLatin1String(suffix));
 }
 
-QString setVersion(db::Connection& conn, int version)
+} // namespace
+
+QString SetDatabaseStructureVersion(db::Connection& conn, int version)
 {
     const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
     char* message = nullptr;
@@ -79,8 +82,6 @@ QString setVersion(db::Connection& conn, int version)
     sqlite3_free(message);
     return error;
 }
-
-} // namespace
 
 QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& areas, int structureVersion)
 {
@@ -93,22 +94,23 @@ QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& a
         db::Connection conn;
         if (!conn.Create(scratch)) {
             error = conn.LastError().Description;
-        } else if (!conn.BeginTrans()) {
-            error = conn.LastError().Description;
         } else {
-            for (const NamedSteps& area : areas) {
-                error = RunSchemaSteps(conn, area.Steps);
-                if (!error.isEmpty()) {
-                    error = area.Name + QStringLiteral("：") + error;
-                    break;
+            db::Transaction trans(conn);
+            if (!trans.Ok()) {
+                error = trans.LastError().Description;
+            } else {
+                for (const NamedSteps& area : areas) {
+                    error = RunSchemaSteps(conn, area.Steps);
+                    if (!error.isEmpty()) {
+                        error = area.Name + QStringLiteral("：") + error;
+                        break;
+                    }
                 }
+                if (error.isEmpty())
+                    error = SetDatabaseStructureVersion(conn, structureVersion);
+                if (error.isEmpty() && !trans.Commit())
+                    error = trans.LastError().Description;
             }
-            if (error.isEmpty())
-                error = setVersion(conn, structureVersion);
-            if (!error.isEmpty())
-                conn.RollbackTrans();
-            else if (!conn.CommitTrans())
-                error = conn.LastError().Description;
         }
         if (!conn.Close() && error.isEmpty())
             error = conn.LastError().Description;

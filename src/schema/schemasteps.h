@@ -46,5 +46,8 @@ struct NamedSteps {
 // failure leaves no file behind. "" or the reason of the failure.
 QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& areas, int structureVersion);
 
+// Records `version` in the open database file: "" or the error.
+QString SetDatabaseStructureVersion(db::Connection& conn, int version);
+
 // The structure version recorded in an open database file; 0 when it records none.
 int DatabaseStructureVersion(db::Connection& conn);

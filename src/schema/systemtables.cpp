@@ -78,36 +78,17 @@ void operators(SchemaSteps& steps)
         "CREATE VIEW GY_QT AS SELECT FNo, FName, 别名, 分机号码, 住址, 联系电话, 聘用日期, 出生日期, 身份证号, "
         "工作, 状态, 备注, FFlag FROM MMEmployee WHERE 工作 IS NULL OR 工作 <> '系统操作员'")));
     steps.push_back(WritableViewStep(QStringLiteral("GY_QT"), QStringLiteral("MMEmployee")));
-    // Technicians and waiters, whose names the report designer offers as condition values.
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW GY_JS AS SELECT FNo, FName, 别名, 分机号码, 联系电话, 工作, 状态, 备注, FFlag "
-        "FROM MMEmployee WHERE 工作 = '技师'")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW GY_FWS AS SELECT FNo, FName, 别名, 分机号码, 联系电话, 工作, 状态, 备注, FFlag "
-        "FROM MMEmployee WHERE 工作 = '服务生'")));
 }
 
-// The warehouses and the workstations, each workstation selling from one warehouse. A new
-// account set has one warehouse and, when the creator names this workstation, its row.
-void workstations(const AccountSetContext& context, SchemaSteps& steps)
+void workstations(SchemaSteps& steps)
 {
     steps.push_back(SqlStep(QStringLiteral(
-        "CREATE TABLE MMStorage (FStorageNo TEXT(3) NOT NULL PRIMARY KEY, FName TEXT(20), FFlag TEXT(1) DEFAULT 'N')")));
-    steps.push_back(SqlStep(QStringLiteral(
         "CREATE TABLE MMPos (FPosNo TEXT(10) NOT NULL PRIMARY KEY, FName TEXT(50), FStorageNo TEXT(10), "
-        "FBillNo TEXT(50), 班次ID TEXT(20), FFlag TEXT(1) DEFAULT 'N')")));
+        "FBillNo TEXT(50), 班次ID TEXT(20), FFlag TEXT(1))")));
+    // The master-data area replaces this view with one that joins the warehouse's name.
     steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW POS AS SELECT MMPos.FPosNo AS FPosNo, MMPos.FName AS FName, MMPos.FStorageNo AS FStorageNo, "
-        "MMStorage.FName AS FStorageName, MMPos.FFlag AS FFlag "
-        "FROM MMPos LEFT JOIN MMStorage ON MMPos.FStorageNo = MMStorage.FStorageNo")));
+        "CREATE VIEW POS AS SELECT FPosNo, FName, FStorageNo, Null AS FStorageName, FFlag FROM MMPos")));
     steps.push_back(WritableViewStep(QStringLiteral("POS"), QStringLiteral("MMPos")));
-
-    steps.push_back(SqlStep(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES (?, ?, 'N')"),
-                            {vb::Variant(FirstStorageNo), vb::Variant(QStringLiteral("总仓"))}));
-    if (!context.Info.PosNo.isEmpty())
-        steps.push_back(SqlStep(
-            QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FStorageNo, FFlag) VALUES (?, ?, ?, 'N')"),
-            {vb::Variant(context.Info.PosNo), vb::Variant(QStringLiteral("本机")), vb::Variant(FirstStorageNo)}));
 }
 
 void reportCatalogue(SchemaSteps& steps)
@@ -133,7 +114,7 @@ SchemaSteps SystemTablesSteps(const AccountSetContext& context)
     settingsTable(context, steps);
     billWords(steps);
     operators(steps);
-    workstations(context, steps);
+    workstations(steps);
     reportCatalogue(steps);
     filmList(steps);
     return steps;

@@ -88,10 +88,16 @@ ReportDeletion DeleteStoredReport(qint32 number)
     if (!OpenAisDB(true).isEmpty())
         return ReportDeletion::NotOpened;
 
-    // The number is a whole number of the program's own; it goes into the text as digits.
     db::Connection& conn = AisConnection();
-    const bool done = conn.Execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ") + QString::number(number));
-    const db::Error error = done ? db::Error() : conn.LastError();
+    db::Error error;
+    bool done = false;
+    {
+        AisTransaction trans;
+        done = trans.Ok() && conn.Execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {vb::Variant(number)})
+               && trans.Commit();
+        if (!done)
+            error = trans.Ok() ? conn.LastError() : trans.LastError();
+    }
     CloseAisDB(true);
     if (!done) {
         ShowErrMsg(QString(), error, g.AppTitle);

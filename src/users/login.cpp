@@ -50,7 +50,10 @@ LoginCheck CheckAdministrator(db::Connection& conn, const QString& password)
         const QString insert = QStringLiteral("Insert Into DBUser (FUserName,FUserPassword,FUserLevel,FAttrib,FPOWER) ")
             + QStringLiteral(" Values ('ADMIN','") + EmptyPasswordMark + QStringLiteral("','A',1,'")
             + QStringLiteral("ALL=T") + QStringLiteral("')");
-        if (!conn.Execute(insert))
+        db::Transaction trans(conn);
+        if (!trans.Ok())
+            return Failure(stepRestore, trans.LastError().Description);
+        if (!conn.Execute(insert) || !trans.Commit())
             return Failure(stepRestore, conn.LastError().Description);
         if (!row.Open(sql, conn))
             return Failure(stepRestore, row.LastError().Description);

@@ -3,6 +3,7 @@
 #include "core/dbconn.h"
 #include "core/password.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 
 PassWordParamRecord PassWordParam;
 
@@ -40,19 +41,12 @@ QString StoreOperatorPassword(db::Connection& conn, const QString& operatorLevel
                               const QString& storedForm)
 {
     const QString step = PasswordStoreStep(operatorLevel);
-    QString sql;
-    if (operatorLevel == QLatin1String("A")) {
-        sql = QStringLiteral("Update DBuser SET FUserPassword='") + SqlQuote(storedForm)
-            + QStringLiteral("' WHERE FUserName='") + SqlQuote(operatorName) + QStringLiteral("'");
-    } else {
-        sql = QStringLiteral("Update MMEmployee SET 登录密码='") + SqlQuote(storedForm)
-            + QStringLiteral("' WHERE FNO='") + SqlQuote(operatorNo) + QStringLiteral("'");
-    }
-    qint64 changed = 0;
-    if (!conn.Execute(sql, &changed))
+    const bool admin = operatorLevel == QLatin1String("A");
+    const QString sql = admin ? QStringLiteral("Update DBuser SET FUserPassword=? WHERE FUserName=?")
+                              : QStringLiteral("Update MMEmployee SET 登录密码=? WHERE FNO=?");
+    // A statement that found no row has stored nothing: that is a failure, not a change (the
+    // layer's error then has no description).
+    if (!db::ExecuteOneRow(conn, sql, {vb::Variant(storedForm), vb::Variant(admin ? operatorName : operatorNo)}))
         return step + QLatin1Char('\r') + conn.LastError().Description;
-    // A statement that found no row has stored nothing: that is a failure, not a change.
-    if (changed != 1)
-        return step + QLatin1Char('\r');
     return QString();
 }

@@ -4,6 +4,7 @@
 #include "core/optiontext.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/aissettingscatalog.h"
@@ -446,25 +447,23 @@ OptionsSaveResult SaveOptionsRow(db::Connection& conn, const std::vector<Options
     }
     rs.Close();
 
-    qint64 changed = 0;
-    if (!conn.Execute(sql, &changed, params)) {
+    // The settings table holds one row: a statement that changed none has not saved anything.
+    if (!db::ExecuteOneRow(conn, sql, params)) {
         result.Description = conn.LastError().Description;
         return result;
     }
-    // The settings table holds one row: a statement that changed none has not saved anything.
-    result.Ok = changed > 0;
+    result.Ok = true;
     return result;
 }
 
 OptionsSaveResult UpdateWorkstationNumber(db::Connection& conn, const QString& posNo)
 {
     OptionsSaveResult result;
-    qint64 changed = 0;
-    if (!conn.Execute(QStringLiteral("Update MMPosSet SET FPosNo=?"), &changed, {vb::Variant(posNo)})) {
+    // The workstation file holds one row; an update that found none has stored nothing.
+    if (!db::ExecuteOneRow(conn, QStringLiteral("Update MMPosSet SET FPosNo=?"), {vb::Variant(posNo)})) {
         result.Description = conn.LastError().Description;
         return result;
     }
-    // The workstation file holds one row; an update that found none has stored nothing.
-    result.Ok = changed > 0;
+    result.Ok = true;
     return result;
 }

@@ -4,6 +4,7 @@
 #include "core/optiontext.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/vbrt/vbrt.h"
 #include "users/rightcatalog.h"
 
@@ -243,13 +244,9 @@ QString StoreOperatorRights(db::Connection& conn, const QString& operatorNo,
                             const QString& rightsText)
 {
     const QString step = QStringLiteral("更新用户权限失败！");
-    const QString sql = QStringLiteral("Update MMEmployee SET 权限='") + SqlQuote(rightsText)
-        + QStringLiteral("' WHERE FNO='") + SqlQuote(operatorNo) + QStringLiteral("'");
-    qint64 changed = 0;
-    if (!conn.Execute(sql, &changed))
-        return step + QLatin1Char('\r') + conn.LastError().Description;
     // No row (the operator was removed meanwhile) means nothing was stored.
-    if (changed != 1)
-        return step + QLatin1Char('\r');
+    if (!db::ExecuteOneRow(conn, QStringLiteral("Update MMEmployee SET 权限=? WHERE FNO=?"),
+                           {vb::Variant(rightsText), vb::Variant(operatorNo)}))
+        return step + QLatin1Char('\r') + conn.LastError().Description;
     return QString();
 }

@@ -1,5 +1,7 @@
 #include "testing.h"
 
+#include "platform/db/transaction.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QInputMethodEvent>
@@ -86,6 +88,11 @@ VbMsgBoxResult BoxRecorder::onMsgBox(const MsgBoxRequest& request)
     box.icon = request.icon();
     box.defaultButton = request.defaultButton();
     log_.push_back(box);
+
+    // No box may wait for the operator while a write transaction holds the file.
+    if (db::OpenWriteTransactions() > 0)
+        ADD_FAILURE() << "message box " << visible(request.prompt)
+                      << " shown while a write transaction is open";
 
     if (queue_.empty() || queue_.front().input) {
         if (!lenient_) {

@@ -58,6 +58,9 @@ protected:
         ResetGlobals();
     }
 
+    // Closes the test's own connection (the next use opens aisFile again).
+    void closeOwn() { own_.reset(); }
+
     // A connection of the test's own to the account set, for arranging and checking rows.
     db::Connection& conn()
     {

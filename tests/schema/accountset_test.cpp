@@ -7,6 +7,7 @@
 #include "schema/billwords.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <QSet>
 
 using testing_support::AccountSetTest;
@@ -231,6 +232,100 @@ TEST(BillWordSeeds, NameOnlyBillTypesThatNumberingKnowsAndNoWordTwice)
         EXPECT_FALSE(seen.contains(w.BillType + u'|' + w.Word)) << w.Word.toStdString();
         seen.insert(w.BillType + u'|' + w.Word);
     }
+}
+
+} // namespace
+
+namespace {
+
+class AccountSetUpgrade : public AccountSetTest {
+protected:
+    // The structure of a file: every schema entry, and every column of every table.
+    static QStringList structure(const QString& file)
+    {
+        db::Connection c;
+        EXPECT_TRUE(c.Open(file)) << c.LastError().Description.toStdString();
+        QStringList out;
+        for (const char* sql : {"SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name",
+                                "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM sqlite_master m, "
+                                "pragma_table_info(m.name) p WHERE m.type = 'table' ORDER BY m.name, p.cid"}) {
+            sqlite3_stmt* st = nullptr;
+            EXPECT_EQ(sqlite3_prepare_v2(c.Handle(), sql, -1, &st, nullptr), SQLITE_OK);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList row;
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                out << row.join(u'|');
+            }
+            sqlite3_finalize(st);
+        }
+        return out;
+    }
+};
+
+TEST_F(AccountSetUpgrade, AreasAreAppendedWithRisingVersions)
+{
+    int last = 0;
+    for (const AccountSetArea& area : AccountSetAreas()) {
+        EXPECT_GE(area.Version, last) << area.Name.toStdString();
+        last = area.Version;
+    }
+    EXPECT_EQ(last, AccountSetStructureVersion);
+}
+
+TEST_F(AccountSetUpgrade, FileOfTheFirstVersionOpensAsANewOne)
+{
+    const QString old = path(QStringLiteral("old.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, 1), QString());
+    {
+        // as the first version wrote them: storage rules that call a function of the program
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_EQ(AccountSetVersion(c), 1);
+        ASSERT_EQ(sqlite3_exec(c.Handle(),
+                               "DROP TRIGGER acc_rules_MMAisSet_upd;"
+                               "CREATE TRIGGER acc_rules_MMAisSet_upd AFTER UPDATE OF FCtDate ON MMAisSet "
+                               "WHEN NEW.FCtDate IS NOT acc_datenorm(NEW.FCtDate) BEGIN "
+                               "UPDATE MMAisSet SET FCtDate = acc_datenorm(FCtDate) WHERE rowid = NEW.rowid; END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ASSERT_NE(structure(old), structure(aisFile));
+
+    // opened as the program opens an account set
+    AisOpenCheck = &UpgradeAccountSet;
+    G().AisDbName = QStringLiteral("old.ais");
+    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
+    EXPECT_EQ(CloseAisDB(false), QString());
+    AisOpenCheck = nullptr;
+    EXPECT_EQ(structure(old), structure(aisFile));
+
+    // another tool now writes the date column in its stored form
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(old.toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(plain, "UPDATE MMAisSet SET FCtDate = '2024-5-1 8:00'", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(plain);
+    sqlite3_close_v2(plain);
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    EXPECT_EQ(value(QStringLiteral("SELECT FCtDate & '' FROM MMAisSet")), QStringLiteral("2024-05-01 08:00:00"));
+}
+
+TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
+{
+    ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    closeOwn();
+    const QStringList before = structure(aisFile);
+    AisOpenCheck = &UpgradeAccountSet;
+    const QString error = OpenAisDB(false);
+    AisOpenCheck = nullptr;
+    EXPECT_EQ(error, QStringLiteral("帐套数据库的结构版本（99）比本程序支持的版本（%1）新，不能打开。请使用新版本的程序。")
+                         .arg(AccountSetStructureVersion));
+    EXPECT_EQ(AisConnection().State(), db::adStateClosed);
+    EXPECT_EQ(AisOpenCount, 0);
+    EXPECT_EQ(structure(aisFile), before);
 }
 
 } // namespace

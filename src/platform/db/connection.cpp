@@ -2,8 +2,11 @@
 
 #include "dbimpl.h"
 #include "sqlfunctions.h"
+#include "transaction.h"
 
 #include <QFile>
+#include <sys/vfs.h>
+#include <atomic>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -40,9 +43,14 @@ Error SqliteError(sqlite3* db, int rc, const QString& context)
         }
         break;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
         e.Category = ErrorCategory::Busy;
         e.Number = ErrNo::Busy;
+        break;
+    case SQLITE_LOCKED:
+        // A conflict inside this connection (a table read by an open statement being dropped):
+        // waiting does not help, so it is not filed as busy.
+        e.Category = ErrorCategory::Locked;
+        e.Number = ErrNo::Locked;
         break;
     case SQLITE_CANTOPEN:
     case SQLITE_NOTADB:
@@ -150,6 +158,29 @@ sqlite3_stmt* ConnectionImpl::PrepareNative(const QString& sql, Error& err)
     return lru.front().stmts.front();
 }
 
+int ConnectionImpl::Step(const QString& sql, Error& err)
+{
+    sqlite3_stmt* st = PrepareNative(sql, err);
+    if (!st) return SQLITE_ERROR;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) err = SqliteError(db, sqlite3_extended_errcode(db));
+    sqlite3_reset(st);
+    return rc;
+}
+
+namespace {
+std::atomic<int> g_openWrites{0};
+}
+
+void CountWriteTransaction(int delta) { g_openWrites += delta; }
+
+} // namespace detail
+
+int OpenWriteTransactions() { return detail::g_openWrites.load(); }
+
+namespace detail {
+
 bool ConnectionImpl::Fail(const Error& e)
 {
     lastError = e;
@@ -171,6 +202,50 @@ bool ConnectionImpl::ExecNative(const QString& sql, const QList<vb::Variant>& pa
     return rc == SQLITE_DONE;
 }
 
+// The storage rules are plain SQL: the file stays usable in any SQLite tool (the sqlite3 shell
+// can insert into a table with a date column and gets the stored form).
+
+// CURRENCY: `x` × 10000 to the nearest whole number, a half to the even one, ÷ 10000: the
+// rounding of vb::Currency::fromDouble, step for step in the same double arithmetic.
+QString CurrencyRuleSql(const QString& x)
+{
+    return QStringLiteral("(SELECT (t + CASE WHEN r > 0.5 OR (r = 0.5 AND t % 2 <> 0) THEN 1 "
+                          "WHEN r < -0.5 OR (r = -0.5 AND t % 2 <> 0) THEN -1 ELSE 0 END) / 10000.0 "
+                          "FROM (SELECT t, s - t AS r FROM (SELECT s, CAST(s AS INTEGER) AS t "
+                          "FROM (SELECT %1 * 10000.0 AS s))))").arg(x);
+}
+
+// DATETIME: a date text in any form the program reads (yyyy-m-d or yyyy/m/d, then optionally
+// h:mm, h:mm:ss or h:mm:ss.fff after a space or "T") becomes yyyy-MM-dd HH:mm:ss; a number is
+// a day serial (days since 1899-12-30); any other text stays as it is.
+QString DateRuleSql(const QString& x)
+{
+    auto digits = [](const char* v, int max) {
+        return QStringLiteral("(%1 <> '' AND length(%1) <= %2 AND %1 NOT GLOB '*[^0-9]*')").arg(QLatin1String(v)).arg(max);
+    };
+    const QString valid = QStringLiteral("p1 > 0 AND p2 > 0 AND ") + digits("y", 4) + QStringLiteral(" AND CAST(y AS INTEGER) > 0 AND ")
+        + digits("mo", 2) + QStringLiteral(" AND ") + digits("d", 2)
+        + QStringLiteral(" AND (tm = '' OR (p4 > 0 AND ") + digits("h", 2) + QStringLiteral(" AND ") + digits("mi", 2)
+        + QStringLiteral(" AND (p5 = 0 OR (") + digits("se", 2)
+        + QStringLiteral(" AND (p6 = 0 OR (length(fr) <= 9 AND fr NOT GLOB '*[^0-9]*')))))) AND strftime('%Y-%m-%d %H:%M:%S', canon, '+0 seconds') IS canon");
+    const QString text =
+        QStringLiteral("(SELECT CASE WHEN ") + valid + QStringLiteral(" THEN canon ELSE v END FROM ("
+        "SELECT *, printf('%04d-%02d-%02d %02d:%02d:%02d', y, mo, d, h, mi, se) AS canon FROM ("
+        "SELECT *, substr(r5, 1, instr(r5 || '.', '.') - 1) AS se, substr(r5, instr(r5 || '.', '.') + 1) AS fr, instr(r5, '.') AS p6 FROM ("
+        "SELECT *, substr(r4, 1, instr(r4 || ':', ':') - 1) AS mi, substr(r4, instr(r4 || ':', ':') + 1) AS r5, instr(r4, ':') AS p5 FROM ("
+        "SELECT *, substr(tm, 1, instr(tm, ':') - 1) AS h, substr(tm, instr(tm, ':') + 1) AS r4, instr(tm, ':') AS p4 FROM ("
+        "SELECT v, p1, p2, y, mo, substr(r2, 1, q - 1) AS d, rtrim(ltrim(substr(r2, q), ' T'), ' ') AS tm FROM ("
+        "SELECT *, CASE WHEN instr(r2, 'T') > 0 AND (instr(r2, ' ') = 0 OR instr(r2, 'T') < instr(r2, ' ')) "
+        "THEN instr(r2, 'T') ELSE instr(r2 || ' ', ' ') END AS q FROM ("
+        "SELECT v, p1, y, instr(r1, '-') AS p2, substr(r1, 1, instr(r1, '-') - 1) AS mo, substr(r1, instr(r1, '-') + 1) AS r2 FROM ("
+        "SELECT v, p1, substr(s, 1, p1 - 1) AS y, substr(s, p1 + 1) AS r1 FROM ("
+        "SELECT v, s, instr(s, '-') AS p1 FROM ("
+        "SELECT v, replace(ltrim(v, ' '), '/', '-') AS s FROM (SELECT %1 COLLATE BINARY AS v))))))))))))").arg(x);
+    return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN "
+                          "strftime('%Y-%m-%d %H:%M:%S', CAST(round((%1 - 25569) * 86400) AS INTEGER), 'unixepoch') "
+                          "WHEN typeof(%1) = 'text' THEN %2 ELSE %1 END").arg(x, text);
+}
+
 bool ConnectionImpl::ApplyStorageRules(const QString& table, Error& err)
 {
     const QString qt = QuoteName(table);
@@ -186,12 +261,20 @@ bool ConnectionImpl::ApplyStorageRules(const QString& table, Error& err)
             QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
             ColumnType ct = TypeFromDecl(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
             const QString c = QuoteName(name);
+            const QString n = QStringLiteral("NEW.") + c;
             if (ct.kind == ColKind::Currency) {
-                sets << c + QStringLiteral(" = CASE WHEN typeof(") + c + QStringLiteral(") IN ('real','integer') THEN round(") + c + QStringLiteral(", 4) ELSE ") + c + QStringLiteral(" END");
-                whens << QStringLiteral("(typeof(NEW.") + c + QStringLiteral(") = 'real' AND NEW.") + c + QStringLiteral(" <> round(NEW.") + c + QStringLiteral(", 4))");
+                // Beyond the range of money a value is left alone (it reads as a double).
+                const QString when = QStringLiteral("typeof(") + n + QStringLiteral(") = 'real' AND abs(") + n
+                                     + QStringLiteral(") < 922337203685477");
+                sets << c + QStringLiteral(" = CASE WHEN ") + when + QStringLiteral(" THEN ") + CurrencyRuleSql(n)
+                            + QStringLiteral(" ELSE ") + n + QStringLiteral(" END");
+                whens << u'(' + when + QStringLiteral(" AND ") + n + QStringLiteral(" <> ") + CurrencyRuleSql(n) + u')';
             } else if (ct.kind == ColKind::Date) {
-                sets << c + QStringLiteral(" = acc_datenorm(") + c + u')';
-                whens << QStringLiteral("(NEW.") + c + QStringLiteral(" IS NOT acc_datenorm(NEW.") + c + QStringLiteral(") COLLATE BINARY)");
+                sets << c + QStringLiteral(" = ") + DateRuleSql(n);
+                // A text already in the stored form is left alone without parsing it.
+                whens << QStringLiteral("(typeof(") + n + QStringLiteral(") IN ('integer', 'real') OR (typeof(") + n
+                             + QStringLiteral(") = 'text' AND ") + n
+                             + QStringLiteral(" NOT GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'))");
             } else if (ct.kind == ColKind::Bool) {
                 sets << c + QStringLiteral(" = CASE WHEN ") + c + QStringLiteral(" IS NULL THEN NULL WHEN ") + c + QStringLiteral(" THEN -1 ELSE 0 END");
                 whens << QStringLiteral("(NEW.") + c + QStringLiteral(" NOT IN (-1, 0))");
@@ -356,6 +439,29 @@ Connection::~Connection()
     Close();
 }
 
+const char* JournalModeFor(qint64 fileSystemType)
+{
+    switch (quint32(fileSystemType)) {
+    case 0x6969u:       // NFS
+    case 0x517Bu:       // SMB
+    case 0xFF534D42u:   // CIFS
+    case 0xFE534D42u:   // SMB2
+        // WAL keeps its index in shared memory, which only processes of one computer share:
+        // on a network file system the workstations take turns through the rollback journal.
+        return "DELETE";
+    default:
+        return "WAL";
+    }
+}
+
+static const char* journalModeOf(const QString& file)
+{
+    struct statfs fs {};
+    const QByteArray dir = QFileInfo(file).absolutePath().toUtf8();
+    if (statfs(dir.constData(), &fs) != 0) return "WAL";
+    return JournalModeFor(qint64(fs.f_type));
+}
+
 static bool setUp(ConnectionImpl& d, Error& err)
 {
     // Reading a date builds a local date-time, for which the C library looks up the zone. With
@@ -370,13 +476,10 @@ static bool setUp(ConnectionImpl& d, Error& err)
     sqlite3_busy_timeout(d.db, d.busyMs);
     RegisterSqlFunctions(d.db, &d);
     // Reading the schema here makes a file that is not a database fail at Open.
-    const char* setup =
-        "SELECT count(*) FROM sqlite_master;"
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
-        "PRAGMA foreign_keys=ON;";
+    const QByteArray setup = QByteArray("SELECT count(*) FROM sqlite_master;PRAGMA journal_mode=")
+                             + journalModeOf(d.file) + ";PRAGMA synchronous=FULL;PRAGMA foreign_keys=ON;";
     char* msg = nullptr;
-    int rc = sqlite3_exec(d.db, setup, nullptr, nullptr, &msg);
+    int rc = sqlite3_exec(d.db, setup.constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK) {
         err = SqliteError(d.db, sqlite3_extended_errcode(d.db));
@@ -457,7 +560,10 @@ bool Connection::Create(const QString& file)
 bool Connection::Close()
 {
     if (!d_->db) return d_->Ok();
-    if (d_->inTrans) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (d_->inTrans) {
+        sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        CountWriteTransaction(-1);
+    }
     d_->inTrans = false;
     d_->FinalizeAll();
     int rc = sqlite3_close_v2(d_->db);
@@ -488,6 +594,33 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
     const TranslatedSql info = p->info;
     const std::vector<sqlite3_stmt*> stmts = p->stmts;
 
+    // A text of several statements that writes is all or nothing: it runs in one transaction
+    // of its own, or in a savepoint of the transaction that is open.
+    bool anyWrite = false;
+    for (sqlite3_stmt* st : stmts)
+        if (!sqlite3_stmt_readonly(st)) anyWrite = true;
+    enum class Wrap { None, Own, Savepoint } wrap = Wrap::None;
+    QString savepoint;
+    if (anyWrite && stmts.size() > 1) {
+        if (sqlite3_get_autocommit(d_->db)) {
+            if (d_->Step(QStringLiteral("BEGIN IMMEDIATE"), err) != SQLITE_DONE) return d_->Fail(err);
+            wrap = Wrap::Own;
+        } else {
+            savepoint = QStringLiteral("acc_text_%1").arg(++d_->savepoints);
+            if (d_->Step(QStringLiteral("SAVEPOINT ") + savepoint, err) != SQLITE_DONE) return d_->Fail(err);
+            wrap = Wrap::Savepoint;
+        }
+    }
+    auto undoWrap = [&] {
+        Error ignored;
+        if (wrap == Wrap::Own) {
+            if (!sqlite3_get_autocommit(d_->db)) d_->Step(QStringLiteral("ROLLBACK"), ignored);
+        } else if (wrap == Wrap::Savepoint) {
+            d_->Step(QStringLiteral("ROLLBACK TO ") + savepoint, ignored);
+            d_->Step(QStringLiteral("RELEASE ") + savepoint, ignored);
+        }
+    };
+
     int nextParam = 0;
     qint64 affected = 0;
     bool anySelect = false;
@@ -499,15 +632,10 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
             ++nextParam;
         }
         const bool readOnly = sqlite3_stmt_readonly(st);
-        const bool ownTrans = !readOnly && sqlite3_get_autocommit(d_->db);
-        if (ownTrans) {
-            sqlite3_stmt* b = d_->PrepareNative(QStringLiteral("BEGIN IMMEDIATE"), err);
-            int rc = b ? sqlite3_step(b) : SQLITE_ERROR;
-            if (b) sqlite3_reset(b);
-            if (rc != SQLITE_DONE) {
-                sqlite3_clear_bindings(st);
-                return d_->Fail(b ? SqliteError(d_->db, rc) : err);
-            }
+        const bool ownTrans = wrap == Wrap::None && !readOnly && sqlite3_get_autocommit(d_->db);
+        if (ownTrans && d_->Step(QStringLiteral("BEGIN IMMEDIATE"), err) != SQLITE_DONE) {
+            sqlite3_clear_bindings(st);
+            return d_->Fail(err);
         }
         d_->viewRows = 0;
         int rc;
@@ -516,7 +644,8 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
             Error e = SqliteError(d_->db, sqlite3_extended_errcode(d_->db));
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
-            if (ownTrans) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (ownTrans && !sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            undoWrap();
             if (e.IsDuplicateKey()) e.Description = DuplicateDescription(*d_, info, params, e.Description);
             return d_->Fail(e);
         }
@@ -526,15 +655,16 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
         affected += ch;
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (ownTrans) {
-            sqlite3_stmt* c = d_->PrepareNative(QStringLiteral("COMMIT"), err);
-            int crc = c ? sqlite3_step(c) : SQLITE_ERROR;
-            if (c) sqlite3_reset(c);
-            if (crc != SQLITE_DONE) {
-                Error e = c ? SqliteError(d_->db, crc) : err;
-                sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-                return d_->Fail(e);
-            }
+        if (ownTrans && d_->Step(QStringLiteral("COMMIT"), err) != SQLITE_DONE) {
+            if (!sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return d_->Fail(err);
+        }
+    }
+    if (wrap != Wrap::None) {
+        const QString finish = wrap == Wrap::Own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint;
+        if (d_->Step(finish, err) != SQLITE_DONE) {
+            undoWrap();
+            return d_->Fail(err);
         }
     }
     if ((info.Kind == StatementKind::CreateTable || info.Kind == StatementKind::AlterTable) && !info.Table.isEmpty()) {
@@ -557,6 +687,7 @@ bool Connection::BeginTrans()
     sqlite3_reset(b);
     if (rc != SQLITE_DONE) return d_->Fail(SqliteError(d_->db, rc));
     d_->inTrans = true;
+    CountWriteTransaction(+1);
     return d_->Ok();
 }
 
@@ -573,6 +704,7 @@ bool Connection::CommitTrans()
     sqlite3_reset(c);
     if (rc != SQLITE_DONE) return d_->Fail(SqliteError(d_->db, rc));
     d_->inTrans = false;
+    CountWriteTransaction(-1);
     return d_->Ok();
 }
 
@@ -588,6 +720,7 @@ bool Connection::RollbackTrans()
     int rc = sqlite3_step(r);
     sqlite3_reset(r);
     d_->inTrans = false;
+    CountWriteTransaction(-1);
     if (rc != SQLITE_DONE && !sqlite3_get_autocommit(d_->db)) return d_->Fail(SqliteError(d_->db, rc));
     return d_->Ok();
 }
@@ -602,6 +735,16 @@ void Connection::SetBusyTimeout(int ms)
 {
     d_->busyMs = ms;
     if (d_->db) sqlite3_busy_timeout(d_->db, ms);
+}
+
+bool ApplyStorageRules(Connection& conn, const QString& table)
+{
+    auto d = conn.impl();
+    if (!d->db)
+        return d->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。")));
+    Error err;
+    if (!d->ApplyStorageRules(table, err)) return d->Fail(err);
+    return d->Ok();
 }
 
 qint64 Connection::LastInsertRowId() const { return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0; }

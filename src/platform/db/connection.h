@@ -84,4 +84,14 @@ private:
     std::shared_ptr<detail::ConnectionImpl> d_;
 };
 
+// The journal mode for a file on a file system of type `fileSystemType` (statfs f_type): "WAL"
+// on a local disk, "DELETE" (the rollback journal) on NFS and SMB/CIFS, where WAL cannot work
+// between computers.
+const char* JournalModeFor(qint64 fileSystemType);
+
+// (Re)writes the storage-rule triggers of `table` (CURRENCY kept to 4 decimals, dates in the
+// stored form, yes/no as -1/0). CREATE TABLE and ALTER TABLE through Execute do this already;
+// an upgrade uses it for tables made by an older program.
+bool ApplyStorageRules(Connection& conn, const QString& table);
+
 } // namespace db

@@ -28,6 +28,8 @@ enum class ErrorCategory {
     Closed,         // the operation needs an open connection or recordset
     Position,       // no current record (BOF, EOF or deleted), or a bad bookmark
     Argument,       // a field name or index that does not exist, or a bad argument
+    RowCount,       // a statement that must change exactly one row changed none or several
+    Locked,         // a table locked by another statement of the same connection
     Other,          // anything else SQLite reports
 };
 
@@ -46,6 +48,8 @@ constexpr qint32 Closed = qint32(0x800A0E78u);         // adErrObjectClosed (370
 constexpr qint32 NoCurrentRecord = qint32(0x800A0BCDu);// adErrNoCurrentRecord (3021)
 constexpr qint32 ItemNotFound = qint32(0x800A0CC1u);   // adErrItemNotFound (3265)
 constexpr qint32 Other = qint32(0x80040E07u);          // any other SQLite failure
+constexpr qint32 RowCount = qint32(0x80040E38u);       // the row to change was not found (as Conflict)
+constexpr qint32 Locked = qint32(0x80040E4Eu);         // DB_E_NOTIFICATIONREJECTED... object in use
 }
 
 struct Error {

@@ -48,6 +48,8 @@ bool ParseDateParts(const char* s, int n, int parts[6]);
 QDateTime ParseDateText(const QString& s);
 
 Error SqliteError(sqlite3* db, int rc, const QString& context = QString());
+// Counts the write transactions open in this process (see OpenWriteTransactions).
+void CountWriteTransaction(int delta);
 Error MakeError(ErrorCategory cat, qint32 number, const QString& description);
 
 // The columns of a query's result, worked out once per prepared statement.
@@ -78,6 +80,7 @@ struct ConnectionImpl {
     QString file;
     QString lastFile;
     bool inTrans = false;
+    int savepoints = 0;    // savepoints opened so far (their names), nested guards and texts
     bool raise = false;
     int busyMs = 10000;
     Error lastError;
@@ -97,6 +100,10 @@ struct ConnectionImpl {
 
     bool Fail(const Error& e);      // records e, raises when asked, returns false
     bool Ok() { lastError.Clear(); return true; }
+
+    // Runs a native statement without parameters through the statement cache; SQLite's
+    // result code.
+    int Step(const QString& sql, Error& err);
 
     // Runs a native statement with parameters to completion.
     bool ExecNative(const QString& sql, const QList<vb::Variant>& params, Error& err, qint64* changes = nullptr);

@@ -3,11 +3,100 @@
 #include "dbimpl.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace db {
 
 namespace detail {
+
+// Row storage: one compact cell per value in fixed-size blocks, and the texts in one arena of
+// large blocks. Loading a result makes no allocation per value and never copies what it has
+// already stored, so a program that has run all day (with a fragmented heap) reads as fast as
+// a fresh one. A value becomes a Variant only when it is read.
+struct Cell {
+    enum Kind : quint8 { Null, Empty, Bool, Int16, Long, Single, Double, Currency, Date, Text };
+    Kind kind = Null;
+    quint32 len = 0;          // Text: UTF-16 characters
+    union {
+        qint64 i = 0;         // Bool, Int16, Long, Currency (raw), Date (packed), Text (arena position)
+        double d;             // Single, Double
+    };
+};
+
+class CellStore {
+public:
+    // Small enough to come from the ordinary heap (a one-row lookup allocates one block).
+    static constexpr size_t kBlock = 256;   // cells per block (4 KiB)
+
+    size_t size() const { return n_; }
+    Cell& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const Cell& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    void push_back(const Cell& c)
+    {
+        if (n_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique_for_overwrite<Cell[]>(kBlock));
+        (*this)[n_++] = c;
+    }
+
+private:
+    std::vector<std::unique_ptr<Cell[]>> blocks_;
+    size_t n_ = 0;
+};
+
+// Texts kept as UTF-16, so that reading one is a copy into its QString.
+class TextArena {
+public:
+    static constexpr size_t kBlock = 4 * 1024;   // characters per block; a longer text has its own
+
+    // Room for `n` characters: the place to write them.
+    char16_t* reserve(size_t n, qint64& pos)
+    {
+        if (blocks_.empty() || used_ + n > kBlock) {
+            blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::max(n, kBlock)));
+            used_ = 0;
+        }
+        pos = (qint64(blocks_.size() - 1) << 32) | qint64(used_);
+        return blocks_.back().get() + used_;
+    }
+    // Marks `n` characters from the last reserve as used.
+    void commit(size_t n)
+    {
+        used_ += n;
+        if (used_ > kBlock) used_ = kBlock;   // a block of its own
+    }
+    qint64 add(const char16_t* p, size_t n)
+    {
+        qint64 pos;
+        char16_t* out = reserve(n, pos);
+        if (n) std::memcpy(out, p, n * sizeof(char16_t));
+        commit(n);
+        return pos;
+    }
+    // UTF-8 decoded into the arena; `n` characters come back.
+    qint64 addUtf8(const char* p, size_t bytes, quint32& n)
+    {
+        qint64 pos;
+        char16_t* out = reserve(bytes, pos);   // never more characters than bytes
+        QChar* end = decoder_.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(p, qsizetype(bytes)));
+        n = quint32(reinterpret_cast<char16_t*>(end) - out);
+        commit(n);
+        return pos;
+    }
+    const char16_t* at(qint64 pos) const { return blocks_[size_t(pos >> 32)].get() + (pos & 0xffffffff); }
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    size_t used_ = 0;
+    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+// y-m-d h:m:s packed into one number (the key of the date cache).
+qint64 PackDate(const int p[6])
+{
+    return ((((qint64(p[0]) * 13 + p[1]) * 32 + p[2]) * 24 + p[3]) * 60 + p[4]) * 60 + p[5];
+}
 
 struct RecordsetData {
     QString source;           // as given to Open
@@ -17,9 +106,14 @@ struct RecordsetData {
     std::vector<ColumnType> types;   // the declared types, expression columns decided by value
     int ncols = 0;
     const std::vector<ColumnMeta>& cols() const { return meta->cols; }
-    std::vector<vb::Variant> values;   // row-major
-    std::vector<qint64> bookmarks;
-    qint64 nextBookmark = 1;
+
+    CellStore cells;          // row-major, by physical row
+    TextArena texts;
+    qint64 physical = 0;      // rows stored (deleted ones included)
+    std::vector<char> deleted;            // by physical row
+    std::vector<qint64> order;            // the rows in view (Filter, Sort) → physical row
+    QHash<qint64, QDateTime> dates;       // packed date → QDateTime, built once each
+    QString filter, sort;
 
     // The row being edited or added.
     EditMode editMode = adEditNone;
@@ -27,8 +121,135 @@ struct RecordsetData {
     std::vector<vb::Variant> buffer;
     std::vector<char> changed;
 
-    qint64 count() const { return ncols ? qint64(values.size()) / ncols : qint64(bookmarks.size()); }
-    vb::Variant& at(qint64 row, int col) { return values[size_t(row * ncols + col)]; }
+    qint64 count() const { return qint64(order.size()); }
+    qint64 bookmarkOf(qint64 row) const { return order[size_t(row)] + 1; }
+
+    Cell cellOf(const vb::Variant& v)
+    {
+        Cell c;
+        switch (v.type()) {
+        case vb::VarType::Empty: c.kind = Cell::Empty; break;
+        case vb::VarType::Null: c.kind = Cell::Null; break;
+        case vb::VarType::Boolean: c.kind = Cell::Bool; c.i = std::get<bool>(v.raw()); break;
+        case vb::VarType::Integer: c.kind = Cell::Int16; c.i = std::get<qint16>(v.raw()); break;
+        case vb::VarType::Long: c.kind = Cell::Long; c.i = std::get<qint32>(v.raw()); break;
+        case vb::VarType::Single: c.kind = Cell::Single; c.d = std::get<float>(v.raw()); break;
+        case vb::VarType::Double: c.kind = Cell::Double; c.d = std::get<double>(v.raw()); break;
+        case vb::VarType::Currency: c.kind = Cell::Currency; c.i = std::get<vb::Currency>(v.raw()).raw; break;
+        case vb::VarType::Date: {
+            const QDateTime& t = std::get<QDateTime>(v.raw());
+            const int p[6] = {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second()};
+            c.kind = Cell::Date;
+            c.i = PackDate(p);
+            if (!dates.contains(c.i)) dates.insert(c.i, QDateTime(t.date(), QTime(p[3], p[4], p[5])));
+            break;
+        }
+        case vb::VarType::String: {
+            const QString& t = std::get<QString>(v.raw());
+            c.kind = Cell::Text;
+            c.len = quint32(t.size());
+            c.i = texts.add(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()));
+            break;
+        }
+        }
+        return c;
+    }
+
+    vb::Variant valueOf(const Cell& c) const
+    {
+        switch (c.kind) {
+        case Cell::Null: return vb::Variant::null();
+        case Cell::Empty: return vb::Variant();
+        case Cell::Bool: return vb::Variant(c.i != 0);
+        case Cell::Int16: return vb::Variant::integer(qint16(c.i));
+        case Cell::Long: return vb::Variant(int(c.i));
+        case Cell::Single: return vb::Variant::single(float(c.d));
+        case Cell::Double: return vb::Variant(c.d);
+        case Cell::Currency: return vb::Variant(vb::Currency::fromRaw(c.i));
+        case Cell::Date: return vb::Variant(dates.value(c.i));
+        case Cell::Text: return vb::Variant(QString(reinterpret_cast<const QChar*>(texts.at(c.i)), qsizetype(c.len)));
+        }
+        return vb::Variant::null();
+    }
+
+    vb::Variant atPhysical(qint64 prow, int col) const { return valueOf(cells[size_t(prow * ncols + col)]); }
+    const Cell& cell(qint64 row, int col) const { return cells[size_t(order[size_t(row)] * ncols + col)]; }
+    vb::Variant at(qint64 row, int col) const { return valueOf(cell(row, col)); }
+    void set(qint64 row, int col, const vb::Variant& v) { cells[size_t(order[size_t(row)] * ncols + col)] = cellOf(v); }
+
+    // Stores a new row at the end of the view.
+    void appendRow(const std::vector<vb::Variant>& row)
+    {
+        for (const vb::Variant& v : row) cells.push_back(cellOf(v));
+        deleted.push_back(0);
+        order.push_back(physical++);
+    }
+    void eraseRow(qint64 row)
+    {
+        deleted[size_t(order[size_t(row)])] = 1;
+        order.erase(order.begin() + row);
+    }
+
+    // The cell of column `col` of the current result row; texts and plain numbers without
+    // building a Variant, everything else as the column reading gives it.
+    Cell readCell(sqlite3_stmt* st, int col, ColKind kind)
+    {
+        const int storage = sqlite3_column_type(st, col);
+        Cell c;
+        if (storage == SQLITE_NULL) return c;
+        switch (kind) {
+        case ColKind::Text:
+        case ColKind::Memo:
+        case ColKind::Expr:
+            if (storage == SQLITE_TEXT) {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+                c.kind = Cell::Text;
+                c.i = texts.addUtf8(p, size_t(sqlite3_column_bytes(st, col)), c.len);
+                return c;
+            }
+            break;
+        case ColKind::Double:
+        case ColKind::Numeric:
+            if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+                c.kind = Cell::Double;
+                c.d = sqlite3_column_double(st, col);
+                return c;
+            }
+            break;
+        case ColKind::Long:
+            if (storage == SQLITE_INTEGER) {
+                const sqlite3_int64 i = sqlite3_column_int64(st, col);
+                if (i >= INT32_MIN && i <= INT32_MAX) {
+                    c.kind = Cell::Long;
+                    c.i = i;
+                    return c;
+                }
+            }
+            break;
+        case ColKind::Date:
+            if (storage == SQLITE_TEXT) {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+                const int n = sqlite3_column_bytes(st, col);
+                int parts[6];
+                if (ParseDateParts(p, n, parts)) {
+                    const qint64 key = PackDate(parts);
+                    auto it = dates.constFind(key);
+                    if (it == dates.constEnd()) {
+                        const QDateTime d = ParseDateText(p, n);
+                        if (!d.isValid()) break;
+                        dates.insert(key, d);
+                    }
+                    c.kind = Cell::Date;
+                    c.i = key;
+                    return c;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return cellOf(ColumnValue(st, col, kind));
+    }
 };
 
 namespace {
@@ -135,7 +356,8 @@ bool Field::SetValue(const vb::Variant& v)
         if (!rs_->hasRow()) return rs_->fail(noCurrent());
         d.editMode = adEditInProgress;
         d.editRow = rs_->pos_;
-        d.buffer.assign(d.values.begin() + rs_->pos_ * d.ncols, d.values.begin() + (rs_->pos_ + 1) * d.ncols);
+        d.buffer.clear();
+        for (int i = 0; i < d.ncols; ++i) d.buffer.push_back(d.at(rs_->pos_, i));
         d.changed.assign(size_t(d.ncols), 0);
     }
     d.buffer[size_t(index_)] = v;
@@ -231,12 +453,11 @@ bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> co
     d->ncols = n;
     const std::vector<ColKind>& kinds = d->meta->kinds;
     int rc;
-    DateCache dates;
-    d->values.reserve(size_t(n) * 64);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) d->values.push_back(ColumnValue(st, i, kinds[size_t(i)], &dates));
-        d->bookmarks.push_back(d->nextBookmark++);
+        for (int i = 0; i < n; ++i) d->cells.push_back(d->readCell(st, i, kinds[size_t(i)]));
+        d->order.push_back(d->physical++);
     }
+    d->deleted.assign(size_t(d->physical), 0);
     if (rc != SQLITE_DONE) {
         Error e = SqliteError(conn_->db, sqlite3_extended_errcode(conn_->db));
         sqlite3_reset(st);
@@ -255,12 +476,12 @@ bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> co
         t.adoType = 202;
         t.size = 255;
         for (qint64 r = 0; r < rows; ++r) {
-            const vb::Variant& v = d->at(r, i);
-            if (v.isNull()) continue;
-            switch (v.type()) {
-            case vb::VarType::Long: t.adoType = 3; t.size = 4; break;
-            case vb::VarType::Double: t.adoType = 5; t.size = 8; break;
-            case vb::VarType::Date: t.adoType = 7; t.size = 8; break;
+            const Cell& c = d->cell(r, i);
+            if (c.kind == Cell::Null) continue;
+            switch (c.kind) {
+            case Cell::Long: t.adoType = 3; t.size = 4; break;
+            case Cell::Double: t.adoType = 5; t.size = 8; break;
+            case Cell::Date: t.adoType = 7; t.size = 8; break;
             default: break;
             }
             break;
@@ -371,14 +592,14 @@ bool Recordset::SetAbsolutePosition(qint64 p)
 qint64 Recordset::Bookmark() const
 {
     if (!hasRow()) { fail(noCurrent()); return 0; }
-    return d_->bookmarks[size_t(pos_)];
+    return d_->bookmarkOf(pos_);
 }
 
 bool Recordset::SetBookmark(qint64 bm)
 {
     if (!d_) return fail(closedError());
-    for (size_t i = 0; i < d_->bookmarks.size(); ++i) {
-        if (d_->bookmarks[i] == bm) {
+    for (size_t i = 0; i < d_->order.size(); ++i) {
+        if (d_->order[i] + 1 == bm) {
             if (!flushEdit()) return false;
             pos_ = qint64(i);
             deletedHere_ = false;
@@ -561,6 +782,131 @@ bool Recordset::Find(const QString& criteria, qint64 skip, SearchDirection dir)
     return ok();
 }
 
+// ---- Filter and Sort ---------------------------------------------------------------------
+
+namespace {
+
+// Splits `text` at the word `word` (AND, OR) standing outside quotes, dates and brackets.
+QStringList splitAtWord(const QString& text, QLatin1String word)
+{
+    QStringList parts;
+    QChar quote;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'#') { quote = c; continue; }
+        if (c == u'[') { quote = u']'; continue; }
+        if (c.isSpace() && text.mid(i + 1, word.size()).compare(word, Qt::CaseInsensitive) == 0
+            && i + 1 + word.size() < text.size() && text[i + 1 + word.size()].isSpace()) {
+            parts << text.mid(start, i - start);
+            start = i + 1 + int(word.size());
+            i = start - 1;
+        }
+    }
+    parts << text.mid(start);
+    return parts;
+}
+
+struct SortKey {
+    int col = -1;
+    bool desc = false;
+};
+
+} // namespace
+
+vb::Variant Recordset::Value(qint64 row, int field) const
+{
+    if (!d_ || row < 0 || row >= d_->count() || field < 0 || field >= d_->ncols) return vb::Variant::null();
+    return d_->at(row, field);
+}
+
+QString Recordset::Filter() const { return d_ ? d_->filter : QString(); }
+QString Recordset::Sort() const { return d_ ? d_->sort : QString(); }
+
+bool Recordset::SetFilter(const QString& criteria)
+{
+    if (!d_) return fail(closedError());
+    return rebuildView(criteria.trimmed(), d_->sort);
+}
+
+bool Recordset::SetSort(const QString& keys)
+{
+    if (!d_) return fail(closedError());
+    return rebuildView(d_->filter, keys.trimmed());
+}
+
+bool Recordset::rebuildView(const QString& filter, const QString& sort)
+{
+    if (!flushEdit()) return false;
+    // The filter: OR of groups, each an AND of criteria.
+    std::vector<std::vector<Criterion>> groups;
+    if (!filter.isEmpty()) {
+        for (const QString& g : splitAtWord(filter, QLatin1String("OR"))) {
+            std::vector<Criterion> group;
+            for (const QString& text : splitAtWord(g, QLatin1String("AND"))) {
+                Criterion c;
+                QString err;
+                if (!parseCriterion(text, *this, c, err))
+                    return fail(MakeError(ErrorCategory::Argument, ErrNo::Syntax, err));
+                group.push_back(std::move(c));
+            }
+            groups.push_back(std::move(group));
+        }
+    }
+    std::vector<SortKey> keys;
+    if (!sort.isEmpty()) {
+        for (QString part : sort.split(u',')) {
+            part = part.trimmed();
+            SortKey k;
+            if (part.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) { k.desc = true; part.chop(5); }
+            else if (part.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) part.chop(4);
+            part = part.trimmed();
+            if (part.startsWith(u'[') && part.endsWith(u']')) part = part.mid(1, part.size() - 2);
+            k.col = FieldIndex(part);
+            if (k.col < 0)
+                return fail(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound,
+                                      QStringLiteral("在对应所需名称或序数的集合中，未找到项目。（%1）").arg(part)));
+            keys.push_back(k);
+        }
+    }
+    RecordsetData& d = *d_;
+    std::vector<qint64> order;
+    for (qint64 r = 0; r < d.physical; ++r) {
+        if (d.deleted[size_t(r)]) continue;
+        bool keep = groups.empty();
+        for (const auto& group : groups) {
+            bool all = true;
+            for (const Criterion& c : group)
+                if (!matches(c, d.atPhysical(r, c.col))) { all = false; break; }
+            if (all) { keep = true; break; }
+        }
+        if (keep) order.push_back(r);
+    }
+    if (!keys.empty()) {
+        std::stable_sort(order.begin(), order.end(), [&](qint64 a, qint64 b) {
+            for (const SortKey& k : keys) {
+                const vb::Variant va = d.atPhysical(a, k.col), vb_ = d.atPhysical(b, k.col);
+                int r;
+                if (va.isNull() || vb_.isNull()) r = va.isNull() == vb_.isNull() ? 0 : (va.isNull() ? -1 : 1);
+                else r = compareValues(va, vb_);
+                if (r == 2) r = 0;
+                if (r != 0) return k.desc ? r > 0 : r < 0;
+            }
+            return false;
+        });
+    }
+    d.order = std::move(order);
+    d.filter = filter;
+    d.sort = sort;
+    pos_ = 0;
+    deletedHere_ = false;
+    return ok();
+}
+
 // ---- changes -------------------------------------------------------------------------------
 
 bool Recordset::AddNew()
@@ -725,8 +1071,7 @@ bool Recordset::Update()
                 sqlite3_clear_bindings(rd);
             }
         }
-        d.values.insert(d.values.end(), row.begin(), row.end());
-        d.bookmarks.push_back(d.nextBookmark++);
+        d.appendRow(row);
         pos_ = d.count() - 1;
         deletedHere_ = false;
         CancelUpdate();
@@ -746,7 +1091,7 @@ bool Recordset::Update()
     qint64 ch = 0;
     if (!runWrite(*conn_, st, ch, err)) return fail(err);
     if (ch != 1) return fail(conflict());
-    for (int i : changedCols) d.at(d.editRow, i) = d.buffer[size_t(i)];
+    for (int i : changedCols) d.set(d.editRow, i, d.buffer[size_t(i)]);
     CancelUpdate();
     return ok();
 }
@@ -775,8 +1120,7 @@ bool Recordset::Delete()
     qint64 ch = 0;
     if (!runWrite(*conn_, st, ch, err)) return fail(err);
     if (ch != 1) return fail(conflict());
-    d.values.erase(d.values.begin() + pos_ * d.ncols, d.values.begin() + (pos_ + 1) * d.ncols);
-    d.bookmarks.erase(d.bookmarks.begin() + pos_);
+    d.eraseRow(pos_);
     deletedHere_ = true;
     return ok();
 }

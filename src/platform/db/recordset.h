@@ -85,6 +85,21 @@ public:
     int FieldIndex(const QString& name) const;  // -1 when missing
     QStringList FieldNames() const;
     vb::Variant Value(const QString& name) { return Fields(name).Value(); }
+    // The value of field `field` in row `row` (0-based, of the rows in view) without moving the
+    // cursor: what a list over the recordset reads. Null when either is out of range.
+    vb::Variant Value(qint64 row, int field) const;
+
+    // ADO Filter: criteria as Find takes them, joined by AND and OR (AND binds first), e.g.
+    // "FFlag = 'Y' AND FQty > 0 OR FNO LIKE 'A*'". Only the rows that match stay in view; ""
+    // shows every row again. Rows added later stay in view. The cursor goes to the first row.
+    bool SetFilter(const QString& criteria);
+    QString Filter() const;
+    // ADO Sort: field names, each optionally followed by ASC or DESC, separated by commas
+    // ("FName, FQty DESC"); Null sorts first; equal rows keep their order. "" gives back the
+    // order of the result. The cursor goes to the first row. Filter and Sort apply to the
+    // rows shared with clones.
+    bool SetSort(const QString& keys);
+    QString Sort() const;
 
     // ADO Find with one criterion: "FNO='x'", "FQty > 5", "FDate = #2024-01-01#",
     // "FName LIKE '张*'". Searches from the current row (skipping `skip` rows); when nothing
@@ -118,6 +133,7 @@ private:
     bool ok() const;
     bool flushEdit();
     bool hasRow() const;
+    bool rebuildView(const QString& filter, const QString& sort);
 };
 
 } // namespace db

@@ -55,6 +55,46 @@ int BoolWord(const QString& s)
 
 } // namespace
 
+Currency Currency::times(double quantity) const
+{
+    if (!std::isfinite(quantity)) throw VbError(vbErrOverflow);
+    const Decimal q = ToDecimal(quantity, 15);
+    if (q.isZero() || raw == 0) return Currency{};
+    // quantity = ±M × 10^e with M the (at most 15) digits
+    __int128 m = 0;
+    for (char c : q.digits) m = m * 10 + (c - '0');
+    int e = q.point - int(q.digits.size());
+    __int128 p = __int128(raw < 0 ? -raw : raw) * m;   // < 9.3e18 × 1e15: fits
+    const __int128 limit = __int128(std::numeric_limits<qint64>::max());
+    for (; e > 0; --e) {
+        p *= 10;
+        if (p > limit) throw VbError(vbErrOverflow);
+    }
+    if (e < 0) {
+        if (e < -36) return Currency{};   // below half a ten-thousandth whatever the digits
+        __int128 div = 1;
+        for (; e < 0; ++e) div *= 10;
+        __int128 whole = p / div, rest = p % div;
+        if (2 * rest > div || (2 * rest == div && (whole % 2) != 0)) ++whole;
+        p = whole;
+    }
+    if (p > limit) throw VbError(vbErrOverflow);
+    const bool neg = (raw < 0) != q.neg;
+    return Currency{neg ? -qint64(p) : qint64(p)};
+}
+
+Currency Currency::roundedTo(int decimals) const
+{
+    if (decimals < 0) throw VbError(vbErrInvalidCall);
+    if (decimals >= 4) return *this;
+    qint64 unit = 1;
+    for (int k = decimals; k < 4; ++k) unit *= 10;
+    const qint64 mag = raw < 0 ? -raw : raw;
+    qint64 q = mag / unit;
+    if (2 * (mag % unit) >= unit) ++q;
+    return Currency{raw < 0 ? -(q * unit) : q * unit};
+}
+
 Currency Currency::fromDouble(double d)
 {
     if (!std::isfinite(d) || std::fabs(d) > kCurrencyLimit) throw VbError(vbErrOverflow);

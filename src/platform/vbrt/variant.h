@@ -27,13 +27,26 @@ enum class VarType {
 };
 
 // Exact fixed-point money with four decimals, stored as value × 10000.
+//
+// The one money rounding of the program: a number becomes money as CCur makes it, by taking
+// the number × 10000 (in double arithmetic) to the nearest whole number, a half to the even
+// one. The database's storage rule for CURRENCY columns computes the same in SQL, and an
+// amount already rounded to at most four decimals (RoundStored) passes both unchanged, so an
+// amount is the same whichever way it reached the file.
 struct Currency {
     qint64 raw = 0;
 
     static Currency fromRaw(qint64 r) { return Currency{r}; }
-    static Currency fromDouble(double d);   // rounds half to even at the 4th decimal, like CCur;
-                                            // out of range throws VbError 6
+    static Currency fromDouble(double d);   // the money rounding above; out of range (or not a
+                                            // number) throws VbError 6
     double toDouble() const { return double(raw) / 10000.0; }
+
+    // Price × quantity, exact: the quantity is taken as VB writes it (15 significant digits)
+    // and the product is rounded once, to four decimals, half to even. Overflow throws VbError 6.
+    Currency times(double quantity) const;
+    // Rounded to `decimals` places (0 to 4) half away from zero, as amounts are written with the
+    // decimals of the settings; 4 or more leaves the amount as it is.
+    Currency roundedTo(int decimals) const;
 
     friend bool operator==(Currency a, Currency b) { return a.raw == b.raw; }
     friend auto operator<=>(Currency a, Currency b) { return a.raw <=> b.raw; }

@@ -59,6 +59,13 @@ QString CStr(bool b);                  // "True" / "False"
 inline QString CStr(const QString& s) { return s; }
 inline QString CStr(const char* s) { return QString::fromUtf8(s); }
 
+// The amount of a bill line: unit price × quantity, written with the amount decimals of the
+// settings (half away from zero). Exact: no double is summed or rounded on the way.
+inline Currency LineAmount(Currency price, double quantity, int decimals)
+{
+    return price.times(quantity).roundedTo(decimals);
+}
+
 // Round: half to even at `digits` decimals (digits < 0 → error 5).
 double Round(double x, int digits = 0);
 Currency Round(Currency x, int digits = 0);

@@ -164,3 +164,21 @@ TEST_F(ConnectionTest, StorageRulesHoldOnEveryWrite)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JournalMode, RollbackJournalOnNetworkFileSystems)
+{
+    struct Case { qint64 type; const char* mode; };
+    const Case cases[] = {
+        {0xEF53, "WAL"},             // ext4
+        {0x01021994, "WAL"},         // tmpfs
+        {0x6969, "DELETE"},          // NFS
+        {0x517B, "DELETE"},          // SMB
+        {qint64(0xFF534D42u), "DELETE"},   // CIFS
+        {qint64(0xFE534D42u), "DELETE"},   // SMB2
+    };
+    for (const Case& c : cases) EXPECT_STREQ(db::JournalModeFor(c.type), c.mode) << std::hex << c.type;
+}
+
+} // namespace

@@ -127,6 +127,93 @@ TEST_F(RecordsetTest, FindTakesAdoCriteria)
     EXPECT_FALSE(rs.Find(QStringLiteral("no criterion")));
 }
 
+TEST_F(RecordsetTest, FilterAndSortChangeTheRowsInView)
+{
+    exec(QStringLiteral("INSERT INTO MMCust VALUES ('004', 'Tom''s', 20.5, #2024-03-01#, 'Y', Null)"));
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FNo, FName, FMoney, FDate, FFlag FROM MMCust ORDER BY FNo"), conn));
+    auto view = [&] {
+        QStringList out;
+        for (qint64 r = 0; r < rs.RecordCount(); ++r) out << rs.Value(r, 0).toString();
+        return out.join(u',');
+    };
+    struct Case { const char* filter; const char* sort; const char* rows; };
+    const Case cases[] = {
+        {"", "", "001,002,003,004"},
+        {"FFlag = 'y'", "", "001,004"},                       // text compares without case
+        {"FMoney > 5 AND FFlag = 'N'", "", "002"},
+        {"FMoney = 0 OR FFlag = 'Y' AND FMoney > 15", "", "003,004"},   // AND binds first
+        {"FName LIKE 'Tom''s'", "", "004"},
+        {"FDate >= #2024-02-01#", "", "004"},
+        {"FNote = Null", "", ""},                             // no such field: refused below
+        {"", "FMoney DESC, FNo DESC", "004,002,001,003"},
+        {"", "FDate", "002,003,001,004"},                     // Null first
+        {"FFlag = 'N'", "[FName] ASC", "002,003"},
+    };
+    for (const Case& c : cases) {
+        const bool ok = rs.SetFilter(QString::fromUtf8(c.filter)) && rs.SetSort(QString::fromUtf8(c.sort));
+        if (QByteArray(c.filter).contains("FNote")) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(rs.LastError().Category, db::ErrorCategory::Argument);
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.filter << " / " << c.sort << ": " << rs.LastError().Description.toStdString();
+        EXPECT_EQ(view(), QString::fromLatin1(c.rows)) << c.filter << " / " << c.sort;
+        EXPECT_EQ(rs.AbsolutePosition(), rs.RecordCount() ? 1 : qint64(db::adPosBOF));
+    }
+    // the cursor, bookmarks and changes work on the rows in view; the list accessor moves nothing
+    ASSERT_TRUE(rs.SetFilter(QStringLiteral("FFlag = 'N'")));
+    ASSERT_TRUE(rs.SetSort(QStringLiteral("FNo DESC")));
+    EXPECT_EQ(rs.Value(0, 1).toString(), QStringLiteral("王五"));
+    EXPECT_TRUE(rs.Value(2, 0).isNull());
+    EXPECT_TRUE(rs.Value(0, 9).isNull());
+    EXPECT_EQ(rs.Fields("FNo").Value().toString(), QStringLiteral("003"));
+    const qint64 mark = rs.Bookmark();
+    ASSERT_TRUE(rs.MoveNext());
+    rs.Fields("FName") = vb::Variant(QStringLiteral("李四四"));
+    ASSERT_TRUE(rs.Update());
+    ASSERT_TRUE(rs.Delete());
+    ASSERT_TRUE(rs.SetBookmark(mark));
+    EXPECT_EQ(rs.Fields("FNo").Value().toString(), QStringLiteral("003"));
+    ASSERT_TRUE(rs.SetFilter(QString()));
+    ASSERT_TRUE(rs.SetSort(QString()));
+    EXPECT_EQ(view(), QStringLiteral("001,003,004"));   // the deleted row stays gone
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM MMCust WHERE FNo = '002'")), QStringList{"0"});
+}
+
+TEST_F(RecordsetTest, ValuesReadBackExactlyAsStored)
+{
+    // every kind of value through the compact row storage, and edits that replace them
+    exec(QStringLiteral("CREATE TABLE K (id COUNTER PRIMARY KEY, s TEXT(50), m MEMO, l LONG, b BIGINT, sh SHORT, d DOUBLE, "
+                        "sg SINGLE, c CURRENCY, dt DATETIME, y YESNO)"));
+    const QString longText(300000, u'长');
+    exec(QStringLiteral("INSERT INTO K (s, m, l, b, sh, d, sg, c, dt, y) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {QStringLiteral("中文 text"), longText, 2147483647, 3000000000.0, 12, 0.1, 1.5, vb::Currency::fromRaw(12345),
+          QDateTime(QDate(2024, 5, 1), QTime(8, 30, 5)), true});
+    exec(QStringLiteral("INSERT INTO K (s) VALUES ('')"));
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT s, m, l, b, sh, d, sg, c, dt, y, s & '!' AS e FROM K ORDER BY id"), conn));
+    const QStringList first = {"中文 text", "", "2147483647", "3000000000", "12", "0.1", "1.5", "1.2345", "2024-05-01 08:30:05", "True", "中文 text!"};
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const vb::Variant v = rs.Fields(i).Value();
+        EXPECT_EQ(i == 1 ? QString() : dbtest::show(v), first[i]) << i;
+    }
+    EXPECT_EQ(rs.Fields(1).Value().toString(), longText);
+    EXPECT_EQ(rs.Fields(4).Value().type(), vb::VarType::Integer);
+    EXPECT_EQ(rs.Fields(6).Value().type(), vb::VarType::Single);
+    EXPECT_EQ(rs.Fields(7).Value().type(), vb::VarType::Currency);
+    ASSERT_TRUE(rs.MoveNext());
+    EXPECT_EQ(rs.Fields(0).Value(), vb::Variant(QString()));
+    EXPECT_TRUE(rs.Fields(1).Value().isNull());
+    rs.Fields(0) = vb::Variant(QStringLiteral("改"));
+    rs.Fields(8) = vb::Variant(QStringLiteral("2024-6-1"));
+    ASSERT_TRUE(rs.Update());
+    EXPECT_EQ(rs.Fields(0).Value().toString(), QStringLiteral("改"));
+    ASSERT_TRUE(rs.Requery());
+    ASSERT_TRUE(rs.MoveLast());
+    EXPECT_EQ(dbtest::show(rs.Fields(8).Value()), QStringLiteral("2024-06-01 00:00:00"));
+}
+
 TEST_F(RecordsetTest, AddNewUpdateDeleteWriteTheTable)
 {
     db::Recordset rs;

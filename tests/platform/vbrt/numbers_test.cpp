@@ -129,3 +129,46 @@ TEST(RoundStored, FifteenDigitsThenHalfAwayFromZero)
         EXPECT_EQ(RoundStoredText(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
     }
 }
+
+TEST(Money, PriceTimesQuantityAndLineAmountAreExact)
+{
+    // price, quantity, the exact product (4 decimals, half to even), the line amount with 2 decimals
+    struct Case { const char* price; double qty; const char* product; const char* line; };
+    const Case cases[] = {
+        {"1.1", 3, "3.3", "3.3"},
+        {"19.99", 3, "59.97", "59.97"},
+        {"0.3333", 3, "0.9999", "1"},
+        {"2.5", 0.125, "0.3125", "0.31"},
+        {"0.0005", 0.5, "0.0002", "0"},          // 0.00025: a half, to the even 0.0002
+        {"0.0015", 0.5, "0.0008", "0"},          // 0.00075 → 0.0008
+        {"12.345", 1, "12.345", "12.35"},        // half away from zero at the amount decimals
+        {"-12.345", 1, "-12.345", "-12.35"},
+        {"12.345", -2, "-24.69", "-24.69"},
+        {"3.99", 0.1 + 0.2, "1.197", "1.2"},     // the quantity as VB writes it: 0.3
+        {"100", 1e-7, "0", "0"},
+        {"922337203685.4775", 10000, nullptr, nullptr},   // overflow
+    };
+    for (const Case& c : cases) {
+        const Currency price = CCur(Variant(QString::fromLatin1(c.price)));
+        if (!c.product) {
+            EXPECT_THROW(price.times(c.qty), VbError) << c.price;
+            continue;
+        }
+        EXPECT_EQ(CStr(price.times(c.qty)), QString::fromLatin1(c.product)) << c.price << " × " << c.qty;
+        EXPECT_EQ(CStr(LineAmount(price, c.qty, 2)), QString::fromLatin1(c.line)) << c.price << " × " << c.qty;
+    }
+}
+
+TEST(Money, RoundedToDecimalsHalfAwayFromZero)
+{
+    struct Case { const char* amount; int decimals; const char* rounded; };
+    const Case cases[] = {
+        {"0.125", 2, "0.13"}, {"-0.125", 2, "-0.13"}, {"2.675", 2, "2.68"}, {"2.5", 0, "3"},
+        {"-2.5", 0, "-3"},    {"1.2344", 3, "1.234"}, {"1.2345", 4, "1.2345"}, {"9.9999", 2, "10"},
+        {"0.0049", 2, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStr(CCur(Variant(QString::fromLatin1(c.amount))).roundedTo(c.decimals)), QString::fromLatin1(c.rounded))
+            << c.amount << " to " << c.decimals;
+    EXPECT_THROW(Currency::fromRaw(1).roundedTo(-1), VbError);
+}
