@@ -127,6 +127,11 @@ void warehousesAndStaff(const AccountSetContext& context, SchemaSteps& steps)
         "MMStorage.FName AS FStorageName, MMPos.FFlag AS FFlag "
         "FROM MMPos LEFT JOIN MMStorage ON MMPos.FStorageNo = MMStorage.FStorageNo")));
     steps.push_back(WritableViewStep(QStringLiteral("POS"), QStringLiteral("MMPos")));
+    // A workstation starts unused, as every master row does (the first structure gave MMPos.FFlag
+    // no default, and a column default cannot be added to an existing table).
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TRIGGER MMPos_FFlag_unused AFTER INSERT ON MMPos WHEN NEW.FFlag IS NULL "
+        "BEGIN UPDATE MMPos SET FFlag = 'N' WHERE rowid = NEW.rowid; END")));
     // Technicians and waiters, whose names the report designer offers as condition values.
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE VIEW GY_JS AS SELECT FNo, FName, 别名, 分机号码, 联系电话, 工作, 状态, 备注, FFlag "

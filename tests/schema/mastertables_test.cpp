@@ -2,6 +2,7 @@
 // workstation view with its warehouse's name, and the card view's join.
 #include "schema/accountset_fixture.h"
 
+#include "schema/mastertables.h"
 #include "schema/systemtables.h"
 
 using testing_support::AccountSetTest;
