@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The account-set file that a new home starts with.
-inline const QString InitialAccountSetName = QStringLiteral("shopdesk.ais");
+// The account-set file that a new home starts with, with the extension that the database
+// dialog's browse filter shows. Homes set up before name theirs in the workstation file.
+inline const QString InitialAccountSetName = QStringLiteral("shopdesk.KX");
 
 // The home: `homeOption` (from --home) when given, else the environment variable
 // SHOPDESK_HOME, else the user's data folder (~/.local/share/shopdesk).

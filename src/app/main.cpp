@@ -6,6 +6,7 @@
 //   shopdesk --version
 #include "app/inithome.h"
 #include "app/startupshell.h"
+#include "app/translations.h"
 #include "app/windows.h"
 #include "core/dbconn.h"
 #include "core/startup.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    const auto qtChinese = LoadPlatformTranslations();
     if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Zen Hei")))
         QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
     DbSettings().ProgramFolder = ResolveHome(homeOption);
@@ -63,6 +65,6 @@ int main(int argc, char** argv)
     InstallStartupShell();
     Main();
     if (!StartupCompleted())
-        return 0;
+        return 1;
     return app.exec();
 }

@@ -13,8 +13,11 @@ void InstallStartupShell()
             [] {
                 BuildFunctionCatalog();
                 PermittedGroupCount = BuildPermittedMenu(PermittedGroups, PermittedFuncs);
-                const QString error = LoadReportList();
-                if (!error.isEmpty())
+                // An account set that cannot be opened here has shown its box; the old
+                // list stays and the start goes on. A failing query ends the start.
+                bool connectionFailed = false;
+                const QString error = LoadReportList(&connectionFailed);
+                if (!error.isEmpty() && !connectionFailed)
                     throw vb::VbError(0, error);
             },
         .LoadMainWindow =

@@ -469,12 +469,29 @@ void InstallKeyFilter(QWidget* control, const QString& refused)
 
 QColor FocusColor() { return QColor(155, 187, 230); }
 
+namespace {
+// A control that shows the focus colour keeps its own colours beside it, so that it gets them
+// back whatever happened in between: a second FocusIn without a FocusOut (the window activated
+// again) would otherwise keep the focus colour as "its own" colours.
+constexpr char kFocusShown[] = "_focusColourShown";
+constexpr char kOwnBack[] = "_focusOwnBack";
+constexpr char kOwnFore[] = "_focusOwnFore";
+} // namespace
+
 void FocusColorOn(QWidget* control)
 {
     if (!control)
         return;
-    FocusBackColor = control->palette().color(backRole(control));
-    FocusForeColor = control->palette().color(foreRole(control));
+    if (control->property(kFocusShown).toBool()) {
+        FocusBackColor = control->property(kOwnBack).value<QColor>();
+        FocusForeColor = control->property(kOwnFore).value<QColor>();
+    } else {
+        FocusBackColor = control->palette().color(backRole(control));
+        FocusForeColor = control->palette().color(foreRole(control));
+        control->setProperty(kOwnBack, FocusBackColor);
+        control->setProperty(kOwnFore, FocusForeColor);
+        control->setProperty(kFocusShown, true);
+    }
     if (!VbForm::Locked(control)) {
         const auto* combo = qobject_cast<QComboBox*>(control);
         if (!(combo && !combo->isEditable()))
@@ -487,8 +504,10 @@ void FocusColorOff(QWidget* control)
 {
     if (!control)
         return;
-    setColor(control, backRole(control), FocusBackColor);
-    setColor(control, foreRole(control), FocusForeColor);
+    const bool own = control->property(kFocusShown).toBool();
+    setColor(control, backRole(control), own ? control->property(kOwnBack).value<QColor>() : FocusBackColor);
+    setColor(control, foreRole(control), own ? control->property(kOwnFore).value<QColor>() : FocusForeColor);
+    control->setProperty(kFocusShown, false);
 }
 
 void InstallFocusColors(QWidget* control)

@@ -87,10 +87,12 @@ QColor FocusColor();
 extern QColor FocusBackColor;
 extern QColor FocusForeColor;
 
-// Keeps the control's colours in FocusBackColor/FocusForeColor and gives it the focus
+// Keeps the control's colours in FocusBackColor/FocusForeColor (and with the control, so that
+// a second call before FocusColorOff keeps the colours of the first) and gives it the focus
 // colour; unless it is locked or a drop-down list, selects its text (up to its trimmed length).
 void FocusColorOn(QWidget* control);
-// Gives the control the kept colours back.
+// Gives the control the colours kept when it took the focus colour (FocusBackColor and
+// FocusForeColor for a control that never took it).
 void FocusColorOff(QWidget* control);
 // Calls FocusColorOn when the control gets the focus and FocusColorOff when it loses it.
 void InstallFocusColors(QWidget* control);

@@ -1,5 +1,6 @@
 #include "core/dbconn.h"
 
+#include "core/dberrortext.h"
 #include "core/globals.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
@@ -25,7 +26,7 @@ QString openWithConnectionText(db::Connection& conn, const QString& file)
 {
     if (conn.Open(ConnectionText(file)))
         return QString();
-    return conn.LastError().Description;
+    return DbErrorDescription(conn.LastError().SqliteCode, conn.LastError().Description, file);
 }
 
 } // namespace

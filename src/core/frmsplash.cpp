@@ -83,14 +83,14 @@ bool frmSplash::load()
     const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), false);
     if (!openError.isEmpty()) {
         MsgBox(QStringLiteral("打开工作端设置数据库错误。") + CrLf + openError, vbCritical, g.AppTitle);
-        EndProgram();
+        EndProgram(1);
         return false;
     }
 
     auto fail = [&]() {
         CloseDatabase(&conn, false);
         MsgBox(StepText, vbCritical, G().AppTitle);
-        EndProgram();
+        EndProgram(1);
         return false;
     };
 
@@ -162,7 +162,7 @@ bool frmSplash::load()
     const QString closeError = CloseDatabase(&conn, false);
     if (!closeError.isEmpty()) {
         MsgBox(closeError, vbCritical, g.AppTitle);
-        EndProgram();
+        EndProgram(1);
         return false;
     }
 

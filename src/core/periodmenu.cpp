@@ -68,7 +68,5 @@ qint32 PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int 
     if (xOffset != KeepPosition && yOffset != KeepPosition)
         at += QPoint(xOffset, yOffset);
     const QAction* chosen = menu->exec(at);
-    if (!chosen)
-        return PeriodMenuNoChoice;
-    return chosen->data().toInt();
+    return chosen ? chosen->data().toInt() : 0;
 }

@@ -5,8 +5,7 @@
 //
 //   std::unique_ptr<QMenu> periodMenu;                   // the window's menu, built once
 //   qint32 p = PeriodPopupMenu("弹出", periodMenu, -8888, -8888, true);
-//   if (p == PeriodMenuNoChoice) return;                 // dismissed
-//   txtPeriod->setText(p == 0 ? "全部" : QString::number(p));
+//   txtPeriod->setText(p == 0 ? "全部" : QString::number(p));   // 0: "全部" or dismissed
 //   ...
 //   PeriodPopupMenu("释放", periodMenu, 0, 0, false);    // when the window closes
 #include <QMenu>
@@ -14,9 +13,6 @@
 #include <QtGlobal>
 #include <memory>
 #include <vector>
-
-// What PeriodPopupMenu returns when the operator closes the menu without choosing.
-inline constexpr qint32 PeriodMenuNoChoice = -1;
 
 // One year of the menu and its periods, first to last.
 struct PeriodMenuYear {
@@ -35,8 +31,8 @@ std::vector<PeriodMenuYear> PeriodMenuYears(int startYear, int startPeriod, int 
 // FCurrYear, FCurrPeriod and FPeriodsPerYear of the account-set settings; with the item
 // "全部" first when `withAll`), shows it at the mouse position moved by the offsets (not
 // moved when either is −8888) and waits for the operator. Returns year × 100 + period for a
-// period, 0 for "全部" and PeriodMenuNoChoice when the menu was dismissed. A menu already
-// built is shown again as it is.
+// period, and 0 for "全部" and for a menu dismissed without a choice (no period is 0). A menu
+// already built is shown again as it is.
 // "释放": removes the menu and returns 0. Any other action does nothing and returns 0.
 qint32 PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int xOffset,
                        int yOffset, bool withAll);

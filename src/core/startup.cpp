@@ -117,8 +117,11 @@ void takeDetourOperator()
     g.OperatorPassword.clear();
 }
 
-// Steps 7.1 to 7.5; false when the program has ended without a message.
-bool loginPasses()
+enum class LoginEnd { LoggedIn, Cancelled, Failed };
+
+// Steps 7.1 to 7.5: the operator logged in, cancelled the login, or the passes ended
+// without a usable account set (the login window has said why).
+LoginEnd loginPasses()
 {
     Globals& g = G();
     for (int pass = 1; pass <= 2; ++pass) {
@@ -128,15 +131,15 @@ bool loginPasses()
         if (!g.AisDbName.isEmpty()) {
             const QString word = runLogin();
             if (word == u"CANCEL")
-                return false;
+                return LoginEnd::Cancelled;
             if (word == u"OK") {
                 takeOperatorFromLogin();
-                return true;
+                return LoginEnd::LoggedIn;
             }
             // "ERROR" (or anything else): the detour.
         }
         if (pass == 2)
-            return false;
+            return LoginEnd::Failed;
         takeDetourOperator();
         if (!runDbDialog()) {
             StartupStepText = QStringLiteral("没有完成连接数据库设置，程序将退出！");
@@ -144,7 +147,7 @@ bool loginPasses()
         }
         rereadWorkstationFile();
     }
-    return false;
+    return LoginEnd::Failed;
 }
 
 } // namespace
@@ -301,7 +304,7 @@ void runMain(QPointer<frmSplash>& splash)
 
     auto failureExit = [&](const QString& description) {
         MsgBox(StartupStepText + CrLf + description, vbCritical, G().AppTitle);
-        EndProgram();
+        EndProgram(1);
     };
 
     try {
@@ -311,13 +314,14 @@ void runMain(QPointer<frmSplash>& splash)
         // 6. The series check.
         if (!SeriesCodeAccepted(g.SeriesCode)) {
             MsgBox(QStringLiteral("程序系列标识指定错误。"), vbCritical, QStringLiteral("提示"));
-            EndProgram();
+            EndProgram(1);
             return;
         }
 
         // 7. The login, with at most one detour through the database dialog.
-        if (!loginPasses()) {
-            EndProgram();
+        // A cancelled login is the operator's choice, not a failure.
+        if (const LoginEnd end = loginPasses(); end != LoginEnd::LoggedIn) {
+            EndProgram(end == LoginEnd::Cancelled ? 0 : 1);
             return;
         }
 
@@ -343,7 +347,7 @@ void runMain(QPointer<frmSplash>& splash)
         StartupStepText.clear();
         completed = true;
     } catch (const ProgramEnded&) {
-        EndProgram();
+        EndProgram(1);
     } catch (const StartupFailure& f) {
         failureExit(f.Description);
     } catch (const vb::VbError& e) {

@@ -3,7 +3,8 @@
 // run from the splash window through the series check and the login (with at most one detour
 // through the database connection dialog), the account-set settings and the menus to the
 // shown main window. Every failure on this road ends the program at once through
-// EndProgram(); under test EndProgram records the end and returns, and so does Main.
+// EndProgram(1) (a cancelled login through EndProgram(0)); under test EndProgram records the
+// end and returns, and so does Main.
 //
 // The login window (frmLogin) and the database dialog (dlgDBMan) are opened by class name
 // through the window registry. What only the shell knows (the function catalogue, the

@@ -1,5 +1,6 @@
 #include "dbadmin/dbman.h"
 
+#include "core/dberrortext.h"
 #include "core/dbconn.h"
 #include "core/startup.h"
 #include "platform/db/connection.h"
@@ -88,23 +89,32 @@ QString TestAccountSetFile(const QString& file)
     // file is not touched (the program's connections would switch its journal mode). Any
     // database file would open, so the test reads the account set's settings table as well.
     sqlite3* handle = nullptr;
-    QString error;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    QString message;
+    auto failed = [&] {
+        rc = handle ? sqlite3_extended_errcode(handle) : rc;
+        message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    };
+    if (rc != SQLITE_OK) {
+        failed();
     } else {
         sqlite3_busy_timeout(handle, 5000);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(handle, "SELECT * FROM MMAisSet LIMIT 1", -1, &st, nullptr) != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(handle));
+            failed();
         } else {
-            const int rc = sqlite3_step(st);
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                error = QString::fromUtf8(sqlite3_errmsg(handle));
+            const int step = sqlite3_step(st);
+            if (step != SQLITE_ROW && step != SQLITE_DONE)
+                failed();
+            else
+                rc = SQLITE_OK;
         }
         sqlite3_finalize(st);
     }
     sqlite3_close(handle);
-    if (!error.isEmpty())
-        return file + QStringLiteral("：") + error;
-    return QString();
+    if (rc == SQLITE_OK)
+        return QString();
+    // The same description the other windows show for the failure, naming the file.
+    const QString description = DbErrorDescription(rc, message, file);
+    return description.contains(file) ? description : file + QStringLiteral("：") + description;
 }

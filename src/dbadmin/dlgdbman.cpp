@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "platform/db/connection.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vberror.h"
@@ -109,7 +110,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
         txtField[i]->setGeometry(Twips(1890), Twips(120 + i * 600), Twips(3300), Twips(300));
         txtField[i]->setMaxLength(50);
     }
-    txtField[2]->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtField[2]);
 
     // The backup frame.
     Lab[6] = makeLabel(Frame[2], QStringLiteral("指定服务器上备份目标文件："), 120, 285);

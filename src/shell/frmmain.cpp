@@ -20,12 +20,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QStatusBar>
@@ -80,6 +82,49 @@ const ToolButtonDesign kToolButtons[] = {
     {"退出系统", "　 退　出　", "退出系统", "", QStyle::SP_DialogCloseButton},
 };
 
+// The size of every toolbar picture.
+constexpr int kToolPictureSize = 48;
+
+// A toolbar picture of exactly the toolbar's size: a style picture that comes smaller is
+// enlarged, so that every caption stands at the same height under its picture.
+QIcon toolPicture(const QIcon& icon)
+{
+    const QSize size(kToolPictureSize, kToolPictureSize);
+    QPixmap picture = icon.pixmap(size);
+    if (picture.deviceIndependentSize().toSize() != size)
+        picture = picture.scaled(size * picture.devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap canvas(size * picture.devicePixelRatio());
+    canvas.setDevicePixelRatio(picture.devicePixelRatio());
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    const QSizeF drawn = picture.deviceIndependentSize();
+    painter.drawPixmap(QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2), picture);
+    painter.end();
+    return QIcon(canvas);
+}
+
+// Keeps a menu item's mark on its bar's visibility, whoever shows or hides the bar (the menu
+// item, Qt's own context menu of the toolbar area, or the program). Only an explicit hide
+// counts: a bar hidden with its minimised window keeps its mark.
+class BarMark : public QObject {
+public:
+    BarMark(QWidget* bar, QAction* mark) : QObject(bar), bar_(bar), mark_(mark) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            mark_->setChecked(true);
+        else if (event->type() == QEvent::Hide && bar_->isHidden())
+            mark_->setChecked(false);
+        return false;
+    }
+
+private:
+    QWidget* bar_;
+    QPointer<QAction> mark_;
+};
+
 // The places of n windows tiled in an area: stacked one above the other ("横向平铺") or
 // standing side by side ("纵向平铺").
 std::vector<QRect> tileRects(int n, const QSize& area, bool stacked)
@@ -119,6 +164,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    new BarMark(tbToolBar, mnuWindow[5]);
+    new BarMark(statusBar(), mnuWindow[6]);
 }
 
 frmMain::~frmMain() = default;
@@ -297,12 +344,12 @@ void frmMain::load()
         mnuPad[1]->menuAction()->setVisible(PermittedGroupCount > 0 && accountSetStarted());
 
         // The toolbar's own pictures and captions.
-        tbToolBar->setIconSize(QSize(48, 48));
+        tbToolBar->setIconSize(QSize(kToolPictureSize, kToolPictureSize));
         for (std::size_t i = 0; i < tbButtons.size(); ++i) {
             const ToolButtonDesign& d = kToolButtons[i];
             if (!d.key)
                 continue;
-            tbButtons[i]->setIcon(style()->standardIcon(d.picture));
+            tbButtons[i]->setIcon(toolPicture(style()->standardIcon(d.picture)));
             tbButtons[i]->setText(u8(d.caption));
         }
 
@@ -607,8 +654,14 @@ void frmMain::openWindowEntry(const FuncTableEntry& entry, const QString& psPara
 
 void frmMain::openNavigation()
 {
+    // The page exists as long as NavForm holds it, shown, hidden with its minimised window or
+    // behind others; only a page that has gone is made again.
     QWidget* nav = G().NavForm;
-    if (!nav || !nav->isVisible()) {
+    QMdiSubWindow* frame = nullptr;
+    for (QMdiSubWindow* s : mdiArea->subWindowList())
+        if (nav && s->widget() == nav)
+            frame = s;
+    if (!nav || (!frame && !nav->isVisible())) {
         OpenRequest request;
         request.className = QStringLiteral("FrmMainFace");
         request.test = StatusTest::None;
@@ -619,9 +672,14 @@ void frmMain::openNavigation()
             return;
         G().NavForm = nav;
     }
-    for (QMdiSubWindow* s : mdiArea->subWindowList())
-        if (s->widget() == nav)
-            mdiArea->setActiveSubWindow(s);
+    for (QMdiSubWindow* s : mdiArea->subWindowList()) {
+        if (s->widget() != nav)
+            continue;
+        // A minimised page is brought back, so that the operator sees the page that has the focus.
+        if (s->isMinimized())
+            s->showNormal();
+        mdiArea->setActiveSubWindow(s);
+    }
     nav->setFocus();
 }
 

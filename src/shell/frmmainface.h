@@ -74,7 +74,7 @@ struct NavPagePlan {
 };
 
 // Reads the page settings, logo settings and pictures of the first MMOemSet row of the
-// workstation file `file` (Part of the page's load). A file that cannot be opened or a step
+// workstation file `file` (one step of the page's load). A file that cannot be opened or a step
 // that fails shows "读取工作端设置数据库失败。" with the reason (critical, AppTitle) and leaves
 // the plan as far as it was read; an unopened file gives mode 800.
 NavPagePlan ReadNavPagePlan(const QString& file);

@@ -179,7 +179,7 @@ std::vector<FuncTableEntry> buildTable()
                        StatusTest::ContainsError));
     t.push_back(database(names({"备份", "备    份"}), FuncAction::Backup, "备份", "BF",
                          "您无［帐套数据备份］权限！"));
-    t.push_back(database(names({"恢复", "恢    复", "恢　　复"}), FuncAction::Restore, "恢复", "HF",
+    t.push_back(database(names({"恢复", "恢    复"}), FuncAction::Restore, "恢复", "HF",
                          "您无［帐套数据恢复］权限！"));
     t.push_back(database(names({"连接数据库设置"}), FuncAction::ConnectionSettings, "连接数据库设置",
                          "SJYSZ", "您无“连接数据库设置”权限！"));

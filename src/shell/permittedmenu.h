@@ -56,8 +56,9 @@ qint16 FindGroupReportBase(const QString& groupName);
 // list was rebuilt. When the connection cannot be opened, its error box has been shown and
 // the result is its error text; when the query fails, the result is the query's error
 // description, for the caller to report. In both cases ReportList keeps its content and the
-// connection count is as before the call.
-QString LoadReportList();
+// connection count is as before the call. `connectionFailed`, when given, tells the first
+// case (the box has been shown) from the second.
+QString LoadReportList(bool* connectionFailed = nullptr);
 
 // Puts the permitted lists and the report list back to their state at start (for tests).
 void ResetPermittedMenu();

@@ -7,9 +7,11 @@
 #include "platform/db/recordset.h"
 #include "platform/vbrt/vbrt.h"
 
-QString LoadReportList()
+QString LoadReportList(bool* connectionFailed)
 {
     const QString openError = OpenAisDB(true);
+    if (connectionFailed)
+        *connectionFailed = !openError.isEmpty();
     if (!openError.isEmpty())
         return openError;
 

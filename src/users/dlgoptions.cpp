@@ -757,6 +757,14 @@ VbForm::Key dlgOptions::PreviewKey(QKeyEvent* event)
     if (enter && focus == txtField[OptionsBoxFootNote])
         return VbForm::Key::ToControl;   // a new line in the foot note
 
+    // Enter is the key that walks the fields here, on the buttons of the chain as well (确定 →
+    // 取消 → 应用 → 进价): an operator pressing Enter through the page never saves by it. Space
+    // or a click presses a button.
+    if (enter && qobject_cast<QPushButton*>(focus) && form_.activeControl() == focus) {
+        form_.MoveFocus(focus, VbForm::Direction::Next);
+        return VbForm::Key::Used;
+    }
+
     if (auto* cbo = qobject_cast<QComboBox*>(focus); cbo && form_.arrayOf(cbo) == QLatin1String("CboField")) {
         // A list keeps Backspace and Delete, steps through its items with Left and Right, and
         // takes no other key; the window's own keys (Enter, Up, Down, Tab, Esc) go on.

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "users/frmpassword.h"
@@ -52,7 +53,7 @@ frmLogin::frmLogin(QWidget* parent)
     txtField[0]->setMaxLength(10);
     txtField.push_back(new QLineEdit(this));
     txtField[1]->setGeometry(Twips(2580), Twips(815), Twips(1200), Twips(300));
-    txtField[1]->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtField[1]);
     txtField[1]->setMaxLength(12);
 
     LabHelp = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/password.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
 
 #include <QFont>
@@ -63,7 +64,7 @@ frmPassWord::frmPassWord(QWidget* parent)
         Lab[i]->move(Twips(585 - FrameLeft), Twips(labelTops[i] - FrameTop));
         txtField[i] = new QLineEdit(Frame1);
         txtField[i]->setGeometry(Twips(1500 - FrameLeft), Twips(fieldTops[i] - FrameTop), Twips(2010), Twips(300));
-        txtField[i]->setEchoMode(QLineEdit::Password);
+        SetPasswordBox(txtField[i]);
         txtField[i]->setMaxLength(6);
     }
 
@@ -83,13 +84,15 @@ frmPassWord::frmPassWord(QWidget* parent)
     form_.addArray(QStringLiteral("txtField"), 0, txtField);
     form_.setNavigationKeys(false);
     form_.setKeyPreview([this](QKeyEvent* e) { return PreviewKey(e); });
-    // A changed field that loses the focus is trimmed as Enter trims it; Tab and the mouse
-    // then take the focus where the operator sends it.
-    form_.setValidator([this](QWidget* c, VbForm::Leave) {
-        if (auto* edit = qobject_cast<QLineEdit*>(c)) {
-            const QString trimmed = vb::Trim(edit->text());
-            if (trimmed != edit->text())
-                edit->setText(trimmed);
+    // A changed field that loses the focus does what Enter does there: it is trimmed and the
+    // focus moves on to the next field. Tab and Shift+Tab have then made their move; a click
+    // goes on to the control clicked, so that 确定 and 取消 answer the first click.
+    form_.setValidator([this](QWidget* c, VbForm::Leave how) {
+        for (int i = 1; i <= 3; ++i) {
+            if (c == txtField[i]) {
+                EnterInField(i);
+                return how == VbForm::Leave::Click;
+            }
         }
         VbForm::SetDataChanged(c, false);
         return true;

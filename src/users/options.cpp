@@ -291,8 +291,7 @@ QString OptionsSetBackgroundPicture(const QString& paras, const QString& path)
 
 QString OptionsPictureFilter()
 {
-    return QStringLiteral("JPEG files(*.jpg,*.jpeg) (*.jpg *.jpeg);;Bitmap files(*.bmp) (*.bmp);;"
-                          "All files(*.*) (*)");
+    return QStringLiteral("JPEG files (*.jpg *.jpeg);;Bitmap files (*.bmp);;All files (*)");
 }
 
 // ---- points and discount fields ---------------------------------------------------------------

@@ -187,9 +187,10 @@ ExitRecorder& Exits()
     return recorder;
 }
 
-void ExitRecorder::onEnd()
+void ExitRecorder::onEnd(int status)
 {
     ++count_;
+    status_ = status;
     if (!expected_)
         ADD_FAILURE() << "EndProgram() was called";
 }
@@ -237,7 +238,7 @@ void installSeams()
     SetMsgBoxHandler([](const MsgBoxRequest& r) { return Boxes().onMsgBox(r); });
     SetInputBoxHandler([](const InputBoxRequest& r) { return Boxes().onInputBox(r); });
     SetModalHook([](QWidget& w) { Modals().onShowModal(w); });
-    SetExitHook([] { Exits().onEnd(); });
+    SetExitHook([](int status) { Exits().onEnd(status); });
 
     // GoogleTest calls OnTestEnd in the reverse order of the listeners, so this one, added
     // after the result printer, checks the leftovers before the printer reports the test.

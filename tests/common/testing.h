@@ -135,13 +135,15 @@ class ExitRecorder {
 public:
     void expectEnd() { expected_ = true; }   // this test expects EndProgram() to be called
     int count() const { return count_; }     // how often EndProgram() was called
-    void reset() { expected_ = false; count_ = 0; }
+    int status() const { return status_; }   // the exit status of the last call
+    void reset() { expected_ = false; count_ = 0; status_ = -1; }
 
-    void onEnd();
+    void onEnd(int status);
 
 private:
     bool expected_ = false;
     int count_ = 0;
+    int status_ = -1;
     friend void checkLeftovers();
 };
 ExitRecorder& Exits();

@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 using namespace testing_support;
@@ -280,6 +282,38 @@ TEST(FocusColors, TheBoxWithTheFocusIsMarkedAndGetsItsColoursBack)
     w.txtField[2]->setFocus();
     EXPECT_EQ(back(w.txtField[1]), yellow);
     EXPECT_EQ(FocusBackColor, plain);
+}
+
+// A box shows the focus colour only while it has the focus, also when it was told twice that
+// it got it (the window activated again) before the focus left it, whichever way it left.
+TEST(FocusColors, ABoxThatIsLeftShowsItsOwnColoursAgain)
+{
+    BoxWindow w(3);
+    auto back = [](QWidget* c) { return c->palette().color(QPalette::Base); };
+    const QColor plain = back(w.txtField[0]);
+    w.txtField[2]->setFocus();
+    for (QLineEdit* box : w.txtField)
+        InstallFocusColors(box);
+    auto activateAgain = [](QWidget* box) {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box, &in);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> leaves = {
+        {"Tab", [&] { pressTab(w.window.get()); }},
+        {"click", [&] { click(w.txtField[2]); }},
+        {"code", [&] { w.txtField[1]->setFocus(); }},
+    };
+    for (const auto& [how, leave] : leaves) {
+        SCOPED_TRACE(how);
+        w.txtField[0]->setFocus();
+        ASSERT_EQ(back(w.txtField[0]), FocusColor());
+        activateAgain(w.txtField[0]);
+        leave();
+        ASSERT_NE(focused(w.window.get()), w.txtField[0]);
+        EXPECT_EQ(back(w.txtField[0]), plain);
+        for (QLineEdit* box : w.txtField)
+            EXPECT_EQ(back(box) == FocusColor(), box->hasFocus()) << box->objectName().toStdString();
+    }
 }
 
 TEST(FocusColors, ADropDownListIsColouredWithoutSelecting)

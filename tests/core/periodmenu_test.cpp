@@ -107,7 +107,7 @@ TEST_F(PeriodMenuTest, ChoosingAPeriodGivesYearTimesHundredPlusPeriod)
     EXPECT_TRUE(menu);
 }
 
-TEST_F(PeriodMenuTest, AllAndDismissedAreTwoDifferentAnswers)
+TEST_F(PeriodMenuTest, AllAndADismissedMenuBothGiveZero)
 {
     setPeriods(2007, 200704, 2007, 200706);
     std::unique_ptr<QMenu> menu;
@@ -115,7 +115,11 @@ TEST_F(PeriodMenuTest, AllAndDismissedAreTwoDifferentAnswers)
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, true), 0);
     EXPECT_EQ(texts(menu.get()), QStringList({"全部", "2007年度", "  04期", "  05期", "  06期"}));
     whilePopupOpen({Qt::Key_Escape});
-    EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, true), PeriodMenuNoChoice);
+    EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, true), 0);
+    // Without "全部" a dismissed menu gives 0 as well, never a negative number.
+    std::unique_ptr<QMenu> plain;
+    whilePopupOpen({Qt::Key_Escape});
+    EXPECT_EQ(PeriodPopupMenu("弹出", plain, -8888, -8888, false), 0);
 }
 
 TEST_F(PeriodMenuTest, OpensAtTheMouseMovedByTheOffsets)
@@ -141,7 +145,7 @@ TEST_F(PeriodMenuTest, OpensAtTheMouseMovedByTheOffsets)
             }
         };
         QTimer::singleShot(10, *probe);
-        EXPECT_EQ(PeriodPopupMenu("弹出", menu, c.x, c.y, false), PeriodMenuNoChoice);
+        EXPECT_EQ(PeriodPopupMenu("弹出", menu, c.x, c.y, false), 0);
         EXPECT_EQ(shownAt, c.at) << c.x << "," << c.y;
     }
 }

@@ -134,6 +134,7 @@ TEST_F(StartupTest, MissingWorkstationFileEndsWithItsMessage)
     EXPECT_EQ(Boxes().last().title, QStringLiteral("行业管理软件"));
     EXPECT_EQ(Boxes().last().icon, vbCritical);
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("POS_CONFIG.KX"))));   // never created
 }
 
@@ -161,6 +162,7 @@ TEST_F(StartupTest, UnreadableWorkstationRowsEndWithTheStepMessage)
         Exits().expectEnd();
         Main();
         EXPECT_EQ(Exits().count(), 1);
+        EXPECT_EQ(Exits().status(), 1);   // a failed start
         EXPECT_EQ(Boxes().last().icon, vbCritical);
         EXPECT_EQ(Boxes().last().title, QString::fromUtf8(c.title));
     }
@@ -188,6 +190,7 @@ TEST_F(StartupTest, SeriesCodeOutsideTheThreeEndsTheStart)
         EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
         EXPECT_EQ(Boxes().last().icon, vbCritical);
         EXPECT_EQ(Exits().count(), 1);
+        EXPECT_EQ(Exits().status(), 1);   // a failed start
         EXPECT_EQ(Modals().shown().size(), 0);   // no login window
     }
 }
@@ -199,6 +202,7 @@ TEST_F(StartupTest, LoginCancelledEndsWithoutAMessage)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 0);   // the operator's choice, not a failure
     EXPECT_TRUE(Boxes().boxes().empty());
     EXPECT_EQ(TheMainForm(), nullptr);
 }
@@ -214,6 +218,7 @@ TEST_F(StartupTest, NoDatabaseNameGoesThroughTheDialogClosedWithoutSaving)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     EXPECT_TRUE(Boxes().boxes().empty());
     EXPECT_EQ(Modals().shown().size(), 1);   // no login window on either pass
 }
@@ -248,6 +253,7 @@ TEST_F(StartupTest, LoginThatCannotOpenTheDatabaseTakesTheDetourOnce)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     ASSERT_EQ(Boxes().boxes().size(), 2u);
     EXPECT_TRUE(Boxes().boxes()[0].text.startsWith(QStringLiteral("打开帐套数据库失败。")));
     EXPECT_TRUE(Boxes().boxes()[1].text.startsWith(QStringLiteral("打开帐套数据库失败。")));
@@ -264,6 +270,7 @@ TEST_F(StartupTest, DialogThatCannotLoadEndsWithTheStepMessage)
     EXPECT_TRUE(Boxes().boxes()[0].text.startsWith(QStringLiteral("读取工作端设置表失败。") + CrLf));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("会员管理软件"));
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
 }
 
 TEST_F(StartupTest, SettingsThatFailToLoadEndTheStart)
@@ -275,9 +282,56 @@ TEST_F(StartupTest, SettingsThatFailToLoadEndTheStart)
     Exits().expectEnd();
     Main();
     EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
     ASSERT_FALSE(Boxes().boxes().empty());
     EXPECT_EQ(Boxes().last().text, QStringLiteral("调入帐套设置信息失败！") + CrLf);
     EXPECT_EQ(Boxes().last().title, QStringLiteral("会员管理软件"));
+    EXPECT_EQ(TheMainForm(), nullptr);
+}
+
+// The report list of step 9 as the start meets it: the account set that cannot be opened
+// at that moment shows the connection's box, keeps the old list and the start goes on; a
+// query that fails ends the start with its description.
+TEST_F(StartupTest, ReportListThatCannotBeLoadedKeepsTheOldListAndTheStartGoesOn)
+{
+    makeHome();
+    loginAs(QStringLiteral("ADMIN"));
+    ReportList = {ReportEntry{}, ReportEntry{410, QStringLiteral("旧报表")}};
+    const StartupShell real = SetStartupShell({});
+    StartupShell moved = real;
+    moved.BuildMenus = [&] {
+        ASSERT_TRUE(QFile::rename(path(QStringLiteral("a.ais")), path(QStringLiteral("away.ais"))));
+        real.BuildMenus();
+        ASSERT_TRUE(QFile::rename(path(QStringLiteral("away.ais")), path(QStringLiteral("a.ais"))));
+    };
+    SetStartupShell(moved);
+    Boxes().answer(vbOK);
+    Main();
+    SetStartupShell(real);
+
+    ASSERT_TRUE(StartupCompleted());
+    EXPECT_EQ(Exits().count(), 0);
+    ASSERT_EQ(Boxes().boxes().size(), 1u);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("打开帐套数据库"));
+    ASSERT_EQ(ReportList.size(), 2u);
+    EXPECT_EQ(ReportList[1].Title, QStringLiteral("旧报表"));
+    EXPECT_TRUE(TheMainForm()->isVisible());
+}
+
+TEST_F(StartupTest, ReportListQueryThatFailsEndsTheStart)
+{
+    makeHome();
+    execIn(QStringLiteral("a.ais"), QStringLiteral("DROP TABLE OUTINI"));
+    loginAs(QStringLiteral("ADMIN"));
+    Boxes().answer(vbOK);
+    Exits().expectEnd();
+    Main();
+    EXPECT_FALSE(StartupCompleted());
+    EXPECT_EQ(Exits().count(), 1);
+    EXPECT_EQ(Exits().status(), 1);   // a failed start
+    ASSERT_EQ(Boxes().boxes().size(), 1u);
+    EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("OUTINI"))) << Boxes().last().text.toStdString();
+    EXPECT_EQ(Boxes().last().icon, vbCritical);
     EXPECT_EQ(TheMainForm(), nullptr);
 }
 
@@ -286,9 +340,9 @@ TEST_F(StartupTest, InitializedHomeStartsToTheMainWindow)
     const QString dir = path(QStringLiteral("new/home"));
     ASSERT_EQ(InitHome(dir), QString());
     // A second set-up refuses and leaves the files alone.
-    const QFileInfo before(dir + QStringLiteral("/shopdesk.ais"));
+    const QFileInfo before(dir + u'/' + InitialAccountSetName);
     EXPECT_NE(InitHome(dir), QString());
-    EXPECT_EQ(QFileInfo(dir + QStringLiteral("/shopdesk.ais")).lastModified(), before.lastModified());
+    EXPECT_EQ(QFileInfo(dir + u'/' + InitialAccountSetName).lastModified(), before.lastModified());
 
     DbSettings().ProgramFolder = dir;
     loginAs(QStringLiteral("ADMIN"));
@@ -298,6 +352,29 @@ TEST_F(StartupTest, InitializedHomeStartsToTheMainWindow)
     EXPECT_EQ(G().PosNo, QStringLiteral("1"));
     EXPECT_EQ(G().AisDbName, InitialAccountSetName);
     EXPECT_TRUE(TheMainForm()->isVisible());
+}
+
+// The account set of a new home is among the files that the database dialog's 浏览... offers.
+TEST_F(StartupTest, NewHomesAccountSetPassesTheDatabaseDialogsBrowseFilter)
+{
+    ASSERT_EQ(InitHome(home), QString());
+    DBManParam.Mode = DBManModeConnection;
+    dlgDBMan w;
+    w.load();
+    ASSERT_EQ(DBManParam.Mode, QString());
+    showActive(&w);
+    QString filter;
+    SetDbManFileDialog([&](const QString&, const QString& f, const QString&) {
+        filter = f;
+        return QString();
+    });
+    click(w.CmdBrowse);
+    SetDbManFileDialog({});
+    // The patterns between the brackets, matched with case as the file dialog matches them.
+    const QStringList patterns = filter.section(u'(', 1).section(u')', 0, 0).split(u' ');
+    const QStringList offered = QDir(home).entryList(patterns, QDir::Files | QDir::CaseSensitive);
+    EXPECT_TRUE(offered.contains(w.txtField[3]->text())) << filter.toStdString() << " / "
+                                                         << w.txtField[3]->text().toStdString();
 }
 
 TEST_F(StartupTest, SplashSizeFromTheBrandingRow)

@@ -98,6 +98,15 @@ TEST_F(DbManTest, LoadShowsTheConnectionFrame)
     EXPECT_EQ(G().SqlDatabase, QStringLiteral("a.ais"));
 }
 
+TEST_F(DbManTest, ThePasswordBoxShowsAStarPerCharacter)
+{
+    ASSERT_TRUE(open());
+    w->txtField[2]->setText(QStringLiteral("pw密1"));
+    EXPECT_EQ(w->txtField[2]->displayText(), QStringLiteral("****"));
+    w->txtField[1]->setText(QStringLiteral("sa"));
+    EXPECT_EQ(w->txtField[1]->displayText(), QStringLiteral("sa"));
+}
+
 TEST_F(DbManTest, LoadFailures)
 {
     struct Case {
@@ -169,6 +178,11 @@ TEST_F(DbManTest, TestConnection)
         ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE t (x INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(h);
     }
+    {
+        QFile text(path(QStringLiteral("notes.ais")));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a database, only some text that is long enough to be read as a header");
+    }
     ASSERT_TRUE(open());
     const QString before = posRow();
     auto bytes = [this](const char* name) {
@@ -181,13 +195,16 @@ TEST_F(DbManTest, TestConnection)
         const char* folder;
         const char* name;
         bool ok;
+        const char* reason;              // in Chinese, %1 the file
     };
     const Case cases[] = {
-        {"", "good.ais", true},          // empty folder: the program folder
-        {"HOME", "good.ais", true},
-        {"", "missing.ais", false},      // not created by the test
-        {"", "foreign.db", false},       // a database, but no account set
+        {"", "good.ais", true, ""},      // empty folder: the program folder
+        {"HOME", "good.ais", true, ""},
+        {"", "missing.ais", false, "找不到文件“%1”。"},   // not created by the test
+        {"", "foreign.db", false, "%1：找不到表“MMAisSet”。"},   // a database, but no account set
+        {"", "notes.ais", false, "文件“%1”不是数据库。"},
     };
+    QStringList failures;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w->txtField[4]->setText(QString::fromUtf8(c.folder) == u"HOME" ? home : QString());
@@ -201,11 +218,20 @@ TEST_F(DbManTest, TestConnection)
         EXPECT_EQ(Boxes().last().title, QStringLiteral("测试连接"));
         EXPECT_EQ(Boxes().last().icon, vbInformation);
         if (!c.ok) {
-            EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("测试连接失败！\r\n\r\n错误原因：")))
-                << Boxes().last().text.toStdString();
+            const QString file = home + u'/' + QString::fromUtf8(c.name);
+            EXPECT_EQ(Boxes().last().text, QStringLiteral("测试连接失败！\r\n\r\n错误原因：")
+                                               + QString::fromUtf8(c.reason).arg(file));
+            failures << Boxes().last().text;
         }
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.ais"))));
+    // The login opens an account set through OpenDatabase: the same words for the same failure.
+    for (const char* name : {"missing.ais", "notes.ais"}) {
+        db::Connection c;
+        const QString file = home + u'/' + QString::fromUtf8(name);
+        const QString login = OpenDatabase(QStringLiteral("ACCESS"), c, file, false);
+        EXPECT_EQ(failures.filter(login).size(), 1) << login.toStdString();
+    }
     EXPECT_EQ(bytes("foreign.db"), foreignBefore);   // opened read-only
     EXPECT_EQ(posRow(), before);   // the test writes nothing
 

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QToolBar>
+#include <set>
 
 using namespace testing_support;
 
@@ -68,6 +70,26 @@ TEST_F(MainWindowTest, StartedAccountSetShowsPeriodAndWhatTheRightsAllow)
     const bool expected[] = {false, false, false, true, true, false, false, true};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(shown(w.mnuFile[i]), expected[i]) << "file item " << i;
+}
+
+// Every toolbar button shows its picture at the toolbar's one size, so that the captions
+// stand in one line under them.
+TEST_F(MainWindowTest, ToolbarPicturesAllHaveTheOneSize)
+{
+    addWorkstation();
+    start();
+    login(QStringLiteral("ALL=T"));
+    frmMain& w = openMain();
+    const QSize size(48, 48);
+    EXPECT_EQ(w.tbToolBar->iconSize(), size);
+    std::set<int> heights;
+    for (QAction* a : w.tbButtons) {
+        if (a->isSeparator())
+            continue;
+        EXPECT_EQ(a->icon().actualSize(size), size) << a->data().toString().toStdString();
+        heights.insert(w.tbToolBar->widgetForAction(a)->sizeHint().height());
+    }
+    EXPECT_EQ(heights.size(), 1u);
 }
 
 TEST_F(MainWindowTest, PeriodPanelAlwaysHasTwoDigits)

@@ -164,7 +164,7 @@ TEST_F(DispatcherTest, DatabaseFunctionsTestTheirRightsFirst)
         {"BF=T", "备    份(&B)", nullptr, "备份"},
         {"BF=T", "备 份", nullptr, nullptr},        // one space: no such name
         {"BF=T", "备　　份", nullptr, nullptr},     // full-width spaces: no such name
-        {"BF=T", "恢　　复", "您无［帐套数据恢复］权限！", nullptr},
+        {"BF=T,HF=T", "恢　　复", nullptr, nullptr},   // full-width spaces: no such name either
         {"BF=T,HF=T", "连接数据库设置", "您无“连接数据库设置”权限！", nullptr},
         {"SJYSZ=T", "连接数据库设置", nullptr, "连接数据库设置"},
     };
@@ -220,7 +220,7 @@ TEST_F(DispatcherTest, RestoreAsksThenClosesTheAccountSetFirst)
         EXPECT_EQ(childCount(), 0);
         EXPECT_EQ(visibleButtons(), QStringList{"退出系统"});
     });
-    w.subGNs(QStringLiteral("恢　　复"));
+    w.subGNs(QStringLiteral("恢    复"));
     EXPECT_EQ(opened(), QStringList{"dlgDBMan Mode=恢复"});
     EXPECT_EQ(visibleButtons(), QStringList{"退出系统"});   // not reopened afterwards
 }
@@ -257,6 +257,17 @@ TEST_F(DispatcherTest, NavigationPageExistsOnce)
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(G().NavForm.data(), nav.data());
     EXPECT_EQ(childCount(), 1);
+
+    // Minimised: the same page comes back with the focus, no second one.
+    QMdiSubWindow* frame = area()->subWindowList().first();
+    frame->showMinimized();
+    ASSERT_TRUE(frame->isMinimized());
+    w.mnuNavigation->trigger();
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(childCount(), 1);
+    EXPECT_EQ(G().NavForm.data(), nav.data());
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(area()->activeSubWindow(), frame);
 
     // Closed by the operator: the menu creates a new one.
     area()->subWindowList().first()->close();
@@ -311,6 +322,26 @@ TEST_F(DispatcherTest, ToolbarAndStatusBarToggleWithTheirMarks)
     w.mnuWindow[6]->trigger();   // 状态条(&S)
     EXPECT_FALSE(w.statusBar()->isVisible());
     EXPECT_FALSE(w.mnuWindow[6]->isChecked());
+
+    // Qt's own menu of the toolbar area hides and shows the toolbar: the mark follows, and
+    // 工具条 goes on from the state the operator sees.
+    QAction* areaItem = w.tbToolBar->toggleViewAction();
+    areaItem->trigger();
+    EXPECT_FALSE(w.tbToolBar->isVisible());
+    EXPECT_FALSE(w.mnuWindow[5]->isChecked());
+    w.subGNs(QStringLiteral("工具条"));
+    EXPECT_TRUE(w.tbToolBar->isVisible());
+    EXPECT_TRUE(w.mnuWindow[5]->isChecked());
+    areaItem->trigger();
+    areaItem->trigger();
+    EXPECT_TRUE(w.tbToolBar->isVisible());
+    EXPECT_TRUE(w.mnuWindow[5]->isChecked());
+    // The program showing the status bar again sets its mark too; a minimised window keeps both.
+    w.statusBar()->show();
+    EXPECT_TRUE(w.mnuWindow[6]->isChecked());
+    w.showMinimized();
+    EXPECT_TRUE(w.mnuWindow[5]->isChecked());
+    EXPECT_TRUE(w.mnuWindow[6]->isChecked());
 }
 
 TEST_F(DispatcherTest, WindowCommandsArrangeTheChildWindows)

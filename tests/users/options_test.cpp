@@ -4,6 +4,7 @@
 #include "users/dlgoptions.h"
 #include "users/options.h"
 
+#include "core/boundfields.h"
 #include "core/optiontext.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/aissettingscatalog.h"
@@ -738,6 +739,17 @@ TEST_F(OptionsWindowTest, KeysMoveAlongTheInputChain)
         EXPECT_EQ(focused(&w), w.CboField[26]);
         pressEnter(&w);
         EXPECT_EQ(focused(&w), w.Cmd[0]);
+        // Enter walks on over the buttons and saves nothing: 确定 → 取消 → 应用.
+        exec("UPDATE MMAisSet SET FDecimalSnprc = 5");
+        pressEnter(&w);
+        EXPECT_EQ(focused(&w), w.Cmd[1]);
+        pressEnter(&w);
+        EXPECT_EQ(focused(&w), w.Cmd[2]);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(setting("FDecimalSnprc"), "5");
+        w.Cmd[0]->setFocus();
+        pressKey(&w, Qt::Key_Down);
+        EXPECT_EQ(focused(&w), w.Cmd[1]);
         pressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
         pressKey(&w, Qt::Key_Tab, Qt::ControlModifier);   // after the last tab the first
         EXPECT_EQ(w.tbsOptions->currentIndex(), 0);
@@ -749,6 +761,26 @@ TEST_F(OptionsWindowTest, KeysMoveAlongTheInputChain)
         typeText(w.CboField[9], "b");
         pressKey(w.CboField[9], Qt::Key_Space);
         EXPECT_EQ(w.CboField[9]->currentIndex(), before);
+        click(w.Cmd[1]);
+    });
+}
+
+// Only the box with the focus shows the focus colour: Enter twice from 进价 leaves it plain.
+TEST_F(OptionsWindowTest, OnlyTheBoxWithTheFocusShowsTheFocusColour)
+{
+    open("1", [&](dlgOptions& w) {
+        auto back = [](QWidget* c) { return c->palette().color(QPalette::Base); };
+        const QColor plain = back(edit(w, 3));
+        ASSERT_EQ(focused(&w), edit(w, 0));
+        EXPECT_EQ(back(edit(w, 0)), FocusColor());
+        pressEnter(&w);
+        pressEnter(&w);
+        ASSERT_EQ(focused(&w), edit(w, 3));
+        for (int i : {0, 1, 2, 4, 55})
+            EXPECT_EQ(back(edit(w, i)), plain) << "box " << i;
+        EXPECT_EQ(back(edit(w, 3)), FocusColor());
+        pressTab(&w);
+        EXPECT_EQ(back(edit(w, 3)), plain);
         click(w.Cmd[1]);
     });
 }
@@ -802,7 +834,8 @@ TEST_F(OptionsWindowTest, PictureButtonPutsTheChosenFileIntoTheOptions)
         Modals().expect<QFileDialog>([&](QFileDialog& d) {
             EXPECT_EQ(d.windowTitle(), "打开");
             EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
-            EXPECT_EQ(d.nameFilters().size(), 3);
+            // Each filter names its patterns once, in the form the dialog shows.
+            EXPECT_EQ(d.nameFilters(), QStringList({"JPEG files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*)"}));
             // The operator types the file's name and presses 打开.
             auto* name = d.findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);

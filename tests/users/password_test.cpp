@@ -254,6 +254,28 @@ TEST_F(PasswordTest, TabAndClickTrimTheFieldBeingLeft)
     EXPECT_TRUE(PasswordMatches(QStringLiteral("ab"), stored()));
 }
 
+// Leaving a changed field by a key moves on as Enter does, whichever way the key points.
+TEST_F(PasswordTest, LeavingAChangedFieldByKeyMovesOnAsEnterDoes)
+{
+    Modals().expect<frmPassWord>([&](frmPassWord& w) {
+        typeText(&w, QStringLiteral("old1"));
+        pressKey(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(&w), w.txtField[2]);
+        typeText(&w, QStringLiteral(" new1 "));
+        pressKey(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("new1"));
+        EXPECT_EQ(focused(&w), w.txtField[3]);
+        // An unchanged field is left where the key points.
+        pressKey(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(&w), w.txtField[2]);
+        // A click on 取消 from a changed field answers at once.
+        typeText(&w, QStringLiteral("x"));
+        click(w.cmdCancel);
+    });
+    openDialog();
+    EXPECT_EQ(PassWordParam.Mode, QStringLiteral("CANCEL"));
+}
+
 TEST_F(PasswordTest, RegisteredDialogOpensThroughTheRegistry)
 {
     registerLoginWindows();
@@ -326,3 +348,21 @@ TEST_F(PasswordTest, AccountSetHoldsNoRecoverablePassword)
 }
 
 } // namespace
+
+// Every password box of the login and of the password dialog shows one "*" per character,
+// not the platform's own mark.
+TEST_F(PasswordTest, PasswordBoxesShowAStarPerCharacter)
+{
+    frmLogin login;
+    frmPassWord dialog;
+    const std::vector<QLineEdit*> boxes = {login.txtField[1], dialog.txtField[1], dialog.txtField[2],
+                                           dialog.txtField[3]};
+    for (QLineEdit* box : boxes) {
+        box->setText(QStringLiteral("Ab1密"));
+        EXPECT_EQ(box->displayText(), QStringLiteral("****"));
+        EXPECT_EQ(box->text(), QStringLiteral("Ab1密"));
+    }
+    EXPECT_EQ(login.txtField[0]->displayText(), QString());   // the operator number is plain text
+    login.txtField[0]->setText(QStringLiteral("01"));
+    EXPECT_EQ(login.txtField[0]->displayText(), QStringLiteral("01"));
+}

@@ -91,13 +91,13 @@ ModalHook SetModalHook(ModalHook hook)
     return std::exchange(modalHook(), std::move(hook));
 }
 
-void EndProgram()
+void EndProgram(int exitStatus)
 {
     if (const ExitHook hook = exitHook()) {
-        hook();
+        hook(exitStatus);
         return;
     }
-    std::_Exit(0);
+    std::_Exit(exitStatus);
 }
 
 ExitHook SetExitHook(ExitHook hook)

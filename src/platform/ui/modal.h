@@ -21,16 +21,16 @@ int ShowModal(QWidget* window);
 using ModalHook = std::function<void(QWidget& window)>;
 ModalHook SetModalHook(ModalHook hook);
 
-// VB's "End": the process ends at once with exit code 0. No close handler, destructor,
-// atexit routine or buffered output runs.
+// VB's "End": the process ends at once with the exit status (0 for an ordinary end, 1 for a
+// start that failed). No close handler, destructor, atexit routine or buffered output runs.
 //
 // With an exit hook installed (tests), EndProgram calls the hook and RETURNS. Callers write
 //     EndProgram();
 //     return ...;
 // so that under test the code after the end is never reached either; a test checks that the
 // hook was called and that nothing after it happened. Returns the hook it replaces.
-void EndProgram();
-using ExitHook = std::function<void()>;
+void EndProgram(int exitStatus = 0);
+using ExitHook = std::function<void(int exitStatus)>;
 ExitHook SetExitHook(ExitHook hook);
 
 // VB's DoEvents: lets every pending event run, then returns.

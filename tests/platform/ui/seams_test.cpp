@@ -319,6 +319,13 @@ TEST(EndProgramDeathTest, EndsAtOnceWithoutCloseHandlers)
         ::testing::ExitedWithCode(0),
         ::testing::AllOf(::testing::Not(::testing::HasSubstr("atexit ran")),
                          ::testing::Not(::testing::HasSubstr("after the end"))));
+    // A failed start ends with its own status.
+    EXPECT_EXIT(
+        {
+            SetExitHook({});
+            EndProgram(1);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST(DoEvents, RunsPendingEvents)

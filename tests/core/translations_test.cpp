@@ -1,0 +1,21 @@
+// Qt's own dialogs in Chinese.
+#include "app/translations.h"
+#include "common/testing.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QRegularExpression>
+
+TEST(PlatformTranslations, FileDialogsShowChineseLabels)
+{
+    const auto translations = LoadPlatformTranslations();
+    ASSERT_NE(translations, nullptr) << "Qt's translations are missing: scripts/setup installs them";
+    QFileDialog dialog(nullptr, QStringLiteral("打开"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QRegularExpression chinese(QStringLiteral("\\p{Han}"));
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(label->text().contains(chinese)) << name << ": " << label->text().toStdString();
+    }
+}
