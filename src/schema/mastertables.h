@@ -10,6 +10,7 @@
 //   MMClass1        big goods classes; MMClass2 small classes under a big class
 //   MMCardType      card types
 //   MMCard          member cards, with the view Card (card, type, owner and level)
+//   ICCardInit      the card-creation bills
 //   ICCardCnt       counts left per count card and goods item, with the view CardCnt (which
 //                   takes the item's name and unit from the goods table ICGoods_Stock)
 //   GatheringGroup, PaymentGroup, JrGroup, JcGroup
