@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "cards/frmcardpassword.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
 #include "shell/frmabout.h"
@@ -17,4 +18,5 @@ void registerAllWindows()
     registerAboutWindow();
     registerPowerSetWindow();
     registerOptionsWindow();
+    registerCardWindows();
 }
