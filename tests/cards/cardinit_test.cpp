@@ -35,7 +35,7 @@ protected:
         b.InitMoney = QStringLiteral("");
         b.BeginDate = QStringLiteral("2026-03-01");
         b.Maker = QStringLiteral("张三");
-        b.Count = QString::number(CardRangeCount(begin, end, Len6No4));
+        b.Count = QString::number(CardRangeCount(begin.trimmed(), end.trimmed(), Len6No4));
         b.Flags = {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
                    QStringLiteral("0"), QStringLiteral("-1")};
         return b;

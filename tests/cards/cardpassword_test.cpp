@@ -305,8 +305,9 @@ TEST_F(CardPasswordTest, VerifyCardPasswordAsksAtMostThreeTimes)
                 if (!right)
                     Boxes().expect(QStringLiteral("输入密码错误！"));
                 enterText(w, typed);
-                if (!right)
+                if (!right) {
                     EXPECT_EQ(Boxes().last().title, CheckCaption);
+                }
             });
         }
         EXPECT_EQ(VerifyCardPassword(QString::fromUtf8(c.card)), c.result);

@@ -20,7 +20,7 @@ struct Result {
     int tooSlow = 0;        // bursts refused for their time
 };
 
-Result Run(CardSwipeState& state, const std::vector<Keys>& keys)
+Result Feed(CardSwipeState& state, const std::vector<Keys>& keys)
 {
     Result r;
     for (const Keys& k : keys) {
@@ -63,7 +63,7 @@ TEST(CardSwipeFilter, TakesOnlyWholeBurstsWithinOneSecond)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CardSwipeState state;
-        const Result r = Run(state, c.keys);
+        const Result r = Feed(state, c.keys);
         EXPECT_EQ(r.taken, QString::fromUtf8(c.taken));
         EXPECT_EQ(r.takenCount, c.takenCount);
         EXPECT_EQ(r.refused, c.refused);
@@ -76,7 +76,7 @@ TEST(CardSwipeFilter, TakesOnlyWholeBurstsWithinOneSecond)
 TEST(CardSwipeFilter, OnlyTheFirstStartMarkStartsTheClock)
 {
     CardSwipeState state;
-    const Result r = Run(state, {{";1", 100}, {";2?", 101}});
+    const Result r = Feed(state, {{";1", 100}, {";2?", 101}});
     EXPECT_EQ(r.tooSlow, 1);
     EXPECT_EQ(r.takenCount, 0);
 }
