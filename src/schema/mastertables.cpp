@@ -96,17 +96,17 @@ void cards(SchemaSteps& steps)
         "FCount LONG, FNote TEXT(50), F制单人 TEXT(20), FFlag TEXT(1))")));
 }
 
-// The counts left on the count cards, per goods item, with the item's name and unit from the
-// goods table.
+// The counts left on the count cards, per goods item. The view CardCnt names the item only by
+// its code until the goods area, which brings the goods table, gives it the item's name and
+// unit (a view may name only tables that exist, or every later change of the structure fails).
 void countCards(SchemaSteps& steps)
 {
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE TABLE ICCardCnt (FCardNo TEXT(20) NOT NULL, FIncode TEXT(20) NOT NULL, FQty DOUBLE DEFAULT 0, "
         "FFlag TEXT(1), PRIMARY KEY (FCardNo, FIncode))")));
     steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW CardCnt AS SELECT ICCardCnt.FCardNo AS FCardNo, ICCardCnt.FIncode AS FIncode, "
-        "ICGoods_Stock.FName AS FName, ICGoods_Stock.FUnit AS FUnit, ICCardCnt.FQty AS FQty, "
-        "ICCardCnt.FFlag AS FFlag FROM ICCardCnt LEFT JOIN ICGoods_Stock ON ICCardCnt.FIncode = ICGoods_Stock.FIncode")));
+        "CREATE VIEW CardCnt AS SELECT FCardNo, FIncode, CStr(Null) AS FName, CStr(Null) AS FUnit, FQty, FFlag "
+        "FROM ICCardCnt")));
 }
 
 // The summaries have no rows until the bills they add up exist.

@@ -11,8 +11,8 @@
 //   MMCardType      card types
 //   MMCard          member cards, with the view Card (card, type, owner and level)
 //   ICCardInit      the card-creation bills
-//   ICCardCnt       counts left per count card and goods item, with the view CardCnt (which
-//                   takes the item's name and unit from the goods table ICGoods_Stock)
+//   ICCardCnt       counts left per count card and goods item, with the view CardCnt (whose
+//                   item name and unit the goods area fills in from its goods table)
 //   GatheringGroup, PaymentGroup, JrGroup, JcGroup
 //                   the open receivables, payables and borrowed or lent goods (views)
 // The warehouses (MMStorage), the staff and the workstations are the system tables'.

@@ -140,6 +140,21 @@ TEST_F(MasterTables, CardViewShowsTheCountersTheBillsWrite)
               QStringList({"0001|3|120.5|7|880.25|300", "0002|Null|Null|Null|Null|0"}));
 }
 
+TEST_F(MasterTables, EveryViewReadsSoThatTheStructureCanChange)
+{
+    // A view over a table that does not exist would make every later ALTER TABLE fail.
+    const QStringList views = rows("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name");
+    ASSERT_FALSE(views.isEmpty());
+    for (const QString& view : views) {
+        SCOPED_TRACE(view.toStdString());
+        db::Recordset rs;
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT * FROM ") + view, conn())) << rs.LastError().Description.toStdString();
+    }
+    exec("ALTER TABLE MMDept ADD COLUMN FNote TEXT(50)");
+    exec("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'G1', 3)");
+    EXPECT_EQ(rows("SELECT FCardNo, FIncode, FName, FUnit, FQty FROM CardCnt"), QStringList({"0001|G1|Null|Null|3"}));
+}
+
 TEST_F(MasterTables, SummaryViewsHaveTheirColumnsAndNoRowsYet)
 {
     EXPECT_EQ(rows("SELECT FClientNo, FClientName, FAmount FROM GatheringGroup"), QStringList());
