@@ -80,7 +80,7 @@ bool CardSwipeBox::eventFilter(QObject* watched, QEvent* event)
     return key != 13;
 }
 
-bool CardSwipeBox::Complete(const std::function<bool(const QString& number)>& cardRead)
+bool CardSwipeBox::CardNumberCompletion(const std::function<bool(const QString& number)>& cardRead)
 {
     if (!keyboardEntry_)
         state_.Reset();

@@ -3,7 +3,7 @@
 //
 //   cardBox_ = new CardSwipeBox(txtField[0], CardKeyboardEntryAllowed());
 //   ...on Enter in the box, or when the box is left with its text changed:
-//   cardBox_->Complete([this](const QString& number) { return LoadCardPassword(number); });
+//   cardBox_->CardNumberCompletion([this](const QString& number) { return LoadCardPassword(number); });
 //
 // Swipe only: the box is locked (keys never edit it), each typed character goes through
 // CardSwipeFilter, a whole burst becomes the box's text, marked changed, and gaining or losing
@@ -31,7 +31,7 @@ public:
     // FCardLen (read from the settings each time), runs the window's card read on it and
     // empties the box when the read fails; the box's changed mark is cleared at the end.
     // Returns what the card read returned.
-    bool Complete(const std::function<bool(const QString& number)>& cardRead);
+    bool CardNumberCompletion(const std::function<bool(const QString& number)>& cardRead);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

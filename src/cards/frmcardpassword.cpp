@@ -227,7 +227,8 @@ void frmCardPassWord::EnterInField(int index)
 
     switch (index) {
     case 0: {
-        const bool found = cardBox->Complete([this](const QString& number) { return LoadCardPassword(number); });
+        const bool found =
+            cardBox->CardNumberCompletion([this](const QString& number) { return LoadCardPassword(number); });
         if (found)
             txtField[1]->setFocus(Qt::OtherFocusReason);
         for (int i = 1; i <= 3; ++i)
