@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "cards/frmcardpassword.h"
 #include "core/dbconn.h"
 #include "schema/accountset.h"
 #include "shell/frmmainface.h"
@@ -25,4 +26,5 @@ void registerAllWindows()
     registerOptionsWindow();
     registerMasterDataWindows();
     registerPrintingWindows();
+    registerCardWindows();
 }

@@ -62,11 +62,11 @@ void cards(SchemaSteps& steps)
         "FEndDate DATETIME, FCardTypeNo TEXT(3), FSnprc CURRENCY, FInitMoney CURRENCY, FCntRemain DOUBLE DEFAULT 0, "
         "FAddFlag YESNO DEFAULT 0, FSumMarkFlag YESNO DEFAULT 0, FRebateFlag YESNO DEFAULT 0, "
         "FDecFlag YESNO DEFAULT 0, FCountFlag YESNO DEFAULT 0, FConsumeAddFlag YESNO DEFAULT 0, "
-        "FTotalCount LONG, FTotalConsume CURRENCY, FNote TEXT(50), FFlag TEXT(1), FCardState TEXT(4))")));
+        "FCount LONG, FConsume CURRENCY, FTotalCount LONG, FTotalConsume CURRENCY, FSumAddMoney CURRENCY DEFAULT 0, "
+        "FNote TEXT(50), FFlag TEXT(1), FCardState TEXT(4))")));
     steps.push_back(SqlStep(QStringLiteral("CREATE INDEX MMCard_FClientNo ON MMCard (FClientNo)")));
     // One row per card: the card, its type, its owner (empty for a card not yet sold) and the
-    // owner's level. The visits and consumption of the current year are 0 until the sale's
-    // area gives them.
+    // owner's level.
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE VIEW Card AS SELECT MMCard.FCardNo AS FCardNo, MMCard.FCardTypeNo AS FCardTypeNo, "
         "MMCardType.FCardType AS FCardType, MMCard.FCardState AS FCardState, MMCard.FMoney AS FMoney, "
@@ -82,11 +82,20 @@ void cards(SchemaSteps& steps)
         "MMClient.FJZFlag AS FJZFlag, MMClient.FNote AS FNote, MMClient.FDATAS AS FDATAS, "
         "MMVipLevel.FLevelName AS FLevelName, "
         "IIF(MMClient.FBirthday Is Null, Null, Year(Date()) - Year(MMClient.FBirthday)) AS FOld, "
-        "0 AS FCount, 0 AS FConsume, MMCard.FTotalCount AS FTotalCount, MMCard.FTotalConsume AS FTotalConsume, "
-        "MMCard.FFlag AS FFlag "
+        "MMCard.FCount AS FCount, MMCard.FConsume AS FConsume, MMCard.FTotalCount AS FTotalCount, "
+        "MMCard.FTotalConsume AS FTotalConsume, MMCard.FSumAddMoney AS FSumAddMoney, MMCard.FFlag AS FFlag "
         "FROM ((MMCard LEFT JOIN MMCardType ON MMCard.FCardTypeNo = MMCardType.FCardTypeNo) "
         "LEFT JOIN MMClient ON MMCard.FClientNo = MMClient.FNO) "
         "LEFT JOIN MMVipLevel ON MMClient.FLevel = MMVipLevel.FLevel")));
+    // The card-creation bills: one row per bill, the range of numbers it issued and what each
+    // card of it was given. FCount is the count of the range, taken while the bill was made.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICCardInit (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FBeginCardNo TEXT(20), FEndCardNo TEXT(20), FCardTypeNo TEXT(3), "
+        "FSnprc CURRENCY, FInitMoney CURRENCY, FCntRemain DOUBLE DEFAULT 0, FAddFlag YESNO DEFAULT 0, "
+        "FSumMarkFlag YESNO DEFAULT 0, FRebateFlag YESNO DEFAULT 0, FDecFlag YESNO DEFAULT 0, "
+        "FCountFlag YESNO DEFAULT 0, FConsumeAddFlag YESNO DEFAULT 0, FBeginDate DATETIME, FEndDate DATETIME, "
+        "FCount LONG, FNote TEXT(50), F制单人 TEXT(20), FFlag TEXT(1))")));
 }
 
 // The counts left on the count cards, per goods item. The view CardCnt names the item only by

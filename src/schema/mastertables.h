@@ -10,6 +10,7 @@
 //   MMClass1        big goods classes; MMClass2 small classes under a big class
 //   MMCardType      card types
 //   MMCard          member cards, with the view Card (card, type, owner and level)
+//   ICCardInit      the card-creation bills
 //   ICCardCnt       counts left per count card and goods item, with the view CardCnt (whose
 //                   item name and unit the goods area fills in from its goods table)
 //   GatheringGroup, PaymentGroup, JrGroup, JcGroup

@@ -93,7 +93,9 @@ TEST_F(MasterTables, KeysRefuseDuplicatesAsDuplicateKeys)
     exec("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('02', '饼干', '零食')");
     exec("INSERT INTO MMClient (FNO, FName) VALUES ('C1', 'x')");
     exec("INSERT INTO MMFactory (FFactory) VALUES ('甲厂')");
+    exec("INSERT INTO ICCardInit (FSerialNum, FGroup, FNum) VALUES (1, '初始', '1')");
     const char* duplicates[] = {
+        "INSERT INTO ICCardInit (FSerialNum, FGroup, FNum) VALUES (1, '初始', '2')",
         "INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('03', '饼干', '食品')",
         "INSERT INTO MMClient (FNO, FName) VALUES ('c1', 'y')",   // keys compare without case
         "INSERT INTO MMFactory (FFactory) VALUES ('甲厂')",
@@ -126,6 +128,17 @@ TEST_F(MasterTables, CardViewJoinsTypeOwnerAndLevelAndKeepsUnsoldCards)
                            "0002|金卡|待售|0|Null|False|500|会员卡||Null|Null|Null|Null"}));
     const int age = QDate::currentDate().year() - 1980;
     EXPECT_EQ(value("SELECT FOld FROM Card WHERE FCardNo='0001'"), QString::number(age));
+}
+
+// The sale and the card bills write a card's counters; the card windows read them through the view.
+TEST_F(MasterTables, CardViewShowsTheCountersTheBillsWrite)
+{
+    exec("INSERT INTO MMCard (FCardNo, FCardState, FCount, FConsume, FTotalCount, FTotalConsume, FSumAddMoney) "
+         "VALUES ('0001', '使用', 3, 120.5, 7, 880.25, 300)");
+    exec("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0002', '待售')");
+    EXPECT_EQ(rows("SELECT FCardNo, FCount, FConsume, FTotalCount, FTotalConsume, FSumAddMoney FROM Card "
+                   "ORDER BY FCardNo"),
+              QStringList({"0001|3|120.5|7|880.25|300", "0002|Null|Null|Null|Null|0"}));
 }
 
 TEST_F(MasterTables, EveryViewReadsSoThatTheStructureCanChange)

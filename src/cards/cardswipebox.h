@@ -1,0 +1,43 @@
+#pragma once
+// A window's member-card box with the card-reader rule of cardswipe.h:
+//
+//   cardBox_ = new CardSwipeBox(txtField[0], CardKeyboardEntryAllowed());
+//   ...on Enter in the box, or when the box is left with its text changed:
+//   cardBox_->CardNumberCompletion([this](const QString& number) { return LoadCardPassword(number); });
+//
+// Swipe only: the box is locked (keys never edit it), each typed character goes through
+// CardSwipeFilter, a whole burst becomes the box's text, marked changed, and gaining or losing
+// the focus empties the key buffer. Typing allowed: the box takes digits only, at most 10.
+// Either way the box takes raw keys: no input method composes into it.
+#include "cards/cardswipe.h"
+
+#include <QObject>
+#include <functional>
+
+class QLineEdit;
+
+// Whether the account set allows card numbers to be typed (读卡规则 is "允许键盘输入").
+bool CardKeyboardEntryAllowed();
+
+class CardSwipeBox : public QObject {
+public:
+    CardSwipeBox(QLineEdit* box, bool keyboardEntry);
+
+    QLineEdit* box() const { return box_; }
+    bool KeyboardEntry() const { return keyboardEntry_; }
+    const CardSwipeState& State() const { return state_; }
+
+    // The completion of a card number: drops an unfinished burst, fills the box's text to
+    // FCardLen (read from the settings each time), runs the window's card read on it and
+    // empties the box when the read fails; the box's changed mark is cleared at the end.
+    // Returns what the card read returned.
+    bool CardNumberCompletion(const std::function<bool(const QString& number)>& cardRead);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* box_;
+    bool keyboardEntry_;
+    CardSwipeState state_;
+};
