@@ -163,13 +163,14 @@ void frmCardPassWord::load()
         setFixedSize(Twips(WindowWidth), Twips(CheckPanelHeight + 400));
 
         // The card's stored password, read by the number the caller gives.
-        const QString open = OpenAisDB(true);
+        AisLease ais;
+        const QString open = ais.Take(true);
         if (!open.isEmpty()) {
             CardPassWordParam.Mode = QStringLiteral("ERROR");
             return;
         }
         const CardPasswordRead read = ReadCardPassword(AisConnection(), CardPassWordParam.CardNo);
-        CloseAisDB(true);
+        ais.Release(true);
         if (!read.Error.isEmpty()) {
             MsgBox(QStringLiteral("读取会员卡资料失败！\r\n") + read.Error, vbCritical, windowTitle());
             CardPassWordParam.Mode = QStringLiteral("ERROR");
@@ -272,11 +273,12 @@ void frmCardPassWord::EnterInField(int index)
 bool frmCardPassWord::LoadCardPassword(const QString& number)
 {
     storedPassword_.clear();
-    const QString open = OpenAisDB(true);
+    AisLease ais;
+    const QString open = ais.Take(true);
     if (!open.isEmpty())
         return false;
     const CardPasswordRead read = ReadCardPassword(AisConnection(), number);
-    CloseAisDB(true);
+    ais.Release(true);
     if (!read.Error.isEmpty()) {
         MsgBox(QStringLiteral("读取会员卡资料失败！\r\n") + read.Error, vbCritical, windowTitle());
         return false;
@@ -312,13 +314,14 @@ void frmCardPassWord::cmdOKClick()
         MsgBox(StoreFailed + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), vbCritical, windowTitle());
         return;
     }
-    const QString open = OpenAisDB(false);
+    AisLease ais;
+    const QString open = ais.Take(false);
     if (!open.isEmpty()) {
         MsgBox(StoreFailed + QStringLiteral("\r\n") + open, vbCritical, windowTitle());
         return;
     }
     const QString failure = StoreCardPassword(AisConnection(), cardNo, storedForm);
-    CloseAisDB(true);
+    ais.Release(true);
     if (!failure.isEmpty()) {
         MsgBox(failure, vbCritical, windowTitle());
         return;

@@ -68,13 +68,14 @@ vb::Variant valueForColumn(const vb::Variant& value, int adoType)
 // read the cached value stays; the reader shows no message.
 void refreshEntry(AisSettingEntry& entry)
 {
-    if (!OpenAisDB(false).isEmpty())
+    AisLease ais;
+    if (!ais.Take(false).isEmpty())
         return;
     db::Recordset rs;
     if (rs.Open(QStringLiteral("SELECT ") + entry.Name + QStringLiteral(" FROM MMAisSet"), AisConnection()) && !rs.Eof())
         entry.Value = rs.Fields(0).Value();
     rs.Close();
-    CloseAisDB(false);
+    ais.Release(false);
 }
 
 } // namespace
@@ -92,7 +93,8 @@ void ResetAisSettingsCache()
 
 bool LoadAisSettings()
 {
-    if (!OpenAisDB(true).isEmpty())
+    AisLease ais;
+    if (!ais.Take(true).isEmpty())
         return false;
 
     QString message;
@@ -117,7 +119,7 @@ bool LoadAisSettings()
         AisSettingsCache() = std::move(loaded);
     else
         MsgBox(message, vbCritical, G().AppTitle);
-    CloseAisDB(false);
+    ais.Release(false);
     return ok;
 }
 
@@ -136,7 +138,8 @@ vb::Variant GetAisSet(const QString& name, const QString& options)
 
 bool SetAisSet(const QString& name, const vb::Variant& value)
 {
-    if (!OpenAisDB(true).isEmpty())
+    AisLease ais;
+    if (!ais.Take(true).isEmpty())
         return false;
 
     const QString step = QStringLiteral("更新帐套设置表失败！");
@@ -171,6 +174,6 @@ bool SetAisSet(const QString& name, const vb::Variant& value)
             ok = true;
         }
     }
-    CloseAisDB(true);
+    ais.Release(true);
     return ok;
 }

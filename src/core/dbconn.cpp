@@ -153,6 +153,18 @@ QString CloseAisDB(bool showError)
 }
 
 namespace {
+// Counts the forced closes: a lease from an earlier round has nothing left to give back.
+quint64 aisRound = 0;
+} // namespace
+
+QString CloseAisConnection(bool showError)
+{
+    ++aisRound;
+    AisOpenCount = 1;
+    return CloseAisDB(showError);
+}
+
+namespace {
 db::Connection& heldAisFile()
 {
     static db::Connection connection;
@@ -183,6 +195,7 @@ QString AisLease::Take(bool showError)
         return QString();
     const QString error = OpenAisDB(showError);
     held_ = error.isEmpty();
+    round_ = aisRound;
     return error;
 }
 
@@ -191,6 +204,8 @@ QString AisLease::Release(bool showError)
     if (!held_)
         return QString();
     held_ = false;
+    if (round_ != aisRound)
+        return QString();
     return CloseAisDB(showError);
 }
 
@@ -198,6 +213,7 @@ void ResetAisConnection()
 {
     ReleaseAisFile();
     AisConnection().Close();
+    ++aisRound;
     AisOpenCount = 0;
     AisOpenDbName.clear();
     TransState.clear();

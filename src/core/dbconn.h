@@ -83,6 +83,12 @@ extern QString (*AisOpenCheck)(db::Connection& conn);
 // Gives the shared connection back; the call that brings the count to 0 closes it.
 QString CloseAisDB(bool showError);
 
+// Closes the shared connection whatever its count, for leaving the account set: the count
+// goes to 0. "" or the description of a failed close (shown titled "关闭数据库" when
+// `showError` is set). Leases taken before give back nothing afterwards, so that they
+// cannot close a connection taken anew since.
+QString CloseAisConnection(bool showError);
+
 // A hold on the shared connection for as long as the lease lives: Take() opens it (or counts
 // one more holder), Release() or the end of the lease gives it back, once. A window keeps one
 // as a member and takes it in its load step; nobody sets the count by hand.
@@ -102,6 +108,7 @@ public:
 
 private:
     bool held_ = false;
+    quint64 round_ = 0;   // the connection's round when taken: see CloseAisConnection
 };
 
 // Closes the shared connection and puts the count, the remembered file name and TransState

@@ -209,10 +209,7 @@ void dlgSet::ReleaseConnection()
 {
     if (list_.State() == db::adStateOpen)
         list_.Close();
-    if (!holdsConnection_)
-        return;
-    holdsConnection_ = false;
-    CloseAisDB(true);
+    ais_.Release(true);
 }
 
 // ---- loading ------------------------------------------------------------------------------
@@ -229,14 +226,13 @@ void dlgSet::Fail(const QString& description)
 void dlgSet::load()
 {
     loading_ = true;
-    const QString error = OpenAisDB(false);
+    const QString error = ais_.Take(false);
     if (!error.isEmpty()) {
         stepMessage_ = QStringLiteral("打开帐套数据库失败！\r\n") + error;
         Fail(QString());
         loading_ = false;
         return;
     }
-    holdsConnection_ = true;
 
     listMode_ = SetParam.Mode;
     SetParam.Result.clear();

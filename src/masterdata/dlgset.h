@@ -13,6 +13,7 @@
 // header), row 1 the field expressions (kept with the header, never shown); data rows follow,
 // then empty filler rows up to the visible height. Column 0 (the used mark) is never seen.
 // The window holds the shared account-set connection from load() until it closes.
+#include "core/dbconn.h"
 #include "masterdata/listdefinition.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/vbform.h"
@@ -142,7 +143,7 @@ private:
     int gridDesignTop_ = 510;
     int baseTop_ = 0, baseLeft_ = 0;
     bool firstActivation_ = true;
-    bool holdsConnection_ = false;
+    AisLease ais_;
     bool loading_ = false;
 };
 

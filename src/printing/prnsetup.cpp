@@ -102,7 +102,8 @@ int PaperRowForSize(double widthMm, double heightMm, double& customWidth, double
 
 QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
 {
-    const QString opened = OpenAisDB(false);
+    AisLease ais;
+    const QString opened = ais.Take(false);
     if (!opened.isEmpty())
         return opened;
     QString error;
@@ -112,7 +113,7 @@ QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
         saved = SaveReportPrintSetup(AisConnection(), qint32(target.toLongLong()), setupText, &error);
     else
         saved = SaveBillPrintSetup(AisConnection(), target, setupText, &error);
-    CloseAisDB(true);
+    ais.Release(true);
     if (saved)
         return QString();
     return (report ? QStringLiteral("更新报表设置表失败！") : QStringLiteral("更新单据字表失败！"))

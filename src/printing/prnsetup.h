@@ -53,6 +53,6 @@ QString MergePrintSetupValues(const QString& setupText, const std::vector<QStrin
 int PaperRowForSize(double widthMm, double heightMm, double& customWidth, double& customHeight);
 
 // Writes the text to the target's store (the bill type's rows or the report's "打印" row) on
-// the shared connection, between OpenAisDB and CloseAisDB. "" on success, else the message of
+// the shared connection, held for the save. "" on success, else the message of
 // the failure as the dialog shows it.
 QString SavePrintSetupToTarget(const QString& target, const QString& setupText);

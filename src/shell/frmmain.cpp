@@ -406,8 +406,7 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         showError(description);
         if (rs.State() == db::adStateOpen)
             rs.Close();
-        AisOpenCount = 1;
-        CloseAisDB(false);
+        CloseAisConnection(false);
         return false;
     };
 
@@ -441,7 +440,8 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         }
         mnuNavigation->setVisible(true);
 
-        const QString openError = OpenAisDB(false);
+        AisLease ais;
+        const QString openError = ais.Take(false);
         if (!openError.isEmpty()) {
             StepText = openError;
             return errorExit(QString());
@@ -456,7 +456,7 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         else
             g.StorageNo = NullToEmpty(rs.Fields(QStringLiteral("FStorageNo"))).toString();
         rs.Close();
-        CloseAisDB(true);
+        ais.Release(true);
         StepText.clear();
         // Held until CloseAis: a restore at another workstation refuses while it is open here.
         HoldAisFile();
@@ -526,8 +526,7 @@ bool frmMain::CloseAis()
 {
     if (!closeChildWindows())
         return false;
-    AisOpenCount = 1;
-    if (!CloseAisDB(true).isEmpty())
+    if (!CloseAisConnection(true).isEmpty())
         return false;
     ReleaseAisFile();
     mnuPad[1]->menuAction()->setVisible(false);

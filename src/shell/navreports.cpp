@@ -14,7 +14,8 @@ std::vector<ReportEntry> NavReportList{ReportEntry{}};
 
 QString LoadNavReportList()
 {
-    const QString openError = OpenAisDB(true);
+    AisLease ais;
+    const QString openError = ais.Take(true);
     if (!openError.isEmpty())
         return openError;
 
@@ -39,7 +40,7 @@ QString LoadNavReportList()
     } else {
         error = rs.LastError().Description;
     }
-    CloseAisDB(true);
+    ais.Release(true);
     return error;
 }
 
@@ -85,7 +86,8 @@ ReportDeletion DeleteStoredReport(qint32 number)
     }
     if (MsgBox(QStringLiteral("删除此报表吗？"), vbYesNo + vbQuestion, g.AppTitle) != vbYes)
         return ReportDeletion::NotConfirmed;
-    if (!OpenAisDB(true).isEmpty())
+    AisLease ais;
+    if (!ais.Take(true).isEmpty())
         return ReportDeletion::NotOpened;
 
     db::Connection& conn = AisConnection();
@@ -98,7 +100,7 @@ ReportDeletion DeleteStoredReport(qint32 number)
         if (!done)
             error = trans.Ok() ? conn.LastError() : trans.LastError();
     }
-    CloseAisDB(true);
+    ais.Release(true);
     if (!done) {
         ShowErrMsg(QString(), error, g.AppTitle);
         return ReportDeletion::Failed;

@@ -9,7 +9,8 @@
 
 QString LoadReportList(bool* connectionFailed)
 {
-    const QString openError = OpenAisDB(true);
+    AisLease ais;
+    const QString openError = ais.Take(true);
     if (connectionFailed)
         *connectionFailed = !openError.isEmpty();
     if (!openError.isEmpty())
@@ -32,7 +33,7 @@ QString LoadReportList(bool* connectionFailed)
     } else {
         error = rs.LastError().Description;
     }
-    CloseAisDB(true);
+    ais.Release(true);
     if (error.isEmpty())
         ReportList = std::move(list);
     return error;

@@ -96,6 +96,29 @@ TEST_F(SharedConnection, LeasesHoldTheConnectionUntilTheLastGoes)
     EXPECT_EQ(AisOpenCount, 4);
 }
 
+TEST_F(SharedConnection, LeavingTheAccountSetClosesWhateverIsHeld)
+{
+    AisLease stale;
+    ASSERT_EQ(stale.Take(false), QString());
+    ASSERT_EQ(OpenAisDB(false), QString());   // a holder that never gave it back
+    EXPECT_EQ(AisOpenCount, 2);
+
+    EXPECT_EQ(CloseAisConnection(false), QString());
+    EXPECT_EQ(AisOpenCount, 0);
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(CloseAisConnection(false), QString());   // nothing open: still 0
+    EXPECT_EQ(AisOpenCount, 0);
+
+    // The connection taken anew is not closed under its holder by the lease of before.
+    AisLease fresh;
+    ASSERT_EQ(fresh.Take(false), QString());
+    EXPECT_EQ(stale.Release(false), QString());
+    EXPECT_EQ(AisOpenCount, 1);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(fresh.Release(false), QString());
+    EXPECT_FALSE(isOpen());
+}
+
 TEST_F(SharedConnection, AMissingFileGivesTheReasonAndKeepsTheCount)
 {
     ASSERT_EQ(OpenAisDB(false), QString());
