@@ -197,8 +197,7 @@ QDateTime oleDate(double v)
 
 vb::Variant fromInteger(sqlite3_int64 i)
 {
-    if (i >= INT32_MIN && i <= INT32_MAX) return vb::Variant(int(i));
-    return vb::Variant(double(i));
+    return vb::Variant(qint64(i));   // Long when it fits, else LongLong: never cut
 }
 
 QString textOf(sqlite3_stmt* st, int col)
@@ -306,6 +305,8 @@ int BindVariant(sqlite3_stmt* st, int idx, const vb::Variant& v, ColKind kind)
         return sqlite3_bind_int(st, idx, std::get<qint16>(v.raw()));
     case vb::VarType::Long:
         return sqlite3_bind_int(st, idx, std::get<qint32>(v.raw()));
+    case vb::VarType::LongLong:
+        return sqlite3_bind_int64(st, idx, std::get<qint64>(v.raw()));
     case vb::VarType::Single:
     case vb::VarType::Double: {
         double d = v.type() == vb::VarType::Single ? double(std::get<float>(v.raw())) : std::get<double>(v.raw());
