@@ -334,7 +334,7 @@ using namespace detail;
 // ---- Field ---------------------------------------------------------------------------------
 
 QString Field::Name() const { return rs_ && rs_->d_ ? rs_->d_->cols()[size_t(index_)].name : QString(); }
-int Field::Type() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].adoType : 0; }
+DataType Field::Type() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].adoType : adEmpty; }
 qint64 Field::DefinedSize() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].size : 0; }
 
 vb::Variant Field::Value() const
@@ -473,16 +473,16 @@ bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> co
         ColumnType& t = d->types[size_t(i)];
         t = d->cols()[size_t(i)].type;
         if (t.kind != ColKind::Expr) continue;
-        t.adoType = 202;
+        t.adoType = adVarWChar;
         t.size = 255;
         for (qint64 r = 0; r < rows; ++r) {
             const Cell& c = d->cell(r, i);
             if (c.kind == Cell::Null) continue;
             switch (c.kind) {
-            case Cell::Long: t.adoType = 3; t.size = 4; break;
-            case Cell::LongLong: t.adoType = 20; t.size = 8; break;
-            case Cell::Double: t.adoType = 5; t.size = 8; break;
-            case Cell::Date: t.adoType = 7; t.size = 8; break;
+            case Cell::Long: t.adoType = adInteger; t.size = 4; break;
+            case Cell::LongLong: t.adoType = adBigInt; t.size = 8; break;
+            case Cell::Double: t.adoType = adDouble; t.size = 8; break;
+            case Cell::Date: t.adoType = adDate; t.size = 8; break;
             default: break;
             }
             break;
