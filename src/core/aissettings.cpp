@@ -24,12 +24,13 @@ AisSettingEntry* findEntry(const QString& name)
 vb::Variant emptyOfType(int adoType)
 {
     switch (adoType) {
-    case 7: case 134: case 135:                                // dates and times
-    case 129: case 130: case 200: case 201: case 202: case 203: // texts
+    case db::adDate: case db::adDBTime: case db::adDBTimeStamp:                                // dates and times
+    case db::adChar: case db::adWChar: case db::adVarChar: case db::adLongVarChar: case db::adVarWChar: case db::adLongVarWChar: // texts
         return vb::Variant(QString());
-    case 2: case 3: case 4: case 5: case 6: case 17: case 20: case 131:
+    case db::adSmallInt: case db::adInteger: case db::adSingle: case db::adDouble: case db::adCurrency:
+    case db::adUnsignedTinyInt: case db::adBigInt: case db::adNumeric:
         return vb::Variant(0);
-    case 11:
+    case db::adBoolean:
         return vb::Variant(false);
     default:
         return vb::Variant::empty();
@@ -43,21 +44,21 @@ vb::Variant valueForColumn(const vb::Variant& value, int adoType)
     if (value.isNull())
         return value;
     switch (adoType) {
-    case 7: case 133: case 134: case 135: {
+    case db::adDate: case db::adDBDate: case db::adDBTime: case db::adDBTimeStamp: {
         const QDateTime d = vb::CDate(value);
         if (!d.isValid())
             throw vb::VbError(vb::vbErrTypeMismatch);
         return vb::Variant(d);
     }
-    case 2:
+    case db::adSmallInt:
         return vb::Variant::integer(vb::CInt(value));
-    case 3: case 17: case 20:
+    case db::adInteger: case db::adUnsignedTinyInt: case db::adBigInt:
         return vb::Variant(vb::CLng(value));
-    case 4: case 5: case 131:
+    case db::adSingle: case db::adDouble: case db::adNumeric:
         return vb::Variant(vb::CDbl(value));
-    case 6:
+    case db::adCurrency:
         return vb::Variant(vb::CCur(value));
-    case 11:
+    case db::adBoolean:
         return vb::Variant(vb::CBool(value));
     default:
         return vb::Variant(vb::CStr(value));

@@ -142,11 +142,12 @@ KeyClass keyClassOf(const QString& tag, bool* percent, int* code)
         return KeyClass::Text;
     *code = int(n);
     switch (*code) {
-    case 7: case 134: case 135:
+    case db::adDate: case db::adDBTime: case db::adDBTimeStamp:
         return KeyClass::Date;
     case -3:
         return KeyClass::Digits;
-    case 2: case 3: case 4: case 5: case 6: case 17: case 20: case 131:
+    case db::adSmallInt: case db::adInteger: case db::adSingle: case db::adDouble: case db::adCurrency:
+    case db::adUnsignedTinyInt: case db::adBigInt: case db::adNumeric:
         return KeyClass::Number;
     default:
         return KeyClass::Text;
@@ -303,12 +304,12 @@ void bindTypes(db::Recordset& rs, const std::vector<QWidget*>& boxes)
         const qint64 size = field.DefinedSize();
         int limit = 0;
         switch (code) {
-        case 129: case 130: case 200: case 201: case 202: case 203:
+        case db::adChar: case db::adWChar: case db::adVarChar: case db::adLongVarChar: case db::adVarWChar: case db::adLongVarWChar:
             limit = size <= 65535 ? int(size) : 0;
             break;
-        case 2: limit = 4; break;
-        case 3: limit = 9; break;
-        case 7: limit = 10; break;
+        case db::adSmallInt: limit = 4; break;
+        case db::adInteger: limit = 9; break;
+        case db::adDate: limit = 10; break;
         default: break;
         }
         SetMaxLength(box, limit);

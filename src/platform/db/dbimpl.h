@@ -1,6 +1,7 @@
 #pragma once
 // Internals shared by Connection and Recordset; not for use outside platform/db.
 #include "platform/db/accesssql.h"
+#include "platform/db/datatype.h"
 #include "platform/db/dberror.h"
 #include "platform/vbrt/variant.h"
 
@@ -19,12 +20,12 @@ enum class ColKind { Text, Memo, Long, Short, Byte, Double, Single, Currency, Da
 
 struct ColumnType {
     ColKind kind = ColKind::Expr;
-    int adoType = 0;          // 0 for an expression column until a value decides
+    DataType adoType = adEmpty; // adEmpty for an expression column until a value decides
     qint64 size = 0;
 };
 
 ColumnType TypeFromDecl(const char* decl);
-int AdoTypeOf(ColKind k);
+DataType AdoTypeOf(ColKind k);
 
 // Dates read while a result is loaded: the same text gives the same QDateTime without building
 // it again (building a local date-time asks the C library for the zone offset).

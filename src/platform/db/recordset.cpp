@@ -17,7 +17,7 @@ namespace detail {
 // already stored, so a program that has run all day (with a fragmented heap) reads as fast as
 // a fresh one. A value becomes a Variant only when it is read.
 struct Cell {
-    enum Kind : quint8 { Null, Empty, Bool, Int16, Long, Single, Double, Currency, Date, Text };
+    enum Kind : quint8 { Null, Empty, Bool, Int16, Long, LongLong, Single, Double, Currency, Date, Text };
     Kind kind = Null;
     quint32 len = 0;          // Text: UTF-16 characters
     union {
@@ -133,6 +133,7 @@ struct RecordsetData {
         case vb::VarType::Boolean: c.kind = Cell::Bool; c.i = std::get<bool>(v.raw()); break;
         case vb::VarType::Integer: c.kind = Cell::Int16; c.i = std::get<qint16>(v.raw()); break;
         case vb::VarType::Long: c.kind = Cell::Long; c.i = std::get<qint32>(v.raw()); break;
+        case vb::VarType::LongLong: c.kind = Cell::LongLong; c.i = std::get<qint64>(v.raw()); break;
         case vb::VarType::Single: c.kind = Cell::Single; c.d = std::get<float>(v.raw()); break;
         case vb::VarType::Double: c.kind = Cell::Double; c.d = std::get<double>(v.raw()); break;
         case vb::VarType::Currency: c.kind = Cell::Currency; c.i = std::get<vb::Currency>(v.raw()).raw; break;
@@ -163,6 +164,7 @@ struct RecordsetData {
         case Cell::Bool: return vb::Variant(c.i != 0);
         case Cell::Int16: return vb::Variant::integer(qint16(c.i));
         case Cell::Long: return vb::Variant(int(c.i));
+        case Cell::LongLong: return vb::Variant(qint64(c.i));
         case Cell::Single: return vb::Variant::single(float(c.d));
         case Cell::Double: return vb::Variant(c.d);
         case Cell::Currency: return vb::Variant(vb::Currency::fromRaw(c.i));
@@ -219,11 +221,9 @@ struct RecordsetData {
         case ColKind::Long:
             if (storage == SQLITE_INTEGER) {
                 const sqlite3_int64 i = sqlite3_column_int64(st, col);
-                if (i >= INT32_MIN && i <= INT32_MAX) {
-                    c.kind = Cell::Long;
-                    c.i = i;
-                    return c;
-                }
+                c.kind = (i >= INT32_MIN && i <= INT32_MAX) ? Cell::Long : Cell::LongLong;
+                c.i = i;
+                return c;
             }
             break;
         case ColKind::Date:
@@ -334,7 +334,7 @@ using namespace detail;
 // ---- Field ---------------------------------------------------------------------------------
 
 QString Field::Name() const { return rs_ && rs_->d_ ? rs_->d_->cols()[size_t(index_)].name : QString(); }
-int Field::Type() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].adoType : 0; }
+DataType Field::Type() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].adoType : adEmpty; }
 qint64 Field::DefinedSize() const { return rs_ && rs_->d_ ? rs_->d_->types[size_t(index_)].size : 0; }
 
 vb::Variant Field::Value() const
@@ -473,15 +473,16 @@ bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> co
         ColumnType& t = d->types[size_t(i)];
         t = d->cols()[size_t(i)].type;
         if (t.kind != ColKind::Expr) continue;
-        t.adoType = 202;
+        t.adoType = adVarWChar;
         t.size = 255;
         for (qint64 r = 0; r < rows; ++r) {
             const Cell& c = d->cell(r, i);
             if (c.kind == Cell::Null) continue;
             switch (c.kind) {
-            case Cell::Long: t.adoType = 3; t.size = 4; break;
-            case Cell::Double: t.adoType = 5; t.size = 8; break;
-            case Cell::Date: t.adoType = 7; t.size = 8; break;
+            case Cell::Long: t.adoType = adInteger; t.size = 4; break;
+            case Cell::LongLong: t.adoType = adBigInt; t.size = 8; break;
+            case Cell::Double: t.adoType = adDouble; t.size = 8; break;
+            case Cell::Date: t.adoType = adDate; t.size = 8; break;
             default: break;
             }
             break;

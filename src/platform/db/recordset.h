@@ -10,6 +10,7 @@
 //
 // ADO's EOF and BOF are Eof() and Bof() here (EOF is a C macro).
 #include "platform/db/connection.h"
+#include "platform/db/datatype.h"
 #include "platform/db/dberror.h"
 #include "platform/vbrt/variant.h"
 
@@ -35,7 +36,7 @@ class Field {
 public:
     bool IsValid() const { return rs_ != nullptr; }
     QString Name() const;
-    int Type() const;            // ADO DataTypeEnum number: 202 text, 203 memo, 3 long, …
+    DataType Type() const;       // adVarWChar for TEXT, adLongVarWChar for MEMO, adInteger for LONG, …
     qint64 DefinedSize() const;  // characters for text, bytes for the other types
     vb::Variant Value() const;   // Null for a Null value; Null (and an error) without a row
     bool SetValue(const vb::Variant& v);

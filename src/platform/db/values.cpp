@@ -18,25 +18,25 @@ bool startsWith(const char* s, const char* p)
 
 } // namespace
 
-int AdoTypeOf(ColKind k)
+DataType AdoTypeOf(ColKind k)
 {
     switch (k) {
-    case ColKind::Text: return 202;
-    case ColKind::Memo: return 203;
-    case ColKind::Long: return 3;
-    case ColKind::Short: return 2;
-    case ColKind::Byte: return 17;
-    case ColKind::Double: return 5;
-    case ColKind::Single: return 4;
-    case ColKind::Currency: return 6;
-    case ColKind::Date: return 7;
-    case ColKind::Bool: return 11;
-    case ColKind::Numeric: return 131;
-    case ColKind::Blob: return 205;
-    case ColKind::BigInt: return 20;
-    case ColKind::Expr: return 0;
+    case ColKind::Text: return adVarWChar;
+    case ColKind::Memo: return adLongVarWChar;
+    case ColKind::Long: return adInteger;
+    case ColKind::Short: return adSmallInt;
+    case ColKind::Byte: return adUnsignedTinyInt;
+    case ColKind::Double: return adDouble;
+    case ColKind::Single: return adSingle;
+    case ColKind::Currency: return adCurrency;
+    case ColKind::Date: return adDate;
+    case ColKind::Bool: return adBoolean;
+    case ColKind::Numeric: return adNumeric;
+    case ColKind::Blob: return adLongVarBinary;
+    case ColKind::BigInt: return adBigInt;
+    case ColKind::Expr: return adEmpty;
     }
-    return 0;
+    return adEmpty;
 }
 
 ColumnType TypeFromDecl(const char* decl)
@@ -197,8 +197,7 @@ QDateTime oleDate(double v)
 
 vb::Variant fromInteger(sqlite3_int64 i)
 {
-    if (i >= INT32_MIN && i <= INT32_MAX) return vb::Variant(int(i));
-    return vb::Variant(double(i));
+    return vb::Variant(qint64(i));   // Long when it fits, else LongLong: never cut
 }
 
 QString textOf(sqlite3_stmt* st, int col)
@@ -306,6 +305,8 @@ int BindVariant(sqlite3_stmt* st, int idx, const vb::Variant& v, ColKind kind)
         return sqlite3_bind_int(st, idx, std::get<qint16>(v.raw()));
     case vb::VarType::Long:
         return sqlite3_bind_int(st, idx, std::get<qint32>(v.raw()));
+    case vb::VarType::LongLong:
+        return sqlite3_bind_int64(st, idx, std::get<qint64>(v.raw()));
     case vb::VarType::Single:
     case vb::VarType::Double: {
         double d = v.type() == vb::VarType::Single ? double(std::get<float>(v.raw())) : std::get<double>(v.raw());

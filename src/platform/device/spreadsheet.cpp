@@ -153,6 +153,7 @@ bool Spreadsheet::SetCell(int row, int column, const vb::Variant& value, bool bo
         break;
     case vb::VarType::Integer:
     case vb::VarType::Long:
+    case vb::VarType::LongLong:
     case vb::VarType::Single:
     case vb::VarType::Double:
     case vb::VarType::Currency:

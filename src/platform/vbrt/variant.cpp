@@ -101,6 +101,14 @@ Currency Currency::fromDouble(double d)
     return Currency{qint64(std::nearbyint(d * 10000.0))};
 }
 
+Variant::Variant(qint64 i)
+{
+    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max())
+        v_ = qint32(i);
+    else
+        v_ = i;
+}
+
 VarType Variant::type() const
 {
     switch (v_.index()) {
@@ -113,6 +121,7 @@ VarType Variant::type() const
     case 6: return VarType::Double;
     case 7: return VarType::Currency;
     case 8: return VarType::Date;
+    case 10: return VarType::LongLong;
     default: return VarType::String;
     }
 }
@@ -126,6 +135,7 @@ QString Variant::toString() const
         if constexpr (std::is_same_v<T, EmptyTag> || std::is_same_v<T, NullTag>) return QString();
         else if constexpr (std::is_same_v<T, bool>) return CStr(x);
         else if constexpr (std::is_same_v<T, qint16> || std::is_same_v<T, qint32>) return CStr(qint32(x));
+        else if constexpr (std::is_same_v<T, qint64>) return QString::number(x);
         else if constexpr (std::is_same_v<T, float>) return CStr(x);
         else if constexpr (std::is_same_v<T, double>) return CStr(x);
         else if constexpr (std::is_same_v<T, Currency>) return CStr(x);
@@ -154,6 +164,24 @@ qint32 Variant::toLong() const
 {
     if (const Currency* c = std::get_if<Currency>(&v_)) return CurrencyToLong(*c);
     return CLng(toDouble());
+}
+
+qint64 Variant::toLongLong() const
+{
+    if (const qint64* l = std::get_if<qint64>(&v_)) return *l;
+    if (const Currency* c = std::get_if<Currency>(&v_)) {
+        // Whole units, a half to the even one.
+        qint64 q = c->raw / 10000, r = c->raw % 10000;
+        if (r < 0) { r += 10000; --q; }
+        if (r > 5000 || (r == 5000 && (q & 1))) ++q;
+        return q;
+    }
+    if (isNull() || isEmpty()) return 0;
+    if (std::holds_alternative<bool>(v_) || std::holds_alternative<qint16>(v_) || std::holds_alternative<qint32>(v_))
+        return toLong();
+    const double d = toDouble();
+    if (!std::isfinite(d) || std::fabs(d) >= 9223372036854775808.0) throw VbError(vbErrOverflow);
+    return qint64(std::nearbyint(d));
 }
 
 bool Variant::toBool() const

@@ -24,6 +24,7 @@ enum class VarType {
     Date = 7,
     String = 8,
     Boolean = 11,
+    LongLong = 20, // 64-bit: a whole number beyond Long's range (row ids, sums of counts)
 };
 
 // Exact fixed-point money with four decimals, stored as value × 10000.
@@ -66,7 +67,7 @@ public:
     Variant() = default;                       // Empty
     Variant(bool b) : v_(b) {}
     Variant(int i) : v_(qint32(i)) {}          // Long
-    Variant(qint64 i) : v_(qint32(i)) {}       // Long (callers keep values in range)
+    Variant(qint64 i);                         // Long when it fits, else LongLong
     Variant(double d) : v_(d) {}
     Variant(Currency c) : v_(c) {}
     Variant(const QDateTime& d) : v_(d) {}     // Date; the time spec is ignored (local, naive)
@@ -95,6 +96,8 @@ public:
     double toDouble() const;           // CDbl; text CDbl cannot read goes through Val ("abc" → 0);
                                        // a date gives its serial; overflow throws VbError 6
     qint32 toLong() const;             // CLng: rounds half to even; out of range throws VbError 6
+    qint64 toLongLong() const;         // a whole number exactly (LongLong, Long, Integer, Boolean);
+                                       // other values round as CLng does, to 64 bits
     bool toBool() const;               // CBool; text neither "True"/"False" nor a number → false
     Currency toCurrency() const;       // CCur: half to even at the 4th decimal (text exactly)
     QDateTime toDate() const;          // CDate; an invalid QDateTime when not a date (Null, Empty,
@@ -106,7 +109,7 @@ public:
     friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
 
 private:
-    std::variant<EmptyTag, NullTag, bool, qint16, qint32, float, double, Currency, QDateTime, QString> v_;
+    std::variant<EmptyTag, NullTag, bool, qint16, qint32, float, double, Currency, QDateTime, QString, qint64> v_;
 };
 
 } // namespace vb

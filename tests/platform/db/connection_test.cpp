@@ -150,6 +150,27 @@ TEST_F(ConnectionTest, ParametersKeepNullApartFromEmptyText)
     EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM T WHERE s = ?"), {"x' OR '1'='1"}), QStringList{"0"});
 }
 
+TEST_F(ConnectionTest, WholeNumbersTravelAsSixtyFourBits)
+{
+    exec(QStringLiteral("CREATE TABLE T (k LONG, n BIGINT, e TEXT(30))"));
+    const qint64 values[] = {2147483648LL, -2147483649LL, 9007199254740993LL, std::numeric_limits<qint64>::max()};
+    for (qint64 v : values) {
+        const QString text = QString::number(v);
+        exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {v, v, text});
+        // bound as 64 bits: the stored number is exact, and it reads back the same way
+        EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM T WHERE k = ") + text + QStringLiteral(" AND n = ") + text),
+                  QStringList{"1"}) << v;
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT k, n, k + 0 FROM T WHERE e = ?"), conn, {text}));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(rs.Fields(i).Value().type(), vb::VarType::LongLong) << v << " column " << i;
+            EXPECT_EQ(rs.Fields(i).Value().toLongLong(), v) << v << " column " << i;
+        }
+    }
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT k FROM T WHERE k = ?"), {qint64(9007199254740993LL)}),
+              QStringList{"9007199254740993"});
+}
+
 TEST_F(ConnectionTest, StorageRulesHoldOnEveryWrite)
 {
     exec(QStringLiteral("CREATE TABLE Card (FCardNo TEXT(20) PRIMARY KEY, FMoney CURRENCY, FDate DATETIME, FFlag YESNO)"));

@@ -77,6 +77,33 @@ TEST(CLngCInt, FromVariants)
     EXPECT_EQ(Variant("abc").toLong(), 0);
 }
 
+TEST(Variant, WholeNumbersBeyondLongKeepEveryDigit)
+{
+    struct Case { qint64 value; VarType type; const char* text; };
+    const Case cases[] = {
+        {2147483647LL, VarType::Long, "2147483647"},
+        {-2147483648LL, VarType::Long, "-2147483648"},
+        {2147483648LL, VarType::LongLong, "2147483648"},
+        {-2147483649LL, VarType::LongLong, "-2147483649"},
+        {9007199254740993LL, VarType::LongLong, "9007199254740993"},   // not a double
+        {std::numeric_limits<qint64>::max(), VarType::LongLong, "9223372036854775807"},
+        {std::numeric_limits<qint64>::min(), VarType::LongLong, "-9223372036854775808"},
+    };
+    for (const Case& c : cases) {
+        const Variant v(c.value);
+        EXPECT_EQ(v.type(), c.type) << c.text;
+        EXPECT_EQ(v.toLongLong(), c.value) << c.text;
+        EXPECT_EQ(CStr(v), QString::fromLatin1(c.text));
+        EXPECT_TRUE(IsNumeric(v)) << c.text;
+    }
+    EXPECT_EQ(Variant(qint64(7)), Variant(7));
+    EXPECT_EQ(ErrorOf([] { CLng(Variant(qint64(1) << 40)); }), vbErrOverflow);
+    EXPECT_EQ(Variant(Currency::fromRaw(25000)).toLongLong(), 2);
+    EXPECT_EQ(Variant(Currency::fromRaw(-35000)).toLongLong(), -4);
+    EXPECT_EQ(Variant("12.5").toLongLong(), 12);
+    EXPECT_EQ(ErrorOf([] { Variant(1e30).toLongLong(); }), vbErrOverflow);
+}
+
 TEST(CBool, NumbersAndWords)
 {
     EXPECT_TRUE(CBool(Variant("True")));
