@@ -3,6 +3,7 @@
 #include "core/aisfilehold.h"
 #include "core/dberrortext.h"
 #include "core/globals.h"
+#include "platform/db/datatype.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 
@@ -233,16 +234,16 @@ vb::Variant NullToEmpty(const vb::Variant& value, int adoType)
     if (!value.isNull())
         return value;
     switch (adoType) {
-    case 2:    // adSmallInt
-    case 3:    // adInteger
-    case 4:    // adSingle
-    case 5:    // adDouble
-    case 6:    // adCurrency
-    case 17:   // adUnsignedTinyInt
-    case 20:   // adBigInt
-    case 131:  // adNumeric
+    case db::adSmallInt:
+    case db::adInteger:
+    case db::adSingle:
+    case db::adDouble:
+    case db::adCurrency:
+    case db::adUnsignedTinyInt:
+    case db::adBigInt:
+    case db::adNumeric:
         return vb::Variant(0);
-    case 11:   // adBoolean
+    case db::adBoolean:
         return vb::Variant(false);
     default:   // dates, texts and every other type
         return vb::Variant(QString());
