@@ -286,7 +286,8 @@ TEST_F(AccountSetUpgrade, FileOfTheFirstVersionOpensAsANewOne)
                                "DROP TRIGGER acc_rules_MMAisSet_upd;"
                                "CREATE TRIGGER acc_rules_MMAisSet_upd AFTER UPDATE OF FCtDate ON MMAisSet "
                                "WHEN NEW.FCtDate IS NOT acc_datenorm(NEW.FCtDate) BEGIN "
-                               "UPDATE MMAisSet SET FCtDate = acc_datenorm(FCtDate) WHERE rowid = NEW.rowid; END;",
+                               "UPDATE MMAisSet SET FCtDate = acc_datenorm(FCtDate) WHERE rowid = NEW.rowid; END;"
+                               "INSERT INTO MMPos (FPosNo, FName, FStorageNo) VALUES ('1', '本机', '01');",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
     }
@@ -311,6 +312,13 @@ TEST_F(AccountSetUpgrade, FileOfTheFirstVersionOpensAsANewOne)
     closeOwn();
     aisFile = old;
     EXPECT_EQ(value(QStringLiteral("SELECT FCtDate & '' FROM MMAisSet")), QStringLiteral("2024-05-01 08:00:00"));
+
+    // the later areas brought their seed rows along, and the first version's workstation rows
+    // show through the view that the master-data area replaced
+    EXPECT_EQ(value(QStringLiteral("SELECT FName FROM MMStorage WHERE FStorageNo = '01'")), QStringLiteral("总仓"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMVipLevel")), QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMGoodsProperty")), QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT FStorageName FROM POS WHERE FPosNo = '1'")), QStringLiteral("总仓"));
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
