@@ -1,0 +1,3 @@
+#include "goodsparam.h"
+
+GoodsParamRecord GoodsParam;
