@@ -350,7 +350,7 @@ bool FrmCardInit::QueryUnload()
 
 void FrmCardInit::FormUnload()
 {
-    lease_.Release(false);
+    lease_.Release(true);
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, 0, 0, false);
 }
 

@@ -3,18 +3,24 @@
 #include "cards/frmcardinit.h"
 #include "cards/frmcardpassword.h"
 #include "common/testing.h"
+#include "core/boundfields.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/accountset_fixture.h"
 #include "shell/functable.h"
+#include "users/dlgoptions.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 
 using namespace testing_support;
@@ -393,6 +399,80 @@ TEST_F(CardInitWindow, BrowsingOpensTheGivenBillAndAllPeriodsReachEveryBill)
     EXPECT_EQ(open(QStringLiteral("浏览"), QString(), QStringLiteral("初始化单"), QStringLiteral("12"),
                    QStringLiteral("2")),
               OpenOutcome::Shown);
+}
+
+// The period button's menu: once it is open, picks the item `text` of the top level by keys,
+// or, with an empty text, dismisses the menu with Esc.
+void pickPeriodItem(const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        if (text.isEmpty()) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+        menu->close();
+    });
+}
+
+TEST_F(CardInitWindow, ThePeriodMenuAsksFirstAndShowsTheFirstBillOfAllPeriods)
+{
+    threeBills();
+    exec(QStringLiteral("UPDATE ICCardInit SET FPeriod = 202601 WHERE FSerialNum = 1"));
+    Modals().expect<FrmCardInit>([&](FrmCardInit& w) {
+        typeText(&w, QStringLiteral("5"));
+        // No to the question keeps the new bill as it was.
+        pickPeriodItem(QStringLiteral("全部"));
+        Boxes().expect(AbandonQuestion, vbNo);
+        click(w.CmdPeriod);
+        EXPECT_EQ(w.windowTitle(), AddCaption);
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
+
+        pickPeriodItem(QStringLiteral("全部"));
+        Boxes().expect(AbandonQuestion, vbYes);
+        click(w.CmdPeriod);
+        EXPECT_EQ(w.windowTitle(), BrowseCaption);
+        EXPECT_EQ(CardInitParam.Period, QStringLiteral("*"));
+        EXPECT_EQ(w.txtField[0]->text() + "|" + w.txtField[1]->text(), QStringLiteral("1|202601"));
+        tool(w, "末张单");
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("3"));
+        click(w.Cmd[0]);
+    });
+    EXPECT_EQ(openFromMenu(), OpenOutcome::Shown);
+}
+
+// 设置 opens the options at the card page; the range is counted again by the rules it leaves.
+TEST_F(CardInitWindow, TheSettingsButtonCountsTheRangeAgainByTheNewRules)
+{
+    registerOptionsWindow();
+    G().OperatorRights = QStringLiteral("SERVER=T,KCSH=T,XTSZ=T");
+    Modals().expect<FrmCardInit>([&](FrmCardInit& w) {
+        enterText(w, QStringLiteral("1"));
+        enterText(w, QStringLiteral("12"));
+        EXPECT_EQ(w.txtField[13]->text(), QStringLiteral("11"));
+        Modals().expect([](QWidget& options) {
+            EXPECT_EQ(OptionsParam.StartTab, QStringLiteral("3"));
+            EXPECT_TRUE(SetAisSet(QStringLiteral("FCard4Flag"), vb::Variant(QStringLiteral("允许有4"))));
+            EXPECT_TRUE(SetAisSet(QStringLiteral("FCardLen"), vb::Variant(8)));
+            options.close();
+        });
+        tool(w, "设置");
+        EXPECT_EQ(w.txtField[13]->text(), QStringLiteral("12"));
+        EXPECT_EQ(MaxLength(w.txtField[5]), 8);
+        EXPECT_EQ(w.windowTitle(), AddCaption);
+        Boxes().expect(AbandonQuestion, vbYes);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(openFromMenu(), OpenOutcome::Shown);
 }
 
 // A bill number taken by another workstation in both passes: the failure box, and nothing kept.
