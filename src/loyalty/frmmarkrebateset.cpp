@@ -319,7 +319,7 @@ void frmMarkRebateSet::cmdEditClick()
         if (c == 5)
             shown = ItemLevelWord;
         else if (columns_[std::size_t(c)].ValueType == QStringLiteral("N"))
-            shown = vb::CStr(vb::Variant(LeadingNumber(values[c])));
+            shown = vb::CStr(vb::Variant(SettingNumber(values[c])));
         HFG->SetTextMatrix(row, c, shown);
     }
 }

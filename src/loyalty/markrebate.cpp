@@ -83,7 +83,7 @@ ItemFilter MakeItemFilter(const QString& bigClass, const QString& smallClass)
     return f;
 }
 
-double LeadingNumber(const QString& text)
+double SettingNumber(const QString& text)
 {
     return vb::Val(text);
 }
@@ -101,7 +101,7 @@ QString SaveItemSettings(db::Connection& conn, bool discount, const QString& ste
         const QString value = int(i) < values.size() ? values[int(i)] : QString();
         set << c.FieldName + QStringLiteral(" = ?");
         if (c.ValueType == QStringLiteral("N"))
-            params << LeadingNumber(value);
+            params << SettingNumber(value);
         else if (i == 5)
             params << ItemLevelWord;   // an item's own setting is always in force at item level
         else
@@ -133,7 +133,7 @@ QString SaveBatchChange(db::Connection& conn, bool discount, const QString& step
         if (!discount)
             return QString();
         set = QStringLiteral("FRebateLevel = ?, FRebateLowSet = ?");
-        params << LeadingNumber(value);
+        params << SettingNumber(value);
         break;
     }
     params << filter.Values;

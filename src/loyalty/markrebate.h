@@ -41,7 +41,7 @@ struct ItemFilter {
 ItemFilter MakeItemFilter(const QString& bigClass, const QString& smallClass);
 
 // The leading number of a text as the settings store it (0 for none).
-double LeadingNumber(const QString& text);
+double SettingNumber(const QString& text);
 
 // Stores the settings of the item `code`: `values[i]` is the new value of column i (only the
 // columns that are written are read). Empty result on success; otherwise the error box's text.
