@@ -1,6 +1,7 @@
 #include "loyalty/frmmarkrebateset.h"
 
 #include "core/globals.h"
+#include "loyalty/frmmarkset.h"
 #include "core/optiontext.h"
 #include "masterdata/dlgsetdlg.h"
 #include "platform/db/recordset.h"
@@ -429,6 +430,7 @@ void frmMarkRebateSet::PlaceControls()
 
 void registerLoyaltyWindows()
 {
+    registerMarkSetWindow();
     RegisterWindow(QStringLiteral("frmMarkRebateSet"), WindowClass{
         .create = CreateWindow<frmMarkRebateSet>,
         .load = {},

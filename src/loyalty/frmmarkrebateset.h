@@ -92,5 +92,6 @@ private:
     QSize minimum_;
 };
 
-// Registers frmMarkRebateSet (record MarkRebateSetParam: Kind, Status, StartTab).
+// Registers the loyalty windows: frmMarkRebateSet (record MarkRebateSetParam: Kind, Status,
+// StartTab) and frmMarkSet (record MarkSetParam: Kind, Status, StartTab).
 void registerLoyaltyWindows();
