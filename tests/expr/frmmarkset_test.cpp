@@ -169,6 +169,29 @@ TEST_F(MarkSetWindow, ChangingTheOptionToTheWholeBillSetsTheGoodsLevel)
               QStringLiteral("整单积分|商品级|[金额]/20"));
 }
 
+// A settings write that fails takes the whole edit back; the grid keeps its cells.
+TEST_F(MarkSetWindow, AFailedSettingsWriteRollsBackAndKeepsTheOldCells)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FMarkRule = '自动计算', FMarkOption = '单品积分', FMarkLevel = '大类级'"));
+    exec(QStringLiteral("CREATE TRIGGER refuse_level BEFORE UPDATE OF FMarkLevel ON MMAisSet "
+                        "BEGIN SELECT RAISE(ABORT, 'level locked'); END"));
+    ASSERT_TRUE(LoadAisSettings());
+    Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+        w.HFG->SetRow(2);
+        answerStandardsEditor([] {}, {{7, QStringLiteral("整单积分")}});
+        Boxes().answer(vbOK);
+        click(w.cmdEdit);
+        EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("更新常规设置信息字段失败！\r\n")));
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("level locked")));
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("常规设置设置-修改"));
+        EXPECT_EQ(gridRows(w), QStringList({"积分规则|自动计算", "积分方式|单品积分", "积分标准|大类级"}));
+        click(w.cmdClose);
+    });
+    EXPECT_EQ(open(QStringLiteral("积分"), QStringLiteral("1")), OpenOutcome::Shown);
+    EXPECT_EQ(value(QStringLiteral("SELECT FMarkOption & '|' & FMarkLevel FROM MMAisSet")), QStringLiteral("单品积分|大类级"));
+    EXPECT_EQ(GetAisSet(QStringLiteral("FMarkOption")).toString(), QStringLiteral("单品积分"));
+}
+
 // A single item without its own row gets one; the other mode's save later updates that row.
 TEST_F(MarkSetWindow, ASingleItemGetsItsOwnRowThatBothModesShare)
 {
