@@ -5,6 +5,7 @@
 #include "schema/accountset.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "loyalty/frmmarkrebateset.h"
 #include "masterdata/dlgset.h"
 #include "printing/dlgprnsetup.h"
 #include "shell/frmabout.h"
@@ -27,4 +28,5 @@ void registerAllWindows()
     registerMasterDataWindows();
     registerPrintingWindows();
     registerCardWindows();
+    registerLoyaltyWindows();
 }
