@@ -22,6 +22,37 @@ EditorField orderField()
     return f;
 }
 
+// A field that the operator never sees: passed through and trimmed on confirming.
+EditorField hidden()
+{
+    EditorField f;
+    f.Hidden = true;
+    f.LabelHidden = true;
+    return f;
+}
+
+EditorField amount(const char* label, double width)
+{
+    EditorField f = field(label, 0, width);
+    f.TypeCode = QStringLiteral("6");
+    f.RightAligned = true;
+    return f;
+}
+
+// The five yes/no flags of card types and cards, each a check box over its hidden field;
+// Enter runs through the boxes to 确定.
+std::vector<EditorField> cardFlags()
+{
+    std::vector<EditorField> flags;
+    const char* labels[] = {"储值：", "积分：", "折扣：", "计次：", "消费储值："};
+    for (int j = 0; j < 5; ++j) {
+        EditorField f = field(labels[j], 0, 5);
+        f.Hidden = true;
+        flags.push_back(f);
+    }
+    return flags;
+}
+
 std::map<QString, EditorLayout> buildLayouts()
 {
     std::map<QString, EditorLayout> m;
@@ -72,6 +103,140 @@ std::map<QString, EditorLayout> buildLayouts()
     room.Caption = QStringLiteral("放映厅设置");
     room.Fields = {field("放 映 厅：", 20, 20), orderField()};
     m[QStringLiteral("ICFILMROOM")] = room;
+
+    // Workstations: the warehouse is chosen in a list over the hidden fields 2 and 3.
+    EditorLayout pos;
+    pos.Caption = QStringLiteral("工作端设置");
+    pos.Fields = {field("编号：", 4, 5, true), hidden(), field("所属仓：", 20, 12), hidden()};
+    pos.Fields[0].Next = 100;
+    pos.Fields[2].Hidden = true;
+    m[QStringLiteral("POS")] = pos;
+
+    EditorLayout class2;
+    class2.Caption = QStringLiteral("小类设置");
+    class2.WindowSize = QSize(5000, 2420);
+    class2.Fields = {field("编码：", 6, 6.5), field("名称：", 12, 12), field("所属大类：", 12, 12)};
+    class2.Fields[1].Next = 100;
+    class2.Fields[2].Hidden = true;
+    m[QStringLiteral("MMCLASS2")] = class2;
+
+    EditorLayout report;
+    report.Caption = QStringLiteral("报表定义-设置");
+    report.Fields = {field("货币格式化显示：", 10, 6)};
+    report.Fields[0].Hidden = true;
+    m[QStringLiteral("报表定义-设置")] = report;
+
+    // Card kinds.
+    EditorLayout cardType;
+    cardType.Caption = QStringLiteral("卡片类型");
+    cardType.WindowSize = QSize(7700, 4100);
+    cardType.ButtonFrame = QPoint(4000, 3100);
+    cardType.RowsPerColumn = 4;
+    cardType.RowGap = 250;
+    cardType.ColumnOffset = 3900;
+    cardType.ButtonsSideBySide = true;
+    cardType.Fields = {field("类型编码：", 3, 4, true), field("类型名称：", 20, 21), amount("售价：", 12), amount("面额：", 12)};
+    for (EditorField f : cardFlags())
+        cardType.Fields.push_back(f);
+    cardType.Fields.push_back(amount("积分阀值：", 12));
+    cardType.Fields[3].Next = 300;
+    cardType.Fields[9].Next = 300;
+    m[QStringLiteral("MMCARDTYPE")] = cardType;
+
+    EditorLayout cardEdit;
+    cardEdit.Caption = QStringLiteral("卡片资料");
+    cardEdit.WindowSize = QSize(7200, 4400);
+    cardEdit.ButtonFrame = QPoint(3800, 3300);
+    cardEdit.RowsPerColumn = 6;
+    cardEdit.ColumnOffset = 3900;
+    cardEdit.ButtonsSideBySide = true;
+    cardEdit.Fields = {field("会员卡号：", 0, 16), field("卡片类型：", 0, 16), field("卡片状态：", 0, 8),
+                       amount("售价：", 16), amount("面额：", 16), field("备注：", 0, 16)};
+    cardEdit.Fields[0].AlwaysLocked = true;
+    cardEdit.Fields[1].AlwaysLocked = true;
+    cardEdit.Fields[1].Hidden = true;      // the type list stands over it
+    cardEdit.Fields[1].Next = 400;
+    cardEdit.Fields[2].AlwaysLocked = true;
+    cardEdit.Fields[2].Centred = true;
+    cardEdit.Fields[2].Next = 200;
+    cardEdit.Fields[5].Next = 300;
+    for (EditorField f : cardFlags())
+        cardEdit.Fields.push_back(f);
+    m[QStringLiteral("MMCARD_EDIT")] = cardEdit;
+
+    EditorLayout cardState;
+    cardState.Caption = QStringLiteral("卡片状态");
+    cardState.Fields = {hidden(), field("卡片状态设置为：", 10, 10)};
+    cardState.Fields[1].Hidden = true;     // the state list stands over it
+    cardState.Fields[1].NextToLabel = true;
+    m[QStringLiteral("修改卡状态")] = cardState;
+
+    // Cinema kinds.
+    EditorLayout film;
+    film.Caption = QStringLiteral("影片设置");
+    film.WindowSize = QSize(5500, 2220);
+    film.ButtonFrame = QPoint(3900, 150);
+    film.Fields = {field("影片名称：", 30, 22), amount("票   价1：", 12), amount("票   价2：", 12)};
+    for (EditorField& f : film.Fields)
+        f.NextToLabel = true;
+    m[QStringLiteral("影片设置")] = film;
+
+    EditorLayout showing;
+    showing.Caption = QStringLiteral("场次设置");
+    showing.WindowSize = QSize(5500, 2220);
+    showing.ButtonFrame = QPoint(3900, 150);
+    showing.Fields = {field("时    间：", 5, 6), field("放 映 厅：", 20, 21)};
+    showing.Fields[0].TypeCode = QStringLiteral("7");
+    showing.Fields[0].Next = 100;
+    for (EditorField& f : showing.Fields)
+        f.NextToLabel = true;
+    m[QStringLiteral("场次设置")] = showing;
+
+    // Staff: all staff (viewed only), operators and other staff. Operators have no alias
+    // but a discount and a login password.
+    for (const char* kind : {"MMEMPLOYEE", "GY_SYSTEM", "GY_QT"}) {
+        const bool operators = QLatin1String(kind) == QLatin1String("GY_SYSTEM");
+        EditorLayout staff;
+        staff.Caption = QLatin1String(kind) == QLatin1String("MMEMPLOYEE") ? QStringLiteral("员工资料")
+                        : operators                                          ? QStringLiteral("系统操作员设置")
+                                                                             : QStringLiteral("其他工作人员设置");
+        staff.WindowSize = QSize(9500, 5000);
+        staff.ButtonFrame = QPoint(5000, 4000);
+        staff.RowGap = 250;
+        staff.ColumnOffset = 4700;
+        staff.ButtonsSideBySide = true;
+        EditorField hired = field("聘用日期：", 10, 11);
+        hired.TypeCode = QStringLiteral("7");
+        EditorField born = field("出生日期：", 10, 11);
+        born.TypeCode = QStringLiteral("7");
+        EditorField id = field("身份证号：", 20, 20);
+        id.Next = 100;
+        EditorField job = field("工作：", 10, 10);
+        job.Hidden = true;
+        EditorField state = field("状态：", 10, 10);
+        state.Centred = true;
+        state.AlwaysLocked = true;
+        EditorField note = field("备注：", 50, 30);
+        note.Next = operators ? 500 : 200;
+        staff.Fields = {field("编号：", 4, 5, true), field("姓名：", 10, 11)};
+        if (!operators)
+            staff.Fields.push_back(field("别名：", 20, 20));
+        for (EditorField f : {field("分机号码：", 20, 20), field("住址：", 50, 30), field("联系电话：", 30, 30), hired, born, id, job})
+            staff.Fields.push_back(f);
+        if (operators) {
+            EditorField discount = amount("折扣：", 10);
+            discount.MaxLength = 10;
+            staff.Fields.push_back(discount);
+        }
+        staff.Fields.push_back(state);
+        staff.Fields.push_back(note);
+        if (operators) {
+            EditorField password = field("登录密码：", 255, 12);
+            password.Hidden = true;
+            staff.Fields.push_back(password);
+        }
+        m[QString::fromLatin1(kind)] = staff;
+    }
     return m;
 }
 

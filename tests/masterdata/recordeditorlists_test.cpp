@@ -1,0 +1,476 @@
+// The record editor's lists, check boxes and field checks, driven as an operator uses them on
+// an account set: warehouses and big classes chosen from lists, card states and their refusals,
+// card flags, the report switch, showing times and ticket prices, and opening the editor by
+// name through the window registry.
+#include "masterdata/dlgsetdlg.h"
+#include "masterdata/dlgset.h"
+
+#include "masterdata_fixture.h"
+
+#include "core/password.h"
+#include "platform/ui/windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace testing_support;
+
+namespace {
+
+class RecordEditorLists : public MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        SetDlgParam = SetDlgParamRecord{};
+        G().AppTitle = QStringLiteral("测试");
+        ASSERT_EQ(lease.Take(false), QString());
+    }
+    void TearDown() override
+    {
+        lease.Release(false);
+        MasterDataTest::TearDown();
+    }
+
+    // Loads the editor for `kind` with the values from element 6 on and drives it; returns
+    // element 2 afterwards.
+    QString edit(const QString& mode, const QString& kind, const QStringList& values,
+                 std::function<void(dlgSet_Dlg&)> drive, const QString& used = QStringLiteral("N"))
+    {
+        SetDlgParam[1] = mode;
+        SetDlgParam[2] = kind;
+        SetDlgParam[5] = used;
+        for (int i = 0; i < values.size(); ++i)
+            SetDlgParam[6 + i] = values[i];
+        auto* w = new dlgSet_Dlg;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->load();
+        if (SetDlgParam[2] == u"ERROR") {
+            delete w;
+            return SetDlgParam[2];
+        }
+        Modals().expect<dlgSet_Dlg>([drive](dlgSet_Dlg& d) {
+            drive(d);
+            if (d.isVisible())
+                d.close();
+        });
+        ShowModal(w);
+        return SetDlgParam[2];
+    }
+
+    // The operator picks the entry `text` with the mouse.
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    static QStringList items(QComboBox* combo)
+    {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i)
+            list << combo->itemText(i);
+        return list;
+    }
+    // A click on the box's square (the box itself has no caption).
+    static void tick(QCheckBox* box) { click(box, QPoint(6, box->height() / 2)); }
+    static QString focusedName(QWidget* w) { return focused(w) ? focused(w)->objectName() : QString(); }
+
+    AisLease lease;
+};
+
+TEST_F(RecordEditorLists, CardStatesCanChangeExceptIntoAndOutOfForSale)
+{
+    const QStringList states = {"待售", "使用", "停用", "挂失", "收回"};
+    // The message for each change; none where it is allowed.
+    const std::map<std::pair<QString, QString>, QString> refused = {
+        {{"待售", "使用"}, "待售卡不能修改状态！"}, {{"待售", "停用"}, "待售卡不能修改状态！"},
+        {{"待售", "挂失"}, "待售卡不能修改状态！"}, {{"待售", "收回"}, "待售卡不能修改状态！"},
+        {{"使用", "待售"}, "使用卡不能修改为待售卡！"}, {{"停用", "待售"}, "停用卡不能修改为待售！"},
+        {{"挂失", "待售"}, "挂失卡不能修改为待售！"}, {{"收回", "待售"}, "收回卡不能修改为待售！"},
+    };
+    for (const QString& from : states) {
+        for (const QString& to : states) {
+            SCOPED_TRACE((from + u'→' + to).toStdString());
+            const auto it = refused.find({from, to});
+            if (it != refused.end())
+                Boxes().expect(it->second);
+            EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("修改卡状态"), {from, from},
+                           [&](dlgSet_Dlg& w) {
+                               EXPECT_EQ(w.windowTitle(), QStringLiteral("卡片状态 - 修改"));
+                               ASSERT_EQ(w.CboField.size(), 1u);
+                               EXPECT_EQ(items(w.CboField[0]), states);
+                               EXPECT_EQ(w.CboField[0]->currentText(), from);
+                               choose(w.CboField[0], to);
+                               EXPECT_EQ(w.CboField[0]->currentText(), it == refused.end() ? to : from);
+                               pressF(&w, 2);
+                           }),
+                      QStringLiteral("OK"));
+            if (it != refused.end()) {
+                EXPECT_EQ(Boxes().last().title, QStringLiteral("提醒"));
+                EXPECT_EQ(Boxes().last().icon, vbInformation);
+            }
+            EXPECT_EQ(SetDlgParam[6], from);
+            EXPECT_EQ(SetDlgParam[7], it == refused.end() ? to : from);
+        }
+    }
+}
+
+TEST_F(RecordEditorLists, ShowingTimesAreWrittenAsHoursAndMinutesOnLeavingTheField)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"9", "09:00"},    {"12", "12:00"},   {"0930", "09:30"}, {"12-30", "12:30"}, {"12 30", "12:30"},
+        {"9:5", "09:05"},  {"123", "12:03"},  {"25:00", ""},     {"930", ""},        {"99", ""},
+    };
+    for (const auto& [typed, shown] : cases) {
+        SCOPED_TRACE(typed);
+        if (!*shown)
+            Boxes().expect(QStringLiteral("时间格式错误，请重新输入！"));
+        edit(QStringLiteral("增加"), QStringLiteral("场次设置"), {"", "1号厅"}, [&](dlgSet_Dlg& w) {
+            typeText(w.txtField[0], QString::fromUtf8(typed));
+            pressEnter(&w);
+            EXPECT_EQ(w.txtField[0]->text(), QString::fromUtf8(shown));
+            // The check never keeps the focus: Enter goes on to the room list.
+            EXPECT_EQ(focusedName(&w), QStringLiteral("CboField0"));
+            pressEsc(&w);
+        });
+        if (!*shown) {
+            EXPECT_EQ(Boxes().last().icon, 0);
+            EXPECT_EQ(Boxes().last().buttons, vbOKOnly);
+        }
+    }
+}
+
+TEST_F(RecordEditorLists, TheShowingsRoomIsChosenFromTheRoomsInTheirOrder)
+{
+    edit(QStringLiteral("修改"), QStringLiteral("场次设置"), {"10:00", "旧厅"}, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(items(w.CboField[0]), QStringList({"2号厅", "1号厅"}));
+        EXPECT_EQ(w.CboField[0]->currentText(), QStringLiteral("旧厅"));   // no longer a room, still shown
+        EXPECT_EQ(w.LblField[2]->text(), QStringLiteral("（格式12:00）"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[7], QStringLiteral("旧厅"));
+    edit(QStringLiteral("修改"), QStringLiteral("场次设置"), {"10:00", "旧厅"}, [&](dlgSet_Dlg& w) {
+        w.CboField[0]->setFocus();
+        pressKey(w.CboField[0], Qt::Key_A);           // typing chooses nothing
+        EXPECT_EQ(w.CboField[0]->currentText(), QStringLiteral("旧厅"));
+        pressKey(w.CboField[0], Qt::Key_Right);       // Right steps through the list
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("2号厅"));
+        pressKey(w.CboField[0], Qt::Key_Right);
+        pressKey(w.CboField[0], Qt::Key_Left);
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("2号厅"));
+        pressEnter(&w);
+        EXPECT_EQ(focusedName(&w), QStringLiteral("Cmd0"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[7], QStringLiteral("2号厅"));
+}
+
+TEST_F(RecordEditorLists, TicketPriceTwoFollowsAChangedPriceOne)
+{
+    ASSERT_TRUE(LoadAisSettings());
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
+        {"35", "35.00", "20.00"}, {"30", "30.00", "15.00"}, {"31", "31.00", "20.00"},
+        {"30.5", "30.50", "15.00"}, {"0", "0.00", ""}, {"", "0.00", ""},
+    };
+    for (const auto& [typed, price1, price2] : cases) {
+        SCOPED_TRACE(typed);
+        edit(QStringLiteral("修改"), QStringLiteral("影片设置"), {"影片", "1", "9.99"}, [&](dlgSet_Dlg& w) {
+            pressEnter(&w);
+            w.txtField[1]->clear();
+            typeText(w.txtField[1], QString::fromUtf8(typed));
+            pressEnter(&w);
+            EXPECT_EQ(w.txtField[1]->text(), QString::fromUtf8(price1));
+            EXPECT_EQ(w.txtField[2]->text(), QString::fromUtf8(price2));
+            pressEsc(&w);
+        });
+    }
+    // Leaving price 1 unchanged keeps price 2 as it came.
+    edit(QStringLiteral("修改"), QStringLiteral("影片设置"), {"影片", "35", "9.99"}, [&](dlgSet_Dlg& w) {
+        pressEnter(&w);
+        pressEnter(&w);
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("9.99"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[8], QStringLiteral("9.99"));
+}
+
+TEST_F(RecordEditorLists, AWorkstationsWarehouseIsChosenFromTheWarehouses)
+{
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('0345', NULL)"));
+    QStringList shown;
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("POS"), {"01", "前台", "旧名", "01"}, [&](dlgSet_Dlg& w) {
+                  shown = items(w.CboField[0]);
+                  EXPECT_EQ(w.CboField[0]->currentText().left(3), QStringLiteral("01 "));
+                  EXPECT_TRUE(w.txtField[1]->isHidden());
+                  EXPECT_TRUE(w.txtField[2]->isHidden());
+                  EXPECT_EQ(w.CboField[0]->pos(), w.txtField[2]->pos());
+                  EXPECT_EQ(w.txtField[2]->y(), w.txtField[1]->y());   // moved up to row 1
+                  // Enter: code, list, 确定.
+                  pressEnter(&w);
+                  EXPECT_EQ(focusedName(&w), QStringLiteral("CboField0"));
+                  choose(w.CboField[0], QStringLiteral("02 |分仓"));
+                  pressEnter(&w);
+                  EXPECT_EQ(focusedName(&w), QStringLiteral("Cmd0"));
+                  pressF(&w, 2);
+              }),
+              QStringLiteral("OK"));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1], QStringLiteral("02 |分仓"));
+    EXPECT_EQ(shown[2], QStringLiteral("034|"));
+    EXPECT_EQ(QStringList({SetDlgParam[7], SetDlgParam[8], SetDlgParam[9]}), QStringList({"前台", "分仓", "02"}));
+
+    // A warehouse without a name leaves the workstation without one: refused on confirming.
+    Boxes().expect(QStringLiteral("工作端所属部门不能为空。"));
+    edit(QStringLiteral("修改"), QStringLiteral("POS"), {"01", "前台", "总仓", "01"}, [&](dlgSet_Dlg& w) {
+        choose(w.CboField[0], QStringLiteral("034|"));
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("034"));   // cut to three characters
+        pressF(&w, 2);
+        EXPECT_TRUE(w.isVisible());
+        pressEsc(&w);
+    });
+    // A warehouse that is no longer there: fields 2 and 3 keep what came.
+    edit(QStringLiteral("修改"), QStringLiteral("POS"), {"01", "前台", "旧仓", "99"}, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.CboField[0]->currentIndex(), -1);
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(QStringList({SetDlgParam[8], SetDlgParam[9]}), QStringList({"旧仓", "99"}));
+}
+
+TEST_F(RecordEditorLists, ASmallClassesBigClassIsChosenFromTheBigClasses)
+{
+    edit(QStringLiteral("修改"), QStringLiteral("MMCLASS2"), {"0101", "饼干", "旧类"}, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(items(w.CboField[0]), QStringList({"饮料", "食品"}));   // as they were stored
+        EXPECT_EQ(w.CboField[0]->currentText(), QStringLiteral("旧类"));
+        pressEnter(&w);
+        pressEnter(&w);
+        EXPECT_EQ(focusedName(&w), QStringLiteral("CboField0"));
+        pressUp(&w);                                                      // a list's Up goes to field 0
+        EXPECT_EQ(focusedName(&w), QStringLiteral("txtField0"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[8], QStringLiteral("旧类"));
+    edit(QStringLiteral("修改"), QStringLiteral("MMCLASS2"), {"0101", "饼干", "食品"}, [&](dlgSet_Dlg& w) {
+        choose(w.CboField[0], QStringLiteral("饮料"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[8], QStringLiteral("饮料"));
+}
+
+TEST_F(RecordEditorLists, RequiredFieldsOfTheListKinds)
+{
+    struct Case {
+        const char* kind;
+        QStringList values;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"MMCLASS2", {"01", "", ""}, "小类名称不能为空。"},
+        {"MMCLASS2", {"01", "饼干", ""}, "所属大类不能为空。"},
+        {"MMCARDTYPE", {"A2", " "}, "卡片类型名称不能为空。"},
+        {"MMCARDTYPE", {"", "银卡"}, "数据项不能为空。"},
+        {"POS", {"09", "", "", ""}, "工作端所属部门不能为空。"},
+        {"场次设置", {"", "1号厅"}, "数据项不能为空。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Boxes().expect(QString::fromUtf8(c.message));
+        EXPECT_EQ(edit(QStringLiteral("修改"), QString::fromUtf8(c.kind), c.values,
+                       [](dlgSet_Dlg& w) {
+                           pressF(&w, 2);
+                           EXPECT_TRUE(w.isVisible());
+                           pressEsc(&w);
+                       }),
+                  QStringLiteral("CANCEL"));
+    }
+    // Workstation: the hidden name may be empty.
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("POS"), {"09", "", "总仓", "01"},
+                   [](dlgSet_Dlg& w) { pressF(&w, 2); }),
+              QStringLiteral("OK"));
+}
+
+TEST_F(RecordEditorLists, CardTypeFlagsAreCheckBoxesOnTheirHiddenFields)
+{
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("MMCARDTYPE"),
+                   {"A1", "金卡", "100", "50", "Yes", "", "YES", "True", "Yes", "500"},
+                   [&](dlgSet_Dlg& w) {
+                       EXPECT_EQ(w.windowTitle(), QStringLiteral("卡片类型 - 修改"));
+                       EXPECT_TRUE(w.txtField[0]->isReadOnly());   // a used type keeps its code
+                       ASSERT_EQ(w.ChkField.size(), 5u);
+                       // Only exactly "Yes" is set.
+                       std::vector<bool> ticked;
+                       for (QCheckBox* c : w.ChkField)
+                           ticked.push_back(c->isChecked());
+                       EXPECT_EQ(ticked, std::vector<bool>({true, false, false, false, true}));
+                       EXPECT_EQ(w.Cmd[1]->y(), w.Cmd[0]->y());     // the buttons side by side
+                       // Enter: code, name, price, value, the five boxes, 确定.
+                       QStringList path;
+                       for (int i = 0; i < 10; ++i) {
+                           pressEnter(&w);
+                           path << focusedName(&w);
+                       }
+                       EXPECT_EQ(path, QStringList({"txtField1", "txtField2", "txtField3", "ChkField0", "ChkField1",
+                                                    "ChkField2", "ChkField3", "ChkField4", "Cmd0", "txtField0"}));
+                       w.ChkField[1]->setFocus();
+                       pressKey(w.ChkField[1], Qt::Key_Space);
+                       tick(w.ChkField[0]);
+                       pressF(&w, 2);
+                   },
+                   QStringLiteral("Y")),
+              QStringLiteral("OK"));
+    EXPECT_EQ(QStringList({SetDlgParam[10], SetDlgParam[11], SetDlgParam[12], SetDlgParam[13], SetDlgParam[14]}),
+              QStringList({"", "Yes", "", "", "Yes"}));
+    EXPECT_EQ(SetDlgParam[15], QStringLiteral("500"));
+}
+
+TEST_F(RecordEditorLists, ACardsTypeIsChosenByItsCode)
+{
+    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('1', '银卡')"));
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("MMCARD_EDIT"),
+                   {"0001", "A1", "使用", "100", "50", "备注", "Yes", "", "", "", ""},
+                   [&](dlgSet_Dlg& w) {
+                       ASSERT_EQ(w.CboField2.size(), 1u);
+                       EXPECT_EQ(items(w.CboField2[0]), QStringList({"1  |银卡", "A1 |金卡"}));
+                       EXPECT_EQ(w.CboField2[0]->currentText(), QStringLiteral("A1 |金卡"));
+                       EXPECT_TRUE(w.txtField[0]->isReadOnly());
+                       EXPECT_TRUE(w.txtField[2]->isReadOnly());
+                       EXPECT_TRUE(w.ChkField[0]->isChecked());
+                       // Enter from the card number reaches the type list, then the state and 确定.
+                       pressEnter(&w);
+                       EXPECT_EQ(focusedName(&w), QStringLiteral("CboField20"));
+                       w.CboField2[0]->setCurrentIndex(0);
+                       emit w.CboField2[0]->activated(0);
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(SetDlgParam[7], QStringLiteral("1"));
+    EXPECT_EQ(SetDlgParam[6], QStringLiteral("0001"));
+    EXPECT_EQ(SetDlgParam[12], QStringLiteral("Yes"));
+}
+
+TEST_F(RecordEditorLists, TheReportSwitchReturnsTrueOrFalse)
+{
+    struct Case {
+        const char* given;
+        bool ticked;
+        bool click;
+        const char* returned;
+    };
+    for (const Case& c : {Case{"FALSE", false, false, "FALSE"}, Case{"FALSE", false, true, "True"},
+                          Case{"TRUE", true, false, "True"}, Case{"", false, false, "False"},
+                          Case{"TRUE", true, true, "False"}}) {
+        SCOPED_TRACE(std::string(c.given) + (c.click ? " click" : ""));
+        edit(QStringLiteral("修改"), QStringLiteral("报表定义-设置"), {QString::fromUtf8(c.given)}, [&](dlgSet_Dlg& w) {
+            EXPECT_TRUE(w.txtField[0]->isHidden());
+            EXPECT_EQ(w.LblField[0]->text(), QStringLiteral("货币格式化显示："));
+            EXPECT_EQ(w.ChkField[0]->isChecked(), c.ticked);
+            if (c.click)
+                tick(w.ChkField[0]);
+            pressF(&w, 2);
+        });
+        EXPECT_EQ(SetDlgParam[6], QString::fromUtf8(c.returned));
+    }
+}
+
+TEST_F(RecordEditorLists, OperatorsPasswordsAreKeptInTheirStoredForm)
+{
+    // A new operator: the job of the tab, no password typed: the empty password's form.
+    QStringList values(13);
+    values[0] = QStringLiteral("E9");
+    values[1] = QStringLiteral("周九");
+    EXPECT_EQ(edit(QStringLiteral("增加"), QStringLiteral("GY_SYSTEM"), values, [&](dlgSet_Dlg& w) {
+                  EXPECT_EQ(w.windowTitle(), QStringLiteral("系统操作员设置 - 增加"));
+                  EXPECT_EQ(w.CboField[0]->currentText(), QStringLiteral("系统操作员"));
+                  ASSERT_EQ(w.txtPassword.size(), 1u);
+                  EXPECT_TRUE(w.txtField[12]->isHidden());
+                  EXPECT_EQ(w.txtPassword[0]->text(), QString());
+                  pressF(&w, 2);
+              }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(SetDlgParam[14], QStringLiteral("系统操作员"));
+    EXPECT_EQ(SetDlgParam[18], EmptyPasswordMark);
+
+    // A typed password goes back hashed, without its surrounding blanks, and never stands in
+    // the field in the clear.
+    const QString stored = MakeStoredPassword(QStringLiteral("old"));
+    values[12] = stored;
+    edit(QStringLiteral("修改"), QStringLiteral("GY_SYSTEM"), values, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.txtPassword[0]->text(), QString());   // the stored form is not shown
+        QStringList path;
+        for (int i = 0; i < 12; ++i) {
+            pressEnter(&w);
+            path << focusedName(&w);
+        }
+        // The job list, the discount, the state and the note, then the password box.
+        EXPECT_EQ(path.mid(6), QStringList({"txtField7", "CboField0", "txtField9", "txtField10", "txtField11", "txtPassword0"}));
+        typeText(w.txtPassword[0], QStringLiteral(" abc "));
+        EXPECT_EQ(w.txtField[12]->text(), stored);
+        pressEnter(&w);
+        EXPECT_EQ(focused(&w), w.Cmd[0]);
+        pressF(&w, 2);
+    });
+    EXPECT_NE(SetDlgParam[18], stored);
+    EXPECT_TRUE(PasswordMatches(QStringLiteral("abc"), SetDlgParam[18]));
+
+    // Untouched, the stored form goes back as it came, the empty password's too.
+    for (const QString& given : {stored, EmptyPasswordMark}) {
+        values[12] = given;
+        edit(QStringLiteral("修改"), QStringLiteral("GY_SYSTEM"), values, [](dlgSet_Dlg& w) { pressF(&w, 2); });
+        EXPECT_EQ(SetDlgParam[18], given);
+    }
+}
+
+TEST_F(RecordEditorLists, StaffJobsComeFromTheirTab)
+{
+    QStringList values(12);
+    values[0] = QStringLiteral("E8");
+    values[1] = QStringLiteral("吴八");
+    edit(QStringLiteral("增加"), QStringLiteral("GY_QT"), values, [](dlgSet_Dlg& w) {
+        EXPECT_TRUE(w.txtPassword.empty());
+        EXPECT_EQ(w.LblField[2]->text(), QStringLiteral("别名："));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[15], QStringLiteral("其他人员"));
+    // A job that is neither stays as it is; viewing locks everything.
+    values[9] = QStringLiteral("技师");
+    edit(QStringLiteral("浏览"), QStringLiteral("MMEMPLOYEE"), values, [](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.CboField[0]->currentText(), QString());
+        EXPECT_EQ(w.txtField[9]->text(), QStringLiteral("技师"));
+        for (QLineEdit* box : w.txtField)
+            EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
+        EXPECT_FALSE(w.Cmd[0]->isVisible());
+        pressEsc(&w);
+    });
+}
+
+TEST_F(RecordEditorLists, OtherWindowsOpenTheEditorByName)
+{
+    registerMasterDataWindows();
+    Modals().expect<dlgSet_Dlg>([](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("大类设置 - 修改"));
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("食品"));
+        w.txtField[1]->setText(QStringLiteral("糕点"));
+        pressF(&w, 2);
+    });
+    const OpenResult r = OpenModalWindow(QStringLiteral("dlgSet_Dlg"),
+                                         {{"Mode", "修改"}, {"Kind", "MMCLASS1"}, {"UsedFlag", ""},
+                                          {"Value0", "01"}, {"Value1", "食品"}},
+                                         QStringLiteral("Kind"), nullptr);
+    EXPECT_EQ(r.outcome, OpenOutcome::Shown);
+    EXPECT_EQ(ReadParam(QStringLiteral("dlgSet_Dlg"), QStringLiteral("Kind")), QStringLiteral("OK"));
+    EXPECT_EQ(ReadParam(QStringLiteral("dlgSet_Dlg"), QStringLiteral("Value1")), QStringLiteral("糕点"));
+    EXPECT_EQ(SetDlgParam[7], QStringLiteral("糕点"));
+
+    // A kind without a layout is refused unseen.
+    Boxes().expect(QStringLiteral("\r\n控件数组元素“-1”不存在"));
+    EXPECT_EQ(OpenModalWindow(QStringLiteral("dlgSet_Dlg"), {{"Mode", "修改"}, {"Kind", "没有"}},
+                              QStringLiteral("Kind"), nullptr)
+                  .outcome,
+              OpenOutcome::Refused);
+}
+
+} // namespace
