@@ -4,6 +4,8 @@
 #include "core/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "core/lunar.h"
+#include "core/optiontext.h"
 #include "core/password.h"
 #include "masterdata/editorrules.h"
 #include "platform/db/recordset.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <algorithm>
 #include <stdexcept>
 
@@ -157,7 +160,7 @@ void dlgSet_Dlg::load()
         if (layout->ButtonFrame)
             FrameButton->move(Twips(layout->ButtonFrame->x()), Twips(layout->ButtonFrame->y()));
         if (layout->ButtonsSideBySide) {
-            Cmd[1]->move(Cmd[0]->x() + Cmd[0]->width() + Twips(300), 0);
+            Cmd[1]->move(Cmd[0]->x() + Cmd[0]->width() + Twips(layout->ButtonGap), 0);
             FrameButton->resize(Cmd[1]->x() + Cmd[1]->width() + Twips(30), Cmd[1]->height() + Twips(30));
         }
         // 6. Caption.
@@ -358,9 +361,13 @@ void dlgSet_Dlg::CboField_Click(int k)
     if (kind_ == u"MMCLASS2") {
         WriteField(2, text);
     } else if (isClientKind(kind_)) {
-        if (k <= 1)
+        if (k <= 1) {
             WriteField(bound, text);
-        // The member level belongs to the client layouts.
+        } else if (k == 2) {
+            // The member level: its name into the field, its one-character code aside.
+            WriteField(bound, text.mid(2).trimmed());
+            WriteField(levelNoIndex_, text.left(1).trimmed());
+        }
     } else if (kind_ == u"修改卡状态") {
         const CardStateChange change = CheckCardStateChange(FieldText(0), text);
         if (!change.Message.isEmpty()) {
@@ -434,6 +441,152 @@ void dlgSet_Dlg::LayoutKind()
         LayoutShowing();
     else if (kind_ == u"MMEMPLOYEE" || kind_ == u"GY_SYSTEM" || kind_ == u"GY_QT")
         LayoutStaff();
+    else if (isClientKind(kind_))
+        LayoutClient();
+}
+
+const QStringList& dlgSet_Dlg::EyeDataKeys()
+{
+    static const QStringList keys = {
+        "近左-球镜", "近右-球镜", "远左-球镜", "远右-球镜", "近左-柱镜", "远右-柱镜", "远左-柱镜",
+        "近右-柱镜", "近左-光轴", "远右-光轴", "远左-光轴", "近右-光轴", "近左-棱镜", "远右-棱镜",
+        "远左-棱镜", "近右-棱镜", "近左-基底", "远右-基底", "远左-基底", "近右-基底", "近左-视力",
+        "远右-视力", "远左-视力", "近右-视力", "近左-瞳距", "远右-瞳距", "远左-瞳距", "近右-瞳距",
+        "下光",      "高低位",    "原光",      "足光",      "验光师"};
+    return keys;
+}
+
+void dlgSet_Dlg::LayoutClient()
+{
+    const bool member = kind_ != u"MMCLIENT";
+    const int number = member ? 2 : 0;
+    if (mode_ == u"浏览")
+        VbForm::SetLocked(txtField[std::size_t(number)], true);
+    birthDateIndex_ = member ? 9 : 8;
+    lunarDateIndex_ = member ? 19 : 18;
+    levelNoIndex_ = member ? 18 : -1;
+    eyeDataIndex_ = member ? 20 : 19;
+
+    // Client type and sex are chosen from lists that show the stored text.
+    const int typeField = member ? 7 : 6;
+    auto list = [this](int field, double width, int next, const QStringList& items) {
+        QComboBox* combo = AddCombo(false, field, width, next);
+        combo->addItems(items);
+        const QString text = FieldText(field);
+        combo->setCurrentIndex(combo->findText(text));
+        combo->setCurrentText(text);
+        return combo;
+    };
+    list(typeField, 10, 101, {QStringLiteral("个人"), QStringLiteral("单位")});
+    list(typeField + 1, 6, typeField + 2, {QStringLiteral("女"), QStringLiteral("男")});
+    if (member) {
+        QComboBox* levels = AddCombo(false, 10, 14, 11);
+        const QString code = FieldText(levelNoIndex_);
+        int selected = -1;
+        for (const QStringList& row : readRows(QStringLiteral("SELECT FLevel, FLevelName FROM MMVipLevel ORDER BY rowid"), 2)) {
+            const QString levelCode = FixedWidth(row[0], 1);
+            levels->addItem(levelCode + u'|' + row[1]);
+            if (selected < 0 && levelCode == code) {
+                selected = levels->count() - 1;
+                levels->setCurrentIndex(selected);
+                CboField_Click(2);
+            }
+        }
+        if (selected < 0)
+            levels->setCurrentIndex(-1);
+    } else {
+        // Credit allowed: a check box over field 15.
+        txtField[15]->setText(SetDlgParam[21] == u"Yes" ? QStringLiteral("Yes") : QString());
+        QCheckBox* credit = AddCheck(15, 16);
+        credit->setChecked(txtField[15]->text().toUpper() == u"YES");
+    }
+
+    // The pages: the fields on the first, the eye data on the second.
+    tbsOptions = new QTabBar(this);
+    tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
+    tbsOptions->addTab(QStringLiteral("基本资料"));
+    tbsOptions->addTab(QStringLiteral("眼睛资料"));
+    const int margin = 105;
+    const int stripTop = 90;
+    tbsOptions->setGeometry(Twips(margin), Twips(stripTop), width() - 2 * Twips(margin), tbsOptions->sizeHint().height());
+    const int stripHeight = std::max(0, FrameButton->y() - Twips(100) - Twips(stripTop));
+    for (const char* tag : {"基本资料", "眼睛资料"}) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("PicOptions%1").arg(PicOptions.size()));
+        page->setGeometry(Twips(margin + 50), Twips(stripTop + 300), tbsOptions->width() - Twips(100),
+                          std::max(0, stripHeight - Twips(400)));
+        VbForm::SetTag(page, QString::fromUtf8(tag));
+        PicOptions.push_back(page);
+    }
+    std::vector<QWidget*> onFirstPage;
+    for (QLabel* l : LblField)
+        onFirstPage.push_back(l);
+    for (QLineEdit* t : txtField)
+        onFirstPage.push_back(t);
+    for (QComboBox* c : CboField)
+        onFirstPage.push_back(c);
+    for (QCheckBox* c : ChkField)
+        onFirstPage.push_back(c);
+    for (QWidget* w : onFirstPage) {
+        const bool shown = !w->isHidden();
+        const QPoint at = w->pos();
+        w->setParent(PicOptions[0]);
+        w->move(at);
+        w->setVisible(shown);
+    }
+
+    // The eye-data boxes: seven columns of four rows, then the single values.
+    QWidget* eyes = PicOptions[1];
+    const char* columns[] = {"球镜", "柱镜", "光轴", "棱镜", "基底", "视力", "瞳距"};
+    const char* rows[] = {"近用   左", "右", "远用   左", "右"};
+    auto label = [eyes](const char* text, int left, int top) {
+        auto* l = new QLabel(QString::fromUtf8(text), eyes);
+        l->adjustSize();
+        l->move(Twips(left), Twips(top));
+    };
+    for (int c = 0; c < 7; ++c)
+        label(columns[c], 1125 + c * 885, 195);
+    for (int r = 0; r < 4; ++r)
+        label(rows[r], 135, 480 + r * 285 + 45);
+    label("下光", 135, 1665);
+    label("高低位", 2010, 1665);
+    label("原光", 3780, 1665);
+    label("足光", 5550, 1665);
+    label("验光师：", 225, 2145);
+    const QString eyeText = FieldText(eyeDataIndex_);
+    const QStringList& keys = EyeDataKeys();
+    for (int k = 0; k < 33; ++k) {
+        auto* box = new QLineEdit(eyes);
+        box->setObjectName(QStringLiteral("txtF%1").arg(k));
+        if (k < 28)
+            box->setGeometry(Twips(1125 + (k / 4) * 885), Twips(480 + (k % 4) * 285), Twips(900), Twips(300));
+        else if (k < 32)
+            box->setGeometry(Twips(1125 + (k - 28) * 1770), Twips(1620), Twips(900), Twips(300));
+        else
+            box->setGeometry(Twips(1125), Twips(2100), Twips(1785), Twips(300));
+        SetMaxLength(box, k < 28 && k % 4 == 2 ? 255 : 0);
+        box->setText(GetParamValue(eyeText, keys[k], QString(), G().DefaultListSep));
+        txtF.push_back(box);
+        form_.setMember(QStringLiteral("txtF"), k, box);
+        form_.setLinks(box, k < 32 ? 600 + k + 1 : -1, k > 0 ? 600 + k - 1 : -1);
+        InstallKeyFilter(box);
+        InstallFocusColors(box);
+        connect(box, &QLineEdit::textChanged, box, [box] { VbForm::SetDataChanged(box, true); });
+    }
+    connect(tbsOptions, &QTabBar::currentChanged, this, [this](int tab) { ShowPage(tab); });
+    ShowPage(0);
+}
+
+void dlgSet_Dlg::ShowPage(int tab)
+{
+    for (QWidget* page : PicOptions)
+        page->hide();
+    for (QWidget* page : PicOptions) {
+        if (VbForm::Tag(page) == tbsOptions->tabText(tab)) {
+            page->show();
+            break;
+        }
+    }
 }
 
 void dlgSet_Dlg::LayoutPos()
@@ -697,6 +850,34 @@ bool dlgSet_Dlg::CheckField(int index)
         txtField[2]->setText(prices.Price2);
         return true;
     }
+    if (isClientKind(kind_) && index == birthDateIndex_) {
+        QLineEdit* box = txtField[std::size_t(index)];
+        const QString text = box->text();
+        QString message;
+        if (vb::IsDate(vb::Variant(text))) {
+            const QDate date = vb::CDate(vb::Variant(text)).date();
+            if (date < QDate(1753, 1, 1) || date > QDate(9999, 12, 31))
+                message = QStringLiteral("输入出生日期超出范围。");
+            else
+                box->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+        } else {
+            message = QStringLiteral("输入出生日期无效。");
+        }
+        if (!message.isEmpty()) {
+            MsgBox(message, vbInformation, G().AppTitle);
+            box->clear();
+        }
+        // The lunar birthday follows: lunar month × 100 + lunar day.
+        QString lunar;
+        if (!box->text().isEmpty()) {
+            const QString code = SolarToLunarCode(box->text());
+            lunar = code.trimmed().isEmpty()
+                        ? QStringLiteral("0")
+                        : QString::number(int(vb::Val(code.left(2))) * 100 + int(vb::Val(code.mid(3, 2))));
+        }
+        WriteField(lunarDateIndex_, lunar);
+        return message.isEmpty();
+    }
     if (kind_ == u"场次设置" && index == 0) {
         const std::optional<QString> time = NormaliseShowingTime(txtField[0]->text(), QDate::currentDate());
         if (time) {
@@ -742,6 +923,16 @@ void dlgSet_Dlg::Confirm()
     if (!CheckRequiredFields()) {
         FocusEditorField(0);
         return;
+    }
+    // The eye data goes back packed into its text, box by box under its key.
+    if (eyeDataIndex_ >= 0 && !txtF.empty()) {
+        QString text = FieldText(eyeDataIndex_);
+        for (std::size_t k = 0; k < txtF.size(); ++k) {
+            if (txtF[k]->text() == u"<无效>" && !txtF[k]->isEnabled())
+                continue;
+            text = SetParamValue(text, EyeDataKeys()[int(k)], txtF[k]->text(), G().DefaultListSep);
+        }
+        WriteField(eyeDataIndex_, text);
     }
     // A password the operator typed goes back in its stored form; an untouched box leaves
     // the stored form in its field as it came.

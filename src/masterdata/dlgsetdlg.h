@@ -24,6 +24,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabBar;
 
 // The editor's parameter record. By name (the window registry): Mode (1), Kind (2), Top (3),
 // Left (4), UsedFlag (5) and Value0 .. Value34 (6 .. 40, Value k for field k).
@@ -190,6 +191,19 @@ public:
     std::vector<QComboBox*> CboField2;   // drop-down lists
     std::vector<QCheckBox*> ChkField;
     std::vector<QLineEdit*> txtPassword;
+    std::vector<QLineEdit*> txtF;        // the 33 eye-data boxes of the client kinds
+    QTabBar* tbsOptions = nullptr;       // the client kinds' pages 基本资料 and 眼睛资料
+    std::vector<QWidget*> PicOptions;
+
+    // The client kinds' fields of the birth date, the lunar birthday, the member level's code
+    // and the eye-data text; −1 in other kinds.
+    int BirthDateIndex() const { return birthDateIndex_; }
+    int LunarDateIndex() const { return lunarDateIndex_; }
+    int LevelNoIndex() const { return levelNoIndex_; }
+    int EyeDataIndex() const { return eyeDataIndex_; }
+    // The key under which eye-data box k is stored in the eye-data text (stored data: the
+    // keys stand exactly as they always have).
+    static const QStringList& EyeDataKeys();
     std::vector<QPushButton*> Cmd;       // 0 确定/增加, 1 取消/关闭, 2 查询[F3] (never shown)
     QFrame* FrameButton = nullptr;
 
@@ -228,6 +242,8 @@ private:
     void LayoutFilm();
     void LayoutShowing();
     void LayoutStaff();
+    void LayoutClient();
+    void ShowPage(int tab);
 
     VbForm form_{this};
     QString kind_;
@@ -236,6 +252,10 @@ private:
     std::vector<bool> passwordTyped_;   // per txtPassword: the operator changed it
     bool loading_ = false;
     bool keepCode_ = false;
+    int birthDateIndex_ = -1;
+    int lunarDateIndex_ = -1;
+    int levelNoIndex_ = -1;
+    int eyeDataIndex_ = -1;
 };
 
 // Registers dlgSet_Dlg with the window registry (record SetDlgParam by element name).

@@ -205,6 +205,7 @@ std::map<QString, EditorLayout> buildLayouts()
         staff.RowGap = 250;
         staff.ColumnOffset = 4700;
         staff.ButtonsSideBySide = true;
+        staff.ButtonGap = 500;
         EditorField hired = field("聘用日期：", 10, 11);
         hired.TypeCode = QStringLiteral("7");
         EditorField born = field("出生日期：", 10, 11);
@@ -236,6 +237,86 @@ std::map<QString, EditorLayout> buildLayouts()
             staff.Fields.push_back(password);
         }
         m[QString::fromLatin1(kind)] = staff;
+    }
+
+    // Clients and members: two pages, the fields and the eye data.
+    auto typed = [](EditorField f, const char* type) {
+        f.TypeCode = QString::fromLatin1(type);
+        return f;
+    };
+    auto locked = [](EditorField f) {
+        f.AlwaysLocked = true;
+        return f;
+    };
+    auto next = [](EditorField f, int code) {
+        f.Next = code;
+        return f;
+    };
+    auto under = [](EditorField f) {   // a list or check box stands over it
+        f.Hidden = true;
+        return f;
+    };
+    auto unseen = [](EditorField f) {
+        f.Hidden = true;
+        f.LabelHidden = true;
+        return f;
+    };
+    EditorLayout client;
+    client.Caption = QStringLiteral("客户资料设置");
+    client.WindowSize = QSize(8200, 5800);
+    client.ButtonFrame = QPoint(4400, 4900);
+    client.RowsPerColumn = 9;
+    client.RowGap = 150;
+    client.ButtonsSideBySide = true;
+    client.ButtonGap = 500;
+    client.Fields = {field("编号：", 10, 11, true),
+                     field("名称：", 20, 20),
+                     field("电话：", 20, 15),
+                     field("手机：", 20, 15),
+                     field("传真：", 20, 15),
+                     next(field("联系人：", 15, 15), 100),
+                     under(field("客户类型：", 6, 6)),
+                     under(field("性别：", 2, 2)),
+                     typed(field("出生日期：", 10, 10), "7"),
+                     locked(field("用户级别：", 10, 10)),
+                     typed(field("开户日期：", 10, 10), "7"),
+                     field("地址：", 50, 25),
+                     field("概况：", 50, 25),
+                     locked(typed(field("消费次数：", 0, 10), "3")),
+                     next(locked(typed(field("消费金额：", 0, 15), "6")), 300),
+                     under(field("允许挂帐：", 0, 5)),
+                     field("备注：", 50, 25),
+                     field("身份证：", 20, 20),
+                     unseen(field("阴历日期：", 0, 8)),
+                     unseen(field("其他资料：", 0, 8))};
+    m[QStringLiteral("MMCLIENT")] = client;
+
+    for (const char* kind : {"MMVIP", "生日提醒查询"}) {
+        EditorLayout member = client;
+        member.Caption = QStringLiteral("会员管理");
+        const bool birthday = QString::fromUtf8(kind) == u"生日提醒查询";
+        member.Fields = {locked(field("会员卡号：", 10, 9)),
+                         field("会员名称：", 20, 20),
+                         field("会员编号：", 10, 10, true),
+                         field("电话：", 20, 15),
+                         field("手机：", 20, 15),
+                         field("传真：", 20, 15),
+                         next(field("联系人：", 15, 15), 100),
+                         under(field("客户类型：", 6, 6)),
+                         under(field("性别：", 2, 2)),
+                         next(typed(field("出生日期：", 10, 11), "7"), 102),
+                         under(field("会员等级：", 10, 14)),
+                         typed(field(birthday ? "生日日期：" : "开户日期：", 10, 10), "7"),
+                         field("地址：", 50, 25),
+                         field("概况：", 50, 25),
+                         locked(typed(field("消费次数：", 0, 10), "3")),
+                         locked(typed(field("消费金额：", 0, 15), "6")),
+                         next(field("备注：", 50, 25), 200),
+                         field("身份证：", 20, 20),
+                         unseen(field("会员等级编号：", 10, 8)),
+                         unseen(field("阴历日期：", 0, 8)),
+                         unseen(field("其他资料：", 0, 8))};
+        m[QString::fromUtf8(kind)] = member;
     }
     return m;
 }

@@ -33,6 +33,7 @@ struct EditorLayout {
     int RowGap = 200;
     int ColumnOffset = 3700;
     bool ButtonsSideBySide = false;      // 取消 beside 确定 instead of below it
+    int ButtonGap = 300;                 // twips between them when side by side
     std::vector<EditorField> Fields;     // FieldCount = Fields.size()
 };
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 
 using namespace testing_support;
 
@@ -445,6 +446,132 @@ TEST_F(RecordEditorLists, StaffJobsComeFromTheirTab)
         EXPECT_FALSE(w.Cmd[0]->isVisible());
         pressEsc(&w);
     });
+}
+
+TEST_F(RecordEditorLists, EyeDataTravelsPackedUnderItsKeys)
+{
+    const QString sep = G().DefaultListSep;
+    const QStringList& keys = dlgSet_Dlg::EyeDataKeys();
+    auto member = [](const QString& eyeData) {
+        QStringList values(21);
+        values[0] = QStringLiteral("0001");
+        values[1] = QStringLiteral("张三");
+        values[2] = QStringLiteral("C001");
+        values[20] = eyeData;
+        return values;
+    };
+    // Empty: all 33 keys in box order, each with an empty value.
+    QStringList empty;
+    for (const QString& key : keys)
+        empty << key + u'=';
+    edit(QStringLiteral("修改"), QStringLiteral("MMVIP"), member(QString()), [](dlgSet_Dlg& w) {
+        ASSERT_EQ(w.txtF.size(), 33u);
+        EXPECT_EQ(w.EyeDataIndex(), 20);
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[26], empty.join(sep));
+
+    // Partial: what is there keeps its place, an unknown item stays, the missing keys follow;
+    // the near block's right row stores its cylinder under the key it always had.
+    const QString partial = QStringLiteral("近左-球镜=1.5") + sep + QStringLiteral("其他=x");
+    edit(QStringLiteral("修改"), QStringLiteral("MMVIP"), member(partial), [](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.txtF[0]->text(), QStringLiteral("1.5"));
+        w.tbsOptions->setCurrentIndex(1);
+        EXPECT_TRUE(w.PicOptions[1]->isVisible());
+        EXPECT_FALSE(w.PicOptions[0]->isVisible());
+        w.txtF[5]->setFocus();
+        typeText(w.txtF[5], QStringLiteral("0.25"));
+        pressEnter(&w);
+        EXPECT_EQ(focused(&w), w.txtF[6]);
+        pressF(&w, 2);
+    });
+    const QStringList items = SetDlgParam[26].split(sep);
+    ASSERT_EQ(items.size(), 34);
+    EXPECT_EQ(items.mid(0, 3), QStringList({"近左-球镜=1.5", "其他=x", "近右-球镜="}));
+    EXPECT_TRUE(items.contains(QStringLiteral("远右-柱镜=0.25")));
+
+    // Swapped keys read back into their own boxes.
+    const QString swapped = QStringLiteral("近右-柱镜=B") + sep + QStringLiteral("远右-柱镜=A");
+    edit(QStringLiteral("修改"), QStringLiteral("MMVIP"), member(swapped), [](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.txtF[5]->text(), QStringLiteral("A"));
+        EXPECT_EQ(w.txtF[7]->text(), QStringLiteral("B"));
+        pressEsc(&w);
+    });
+}
+
+TEST_F(RecordEditorLists, BirthDatesAreCheckedAndGiveTheLunarBirthday)
+{
+    const std::vector<std::tuple<const char*, const char*, const char*, const char*>> cases = {
+        {"2000-2-5", "2000-02-05", "101", ""},             // the lunar new year
+        {"2020-10-1", "2020-10-01", "815", ""},            // mid-autumn
+        {"2015-02-19", "2015-02-19", "101", ""},
+        {"1752-12-31", "", "", "输入出生日期超出范围。"},
+        {"abc", "", "", "输入出生日期无效。"},
+    };
+    for (const auto& [typed, shown, lunar, message] : cases) {
+        SCOPED_TRACE(typed);
+        QStringList values(20);
+        values[0] = QStringLiteral("C009");
+        values[1] = QStringLiteral("赵九");
+        values[18] = QStringLiteral("1234");
+        if (*message)
+            Boxes().expect(QString::fromUtf8(message));
+        edit(QStringLiteral("修改"), QStringLiteral("MMCLIENT"), values, [&](dlgSet_Dlg& w) {
+            EXPECT_EQ(w.BirthDateIndex(), 8);
+            w.txtField[8]->setFocus();
+            w.txtField[8]->setText(QString::fromUtf8(typed));   // pasted: the box takes no letters typed
+            pressEnter(&w);
+            EXPECT_EQ(w.txtField[8]->text(), QString::fromUtf8(shown));
+            EXPECT_EQ(w.txtField[18]->text(), QString::fromUtf8(lunar));
+            if (*message) {
+                EXPECT_EQ(focused(&w), w.txtField[8]);   // the focus stays
+                // Once changed, the date cannot be left empty.
+                Boxes().expect(QStringLiteral("输入出生日期无效。"));
+                pressEnter(&w);
+                EXPECT_EQ(focused(&w), w.txtField[8]);
+            }
+            pressEsc(&w);
+        });
+    }
+}
+
+TEST_F(RecordEditorLists, MemberLevelsAndTheCreditBox)
+{
+    // The account set's levels: 1 普通会员, 2 银卡会员, 3 金卡会员.
+    QStringList values(21);
+    values[0] = QStringLiteral("0001");
+    values[1] = QStringLiteral("张三");
+    values[10] = QStringLiteral("银卡会员");
+    values[18] = QStringLiteral("2");
+    edit(QStringLiteral("修改"), QStringLiteral("MMVIP"), values, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(items(w.CboField[2]), QStringList({"1|普通会员", "2|银卡会员", "3|金卡会员"}));
+        EXPECT_EQ(w.CboField[2]->currentText(), QStringLiteral("2|银卡会员"));
+        choose(w.CboField[2], QStringLiteral("1|普通会员"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[16], QStringLiteral("普通会员"));
+    EXPECT_EQ(SetDlgParam[24], QStringLiteral("1"));
+    // A code that no level has: nothing chosen, name and code kept.
+    values[10] = QStringLiteral("旧级");
+    values[18] = QStringLiteral("9");
+    edit(QStringLiteral("修改"), QStringLiteral("MMVIP"), values, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.CboField[2]->currentIndex(), -1);
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(QStringList({SetDlgParam[16], SetDlgParam[24]}), QStringList({"旧级", "9"}));
+
+    // Credit: only exactly "Yes" ticks the box.
+    for (const char* given : {"Yes", "yes"}) {
+        QStringList client(20);
+        client[0] = QStringLiteral("C001");
+        client[1] = QStringLiteral("张三");
+        client[15] = QString::fromUtf8(given);
+        edit(QStringLiteral("修改"), QStringLiteral("MMCLIENT"), client, [&](dlgSet_Dlg& w) {
+            EXPECT_EQ(w.ChkField[0]->isChecked(), QString::fromUtf8(given) == u"Yes");
+            pressF(&w, 2);
+        });
+        EXPECT_EQ(SetDlgParam[21], QString::fromUtf8(given) == u"Yes" ? QStringLiteral("Yes") : QString());
+    }
 }
 
 TEST_F(RecordEditorLists, OtherWindowsOpenTheEditorByName)
