@@ -443,6 +443,83 @@ void dlgSet_Dlg::LayoutKind()
         LayoutStaff();
     else if (isClientKind(kind_))
         LayoutClient();
+    else if (kind_.startsWith(QStringLiteral("品项积分详细设置")) || kind_.startsWith(QStringLiteral("品项折扣详细设置")))
+        LayoutLoyalty();
+    else if (kind_ == u"售票单-单价公式")
+        LayoutFormulaBox(0, 28);
+}
+
+// A formula box three rows high, with the names a formula may refer to below it.
+void dlgSet_Dlg::LayoutFormulaBox(int field, double width)
+{
+    QLineEdit* box = txtField[std::size_t(field)];
+    box->resize(Twips(static_cast<int>(width * WidthUnit + 0.5)), 3 * Twips(kTextHeight));
+    LabH = new QLabel(QStringLiteral("可引用字段："), box->parentWidget());
+    LabH->adjustSize();
+    LabH->move(LblField[std::size_t(field)]->x(), box->y() + box->height() + Twips(100));
+    CboH = new QComboBox(box->parentWidget());
+    CboH->setObjectName(QStringLiteral("CboH"));
+    VbForm::SetTag(CboH, QString::number(field));
+    CboH->addItems({QStringLiteral("本次积分"), QStringLiteral("当前积分"), QStringLiteral("累计积分"),
+                    QStringLiteral("消费次数"), QStringLiteral("消费金额"), QStringLiteral("未折扣金额"),
+                    QStringLiteral("应收金额"), QStringLiteral("成本金额"), QStringLiteral("会员卡号"),
+                    QStringLiteral("卡类型"), QStringLiteral("累计储值金额"), QStringLiteral("卡储值标志"),
+                    QStringLiteral("卡积分标志"), QStringLiteral("卡折扣标志"), QStringLiteral("卡计次标志"),
+                    QStringLiteral("卡消费储值标志")});
+    CboH->move(box->x(), LabH->y() - Twips(50));
+    LabH->setVisible(!box->isHidden());
+    CboH->setVisible(!box->isHidden());
+}
+
+// The state list over a field: 启用 or 禁用, the first when the field is empty.
+QComboBox* dlgSet_Dlg::AddStateList(int field, int next)
+{
+    QLineEdit* box = txtField[std::size_t(field)];
+    QComboBox* states = AddCombo(false, field, 10, next);
+    states->resize(box->width(), states->height());
+    states->addItems({QStringLiteral("启用"), QStringLiteral("禁用")});
+    states->setCurrentIndex(states->findText(box->text()));
+    states->setCurrentText(box->text());
+    if (states->currentText().isEmpty()) {
+        states->setCurrentIndex(0);
+        CboField_Click(int(CboField.size()) - 1);
+    }
+    return states;
+}
+
+void dlgSet_Dlg::LayoutLoyalty()
+{
+    const bool batch = kind_.contains(u'-');
+    if (batch) {
+        if (kind_.endsWith(QStringLiteral("批量修改状态")))
+            AddStateList(0, 200);
+        else if (kind_.endsWith(QStringLiteral("批量修改最低折扣率")))
+            AddLabelAfter(txtField[0], QStringLiteral("％"));
+        else
+            LayoutFormulaBox(0, 24);
+        return;
+    }
+    const bool discount = kind_ == u"品项折扣详细设置";
+    // Fields 0 to 4 start right after their labels.
+    for (int i = 0; i <= 4; ++i) {
+        QLabel* label = LblField[std::size_t(i)];
+        txtField[std::size_t(i)]->move(label->x() + label->width(), txtField[std::size_t(i)]->y());
+    }
+    AddStateList(3, 101);
+    // The list behind the state list's next code stays hidden and leads back to field 0.
+    QComboBox* unused = AddCombo(false, 4, 10, 0);
+    unused->hide();
+    txtField[4]->setText(QStringLiteral("单品级"));
+    // The formula in field 4's row, its reference list under it, the lowest discount below.
+    txtField[5]->move(txtField[5]->x(), txtField[4]->y());
+    LblField[5]->move(LblField[5]->x(), LblField[4]->y());
+    LayoutFormulaBox(5, 24);
+    if (discount) {
+        const int down = Twips(kTextHeight) + Twips(300);
+        txtField[6]->move(txtField[6]->x(), txtField[6]->y() + down);
+        LblField[6]->move(LblField[6]->x(), LblField[6]->y() + down);
+        AddLabelAfter(txtField[6], QStringLiteral("％"));
+    }
 }
 
 const QStringList& dlgSet_Dlg::EyeDataKeys()

@@ -194,6 +194,8 @@ public:
     std::vector<QLineEdit*> txtF;        // the 33 eye-data boxes of the client kinds
     QTabBar* tbsOptions = nullptr;       // the client kinds' pages 基本资料 and 眼睛资料
     std::vector<QWidget*> PicOptions;
+    QLabel* LabH = nullptr;              // "可引用字段：" and the names a formula may use
+    QComboBox* CboH = nullptr;
 
     // The client kinds' fields of the birth date, the lunar birthday, the member level's code
     // and the eye-data text; −1 in other kinds.
@@ -243,6 +245,9 @@ private:
     void LayoutShowing();
     void LayoutStaff();
     void LayoutClient();
+    void LayoutLoyalty();
+    void LayoutFormulaBox(int field, double width);
+    QComboBox* AddStateList(int field, int next);
     void ShowPage(int tab);
 
     VbForm form_{this};

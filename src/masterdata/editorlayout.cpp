@@ -318,6 +318,57 @@ std::map<QString, EditorLayout> buildLayouts()
                          unseen(field("其他资料：", 0, 8))};
         m[QString::fromUtf8(kind)] = member;
     }
+
+    // The ticket window's price formula.
+    EditorLayout formula;
+    formula.Caption = QStringLiteral("售票单-单价公式");
+    formula.WindowSize = QSize(6000, 2220);
+    formula.ButtonFrame = QPoint(4400, 150);
+    formula.Fields = {field("单价公式：", 255, 28)};
+    m[QStringLiteral("售票单-单价公式")] = formula;
+
+    // Per-item points and discount settings, and their batch changes.
+    for (const char* kind : {"品项积分详细设置", "品项折扣详细设置"}) {
+        const bool discount = QString::fromUtf8(kind) == u"品项折扣详细设置";
+        EditorLayout item;
+        item.Caption = QString::fromUtf8(kind);
+        item.WindowSize = QSize(7600, 3800);
+        item.ButtonFrame = QPoint(3700, 2800);
+        item.RowsPerColumn = discount ? 4 : 2;
+        item.RowGap = 300;
+        item.ColumnOffset = 3400;
+        item.ButtonsSideBySide = true;
+        item.ButtonGap = 500;
+        item.Fields = {locked(field("编号：  ", 8, 9)), locked(field("名称：  ", 20, 20)),
+                       next(locked(field("单位：  ", 10, 10)), 100), under(field("状态：  ", 10, 10)),
+                       unseen(field("启用标准：  ", 10, 15)),
+                       field(discount ? "折扣公式：" : "积分公式：", 255, 24)};
+        if (!discount)
+            item.Fields[5] = unseen(item.Fields[5]);
+        if (discount) {
+            EditorField lowest = next(typed(field("折扣最低：", 8, 10), "-3"), 200);
+            lowest.RightAligned = true;
+            item.Fields.push_back(lowest);
+        }
+        m[item.Caption] = item;
+
+        EditorLayout state;
+        state.Caption = item.Caption;
+        state.Fields = {under(field("启用标志：", 10, 10))};
+        m[item.Caption + QStringLiteral("-批量修改状态")] = state;
+    }
+    EditorLayout lowest;
+    lowest.Caption = QStringLiteral("品项折扣详细设置");
+    EditorField lowestField = next(typed(field("折扣最低：", 8, 10), "-3"), 200);
+    lowestField.RightAligned = true;
+    lowest.Fields = {lowestField};
+    m[QStringLiteral("品项折扣详细设置-批量修改最低折扣率")] = lowest;
+    EditorLayout batchFormula;
+    batchFormula.Caption = QStringLiteral("品项折扣详细设置");
+    batchFormula.WindowSize = QSize(5600, 2220);
+    batchFormula.ButtonFrame = QPoint(4000, 150);
+    batchFormula.Fields = {field("折扣公式：", 255, 24)};
+    m[QStringLiteral("品项折扣详细设置-批量修改折扣公式")] = batchFormula;
     return m;
 }
 

@@ -574,6 +574,59 @@ TEST_F(RecordEditorLists, MemberLevelsAndTheCreditBox)
     }
 }
 
+TEST_F(RecordEditorLists, ItemPointsAndDiscountSettings)
+{
+    // One item's discount: the state list, the level in force, the formula and the lowest rate.
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("品项折扣详细设置"),
+                   {"G1", "洗车", "次", "", "大类级", "A*0.9", "80"},
+                   [&](dlgSet_Dlg& w) {
+                       EXPECT_EQ(w.windowTitle(), QStringLiteral("品项折扣详细设置 - 修改"));
+                       EXPECT_EQ(w.CboField[0]->currentText(), QStringLiteral("启用"));
+                       EXPECT_TRUE(w.txtField[4]->isHidden());
+                       EXPECT_TRUE(w.txtField[0]->isReadOnly());
+                       ASSERT_NE(w.CboH, nullptr);
+                       EXPECT_TRUE(w.CboH->isVisible());
+                       EXPECT_EQ(w.CboH->itemText(0), QStringLiteral("本次积分"));
+                       EXPECT_EQ(w.txtField[5]->y(), w.txtField[4]->y());
+                       // Enter on the state list leads back to the code.
+                       w.CboField[0]->setFocus();
+                       pressEnter(&w);
+                       EXPECT_EQ(focused(&w), w.txtField[0]);
+                       w.txtField[6]->setFocus();
+                       w.txtField[6]->clear();
+                       typeText(w.txtField[6], QStringLiteral("1a.50"));
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(QStringList({SetDlgParam[9], SetDlgParam[10], SetDlgParam[11], SetDlgParam[12]}),
+              QStringList({"启用", "单品级", "A*0.9", "150"}));
+
+    // Points: no formula box, its value goes back as it came.
+    edit(QStringLiteral("修改"), QStringLiteral("品项积分详细设置"), {"G1", "洗车", "次", "禁用", "单品级", "B"},
+         [&](dlgSet_Dlg& w) {
+             EXPECT_EQ(w.FieldCount(), 6);
+             EXPECT_TRUE(w.txtField[5]->isHidden());
+             EXPECT_FALSE(w.CboH->isVisible());
+             EXPECT_EQ(w.CboField[0]->currentText(), QStringLiteral("禁用"));
+             pressF(&w, 2);
+         });
+    EXPECT_EQ(QStringList({SetDlgParam[9], SetDlgParam[11]}), QStringList({"禁用", "B"}));
+
+    // Batch changes need nothing and return their one field.
+    edit(QStringLiteral("修改"), QStringLiteral("品项积分详细设置-批量修改状态"), {""}, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.CboField[0]->currentText(), QStringLiteral("启用"));
+        choose(w.CboField[0], QStringLiteral("禁用"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[6], QStringLiteral("禁用"));
+    edit(QStringLiteral("修改"), QStringLiteral("品项折扣详细设置-批量修改折扣公式"), {""}, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.width(), Twips(5600));
+        EXPECT_EQ(w.LblField[0]->text(), QStringLiteral("折扣公式："));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(SetDlgParam[2], QStringLiteral("OK"));
+}
+
 TEST_F(RecordEditorLists, OtherWindowsOpenTheEditorByName)
 {
     registerMasterDataWindows();
