@@ -1,5 +1,6 @@
 #include "masterdata/dlgset.h"
 #include "masterdata/dlgsetdlg.h"
+#include "masterdata/birthdays.h"
 
 #include "core/dbconn.h"
 #include "core/frmwait.h"
@@ -280,6 +281,10 @@ void dlgSet::load()
     } else {
         tbsOptions->setTabData(0, kind);
     }
+    if (kind == u"生日提醒查询" && !PrepareBirthdays()) {
+        loading_ = false;
+        return;
+    }
 
     // Selecting the first tab lists its kind.
     loadedTabKey_.clear();
@@ -338,7 +343,7 @@ void dlgSet::LoadListDefinition(const QString& kindKey)
     ListContext context;
     context.Mode = listMode_;
     context.CardNo = SetParam.Col1;
-    context.Today = QDate::currentDate();
+    context.Today = vb::Date().date();
     context.BirthdayDays = vb::Val(GetLineValue(GetAisSet(QStringLiteral("FPARAS"), QStringLiteral("处理NULL=T")).toString(),
                                                 QStringLiteral("生日提醒天数"), QStringLiteral("0")));
     std::optional<ListDefinition> found = FindListDefinition(kind, context);
@@ -671,6 +676,26 @@ void registerMasterDataWindows()
         .record = GadgetRecord(SetParam),
     });
     registerRecordEditorWindow();
+}
+
+// Every client's birthday of this year, before the reminder list reads them.
+bool dlgSet::PrepareBirthdays()
+{
+    const QString message = QStringLiteral("正在生成生日提醒数据，请稍等...");
+    SetStatusText(QStringLiteral("正在生成生日提醒数据....."), this, vbHourglass);
+    WaitParam.Message = message;
+    ShowFrmWait();
+    const QString options = GetAisSet(QStringLiteral("FPARAS"), QStringLiteral("处理NULL=T")).toString();
+    const bool lunar = GetLineValue(options, QStringLiteral("农历生日"), QStringLiteral("F")) == u"T";
+    QString description;
+    const bool ok = RegenerateBirthdays(vb::Date().date(), lunar, stepMessage_, description);
+    if (!ok) {
+        Fail(description);
+        return false;
+    }
+    SetStatusText(QStringLiteral("就绪"), this, vbDefault);
+    UnloadFrmWait();
+    return true;
 }
 
 // ---- adding, editing and deleting ---------------------------------------------------------

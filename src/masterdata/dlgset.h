@@ -132,6 +132,7 @@ private:
     void LayoutWindow();
     void ReleaseConnection();
     QString RunEditor(const QString& mode, bool keepCode);
+    bool PrepareBirthdays();
     bool WriteRow(const std::vector<Statement>& statements, bool firstChangesOneRow, db::Error& error);
     QStringList RowCells(int row) const;
     void ShowRowByKey(const QString& key);

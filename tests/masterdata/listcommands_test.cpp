@@ -240,6 +240,61 @@ TEST_F(ListCommands, AWorkstationIsAddedAndEditedThroughItsTable)
               QStringList({"01|前台|02|N", "02||02|N"}));
 }
 
+// The birthday list as it opens on a fixed day: the rows it shows (card number, name, client
+// number) and the birthdays of this year it wrote.
+class BirthdayList : public ListCommands {
+protected:
+    QStringList shown(const QDate& today, const QString& options)
+    {
+        exec(QStringLiteral("UPDATE MMAisSet SET FPARAS = ?"), {vb::Variant(options)});
+        EXPECT_TRUE(LoadAisSettings());
+        vb::ScopedClock clock(QDateTime(today, QTime(10, 0)));
+        QStringList listed;
+        Modals().expect<dlgSet>([&](dlgSet& w) {
+            for (int row = w.FixedRows(); row < w.FixedRows() + w.RowCount(); ++row)
+                listed << w.TextMatrix(row, 1) + u'|' + w.TextMatrix(row, 2) + u'|' + w.TextMatrix(row, 3);
+            w.close();
+        });
+        OpenRequest request;
+        request.className = QStringLiteral("dlgSet");
+        request.writes = {{QStringLiteral("Kind"), QStringLiteral("生日提醒查询")}, {QStringLiteral("Mode"), QStringLiteral("浏览")}};
+        request.statusElement = QStringLiteral("Result");
+        request.test = StatusTest::ContainsError;
+        EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
+        return listed;
+    }
+};
+
+TEST_F(BirthdayList, SolarBirthdaysOfThisYearWithinTheDaysAhead)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNO, FName, FBirthday) VALUES ('C004', '闰日', #1992-02-29#)"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNO, FName, FBirthday) VALUES ('C005', '无生日', NULL)"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState) VALUES ('0004', 'C001', 'A1', '使用')"));
+    const QString days = QStringLiteral("生日提醒天数=4");
+    // 2027 is a common year: 29 February falls on 1 March; a member with two cards shows twice.
+    EXPECT_EQ(shown(QDate(2027, 3, 1), days),
+              QStringList({"|王五|C003", "|闰日|C004", "0001|张三|C001", "0004|张三|C001"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FNO, FBirth_CurrYearYLDate FROM MMClient WHERE FNO IN ('C004', 'C002')")),
+              QStringList({"C002|2027-03-09 00:00:00", "C004|2027-03-01 00:00:00"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FBirthday, FBirth_YLDate, FBirth_CurrYearYLDate FROM MMClient WHERE FNO = 'C005'")),
+              QStringList({"|0|Null"}));
+    // Today only without the setting line.
+    EXPECT_EQ(shown(QDate(2027, 3, 9), QString()), QStringList({"0003|李四|C002"}));
+}
+
+TEST_F(BirthdayList, LunarBirthdaysFallOnTheirDayOfThisLunarYear)
+{
+    // The lunar year 2027 begins on 7 February: its 24th day of the first month is 2 March.
+    exec(QStringLiteral("UPDATE MMClient SET FBirth_YLDate = 124 WHERE FNO = 'C002'"));
+    exec(QStringLiteral("UPDATE MMClient SET FBirthday = #2000-02-05#, FBirth_YLDate = 0 WHERE FNO = 'C003'"));
+    const QString options = QStringLiteral("农历生日=T\r\n生日提醒天数=0");
+    EXPECT_EQ(shown(QDate(2027, 3, 2), options), QStringList({"0003|李四|C002"}));
+    EXPECT_EQ(shown(QDate(2027, 3, 1), options), QStringList());
+    // A lunar birthday not yet worked out is taken from the solar one: the new year of 2000.
+    EXPECT_EQ(rows(QStringLiteral("SELECT FBirth_YLDate, FBirth_CurrYearYLDate FROM MMClient WHERE FNO = 'C003'")),
+              QStringList({"101|2027-02-07 00:00:00"}));
+}
+
 TEST(ListValues, TypeCodesDecideTheValuesWritten)
 {
     const std::vector<ListColumn> columns = {
