@@ -376,6 +376,11 @@ void dlgSet_Dlg::CboField_Click(int k)
             combo->setCurrentText(change.Kept);
         }
         WriteField(bound, combo->currentText());
+    } else if (isGoodsKind(kind_)) {
+        if (k == 0)
+            LoadSmallClasses();
+        else
+            WriteField(bound, text);
     } else if (kind_ == u"POS") {
         if (k == 0) {
             WriteField(bound, text.left(3).trimmed());
@@ -447,6 +452,61 @@ void dlgSet_Dlg::LayoutKind()
         LayoutLoyalty();
     else if (kind_ == u"售票单-单价公式")
         LayoutFormulaBox(0, 28);
+    else if (kind_ == u"MMSERVICES")
+        LayoutServices();
+}
+
+void dlgSet_Dlg::LayoutServices()
+{
+    // Big and small class from their lists; the small classes follow the big one.
+    QComboBox* big = AddCombo(false, 4, 16, 101);
+    QComboBox* small = AddCombo(false, 5, 16, 7);
+    for (const QStringList& row : readRows(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"), 1))
+        big->addItem(row[0]);
+    big->setCurrentIndex(big->findText(FieldText(4)));
+    big->setCurrentText(FieldText(4));
+    small->setCurrentText(FieldText(5));
+    LoadSmallClasses();
+
+    // The goods property: always that of service items, shown in a list the operator cannot change.
+    QComboBox* property = AddCombo(true, 6, 16, 7);
+    VbForm::SetLocked(property, true);
+    VbForm::SetTabStop(property, false);
+    property->setStyleSheet(QStringLiteral("color: #0000C0;"));
+    for (const QStringList& row : readRows(QStringLiteral("SELECT FGoodsPropertyNo, FGoodsProperty FROM MMGoodsProperty ORDER BY rowid"), 2)) {
+        property->addItem(row[1], row[0]);
+        if (row[0] == u"2") {
+            property->setCurrentIndex(property->count() - 1);
+            CboField2_Click(0);
+        }
+    }
+    if (FieldText(6) != u"2")
+        property->setCurrentIndex(-1);
+
+    // The open-price flag.
+    txtField[12]->setText(SetDlgParam[18] == u"Yes" ? QStringLiteral("Yes") : QString());
+    QCheckBox* openPrice = AddCheck(12, 13);
+    openPrice->setChecked(txtField[12]->text().toUpper() == u"YES");
+}
+
+// The small classes of the chosen big class; the record keeps its small class only when it
+// belongs to that big class.
+void dlgSet_Dlg::LoadSmallClasses()
+{
+    QComboBox* big = CboField[0];
+    QComboBox* small = CboField[1];
+    const QString current = FieldText(TagOf(small));
+    small->clear();
+    db::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No"), AisConnection(),
+                {vb::Variant(big->currentText())})) {
+        for (; !rs.Eof(); rs.MoveNext())
+            small->addItem(vb::CStr(NullToEmpty(rs.Fields(0))));
+        rs.Close();
+    }
+    small->setCurrentIndex(small->findText(current));
+    WriteField(TagOf(big), big->currentText());
+    WriteField(TagOf(small), small->currentText());
 }
 
 // A formula box three rows high, with the names a formula may refer to below it.
@@ -900,6 +960,21 @@ bool dlgSet_Dlg::ComboKey(QComboBox* combo, bool second, QKeyEvent* event)
     }
     if (second && (key == Qt::Key_Backspace || key == Qt::Key_Delete))
         return false;
+    if (!second && isGoodsKind(kind_) && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && !VbForm::Locked(combo)) {
+        // The class lists of goods can be emptied; emptying the big class empties the small one.
+        const int k = int(std::find(CboField.begin(), CboField.end(), combo) - CboField.begin());
+        if (k <= 1) {
+            combo->setCurrentIndex(-1);
+            combo->setCurrentText(QString());
+            WriteField(TagOf(combo), QString());
+            if (k == 0 && CboField.size() > 1) {
+                CboField[1]->clear();
+                CboField[1]->setCurrentText(QString());
+                WriteField(TagOf(CboField[1]), QString());
+            }
+        }
+        return true;
+    }
     return true;
 }
 

@@ -246,6 +246,8 @@ private:
     void LayoutStaff();
     void LayoutClient();
     void LayoutLoyalty();
+    void LayoutServices();
+    void LoadSmallClasses();
     void LayoutFormulaBox(int field, double width);
     QComboBox* AddStateList(int field, int next);
     void ShowPage(int tab);

@@ -627,6 +627,44 @@ TEST_F(RecordEditorLists, ItemPointsAndDiscountSettings)
     EXPECT_EQ(SetDlgParam[2], QStringLiteral("OK"));
 }
 
+TEST_F(RecordEditorLists, ServiceItemsChooseTheirClassesAndKeepTheirProperty)
+{
+    const QStringList item = {"S01", "洗车", "次", "XC", "食品", "面包", "1", "30", "25", "20", "10", "2", "YES", "备注"};
+    QStringList path;
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("MMSERVICES"), item,
+                   [&](dlgSet_Dlg& w) {
+                       EXPECT_TRUE(w.txtField[0]->isReadOnly());
+                       EXPECT_EQ(items(w.CboField[1]), QStringList({"饼干", "面包"}));
+                       EXPECT_EQ(w.CboField[1]->currentText(), QStringLiteral("面包"));
+                       EXPECT_FALSE(w.ChkField[0]->isChecked());   // only exactly "Yes" ticks it
+                       for (int i = 0; i < 13; ++i) {
+                           pressEnter(&w);
+                           path << focusedName(&w);
+                       }
+                       // Another big class: its small classes, and the item's small class is gone.
+                       choose(w.CboField[0], QStringLiteral("饮料"));
+                       EXPECT_EQ(items(w.CboField[1]), QStringList());
+                       EXPECT_EQ(w.txtField[5]->text(), QString());
+                       pressF(&w, 2);
+                   },
+                   QStringLiteral("Y")),
+              QStringLiteral("OK"));
+    EXPECT_EQ(path, QStringList({"txtField1", "txtField2", "CboField0", "CboField1", "txtField7", "txtField8",
+                                 "txtField9", "txtField10", "txtField11", "ChkField0", "txtField13", "Cmd0",
+                                 "txtField0"}));
+    EXPECT_EQ(QStringList({SetDlgParam[10], SetDlgParam[11], SetDlgParam[12], SetDlgParam[18]}),
+              QStringList({"饮料", "", "2", ""}));
+
+    // Backspace on the big class empties both classes.
+    edit(QStringLiteral("修改"), QStringLiteral("MMSERVICES"), item, [&](dlgSet_Dlg& w) {
+        w.CboField[0]->setFocus();
+        pressKey(w.CboField[0], Qt::Key_Backspace);
+        EXPECT_EQ(w.CboField[1]->count(), 0);
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(QStringList({SetDlgParam[10], SetDlgParam[11]}), QStringList({"", ""}));
+}
+
 TEST_F(RecordEditorLists, OtherWindowsOpenTheEditorByName)
 {
     registerMasterDataWindows();
