@@ -1,4 +1,6 @@
 #include "masterdata/dlgset.h"
+#include "masterdata/dlgsetdlg.h"
+#include "masterdata/birthdays.h"
 
 #include "core/dbconn.h"
 #include "core/frmwait.h"
@@ -7,7 +9,9 @@
 #include "core/uiservices.h"
 #include "core/aissettings.h"
 #include "masterdata/listwindow.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/recordsetmodel.h"
 #include "platform/ui/twips.h"
@@ -194,6 +198,9 @@ dlgSet::dlgSet(QWidget* parent) : QDialog(parent)
 
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdCloseClick(); });
     connect(CmdRefresh, &QPushButton::clicked, this, [this] { RefreshList(); });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { AddRecords(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { EditRecord(); });
+    connect(CmdDel, &QPushButton::clicked, this, [this] { DeleteRecord(); });
     connect(tbsOptions, &QTabBar::currentChanged, this, [this](int i) { TabClicked(i); });
 
     form_.setNavigationKeys(false);
@@ -274,6 +281,10 @@ void dlgSet::load()
     } else {
         tbsOptions->setTabData(0, kind);
     }
+    if (kind == u"生日提醒查询" && !PrepareBirthdays()) {
+        loading_ = false;
+        return;
+    }
 
     // Selecting the first tab lists its kind.
     loadedTabKey_.clear();
@@ -332,7 +343,7 @@ void dlgSet::LoadListDefinition(const QString& kindKey)
     ListContext context;
     context.Mode = listMode_;
     context.CardNo = SetParam.Col1;
-    context.Today = QDate::currentDate();
+    context.Today = vb::Date().date();
     context.BirthdayDays = vb::Val(GetLineValue(GetAisSet(QStringLiteral("FPARAS"), QStringLiteral("处理NULL=T")).toString(),
                                                 QStringLiteral("生日提醒天数"), QStringLiteral("0")));
     std::optional<ListDefinition> found = FindListDefinition(kind, context);
@@ -664,4 +675,283 @@ void registerMasterDataWindows()
         .load = [](QWidget& w) { static_cast<dlgSet&>(w).load(); },
         .record = GadgetRecord(SetParam),
     });
+    registerRecordEditorWindow();
+}
+
+// Every client's birthday of this year, before the reminder list reads them.
+bool dlgSet::PrepareBirthdays()
+{
+    const QString message = QStringLiteral("正在生成生日提醒数据，请稍等...");
+    SetStatusText(QStringLiteral("正在生成生日提醒数据....."), this, vbHourglass);
+    WaitParam.Message = message;
+    ShowFrmWait();
+    const QString options = GetAisSet(QStringLiteral("FPARAS"), QStringLiteral("处理NULL=T")).toString();
+    const bool lunar = GetLineValue(options, QStringLiteral("农历生日"), QStringLiteral("F")) == u"T";
+    QString description;
+    const bool ok = RegenerateBirthdays(vb::Date().date(), lunar, stepMessage_, description);
+    if (!ok) {
+        Fail(description);
+        return false;
+    }
+    SetStatusText(QStringLiteral("就绪"), this, vbDefault);
+    UnloadFrmWait();
+    return true;
+}
+
+// ---- adding, editing and deleting ---------------------------------------------------------
+
+QStringList dlgSet::RowCells(int row) const
+{
+    QStringList cells;
+    for (int c = 0; c < Cols(); ++c)
+        cells << TextMatrix(row, c);
+    return cells;
+}
+
+void dlgSet::ShowRowByKey(const QString& key)
+{
+    RefreshList();
+    const GridKey k = GridKeyOf(SetParam.Kind);
+    const int row = FindListRow(key, k.Column, k.Column2);
+    if (row)
+        SetRow(row);
+}
+
+QString dlgSet::RunEditor(const QString& mode, bool keepCode)
+{
+    SetDlgParam[1] = mode;
+    SetDlgParam[2] = SetParam.Kind;
+    SetDlgParam[3] = QString::number(baseTop_ + editorTop_);
+    SetDlgParam[4] = QString::number(baseLeft_ + editorLeft_);
+    auto* editor = new dlgSet_Dlg(this);
+    if (keepCode)
+        editor->KeepGivenCode();
+    editor->load();
+    if (SetDlgParam[2] == u"ERROR") {
+        editor->close();
+        delete editor;
+        return SetDlgParam[2];
+    }
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    ShowModal(editor);
+    return SetDlgParam[2];
+}
+
+bool dlgSet::WriteRow(const std::vector<Statement>& statements, bool firstChangesOneRow, db::Error& error)
+{
+    db::Connection& conn = AisConnection();
+    db::Transaction trans(conn, &TransState);
+    if (!trans.Ok()) {
+        error = trans.LastError();
+        return false;
+    }
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const Statement& s = statements[i];
+        const bool ok = i == 0 && firstChangesOneRow ? db::ExecuteOneRow(conn, s.Sql, s.Params)
+                                                     : conn.Execute(s.Sql, s.Params);
+        if (!ok) {
+            error = conn.LastError();
+            trans.Rollback();
+            return false;
+        }
+    }
+    if (!trans.Commit()) {
+        error = trans.LastError();
+        return false;
+    }
+    return true;
+}
+
+void dlgSet::AddRecords()
+{
+    if (!def_ || !CmdAdd->isEnabled())
+        return;
+    const QString kind = SetParam.Kind;
+    for (int i = 6; i <= 40; ++i)
+        SetDlgParam[i].clear();
+    bool keepCode = false;
+    for (;;) {
+        SetDlgParam[5] = QStringLiteral("N");
+        const QString result = RunEditor(QStringLiteral("增加"), keepCode);
+        keepCode = false;
+        if (result != u"OK")
+            return;
+        RowElements elements = SetDlgParam.Element;
+        const GridKey key = GridKeyOf(kind);
+        const QString newKey = NewGridKey(kind, elements);
+        // A refused code comes back unchanged in the editor.
+        if (FindListRow(newKey, key.Column, key.Column2)) {
+            MsgBox(captionWord_ + QStringLiteral("已经存在!"), vbInformation, G().AppTitle);
+            keepCode = true;
+            continue;
+        }
+        const std::optional<std::vector<ColumnValue>> values = BuildColumnValues(def_->Columns, 0, elements);
+        if (!values) {
+            MsgBox(QStringLiteral("指定日期无效！"), vbInformation, G().AppTitle);
+            keepCode = true;
+            continue;
+        }
+        SetDlgParam.Element = elements;
+        QStringList columns, marks;
+        Statement insert;
+        for (const ColumnValue& v : *values) {
+            columns << v.Column;
+            marks << QStringLiteral("?");
+            insert.Params << v.Value;
+        }
+        insert.Sql = QStringLiteral("Insert into ") + WriteTable(kind) + QStringLiteral(" (") + columns.join(u',')
+                     + QStringLiteral(") Values (") + marks.join(u',') + u')';
+        stepMessage_ = QStringLiteral("添加") + captionWord_ + QStringLiteral("信息字段失败！");
+        db::Error error;
+        if (!WriteRow({insert}, false, error)) {
+            if (error.IsDuplicateKey()) {
+                // The editor opens again with the values entered, proposing the next code.
+                MsgBox(kind == u"GY_SYSTEM" ? QStringLiteral("编码或姓名已经存在!") : QStringLiteral("编码已经存在!"),
+                       vbInformation, G().AppTitle);
+                stepMessage_.clear();
+                continue;
+            }
+            MsgBox(stepMessage_ + QStringLiteral("\r\n") + error.Description, vbCritical, windowTitle());
+            stepMessage_.clear();
+            return;
+        }
+        AppendResultWord(SetParam.Result, QStringLiteral("UPDATE"));
+        AppendResultWord(SetParam.Result, QStringLiteral("ADD"));
+        stepMessage_.clear();
+        ShowRowByKey(newKey);
+        for (int i = kind == u"MMFACTORY" ? 8 : 7; i <= 40; ++i)
+            SetDlgParam[i].clear();
+    }
+}
+
+void dlgSet::EditRecord()
+{
+    if (!def_ || !cmdEdit->isEnabled() || !IsDataRow(Row()))
+        return;
+    const QString kind = SetParam.Kind;
+    const int row = Row();
+    const QStringList cells = RowCells(row);
+    const bool viewOnly = cmdEdit->text() == u"查看...";
+    for (int k = 0; k < cells.size() && k + 5 <= 40; ++k)
+        SetDlgParam[k + 5] = cells[k];
+    for (;;) {
+        SetDlgParam[5] = cells.value(0);
+        if (RunEditor(viewOnly ? QStringLiteral("浏览") : QStringLiteral("修改"), false) != u"OK")
+            return;
+        RowElements elements = SetDlgParam.Element;
+        const GridKey key = GridKeyOf(kind);
+        const QString newKey = NewGridKey(kind, elements);
+        const QString oldKey = cells.value(key.Column) + (key.Column2 >= 0 ? cells.value(key.Column2) : QString());
+        if (newKey != oldKey) {
+            const int found = FindListRow(newKey, key.Column, key.Column2);
+            if (found && found != row) {
+                MsgBox(captionWord_ + QStringLiteral("已经存在!"), vbInformation, G().AppTitle);
+                continue;
+            }
+        }
+        const std::optional<std::vector<ColumnValue>> values = BuildColumnValues(def_->Columns, 1, elements);
+        if (!values) {
+            MsgBox(QStringLiteral("指定日期无效！"), vbInformation, G().AppTitle);
+            continue;
+        }
+        if (viewOnly)
+            return;
+        SetDlgParam.Element = elements;
+
+        QList<vb::Variant> whereParams;
+        const QString where = RowWhere(kind, cells, whereParams);
+        Statement update;
+        QStringList set;
+        for (const ColumnValue& v : *values) {
+            set << v.Column + QStringLiteral("=?");
+            update.Params << v.Value;
+        }
+        update.Sql = QStringLiteral("UPDATE ") + WriteTable(kind) + QStringLiteral(" SET ") + set.join(u',') + where;
+        update.Params << whereParams;
+        std::vector<Statement> statements = {update};
+        // A renamed class is renamed in its goods (and a big class in its small classes).
+        auto element = [&](const char* column) {
+            for (std::size_t k = 0; k < def_->Columns.size(); ++k)
+                if (def_->Columns[k].FieldExpression.toUpper() == QLatin1String(column))
+                    return elements[k + 5];
+            return QString();
+        };
+        if (kind == u"MMCLASS1") {
+            for (const char* table : {"ICGoods_Stock", "MMClass2"}) {
+                Statement s{QStringLiteral("UPDATE %1 SET FClass1=? ").arg(QLatin1String(table)) + where,
+                            {vb::Variant(element("FCLASS1"))}};
+                s.Params << whereParams;
+                statements.push_back(s);
+            }
+        } else if (kind == u"MMCLASS2") {
+            Statement s{QStringLiteral("UPDATE ICGoods_Stock SET FClass1=?, FClass2=? ") + where,
+                        {vb::Variant(element("FCLASS1")), vb::Variant(element("FCLASS2"))}};
+            s.Params << whereParams;
+            statements.push_back(s);
+        }
+        stepMessage_ = QStringLiteral("更新") + captionWord_ + QStringLiteral("信息字段失败！");
+        db::Error error;
+        if (!WriteRow(statements, true, error)) {
+            if (error.IsDuplicateKey())
+                MsgBox((kind == u"GY_SYSTEM" ? QStringLiteral("编码或姓名已经存在!") : QStringLiteral("编码已经存在!"))
+                           + QStringLiteral("\r\n") + stepMessage_ + QStringLiteral("\r\n") + error.Description,
+                       vbInformation, G().AppTitle);
+            else
+                MsgBox(stepMessage_ + QStringLiteral("\r\n") + error.Description, vbCritical,
+                       captionWord_ + QStringLiteral("设置-修改"));
+            stepMessage_.clear();
+            return;
+        }
+        AppendResultWord(SetParam.Result, QStringLiteral("UPDATE"));
+        AppendResultWord(SetParam.Result, QStringLiteral("EDIT"));
+        stepMessage_.clear();
+        ShowRowByKey(newKey);
+        return;
+    }
+}
+
+void dlgSet::DeleteRecord()
+{
+    if (!def_ || !CmdDel->isEnabled() || !IsDataRow(Row()))
+        return;
+    const QString kind = SetParam.Kind;
+    const int row = Row();
+    const QStringList cells = RowCells(row);
+    const QString usedMessage = QStringLiteral("选择的") + captionWord_ + QStringLiteral("已经被引用，不能删除！");
+    const bool guarded = DeleteNeedsUnusedRow(kind);
+    if (guarded && cells.value(0) == u"Y") {
+        MsgBox(usedMessage, vbInformation, windowTitle());
+        return;
+    }
+    const QString answer = InputBox(QStringLiteral("\r\n请在下面的输入框中输入“Yes”以确定您要删除此") + captionWord_
+                                        + QStringLiteral("设置。"),
+                                    G().AppTitle, QString(), ScreenWidth() / 3, ScreenHeight() / 2);
+    if (answer.trimmed().toUpper() != u"YES")
+        return;
+    stepMessage_ = QStringLiteral("删除记录失败！");
+    db::Error error;
+    if (!WriteRow(DeleteStatements(kind, cells), guarded, error)) {
+        // A row that became used since the list was read is refused as a used one.
+        bool usedNow = false;
+        if (guarded && error.Category == db::ErrorCategory::RowCount) {
+            QList<vb::Variant> params;
+            const QString where = RowWhere(kind, cells, params);
+            db::Recordset rs;
+            if (rs.Open(QStringLiteral("Select FFlag From ") + WriteTable(kind) + where, AisConnection(), params))
+                usedNow = !rs.Eof() && vb::CStr(NullToEmpty(rs.Fields(0))) == u"Y";
+        }
+        if (usedNow)
+            MsgBox(usedMessage, vbInformation, windowTitle());
+        else
+            MsgBox(stepMessage_ + QStringLiteral("\r\n") + error.Description, vbCritical,
+                   captionWord_ + QStringLiteral("设置-删除"));
+        stepMessage_.clear();
+        return;
+    }
+    AppendResultWord(SetParam.Result, QStringLiteral("UPDATE"));
+    AppendResultWord(SetParam.Result, QStringLiteral("DEL"));
+    stepMessage_.clear();
+    RefreshList();
+    if (!IsDataRow(Row()) && rowCount_ > 0)
+        SetRow(std::min(row, FixedRows() + rowCount_ - 1));
 }

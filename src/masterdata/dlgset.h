@@ -14,6 +14,7 @@
 // then empty filler rows up to the visible height. Column 0 (the used mark) is never seen.
 // The window holds the shared account-set connection from load() until it closes.
 #include "core/dbconn.h"
+#include "masterdata/listcommands.h"
 #include "masterdata/listdefinition.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/vbform.h"
@@ -71,6 +72,12 @@ public:
     // both columns joined); 0 when none does.
     int FindListRow(const QString& text, int column, int column2 = -1) const;
     void RefreshList();
+
+    // The commands of the buttons 增加..., 修改.../查看... and 删除 on the current kind: each
+    // row written in its own transaction, the grid read again afterwards.
+    void AddRecords();
+    void EditRecord();
+    void DeleteRecord();
     void ShowGroupCounts();
     void FormatListGrid();
 
@@ -124,6 +131,11 @@ private:
     void ApplyColumnWidths();
     void LayoutWindow();
     void ReleaseConnection();
+    QString RunEditor(const QString& mode, bool keepCode);
+    bool PrepareBirthdays();
+    bool WriteRow(const std::vector<Statement>& statements, bool firstChangesOneRow, db::Error& error);
+    QStringList RowCells(int row) const;
+    void ShowRowByKey(const QString& key);
 
     VbForm form_{this};
     std::optional<ListDefinition> def_;

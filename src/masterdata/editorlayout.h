@@ -15,8 +15,14 @@ struct EditorField {
     double Width = 8;            // in WidthUnits (103.125 twips)
     QString TypeCode = QStringLiteral("202");
     bool LockedWhenUsed = false; // read-only when element 5 is "Y"
+    bool AlwaysLocked = false;   // read-only in every mode
     bool RightAligned = false;
+    bool Centred = false;
     int MoveLeft = 0;            // twips the label's box stands left of its grid place
+    bool NextToLabel = false;    // the box starts one WidthUnit right of its label's right end
+    bool Hidden = false;         // the box is hidden (a companion control or nothing stands in)
+    bool LabelHidden = false;
+    int Next = -2;               // the successor's control code; −2: the next field (200 after the last)
 };
 
 struct EditorLayout {
@@ -26,6 +32,8 @@ struct EditorLayout {
     int RowsPerColumn = 7;
     int RowGap = 200;
     int ColumnOffset = 3700;
+    bool ButtonsSideBySide = false;      // 取消 beside 确定 instead of below it
+    int ButtonGap = 300;                 // twips between them when side by side
     std::vector<EditorField> Fields;     // FieldCount = Fields.size()
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/vbrt/vbrt.h"
 
+#include <algorithm>
+
 QString ProposeNextCode(const QString& code)
 {
     int start = code.size();
@@ -89,4 +91,43 @@ CardStateChange CheckCardStateChange(const QString& from, const QString& to)
             return {from + QStringLiteral("卡不能修改为") + to + QStringLiteral("！"), from};
     }
     return {QString(), to};
+}
+
+namespace {
+
+// The amount written with `decimals` places, a leading zero, no grouping.
+QString fixedText(vb::Currency amount, int decimals)
+{
+    const vb::Currency r = amount.roundedTo(decimals);
+    const bool negative = r.raw < 0;
+    const qint64 magnitude = negative ? -r.raw : r.raw;
+    QString text = QString::number(magnitude / 10000);
+    if (decimals > 0)
+        text += u'.' + QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0')).left(decimals);
+    return negative ? u'-' + text : text;
+}
+
+} // namespace
+
+TicketPrices ComputeTicketPrices(const QString& price1, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 4);
+    const vb::Currency c = vb::Currency::fromDouble(vb::Val(price1)).roundedTo(decimals);
+    constexpr qint64 ten = 10 * 10000;
+    qint64 p = c.raw;
+    if (p % ten != 0) {
+        // Int((c + 9) / 10) × 10, Int rounding towards minus infinity.
+        const qint64 n = p + 9 * 10000;
+        qint64 q = n / ten;
+        if (n % ten != 0 && n < 0)
+            --q;
+        p = q * ten;
+    }
+    const vb::Currency half = vb::Currency::fromRaw(p / 2);
+    return {fixedText(c, decimals), half.raw == 0 ? QString() : fixedText(half, decimals)};
+}
+
+QString FixedWidth(const QString& text, int width)
+{
+    return text.left(width).leftJustified(width, u' ');
 }

@@ -33,3 +33,15 @@ struct CardStateChange {
     QString Kept;
 };
 CardStateChange CheckCardStateChange(const QString& from, const QString& to);
+
+// A film's ticket prices after price 1 was typed: price 1 as the number it starts with,
+// written with `decimals` places, and price 2 half of price 1 raised to a whole multiple of
+// ten (35 → 20, 30 → 15, 30.5 → 15); price 2 is empty when that half is 0.
+struct TicketPrices {
+    QString Price1;
+    QString Price2;
+};
+TicketPrices ComputeTicketPrices(const QString& price1, int decimals);
+
+// A text cut or padded with blanks to exactly `width` characters (list items of codes).
+QString FixedWidth(const QString& text, int width);

@@ -137,8 +137,13 @@ TEST_F(ListWindow, ListModeClosesWithOkAndDoubleClickDoesNotClose)
         EXPECT_EQ(w.cmdClose->text(), QStringLiteral("关闭"));
         EXPECT_TRUE(w.cmdPrint->isEnabled());
         EXPECT_EQ(w.Row(), 2);
+        // A double-click edits outside pick mode.
+        Modals().expect<QDialog>([](QDialog& editor) {
+            EXPECT_EQ(editor.objectName(), QStringLiteral("dlgSet_Dlg"));
+            pressEsc(&editor);
+        });
         doubleClick(w.HFG->viewport(), cellCentre(w, 3, 2));
-        EXPECT_TRUE(w.isVisible());   // a double-click edits outside pick mode
+        EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.Row(), 3);
         w.HFG->setFocus();
         pressEnter(w.HFG);
