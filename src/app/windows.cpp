@@ -7,6 +7,7 @@
 #include "dbadmin/dlgdbman.h"
 #include "masterdata/dlgset.h"
 #include "printing/dlgprnsetup.h"
+#include "sale/frmsales.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
@@ -27,4 +28,5 @@ void registerAllWindows()
     registerMasterDataWindows();
     registerPrintingWindows();
     registerCardWindows();
+    registerSaleWindows();
 }
