@@ -3,6 +3,8 @@
 #include "core/billno.h"
 #include "platform/db/recordset.h"
 
+#include <algorithm>
+
 namespace {
 
 QString trailingDigits(const QString& text)

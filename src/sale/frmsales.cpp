@@ -3,7 +3,6 @@
 #include "cards/cardpassword.h"
 #include "core/aissettings.h"
 #include "core/boundfields.h"
-#include "core/uiservices.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/periodmenu.h"
@@ -149,7 +148,7 @@ void FrmSales::buildControls()
     for (int i : {0, 1, 2, 3, 11, 12})
         txtDetail[i]->setParent(Pic[0]);
     for (int i = 0; i < 6; ++i)
-        Combo.push_back(new QComboBox(i == 0 ? Pic[2] : (i == 5 ? Pic[1] : this)));
+        Combo.push_back(new QComboBox(i == 0 ? Pic[2] : (i == 5 ? Pic[1] : static_cast<QWidget*>(this))));
     Combo[5]->setEditable(true);
     for (int i = 0; i < 8; ++i) {
         auto* box = new QCheckBox(PicSK);
@@ -225,6 +224,8 @@ void FrmSales::buildControls()
         connect(box, &QLineEdit::textEdited, box, [box]() { VbForm::SetDataChanged(box, true); });
     for (QLineEdit* box : txtDetail)
         connect(box, &QLineEdit::textEdited, box, [box]() { VbForm::SetDataChanged(box, true); });
+
+    connect(CmdPeriod, &QPushButton::clicked, this, [this]() { PeriodPopup(); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(0);
@@ -500,6 +501,9 @@ void FrmSales::FormActivate()
 {
     st.FirstWidth = width();
     st.FirstHeight = height();
+    // A new bill started while the window was loading takes the focus now that it is shown.
+    if (SalesParam.Mode == SaleModeNew && !txtField[3]->text().isEmpty())
+        form.SetFocusByCode(setting("FCardFlag") == u"启用" ? 14 : 5);
 }
 
 bool FrmSales::QueryUnload()
@@ -552,6 +556,17 @@ void FrmSales::tick()
 {
     if (Timer1->interval() != 0 && !ChkDate->isChecked())
         txtField[4]->setText(vb::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void FrmSales::PeriodPopup()
+{
+    const qint32 r = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -8888, -8888, true);
+    if (r < 0)
+        return;
+    txtField[1]->setText(r == 0 ? QStringLiteral("全部") : QString::number(r));
+    SalesParam.Period = txtField[1]->text() == u"全部" ? QStringLiteral("*") : txtField[1]->text();
+    if (SalesParam.Mode == SaleModeBrowse)
+        ClearBill();
 }
 
 void FrmSales::InitGrid(const QString& mode)
@@ -754,7 +769,7 @@ bool FrmSales::LoadPos(const QString& field, const QString& value)
 {
     const MasterLookup m = LookupPos(AisConnection(), field, value);
     if (!m.Error.isEmpty()) {
-        ShowErrMsg(st.StepMessage, 0, m.Error, windowTitle());
+        MsgBox(st.StepMessage + QStringLiteral("\r\n") + m.Error, vbCritical, windowTitle());
         return false;
     }
     if (!m.Found) {
@@ -777,7 +792,7 @@ bool FrmSales::LookupEmployee(const QString& field, const QString& value)
 {
     const MasterLookup m = LookupEmployeeRow(AisConnection(), field, value);
     if (!m.Error.isEmpty()) {
-        ShowErrMsg(st.StepMessage, 0, m.Error, windowTitle());
+        MsgBox(st.StepMessage + QStringLiteral("\r\n") + m.Error, vbCritical, windowTitle());
         return false;
     }
     if (!m.Found) {

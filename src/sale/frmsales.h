@@ -142,6 +142,8 @@ public:
     ApprovalAsk AskApproval;
 
     QString Caption() const;
+    // The period pop-up of the period button: all periods or one period of the account set.
+    void PeriodPopup();
 
 protected:
     void FormLoad() override;

@@ -51,7 +51,7 @@ void saleTables(SchemaSteps& steps)
 SchemaStep goodsViewsWithStockFlag()
 {
     return CodeStep(QStringLiteral("Goods_Stock, Goods_Mark: FStockFlag"), [](db::Connection& conn) {
-        for (const QString view : {QStringLiteral("Goods_Stock"), QStringLiteral("Goods_Mark")}) {
+        for (const QString& view : {QStringLiteral("Goods_Stock"), QStringLiteral("Goods_Mark")}) {
             db::Recordset rs;
             if (!rs.Open(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), conn,
                          {vb::Variant(view)}))
