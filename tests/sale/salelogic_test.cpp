@@ -363,8 +363,9 @@ TEST(PriceControls, PriceTypeRuleRightAndWord)
         EXPECT_EQ(s.PriceEditable, c.editable);
         EXPECT_EQ(s.PriceLockedAlways, c.locked);
         EXPECT_EQ(s.BillDiscountText.has_value(), c.billDiscount != nullptr);
-        if (c.billDiscount)
+        if (c.billDiscount) {
             EXPECT_EQ(*s.BillDiscountText, QString::fromUtf8(c.billDiscount));
+        }
         EXPECT_EQ(s.DiscountRule, QString::fromUtf8(c.discountRule));
         EXPECT_EQ(s.DiscountBoxesEditable, c.discountEditable);
     }
