@@ -41,11 +41,6 @@ QString setting(const char* name)
     return vb::CStr(GetAisSet(QString::fromUtf8(name), NullOpt));
 }
 
-bool isTrueText(const QString& s)
-{
-    return s.toUpper() == u"TRUE";
-}
-
 // The grid's columns: 0 to 7 shown, 8 to 22 hidden data of the line.
 std::vector<BillColumn> saleColumns()
 {
