@@ -84,14 +84,15 @@ void goodsStockFlag(SchemaSteps& steps)
     steps.push_back(goodsViewsWithStockFlag());
     steps.push_back(WritableViewStep(QStringLiteral("Goods_Stock"), QStringLiteral("ICGoods_Stock")));
 
-    // The count items of the count cards with the data of their goods, as the sale reads them.
+    // The count items of the count cards with the data of their goods, as the sale reads them
+    // (an item whose goods row is missing keeps its row, with no goods data).
     steps.push_back(SqlStep(QStringLiteral("DROP VIEW CardCnt")));
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE VIEW CardCnt AS SELECT c.FCardNo AS FCardNo, c.FIncode AS FIncode, g.FName AS FName, "
         "g.FUnit AS FUnit, c.FQty AS FQty, g.FFlag AS FFlag, g.FCostOpt AS FCostOpt, g.FCostRebate AS FCostRebate, "
         "g.FAvgInprc AS FAvgInprc, g.FSnprc AS FSnprc, g.FSnprcCard AS FSnprcCard, g.FSnprcLow AS FSnprcLow, "
         "g.FStockFlag AS FStockFlag, c.FSnprc AS FCntSnprc "
-        "FROM ICCardCnt c INNER JOIN ICGoods_Stock g ON g.FIncode = c.FIncode")));
+        "FROM ICCardCnt c LEFT JOIN ICGoods_Stock g ON g.FIncode = c.FIncode")));
 }
 
 void saleViews(SchemaSteps& steps)
