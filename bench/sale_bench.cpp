@@ -115,22 +115,24 @@ void BM_RawSqlite(benchmark::State& state)
     sqlite3* h = nullptr;
     sqlite3_open(catalogueFile(count).toUtf8().constData(), &h);
     const std::vector<QString> k = keys(count);
+    // The same three statements, each prepared once and reused: the best raw SQLite does.
     const char* statements[] = {"Select * From Goods_Stock WHERE FIncode=?", "Select * From Goods_Stock WHERE FZjCode=?",
                                 "Select * From Goods_Stock WHERE FBarCode=?"};
+    sqlite3_stmt* prepared[3] = {};
+    for (int s = 0; s < 3; ++s)
+        sqlite3_prepare_v2(h, statements[s], -1, &prepared[s], nullptr);
     size_t i = 0;
     for (auto _ : state) {
         const QByteArray key = k[i++ % k.size()].toUtf8();
         bool found = false;
-        for (const char* sql : statements) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        for (sqlite3_stmt* st : prepared) {
             sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(st) == SQLITE_ROW) {
                 found = true;
                 for (int c = 0; c < sqlite3_column_count(st); ++c)
                     benchmark::DoNotOptimize(sqlite3_column_text(st, c));
             }
-            sqlite3_finalize(st);
+            sqlite3_reset(st);
             if (found)
                 break;
         }
@@ -139,6 +141,8 @@ void BM_RawSqlite(benchmark::State& state)
             break;
         }
     }
+    for (sqlite3_stmt* st : prepared)
+        sqlite3_finalize(st);
     sqlite3_close(h);
 }
 
