@@ -8,6 +8,7 @@
 #include "loyalty/frmmarkrebateset.h"
 #include "masterdata/dlgset.h"
 #include "printing/dlgprnsetup.h"
+#include "sale/frmsales.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
@@ -29,4 +30,5 @@ void registerAllWindows()
     registerPrintingWindows();
     registerCardWindows();
     registerLoyaltyWindows();
+    registerSaleWindows();
 }

@@ -239,6 +239,9 @@ protected:
     void SetUp() override
     {
         BillPageTest::SetUp();
+        // Stand-in tables with the printed columns take the place of the account set's sale views.
+        exec(QStringLiteral("DROP VIEW Sales"));
+        exec(QStringLiteral("DROP VIEW SalesDetail"));
         exec(QStringLiteral(
             "CREATE TABLE Sales (FSerialNum LONG, FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
             "FStorageName TEXT(50), FCardNo TEXT(20), FClientName TEXT(50), FRebateOption LONG, FRebateRate DOUBLE, "

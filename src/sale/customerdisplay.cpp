@@ -1,0 +1,44 @@
+#include "sale/customerdisplay.h"
+
+#include "platform/device/serialport.h"
+#include "platform/ui/msgbox.h"
+#include "sale/salemoney.h"
+
+int DisplayLamp(const QString& caption)
+{
+    if (caption == u"单价")
+        return 1;
+    if (caption == u"合计")
+        return 2;
+    if (caption == u"实收金额")
+        return 3;
+    if (caption == u"找零")
+        return 4;
+    return 0;
+}
+
+QList<QByteArray> DisplayCommands(vb::Currency amount, int lamp)
+{
+    return {QByteArray(1, '\x18'),
+            QByteArray("\x1b" "QA") + PlainText(amount).toLatin1() + QByteArray(1, '\r'),
+            QByteArray("\x1b" "s") + QByteArray(1, char('0' + (lamp >= 0 && lamp <= 4 ? lamp : 0)))};
+}
+
+bool CommSend_Out(int port, const QString& settings, int /*digits*/, vb::Currency amount, int lamp)
+{
+    device::SerialPort serial;
+    QString step = QStringLiteral("初始化串行口失败！");
+    bool ok = serial.Open(port, settings);
+    if (ok) {
+        step = QStringLiteral("发送数据到客显失败！");
+        serial.Discard();
+        for (const QByteArray& bytes : DisplayCommands(amount, lamp))
+            ok = ok && serial.Write(bytes);
+        ok = ok && serial.WaitDrained(DisplayDrainMsecs);
+    }
+    const QString reason = serial.LastError();
+    serial.Close();
+    if (!ok)
+        MsgBox(step + QStringLiteral("\r\n\r\n") + reason, vbCritical, QStringLiteral("提示"));
+    return ok;
+}

@@ -1,0 +1,177 @@
+#pragma once
+// FrmSales: the front-desk sale window. A cashier rings up a sale, a sale return or a
+// points-exchange bill line by line; saved sales are browsed in it.
+//
+// Opening: SalesParam filled (Mode, BillName, Period, …); construct; load(); shown modally
+// unless Mode then reads "ERROR". Registered as "FrmSales".
+//
+// The window keeps what it computes in plain functions (salekinds, billnumber, salelookup,
+// cardreading, settlement, paymentpanel, pricecontrols, customerdisplay); its handlers gather
+// the boxes, call them and show the results.
+#include "platform/ui/billgrid.h"
+#include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
+#include "core/dbconn.h"
+#include "sale/paymentpanel.h"
+#include "sale/salekinds.h"
+#include "sale/settlement.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBar;
+
+// The window state that every routine of the window shares.
+struct SaleWindowState {
+    QString StepMessage;
+    int NominalRowHeight = 250;
+    int VisibleRows = 7;
+    QString RowMode = QStringLiteral("浏览");
+    int LineCount = 0;
+    int BillDirection = 1;
+    int MarkSign = 1;
+    QString HeaderTable, DetailTable, DetailView, ClientTable;
+    QString BillTypeName;
+    QString SalesPrintSetup;
+    QString CurrencyFormat;
+    int AmountDecimals = 2;
+    int ReceivableDecimals = 2;
+    bool CardKeyboardEntry = true;
+    QString FollowUpMode;
+    GatherKindTable GatherKinds = MakeGatherKinds(QString());
+    int GatherChkTop = 0, GatherChkLeft = 0, GatherBoxTop = 0, GatherGap = GatherGapTwips;
+    int LedPort = 0;
+    QString LedSettings;
+    int LedBits = 0;
+    int FirstWidth = 0, FirstHeight = 0;
+    int LastKeyCode = 0;
+    bool PriceEditable = true;
+    QString RebateRuleInForce;
+    QString RebateMode;
+    QString ItemCode, ItemName;
+    vb::Currency ItemQty, ItemAmount, ItemMark;
+};
+
+class FrmSales : public VbWindow<QWidget> {
+public:
+    explicit FrmSales(QWidget* parent = nullptr);
+    ~FrmSales() override;
+
+    SaleWindowState st;
+    VbForm form{this};
+
+    // Controls, by the indexes of their arrays.
+    std::vector<QLineEdit*> txtField;    // 0..33
+    std::vector<QLineEdit*> txtCard;     // 0..19
+    std::vector<QLineEdit*> txtClient;   // 0..4
+    std::vector<QLineEdit*> txtDetail;   // 0..16
+    std::vector<QLineEdit*> txtGoods;    // 0..4
+    std::vector<QComboBox*> Combo;       // 0..5
+    std::vector<QCheckBox*> ChkGatherOpt;   // 0..7
+    std::vector<QCheckBox*> ChkYSOpt;       // 0
+    std::vector<QPushButton*> Cmd;          // 0..4
+    std::vector<QFrame*> Pic;               // 0..2
+    QFrame* PicYS = nullptr;
+    QFrame* PicSK = nullptr;
+    QFrame* hidden = nullptr;               // the container of the boxes never shown
+    QLabel* LblBillName = nullptr;
+    QLabel* LabClientType = nullptr;
+    QLabel* LabCurrMark = nullptr;
+    QLabel* LabChange = nullptr;
+    QLabel* LabCnt = nullptr;
+    QPushButton* CmdPeriod = nullptr;
+    QCheckBox* ChkDate = nullptr;
+    QToolBar* ToolBar = nullptr;
+    std::map<QString, QAction*> Buttons;    // toolbar buttons by key
+    QTimer* Timer1 = nullptr;
+    BillGrid* FG = nullptr;
+    BillLines Lines;
+
+    // Starting and clearing a bill.
+    bool StartNewBill();
+    bool MakeBillNumber(const QString& billType, const QString& word);
+    void ClearBill();
+    void LockHeader(bool locked);
+    void LockDetail(bool locked);
+    bool ConfirmAbandon();
+    void InitGrid(const QString& mode);
+
+    // Look-ups.
+    bool LookupGoods(const QString& code, const QString& mark, const QString& cardNo);
+    bool LoadPos(const QString& field, const QString& value);
+    bool LookupEmployee(const QString& field, const QString& value);
+
+    // Card and client.
+    bool LoadCard(const QString& number);
+    bool LoadClient(const QString& column, const QString& value);
+
+    // Settlement (the boxes in and out of SettlementState).
+    SettlementState Settlement() const;
+    void ApplySettlement(const SettlementState& s);
+    void CalcRoundOff();
+    void CalcReceivable();
+    void CalcCashGathering();
+    void CalcGiveChange();
+    vb::Currency GetUnpaidAmount();
+    void ResetDataChanged();
+    // Reprices the bill from its lines: the totals, then rounding-off, cash and change.
+    void RecalcBill();
+
+    // Payment panel and price controls.
+    void LayoutGatheringOptions(const QString& mode);
+    void ChkGatherOpt_Click(int index);
+    void ChkYSOpt_Click(int index);
+    void SetupPriceTypeControls();
+    void LayoutDiscountColumns(bool discounting, const QString& scope);
+
+    // Customer display.
+    void ClientLED_Show(const QString& caption, vb::Currency amount);
+
+    // How a supervisor's approval is asked (the login window; tests may replace it).
+    ApprovalAsk AskApproval;
+
+    QString Caption() const;
+    // The period pop-up of the period button: all periods or one period of the account set.
+    void PeriodPopup();
+
+protected:
+    void FormLoad() override;
+    void FormActivate() override;
+    bool QueryUnload() override;
+    void FormUnload() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void refuse(const QString& description = QString());
+    bool loadLists();
+    void applyKind(const SaleBillKind& kind);
+    void tick();
+    bool validate(QWidget* control);
+    void setComboTextLocked(QComboBox* box, const QString& text);
+    void clearCardPanel();
+    int gatherRowOfCheck(int checkIndex) const;
+
+    AisLease lease_;
+    bool gatherGuard_ = false;
+    bool roundOffGuard_ = false;
+    std::unique_ptr<QMenu> periodMenu_;
+    QString designedCaption_;
+};
+
+void registerSaleWindows();
+
+// Whether the account set is a closed earlier year (the setting FClosingFlag), in which no
+// new sale may start.
+bool SaleAccountSetClosed();

@@ -1,0 +1,19 @@
+#pragma once
+// Amounts as the sale window keeps them: texts in boxes and grid cells, read and written
+// through the exact money type.
+#include "platform/vbrt/variant.h"
+
+#include <QString>
+
+// The number of a text: its leading decimal number ("." as the point), 0 for an empty or
+// non-numeric text, exact to four decimals.
+vb::Currency AmountOf(const QString& text);
+
+// The amount rounded half away from zero to `decimals` places (0 to 4), written with exactly
+// that many decimals, "0" before the point, "-" for negatives and no thousands separator.
+QString RoundedText(vb::Currency amount, int decimals);
+// The same for the number of a text (1.005 with 2 decimals → "1.01").
+inline QString RoundedText(const QString& text, int decimals) { return RoundedText(AmountOf(text), decimals); }
+
+// Plain decimal text without trailing zeros: 12.5, 100, -3.1416, 0.5 (the format "0.##…").
+QString PlainText(vb::Currency amount);

@@ -1,0 +1,3 @@
+#include "sale/salesparam.h"
+
+SalesParamRecord SalesParam;

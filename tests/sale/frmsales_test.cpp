@@ -1,0 +1,354 @@
+// The sale window as a cashier uses it: opening in its bill kinds, a new sale and its number,
+// item and card entry, the payment panel and the customer display.
+#include "cards/frmcardpassword.h"
+#include "core/password.h"
+#include "platform/device/serialport.h"
+#include "platform/ui/windowregistry.h"
+#include "sale/frmsales.h"
+#include "sale/salesparam.h"
+#include "schema/accountset_fixture.h"
+#include "users/frmlogin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+class SaleWindowTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        registerSaleWindows();
+        registerCardWindows();
+        SalesParam.Clear();
+        G().OperatorName = QStringLiteral("张三");
+        G().OperatorRights = QStringLiteral("XSD=T,XSTH=T,JFDH=T");
+        G().OperatorLevel = QStringLiteral("B");
+        G().PosNo = QStringLiteral("01");
+        G().StorageNo = QStringLiteral("001");
+        exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台', '')"));
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo) "
+                            "VALUES ('A01', '可乐', '瓶', 10, 8, 1)"));
+        exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('1', '金卡')"));
+        exec(QStringLiteral("INSERT INTO MMClient (FNO, FName, FJZFlag) VALUES ('C1', '张三', -1)"));
+        exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FDecFlag, FEndDate, "
+                            "FPassWord) VALUES ('0001', 'C1', '1', '使用', 50, -1, Null, ?), "
+                            "('0002', 'C1', '1', '挂失', 0, 0, Null, ?)"),
+             {MakeStoredPassword(QStringLiteral("abc")), EmptyPasswordMark});
+        settings(QStringLiteral("FCurrPeriod = 202603, FGatheringOpt = '现金=T,储值卡=T,免单=T,挂帐=T', "
+                                "读卡规则 = '允许键盘输入', FDefauleSK_Opt = '现金'"));
+    }
+
+    void TearDown() override
+    {
+        for (int port = 1; port <= 4; ++port)
+            device::SetSerialDevice(port, QString());
+        SalesParam.Clear();
+        AccountSetTest::TearDown();
+    }
+
+    void settings(const QString& assignments)
+    {
+        exec(QStringLiteral("UPDATE MMAisSet SET ") + assignments);
+        ResetAisSettingsCache();
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    // Opens the window as the dispatcher does and runs `drive` while it is shown.
+    OpenOutcome open(const char* billName, std::function<void(FrmSales&)> drive = {}, const char* mode = "开单")
+    {
+        if (drive)
+            Modals().expect<FrmSales>([drive](FrmSales& w) {
+                drive(w);
+                if (w.isVisible())
+                    w.close();
+            });
+        OpenRequest request{QStringLiteral("FrmSales"),
+                            {{QStringLiteral("Mode"), QString::fromUtf8(mode)},
+                             {QStringLiteral("Period"), QStringLiteral("202603")},
+                             {QStringLiteral("BillName"), QString::fromUtf8(billName)}},
+                            QStringLiteral("Mode"),
+                            StatusTest::IsError,
+                            ShowAs::Modal};
+        return OpenWindow(request, nullptr).outcome;
+    }
+
+    static QString today() { return vb::Date().toString(QStringLiteral("yyyyMMdd")); }
+    static QCheckBox* kind(FrmSales& w, int row) { return w.ChkGatherOpt[w.st.GatherKinds[row].CheckIndex]; }
+    static QLineEdit* amount(FrmSales& w, int row) { return w.txtField[w.st.GatherKinds[row].BoxIndex]; }
+};
+
+TEST_F(SaleWindowTest, RefusesUnknownKindsAndMissingRights)
+{
+    struct Case {
+        const char* bill;
+        const char* rights;
+        const char* text;
+    } cases[] = {
+        {"宾客消费退单", "ALL=T", "制定单据名称错误！\r\n"},
+        {"销售退货单", "XSD=T", "您无“销售退货单”权限！\r\n"},
+        {"-销售退货单", "XSD=T", "您无“商品退货”权限！\r\n"},
+        {"积分兑换单", "XSD=T", "您无“积分兑换单”权限！\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bill);
+        G().OperatorRights = QString::fromUtf8(c.rights);
+        Boxes().expect(QString::fromUtf8(c.text));
+        EXPECT_EQ(open(c.bill), OpenOutcome::Refused);
+        EXPECT_EQ(Boxes().last().title, QString::fromUtf8(c.bill));
+        EXPECT_EQ(SalesParam.Mode, QStringLiteral("ERROR"));
+        EXPECT_EQ(AisOpenCount, 0);   // the refused window gave the connection back
+    }
+}
+
+TEST_F(SaleWindowTest, NewSaleGetsItsNumberAndDefaults)
+{
+    exec(QStringLiteral("UPDATE MMPos SET FBillNo = ?"), {QStringLiteral("XS-01-") + today() + QStringLiteral("0009")});
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("销售单 - 开单"));
+        EXPECT_EQ(w.LblBillName->text(), QStringLiteral("销售单"));
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("销"));
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("XS-01-") + today() + QStringLiteral("0010"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtField[12]->text(), QStringLiteral("张三"));
+        EXPECT_EQ(w.txtField[19]->text(), QStringLiteral("01"));
+        EXPECT_EQ(w.txtField[15]->text(), QStringLiteral("100"));   // price type 折扣
+        EXPECT_EQ(w.txtField[4]->text().left(10), vb::Date().toString(QStringLiteral("yyyy-MM-dd")));
+        // The default payment ticks cash, which takes the unpaid amount.
+        EXPECT_TRUE(kind(w, GatherRowCash)->isChecked());
+        EXPECT_EQ(amount(w, GatherRowCash)->text(), QStringLiteral("0.00"));
+        // Offered kinds only, in the table's order from the cash box's place.
+        EXPECT_TRUE(kind(w, GatherRowCard)->isVisibleTo(&w));
+        EXPECT_FALSE(kind(w, GatherRowCredit)->isVisibleTo(&w));
+        EXPECT_LT(kind(w, GatherRowCash)->x(), kind(w, GatherRowCard)->x());
+        EXPECT_EQ(w.form.nextCode(w.txtField[24]), 7);
+        EXPECT_EQ(w.form.nextCode(w.txtField[7]), 16);
+        EXPECT_EQ(w.form.nextCode(w.txtField[22]), 500);
+        EXPECT_EQ(w.form.control(14), focused(&w));
+        EXPECT_EQ(SalesParam.Mode, QStringLiteral("开单"));
+    }), OpenOutcome::Shown);
+    // Closed without lines: no question, and the opener reads CANCEL.
+    EXPECT_EQ(SalesParam.Mode, QStringLiteral("CANCEL"));
+    EXPECT_EQ(SalesParam.Group, QStringLiteral("销"));
+}
+
+TEST_F(SaleWindowTest, ReturnAndExchangeKinds)
+{
+    EXPECT_EQ(open("销售退货单", [&](FrmSales& w) {
+        EXPECT_EQ(w.st.BillDirection, -1);
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
+        EXPECT_EQ(w.Buttons.count(QStringLiteral("引入单据")), 1u);
+        EXPECT_TRUE(w.txtField[3]->text().startsWith(QStringLiteral("TX-01-") + today()));
+    }), OpenOutcome::Shown);
+    EXPECT_EQ(open("积分兑换单", [&](FrmSales& w) {
+        EXPECT_EQ(w.st.MarkSign, -1);
+        EXPECT_FALSE(w.PicYS->isVisibleTo(&w));
+        EXPECT_FALSE(kind(w, GatherRowCash)->isVisibleTo(&w));
+        EXPECT_EQ(w.LabCurrMark->text(), QStringLiteral("兑换积分(F6)："));
+        EXPECT_TRUE(VbForm::Locked(w.txtField[5]));
+        EXPECT_TRUE(w.txtField[3]->text().startsWith(QStringLiteral("DH-01-")));
+    }), OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, ClosedYearRefusesANewSale)
+{
+    settings(QStringLiteral("FClosingFlag = -1"));
+    Boxes().expect(QStringLiteral("本帐套为往年数据，不能进行销货退货操作。"));
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        EXPECT_TRUE(w.txtField[3]->text().isEmpty());
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Korvex软件"));
+    }), OpenOutcome::Shown);
+    EXPECT_EQ(Boxes().last().icon, vbInformation);
+}
+
+TEST_F(SaleWindowTest, ItemCodeIsLookedUpWhenLeft)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.form.SetFocusByCode(100);
+        typeText(&w, QStringLiteral("NOPE"));
+        Boxes().expect(QStringLiteral("此商品编码不存在！\r\n"));
+        pressEnter(&w);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("查找商品"));
+        EXPECT_EQ(focused(&w), w.txtDetail[0]);
+        EXPECT_TRUE(w.txtDetail[0]->text().isEmpty());
+        EXPECT_EQ(w.txtDetail[2]->text(), QStringLiteral("1"));
+
+        typeText(&w, QStringLiteral("a01"));
+        pressEnter(&w);
+        EXPECT_EQ(w.txtDetail[0]->text(), QStringLiteral("A01"));
+        EXPECT_EQ(w.txtGoods[0]->text(), QStringLiteral("可乐"));
+        EXPECT_EQ(w.txtDetail[1]->text(), QStringLiteral("10.00"));
+        // The price box is locked with the price type 折扣: Enter goes to the quantity.
+        EXPECT_EQ(focused(&w), w.txtDetail[2]);
+    }), OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, CardReadingWithPasswordAndDefaultPayment)
+{
+    settings(QStringLiteral("FCardPwdRule = '启用', FDefauleSK_Opt = '自动'"));
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        // A lost card is refused with its state.
+        typeText(&w, QStringLiteral("0002"));
+        Boxes().expect(QStringLiteral("此卡现在的状态为“挂失”，不能进行消费！"));
+        pressEnter(&w);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提醒"));
+        EXPECT_TRUE(w.txtField[14]->text().isEmpty());
+
+        // Cancelling the password ends the reading at once.
+        typeText(&w, QStringLiteral("0001"));
+        Modals().expect<frmCardPassWord>([](frmCardPassWord& d) { pressEsc(&d); });
+        pressEnter(&w);
+        EXPECT_TRUE(w.txtField[14]->text().isEmpty());
+        EXPECT_TRUE(w.txtCard[0]->text().isEmpty());
+
+        // Three wrong passwords end it too.
+        typeText(&w, QStringLiteral("0001"));
+        for (int i = 0; i < 3; ++i)
+            Modals().expect<frmCardPassWord>([](frmCardPassWord& d) {
+                Boxes().expect(QStringLiteral("输入密码错误！"));
+                typeText(&d, QStringLiteral("xyz"));
+                pressEnter(&d);
+            });
+        pressEnter(&w);
+        EXPECT_TRUE(w.txtField[14]->text().isEmpty());
+
+        // The right one reads the card and its owner, and pre-selects stored value once.
+        typeText(&w, QStringLiteral("0001"));
+        Modals().expect<frmCardPassWord>([](frmCardPassWord& d) {
+            typeText(&d, QStringLiteral("abc"));
+            pressEnter(&d);
+        });
+        pressEnter(&w);
+        EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
+        EXPECT_EQ(w.txtCard[0]->text(), QStringLiteral("金卡"));
+        EXPECT_EQ(w.txtCard[1]->text(), QStringLiteral("50"));
+        EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C1"));
+        EXPECT_EQ(w.Combo[5]->currentText(), QStringLiteral("张三"));
+        EXPECT_TRUE(kind(w, GatherRowCard)->isChecked());
+        EXPECT_FALSE(VbForm::Locked(amount(w, GatherRowCard)));
+    }), OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, PaymentKindsGuardTheirTicks)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.txtField[6]->setText(QStringLiteral("123.00"));
+        w.CalcRoundOff();
+        kind(w, GatherRowCash)->setChecked(false);
+        EXPECT_TRUE(amount(w, GatherRowCash)->text().isEmpty());
+
+        // Stored value without a card.
+        Boxes().expect(QStringLiteral("没有指定会员卡或者不是储值卡！"));
+        click(kind(w, GatherRowCard));
+        EXPECT_FALSE(kind(w, GatherRowCard)->isChecked());
+        EXPECT_TRUE(VbForm::Locked(amount(w, GatherRowCard)));
+
+        // On account without a client.
+        Boxes().expect(QStringLiteral("没有指定客户，所以不能挂帐！"));
+        click(kind(w, GatherRowAccount));
+        EXPECT_FALSE(kind(w, GatherRowAccount)->isChecked());
+
+        // A free bill approved by an operator without QDQX, then by one with it.
+        int asked = 0;
+        w.AskApproval = [&]() {
+            ++asked;
+            return asked == 1 ? Approval{true, QStringLiteral("王五"), QStringLiteral("XSD=T")}
+                              : Approval{true, QStringLiteral("李四"), QStringLiteral("QDQX=T")};
+        };
+        Boxes().expect(QStringLiteral("操作员“王五”没有免单权限！"));
+        click(kind(w, GatherRowFree));
+        EXPECT_FALSE(kind(w, GatherRowFree)->isChecked());
+        click(kind(w, GatherRowFree));
+        EXPECT_TRUE(kind(w, GatherRowFree)->isChecked());
+        EXPECT_EQ(VbForm::Tag(w.txtField[23]), QStringLiteral("李四"));
+        EXPECT_EQ(amount(w, GatherRowFree)->text(), QStringLiteral("123.00"));
+        EXPECT_EQ(asked, 2);
+
+        // Cash ticked now that nothing is open: 0 in the amount format.
+        click(kind(w, GatherRowCash));
+        EXPECT_EQ(amount(w, GatherRowCash)->text(), QStringLiteral("0.00"));
+        // Unticking the free bill forgets its approver.
+        click(kind(w, GatherRowFree));
+        EXPECT_TRUE(VbForm::Tag(w.txtField[23]).isEmpty());
+        EXPECT_TRUE(amount(w, GatherRowFree)->text().isEmpty());
+    }), OpenOutcome::Shown);
+}
+
+// One end of a pseudo-terminal pair stands for the display's serial port.
+class DisplayPort {
+public:
+    DisplayPort()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            slave_ = QString::fromLocal8Bit(ptsname(master_));
+    }
+    ~DisplayPort()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    QString device() const { return slave_; }
+    // What arrived within a short while.
+    QByteArray read()
+    {
+        QByteArray out;
+        pollfd p{master_, POLLIN, 0};
+        while (::poll(&p, 1, 200) > 0) {
+            char buf[256];
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            out.append(buf, n);
+        }
+        return out;
+    }
+
+private:
+    int master_ = -1;
+    QString slave_;
+};
+
+TEST_F(SaleWindowTest, CustomerDisplayShowsZeroWhenASaleStarts)
+{
+    DisplayPort port;
+    ASSERT_FALSE(port.device().isEmpty());
+    device::SetSerialDevice(2, port.device());
+    settings(QStringLiteral("FClientLED_Rule = '启用', FClientLED_Port = 'COM2', FClientLED_Baud = '9600'"));
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        EXPECT_EQ(w.st.LedSettings, QStringLiteral("9600,N,8,1"));
+        EXPECT_EQ(port.read(), QByteArray("\x18\x1bQA0\r\x1bs0"));
+        w.ClientLED_Show(QStringLiteral("单价"), vb::Currency::fromDouble(8));
+        EXPECT_EQ(port.read(), QByteArray("\x18\x1bQA8\r\x1bs1"));
+    }), OpenOutcome::Shown);
+
+    // A port the workstation cannot open: the box, and the sale goes on.
+    device::SetSerialDevice(2, path(QStringLiteral("no-such-port")));
+    Boxes().allowUnexpected();
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) { EXPECT_FALSE(w.txtField[3]->text().isEmpty()); }), OpenOutcome::Shown);
+    ASSERT_FALSE(Boxes().boxes().empty());
+    EXPECT_TRUE(Boxes().boxes().front().text.startsWith(QStringLiteral("初始化串行口失败！\r\n\r\n")));
+    EXPECT_EQ(Boxes().boxes().front().title, QStringLiteral("提示"));
+}
+
+TEST_F(SaleWindowTest, InvalidDisplayPortIsReportedOnceAndNothingIsSent)
+{
+    settings(QStringLiteral("FClientLED_Rule = '启用', FClientLED_Port = 'COM5'"));
+    Boxes().expect(QStringLiteral("顾客显示屏连接串型端口无效！"));
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) { EXPECT_TRUE(w.st.LedSettings.isEmpty()); }), OpenOutcome::Shown);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("Korvex软件"));
+}
+
+} // namespace
