@@ -6,6 +6,7 @@
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
 #include "masterdata/dlgset.h"
+#include "periods/periodparams.h"
 #include "printing/dlgprnsetup.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
@@ -27,4 +28,5 @@ void registerAllWindows()
     registerMasterDataWindows();
     registerPrintingWindows();
     registerCardWindows();
+    registerPeriodWindows();
 }

@@ -6,6 +6,7 @@
 #include "platform/vbrt/vbrt.h"
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
+#include "schema/periodtables.h"
 #include "schema/systemtables.h"
 
 #include <QFileInfo>
@@ -60,6 +61,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("存储规则"), 2, &StorageRulesSteps},
         {QStringLiteral("基础资料"), 3, &MasterTablesSteps},
         {QStringLiteral("商品"), 4, &GoodsTablesSteps},
+        {QStringLiteral("期间"), 5, &PeriodTablesSteps},
     };
     return areas;
 }

@@ -6,10 +6,10 @@
 
 namespace {
 
-TEST(AisSettingsCatalogue, SeventyTwoColumnsWithAccessTypes)
+TEST(AisSettingsCatalogue, SeventyThreeColumnsWithAccessTypes)
 {
     const auto& all = AisSettingsCatalogue();
-    ASSERT_EQ(all.size(), 72u);
+    ASSERT_EQ(all.size(), 73u);
     const QRegularExpression text(QStringLiteral("^TEXT\\((\\d+)\\)$"));
     const QSet<QString> plain = {"LONG", "DOUBLE", "DATETIME", "YESNO", "MEMO", "CURRENCY"};
     QSet<QString> seen;
