@@ -74,7 +74,8 @@ dlgAisBegin::dlgAisBegin(QWidget* parent)
     const char* options[] = {"自然月份", "任意期间数", "固定期间数"};
     for (int i = 0; i < 3; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(options[i]), p1);
-        o->setGeometry(Twips(240), Twips(480 + i * 360), Twips(2400), Twips(300));
+        o->move(Twips(240), Twips(480 + i * 360));
+        o->adjustSize();
         Opt2.push_back(o);
         connect(o, &QRadioButton::clicked, this, [this, i] { Opt2_Click(i); });
     }
@@ -128,6 +129,9 @@ dlgAisBegin::dlgAisBegin(QWidget* parent)
 
 void dlgAisBegin::FormLoad()
 {
+    // The opener does not empty the record: a refusal left in it from an earlier opening
+    // would refuse this one too.
+    AisBeginParam.Status.clear();
     if (!HasRight(QStringLiteral("QYZT"), G().OperatorRights)) {
         MsgBox(QStringLiteral("您无“") + RightName + QStringLiteral("”权限！"), vbInformation, WizardTitle);
         AisBeginParam.Status = QStringLiteral("ERROR");

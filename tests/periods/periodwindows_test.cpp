@@ -184,7 +184,12 @@ TEST_F(PeriodWindowsTest, WizardRefusesWithoutTheRightAndOnAStartedAccountSet)
     EXPECT_EQ(Boxes().last().title, "启用新帐套导向");
     EXPECT_EQ(AisBeginParam.Status, "ERROR");
 
+    // The refusal left in the record does not refuse the next opening.
     G().OperatorRights = "QYZT=T";
+    EXPECT_EQ(openModal<dlgAisBegin>("dlgAisBegin", {}, "Status", [](dlgAisBegin& w) { click(w.Cmd[2]); }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(AisBeginParam.Status, "CANCEL");
+
     started(2007, 200705);
     const QStringList before = snapshot();
     Boxes().expect("帐套已经启用，不能重复启用！");
