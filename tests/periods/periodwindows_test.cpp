@@ -7,6 +7,7 @@
 #include "periods/dlgaisinfo.h"
 #include "periods/dlgendperiod.h"
 #include "periods/dlgperiodselect.h"
+#include "periods/periodwrites.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QComboBox>
@@ -285,6 +286,27 @@ TEST_F(PeriodWindowsTest, PeriodCloseThatFailsStaysOpenAndCancelWritesNothing)
     openModal<dlgEndPeriod>("dlgEndPeriod", {{"Status", ""}}, "Status", [](dlgEndPeriod& w) { click(w.CancelButton); });
     EXPECT_EQ(EndPeriodParam.Status, "");
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PeriodWindowsTest, PeriodClosedMeanwhileElsewhereIsNotClosedAgain)
+{
+    started(2007, 200705);
+    {
+        db::Connection other;
+        ASSERT_TRUE(other.Open(aisFile));
+        ASSERT_TRUE(ClosePeriod(other, 200705, 2007, 200706).ok());
+    }
+    const QStringList before = snapshot();
+    openModal<dlgEndPeriod>("dlgEndPeriod", {{"Status", ""}}, "Status", [](dlgEndPeriod& w) {
+        EXPECT_EQ(w.txtCnt[1]->text(), "6");   // this workstation still knows 200705
+        Boxes().expect("本期间已经结帐，不能重复结帐！");
+        click(w.OKButton);
+        EXPECT_EQ(Boxes().last().title, "本期结帐");
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(EndPeriodParam.Status, "ERROR");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(GetAisSet("FCurrPeriod").toLong(), 200706);
 }
 
 // ---- dlgAisInfo --------------------------------------------------------------------------------

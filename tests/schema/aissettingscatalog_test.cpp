@@ -155,4 +155,16 @@ TEST(AisSettingsCatalogue, ReaderDefaultsOfTheOptionText)
     }
 }
 
+// Columns that a later area adds with ALTER TABLE come after every column the table was
+// created with, in the order the table holds them.
+TEST(AisSettingsCatalogue, ColumnsAddedLaterStandAtTheEnd)
+{
+    bool later = false;
+    for (const AisSetting& s : AisSettingsCatalogue()) {
+        EXPECT_TRUE(s.AddedLater || !later) << s.Column.toStdString();
+        later = later || s.AddedLater;
+    }
+    EXPECT_TRUE(FindAisSetting(QStringLiteral("FAcctYearBeginDate"))->AddedLater);
+}
+
 } // namespace
