@@ -10,6 +10,7 @@
 #include "periods/reversedspinner.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
+#include "platform/vbrt/vbrt.h"
 #include "platform/ui/vbform.h"
 
 #include <QDate>
@@ -26,17 +27,17 @@ AisBeginParamRecord AisBeginParam;
 
 namespace {
 
-const QString WizardTitle = QStringLiteral("启用新帐套导向");
-const QString RightName = QStringLiteral("启用帐套");
-const QString EmptyDateText = QStringLiteral("帐套启用起始日期不能为空！");
-const QString BadDateText = QStringLiteral("帐套启用起始日期无效！");
-const QString NextCaption = QStringLiteral("下一步(&N)");
-const QString FinishCaption = QStringLiteral("完成(&S)");
+const QString AisBeginWizardTitle = QStringLiteral("启用新帐套导向");
+const QString AisBeginRightName = QStringLiteral("启用帐套");
+const QString AisBeginEmptyDateText = QStringLiteral("帐套启用起始日期不能为空！");
+const QString AisBeginBadDateText = QStringLiteral("帐套启用起始日期无效！");
+const QString AisBeginNextCaption = QStringLiteral("下一步(&N)");
+const QString AisBeginFinishCaption = QStringLiteral("完成(&S)");
 
 enum { CountBox = 0, PeriodBox = 1, YearBox = 2, DateBox = 4 };
 enum { CountSpin = 0, PeriodSpin = 1, YearSpin = 2 };
 
-QLabel* label(const QString& text, QWidget* parent, int left, int top)
+QLabel* beginLabel(const QString& text, QWidget* parent, int left, int top)
 {
     auto* l = new QLabel(text, parent);
     l->adjustSize();
@@ -63,14 +64,14 @@ dlgAisBegin::dlgAisBegin(QWidget* parent)
         Frame.push_back(f);
     }
 
-    auto* intro = label(QStringLiteral("如果你已经完成了对新建帐套的初始化工作，现在就可以启用此帐套进行管理工作了。"), Frame[0], 0, 240);
+    auto* intro = beginLabel(QStringLiteral("如果你已经完成了对新建帐套的初始化工作，现在就可以启用此帐套进行管理工作了。"), Frame[0], 0, 240);
     intro->setWordWrap(true);
     intro->setFixedWidth(Twips(4800));
     intro->adjustSize();
-    label(QStringLiteral("按继续按钮开始准备启用新帐套。"), Frame[0], 0, 1440);
+    beginLabel(QStringLiteral("按继续按钮开始准备启用新帐套。"), Frame[0], 0, 1440);
 
     QFrame* p1 = Frame[1];
-    label(QStringLiteral("请定义会计期间的界定方式"), p1, 0, 120);
+    beginLabel(QStringLiteral("请定义会计期间的界定方式"), p1, 0, 120);
     const char* options[] = {"自然月份", "任意期间数", "固定期间数"};
     for (int i = 0; i < 3; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(options[i]), p1);
@@ -96,19 +97,19 @@ dlgAisBegin::dlgAisBegin(QWidget* parent)
         connect(s, &QScrollBar::valueChanged, this, [this, spin] { VScroll1_Change(spin); });
         connect(t, &QLineEdit::textChanged, this, [this, box] { txtCnt_Change(box); });
     };
-    label(QStringLiteral("会计年度期间个数："), p1, 480, 1620);
+    beginLabel(QStringLiteral("会计年度期间个数："), p1, 480, 1620);
     numberBox(CountBox, CountSpin, 2280, 1590);
-    label(QStringLiteral("帐套启用会计期间："), p1, 0, 2160);
+    beginLabel(QStringLiteral("帐套启用会计期间："), p1, 0, 2160);
     numberBox(YearBox, YearSpin, 1800, 2130);
-    label(QStringLiteral("年"), p1, 2700, 2160);
+    beginLabel(QStringLiteral("年"), p1, 2700, 2160);
     numberBox(PeriodBox, PeriodSpin, 3000, 2130);
-    label(QStringLiteral("期"), p1, 3900, 2160);
-    label(QStringLiteral("帐套启用起始日期："), p1, 0, 2700);
+    beginLabel(QStringLiteral("期"), p1, 3900, 2160);
+    beginLabel(QStringLiteral("帐套启用起始日期："), p1, 0, 2700);
     txtCnt[DateBox] = new QLineEdit(p1);
     txtCnt[DateBox]->setGeometry(Twips(1800), Twips(2670), Twips(1500), Twips(300));
     txtCnt[DateBox]->setMaxLength(10);
 
-    auto* done = label(QStringLiteral("您已经回答了启用帐套的有关问题，单击“完成”将启用新帐套。"), Frame[2], 0, 240);
+    auto* done = beginLabel(QStringLiteral("您已经回答了启用帐套的有关问题，单击“完成”将启用新帐套。"), Frame[2], 0, 240);
     done->setWordWrap(true);
     done->setFixedWidth(Twips(4800));
     done->adjustSize();
@@ -133,7 +134,7 @@ void dlgAisBegin::FormLoad()
     // would refuse this one too.
     AisBeginParam.Status.clear();
     if (!HasRight(QStringLiteral("QYZT"), G().OperatorRights)) {
-        MsgBox(QStringLiteral("您无“") + RightName + QStringLiteral("”权限！"), vbInformation, WizardTitle);
+        MsgBox(QStringLiteral("您无“") + AisBeginRightName + QStringLiteral("”权限！"), vbInformation, AisBeginWizardTitle);
         AisBeginParam.Status = QStringLiteral("ERROR");
         return;
     }
@@ -227,13 +228,13 @@ void dlgAisBegin::showPage(int page)
             Frame[std::size_t(i)]->hide();
     Cmd[0]->setEnabled(page_ != 0);
     if (page_ == 1) {
-        Cmd[1]->setText(NextCaption);
+        Cmd[1]->setText(AisBeginNextCaption);
         txtCnt[DateBox]->setFocus();
     } else if (page_ == 2) {
-        Cmd[1]->setText(FinishCaption);
+        Cmd[1]->setText(AisBeginFinishCaption);
         Cmd[1]->setFocus();
     } else {
-        Cmd[1]->setText(NextCaption);
+        Cmd[1]->setText(AisBeginNextCaption);
     }
 }
 
@@ -251,12 +252,12 @@ void dlgAisBegin::Cmd_Click(int index)
         if (page_ == 1) {
             const QString date = txtCnt[DateBox]->text().trimmed();
             if (date.isEmpty()) {
-                MsgBox(EmptyDateText, vbInformation, AisBeginTitle);
+                MsgBox(AisBeginEmptyDateText, vbInformation, AisBeginTitle);
                 txtCnt[DateBox]->setFocus();
                 return;
             }
             if (!ParseStartDate(date)) {
-                MsgBox(BadDateText, vbInformation, AisBeginTitle);
+                MsgBox(AisBeginBadDateText, vbInformation, AisBeginTitle);
                 txtCnt[DateBox]->setFocus();
                 return;
             }
@@ -275,7 +276,7 @@ void dlgAisBegin::start()
     AisLease ais;
     const QString reason = ais.Take(false);
     if (!reason.isEmpty()) {
-        MsgBox(QStringLiteral("打开帐套数据库失败！") + PeriodCrLf + reason, vbCritical, AisBeginTitle);
+        MsgBox(QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + reason, vbCritical, AisBeginTitle);
         AisBeginParam.Status = QStringLiteral("ERROR");
         return;
     }
@@ -296,7 +297,7 @@ void dlgAisBegin::start()
         if (result.Result == PeriodWriteResult::Outcome::Refused)
             MsgBox(result.Message, vbInformation, AisBeginTitle);
         else
-            MsgBox(result.Message + PeriodCrLf + result.Description, vbCritical, AisBeginTitle);
+            MsgBox(result.Message + vb::vbCrLf + result.Description, vbCritical, AisBeginTitle);
     }
     ais.Release(true);
     if (AisBeginParam.Status == QLatin1String("OK"))

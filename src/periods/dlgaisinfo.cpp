@@ -21,7 +21,7 @@ AisInfoParamRecord AisInfoParam;
 
 namespace {
 
-QLabel* label(const QString& text, QWidget* parent, int left, int top, int width = 0)
+QLabel* infoLabel(const QString& text, QWidget* parent, int left, int top, int width = 0)
 {
     auto* l = new QLabel(text, parent);
     if (width > 0)
@@ -34,7 +34,7 @@ QLabel* label(const QString& text, QWidget* parent, int left, int top, int width
 }
 
 // A value as the window shows it; empty for Null.
-QString shown(const vb::Variant& v)
+QString infoShown(const vb::Variant& v)
 {
     return v.isNull() ? QString() : vb::CStr(v);
 }
@@ -61,18 +61,18 @@ dlgAisInfo::dlgAisInfo(QWidget* parent)
 
     QFont underlined = font();
     underlined.setUnderline(true);
-    label(QStringLiteral("帐套名称："), this, 240, 1080);
-    lblPrjName = label(QString(), this, 1320, 1080, 5000);
-    label(QStringLiteral("文件位置："), this, 240, 1440);
-    lblFileName = label(QString(), this, 1320, 1440, 5000);
+    infoLabel(QStringLiteral("帐套名称："), this, 240, 1080);
+    lblPrjName = infoLabel(QString(), this, 1320, 1080, 5000);
+    infoLabel(QStringLiteral("文件位置："), this, 240, 1440);
+    lblFileName = infoLabel(QString(), this, 1320, 1440, 5000);
     lblPrjName->setFont(underlined);
     lblFileName->setFont(underlined);
 
     auto* frame = new QGroupBox(QStringLiteral(" 帐套设置 "), this);
     frame->setGeometry(Twips(120), Twips(1860), Twips(6360), Twips(2400));
     auto pair = [frame](const char* caption, int left, int top) {
-        label(QString::fromUtf8(caption), frame, left, top);
-        return label(QString(), frame, left + 1440, top, 1500);
+        infoLabel(QString::fromUtf8(caption), frame, left, top);
+        return infoLabel(QString(), frame, left + 1440, top, 1500);
     };
     lblVer = pair("版本：", 120, 360);
     lblType = pair("类型：", 120, 720);
@@ -100,7 +100,7 @@ void dlgAisInfo::FormLoad()
     QString errorDescription;   // an error pending from reading the table
     const QString reason = ais.Take(false);
     if (!reason.isEmpty()) {
-        StepText = QStringLiteral("打开帐套数据库失败！") + PeriodCrLf + reason;
+        StepText = QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + reason;
     } else if (!HasRight(QStringLiteral("ZTSX"), G().OperatorRights)) {
         StepText = QStringLiteral("您无查看“帐套属性”权限！");
     } else {
@@ -120,11 +120,11 @@ void dlgAisInfo::FormLoad()
             lblDesigner->setText(text("FDesigner"));
             lblCtDate->setText(text("FCtDate"));
             const vb::Variant count = rs.Fields(QStringLiteral("FPeriodsPerYear")).Value();
-            lblPeriodNum->setText(!count.isNull() && count.toLong() == -1 ? QStringLiteral("任意") : shown(count));
+            lblPeriodNum->setText(!count.isNull() && count.toLong() == -1 ? QStringLiteral("任意") : infoShown(count));
             // Before the start the period columns hold nothing: the lines stay empty.
             auto year = [&rs](const char* column) {
                 const vb::Variant v = rs.Fields(QString::fromUtf8(column)).Value();
-                return v.isNull() ? QString() : shown(v) + QStringLiteral("年");
+                return v.isNull() ? QString() : infoShown(v) + QStringLiteral("年");
             };
             lblStartYear->setText(year("FStartYear"));
             lblCurrYear->setText(year("FCurrYear"));

@@ -8,6 +8,7 @@
 #include "periods/periodwrites.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
+#include "platform/vbrt/vbrt.h"
 #include "shell/frmmain.h"
 
 #include <QFrame>
@@ -20,9 +21,9 @@ EndPeriodParamRecord EndPeriodParam;
 
 namespace {
 
-const QString LoadTitle = QStringLiteral("本期结帐导向");
+const QString EndPeriodLoadTitle = QStringLiteral("本期结帐导向");
 
-QLabel* label(const QString& text, QWidget* parent, int left, int top)
+QLabel* endLabel(const QString& text, QWidget* parent, int left, int top)
 {
     auto* l = new QLabel(text, parent);
     l->adjustSize();
@@ -43,7 +44,7 @@ dlgEndPeriod::dlgEndPeriod(QWidget* parent)
     picture->setFrameShape(QFrame::StyledPanel);
     picture->setGeometry(Twips(120), Twips(120), Twips(1500), Twips(3000));
 
-    auto* warning = label(QStringLiteral("注意：在结帐之前，请认真检查一下本期数据是否已经准确输入及打印。结帐之后，数据不能再修改！！！"),
+    auto* warning = endLabel(QStringLiteral("注意：在结帐之前，请认真检查一下本期数据是否已经准确输入及打印。结帐之后，数据不能再修改！！！"),
                           this, 1800, 180);
     warning->setWordWrap(true);
     warning->setFixedWidth(Twips(4600));
@@ -53,18 +54,18 @@ dlgEndPeriod::dlgEndPeriod(QWidget* parent)
     warning->setPalette(red);
 
     txtCnt.assign(3, nullptr);
-    label(QStringLiteral("下一会计期间："), this, 1800, 1260);
+    endLabel(QStringLiteral("下一会计期间："), this, 1800, 1260);
     txtCnt[2] = new QLineEdit(this);
     txtCnt[2]->setGeometry(Twips(3300), Twips(1230), Twips(720), Twips(300));
-    label(QStringLiteral("年"), this, 4080, 1260);
+    endLabel(QStringLiteral("年"), this, 4080, 1260);
     txtCnt[1] = new QLineEdit(QStringLiteral("1"), this);
     txtCnt[1]->setGeometry(Twips(4380), Twips(1230), Twips(480), Twips(300));
-    label(QStringLiteral("期"), this, 4920, 1260);
+    endLabel(QStringLiteral("期"), this, 4920, 1260);
     for (QLineEdit* t : {txtCnt[1], txtCnt[2]}) {
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignRight);
     }
-    label(QStringLiteral("按继续按钮开始结帐，并生成下期数据。"), this, 1800, 1860);
+    endLabel(QStringLiteral("按继续按钮开始结帐，并生成下期数据。"), this, 1800, 1860);
 
     OKButton = new QPushButton(QStringLiteral("继续 >"), this);
     OKButton->setGeometry(Twips(3600), Twips(2640), Twips(1260), Twips(400));
@@ -85,7 +86,7 @@ void dlgEndPeriod::FormLoad()
     else if (G().AisDbName.isEmpty() || G().AisKindText.isEmpty())
         StepText = QStringLiteral("没有打开的帐套，不能进行结帐。");
     if (!StepText.isEmpty()) {
-        MsgBox(StepText, vbCritical, LoadTitle);
+        MsgBox(StepText, vbCritical, EndPeriodLoadTitle);
         EndPeriodParam.Status = QStringLiteral("ERROR");
         return;
     }
@@ -121,7 +122,7 @@ void dlgEndPeriod::OKButton_Click()
     const PeriodWriteResult result = ClosePeriod(AisConnection(), closingPeriod, year, code);
     EndPeriodParam.Status = result.ok() ? QStringLiteral("OK") : QStringLiteral("ERROR");
     if (result.Result == PeriodWriteResult::Outcome::Failed)
-        MsgBox(result.Message + PeriodCrLf + result.Description, vbCritical, EndPeriodCaption);
+        MsgBox(result.Message + vb::vbCrLf + result.Description, vbCritical, EndPeriodCaption);
     else if (result.Result == PeriodWriteResult::Outcome::Refused)
         MsgBox(result.Message, vbExclamation, EndPeriodCaption);
     ais.Release(true);

@@ -7,12 +7,12 @@
 
 namespace {
 
-PeriodWriteResult failed(const QString& step, const QString& description)
+PeriodWriteResult periodWriteFailed(const QString& step, const QString& description)
 {
     return {PeriodWriteResult::Outcome::Failed, step, description};
 }
 
-PeriodWriteResult refused(const QString& text)
+PeriodWriteResult periodWriteRefused(const QString& text)
 {
     return {PeriodWriteResult::Outcome::Refused, text, QString()};
 }
@@ -23,14 +23,14 @@ PeriodWriteResult StartAccountSet(db::Connection& conn, const AisBeginChoice& ch
 {
     db::Transaction trans(conn, &TransState);
     if (!trans.Ok())
-        return failed(AisBeginSettingsStep, trans.LastError().Description);
+        return periodWriteFailed(AisBeginSettingsStep, trans.LastError().Description);
 
     {
         db::Recordset rs;
         if (!rs.Open(QStringLiteral("SELECT FInitFlag FROM MMAisSet"), conn))
-            return failed(AisBeginSettingsStep, rs.LastError().Description);
+            return periodWriteFailed(AisBeginSettingsStep, rs.LastError().Description);
         if (!rs.Eof() && rs.Fields(0).Value().toBool())
-            return refused(AisAlreadyStartedText);
+            return periodWriteRefused(AisAlreadyStartedText);
     }
 
     const qint64 code = qint64(choice.Year) * 100 + choice.Period;
@@ -40,13 +40,13 @@ PeriodWriteResult StartAccountSet(db::Connection& conn, const AisBeginChoice& ch
                                           "FCurrBeginDate = ?,FCurrEndDate = ?,FInitFlag = ?"),
                            db::Params{choice.Year, code, choice.Year, code, choice.PeriodsPerYear,
                                       choice.StartDate, choice.StartDate, choice.StartDate, G().SqlTrue}))
-        return failed(AisBeginSettingsStep, conn.LastError().Description);
+        return periodWriteFailed(AisBeginSettingsStep, conn.LastError().Description);
 
     if (!conn.Execute(QStringLiteral("UPDATE Stock SET FQty0 = FQty, FIamt0 = FIamt")))
-        return failed(AisBeginStockStep, conn.LastError().Description);
+        return periodWriteFailed(AisBeginStockStep, conn.LastError().Description);
 
     if (!trans.Commit())
-        return failed(AisBeginStockStep, trans.LastError().Description);
+        return periodWriteFailed(AisBeginStockStep, trans.LastError().Description);
     return {};
 }
 
@@ -54,22 +54,22 @@ PeriodWriteResult ClosePeriod(db::Connection& conn, qint64 closingPeriod, int ne
 {
     db::Transaction trans(conn, &TransState);
     if (!trans.Ok())
-        return failed(EndPeriodCopyStep, trans.LastError().Description);
+        return periodWriteFailed(EndPeriodCopyStep, trans.LastError().Description);
 
     // Another workstation may have closed the period since this one read its settings.
     {
         db::Recordset rs;
         if (!rs.Open(QStringLiteral("SELECT FCurrPeriod FROM MMAisSet"), conn))
-            return failed(EndPeriodCopyStep, rs.LastError().Description);
+            return periodWriteFailed(EndPeriodCopyStep, rs.LastError().Description);
         if (rs.Eof() || rs.Fields(0).Value().isNull() || rs.Fields(0).Value().toLongLong() != closingPeriod)
-            return refused(PeriodAlreadyClosedText);
+            return periodWriteRefused(PeriodAlreadyClosedText);
         rs.Close();
         if (!rs.Open(QStringLiteral("SELECT (SELECT COUNT(*) FROM ICStock_Period WHERE FPeriod = ?) + "
                                     "(SELECT COUNT(*) FROM ICStorage_Period WHERE FPeriod = ?)"),
                      conn, db::Params{closingPeriod, closingPeriod}))
-            return failed(EndPeriodCopyStep, rs.LastError().Description);
+            return periodWriteFailed(EndPeriodCopyStep, rs.LastError().Description);
         if (rs.Fields(0).Value().toLongLong() > 0)
-            return refused(PeriodAlreadyClosedText);
+            return periodWriteRefused(PeriodAlreadyClosedText);
     }
 
     if (!conn.Execute(QStringLiteral("INSERT INTO ICStock_Period (FIncode, FQty, FIamt, FQty0, FIamt0 ,FPeriod, FFlag)"
@@ -78,17 +78,17 @@ PeriodWriteResult ClosePeriod(db::Connection& conn, qint64 closingPeriod, int ne
         !conn.Execute(QStringLiteral("INSERT INTO ICStorage_Period (FPeriod, FIncode,FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag)"
                                      " SELECT ? AS FPeriod, FIncode,FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage "),
                       nullptr, db::Params{closingPeriod}))
-        return failed(EndPeriodCopyStep, conn.LastError().Description);
+        return periodWriteFailed(EndPeriodCopyStep, conn.LastError().Description);
 
     if (!conn.Execute(QStringLiteral("UPDATE Stock SET FQty0 = FQty, FIamt0 = FIamt")) ||
         !conn.Execute(QStringLiteral("UPDATE ICStorage SET FQty0 = FQty, FIamt0 = FIamt")))
-        return failed(EndPeriodRollStep, conn.LastError().Description);
+        return periodWriteFailed(EndPeriodRollStep, conn.LastError().Description);
 
     if (!db::ExecuteOneRow(conn, QStringLiteral("Update MMAisSet SET  FCurrPeriod=?,FCurrYear=?"),
                            db::Params{nextPeriodCode, nextYear}))
-        return failed(EndPeriodSettingsStep, conn.LastError().Description);
+        return periodWriteFailed(EndPeriodSettingsStep, conn.LastError().Description);
 
     if (!trans.Commit())
-        return failed(EndPeriodSettingsStep, trans.LastError().Description);
+        return periodWriteFailed(EndPeriodSettingsStep, trans.LastError().Description);
     return {};
 }

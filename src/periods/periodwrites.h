@@ -15,9 +15,6 @@
 #include <QString>
 #include <QtGlobal>
 
-// The line break of message texts.
-inline const QString PeriodCrLf = QStringLiteral("\r\n");
-
 inline const QString AisBeginTitle = QStringLiteral("启用帐套");
 inline const QString AisAlreadyStartedText = QStringLiteral("帐套已经启用，不能重复启用！");
 inline const QString AisBeginSettingsStep = QStringLiteral("更新帐套设置表失败！");
