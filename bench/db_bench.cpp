@@ -4,7 +4,9 @@
 //   (b) a lookup by an indexed code in a 1,000,000-row table,
 //   (c) a 20-statement transaction of inserts and updates (synchronous=FULL in both), with the
 //       values bound and with the values pasted into the SQL text,
-//   (d) growing a table with an indexed code from 10,000 to 1,000,000 rows.
+//   (d) growing a table with an indexed code from 10,000 to 1,000,000 rows,
+//   (e) counting the rows of a date range in the 10,000-row table, the dates bound as typed
+//       ("2024-5-10") and in the stored form, against raw SQLite comparing stored texts.
 // Run the fresh read first: --benchmark_filter selects, the order below is the run order.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -320,6 +322,51 @@ void BM_Transaction20Pasted_Layer(benchmark::State& state)
     }
 }
 
+// ---- (e) ------------------------------------------------------------------------------------
+
+void BM_DateRange_Raw(benchmark::State& state)
+{
+    prepareFiles();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(smallFile().toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    // The raw connection knows no date collation: stored texts compare as they are.
+    if (sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM Goods WHERE FDate COLLATE BINARY >= ? AND FDate COLLATE BINARY < ?",
+                           -1, &st, nullptr) != SQLITE_OK)
+        std::abort();
+    for (auto _ : state) {
+        sqlite3_bind_text(st, 1, "2024-05-10 00:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "2024-05-20 00:00:00", -1, SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != 3570) std::abort();
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
+void dateRangeLayer(benchmark::State& state, const QString& from, const QString& to)
+{
+    prepareFiles();
+    db::Connection c;
+    check(c.Open(smallFile()), c);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM Goods WHERE FDate >= ? AND FDate < ?");
+    for (auto _ : state) {
+        db::Recordset rs;
+        check(rs.Open(sql, c, {from, to}), c);
+        if (rs.Fields(0).Value().toLong() != 3570) std::abort();
+    }
+}
+
+void BM_DateRangeTyped_Layer(benchmark::State& state)
+{
+    dateRangeLayer(state, QStringLiteral("2024-5-10"), QStringLiteral("2024-5-20"));
+}
+
+void BM_DateRangeStored_Layer(benchmark::State& state)
+{
+    dateRangeLayer(state, QStringLiteral("2024-05-10 00:00:00"), QStringLiteral("2024-05-20 00:00:00"));
+}
+
 // ---- (d) ------------------------------------------------------------------------------------
 
 constexpr int kGrowFrom = 10000, kGrowTo = 1000000, kGrowBatch = 1000;
@@ -406,6 +453,9 @@ BENCHMARK(BM_LookupByCode_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transaction20_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transaction20_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Transaction20Pasted_Layer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DateRange_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DateRangeTyped_Layer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DateRangeStored_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Growth_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Growth_Layer)->Unit(benchmark::kMillisecond)->Iterations(1);
 // after everything else: the process has done its day's work

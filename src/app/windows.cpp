@@ -5,6 +5,7 @@
 #include "schema/accountset.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "loyalty/frmmarkrebateset.h"
 #include "masterdata/dlgset.h"
 #include "periods/periodparams.h"
 #include "printing/dlgprnsetup.h"
@@ -28,5 +29,6 @@ void registerAllWindows()
     registerMasterDataWindows();
     registerPrintingWindows();
     registerCardWindows();
+    registerLoyaltyWindows();
     registerPeriodWindows();
 }

@@ -2,6 +2,7 @@
 
 #include "cards/cardpassword.h"
 #include "cards/cardswipebox.h"
+#include "cards/frmcardinit.h"
 #include "core/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -345,4 +346,5 @@ void registerCardWindows()
         .load = [](QWidget& w) { static_cast<frmCardPassWord&>(w).load(); },
         .record = GadgetRecord(CardPassWordParam),
     });
+    registerCardInitWindow();
 }

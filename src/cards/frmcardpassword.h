@@ -55,5 +55,6 @@ private:
     QString storedPassword_;   // the stored form of the card last read; "" for none
 };
 
-// Registers frmCardPassWord with the window registry (record CardPassWordParam: Mode, CardNo).
+// Registers the card windows with the window registry: frmCardPassWord (record
+// CardPassWordParam: Mode, CardNo) and FrmCardInit (record CardInitParam).
 void registerCardWindows();

@@ -348,14 +348,16 @@ QString GetBoundFieldValues(db::Recordset& rs, const std::vector<QWidget*>& boxe
         const QString name = boundName(box);
         if (name.isEmpty())
             continue;
-        db::Field field = rs.Fields(name);
-        if (!field.IsValid()) {
-            if (rs.State() != db::adStateOpen)
-                return failure(ValuesStep, rs.LastError().Description, showError);
+        if (rs.State() != db::adStateOpen)
+            return failure(ValuesStep, QStringLiteral("对象关闭时，不允许操作。"), showError);
+        // A column the row lacks (an older account set) shows as invalid.
+        const int column = rs.FieldIndex(name);
+        if (column < 0) {
             setTextOf(box, QStringLiteral("<无效>"));
             box->setEnabled(false);
             continue;
         }
+        db::Field field = rs.Fields(column);
         const bool noRow = rs.Eof() || rs.Bof();
         const vb::Variant value = field.Value();
         if (noRow)

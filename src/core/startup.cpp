@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <sqlite3.h>
 
 QString StartupStepText;
 
@@ -215,31 +214,18 @@ void ReadPosSetRow(db::Connection& conn)
 
 std::optional<QByteArray> OemPictureBytes(db::Connection& conn, const QString& column)
 {
-    sqlite3* handle = conn.Handle();
-    if (!handle)
+    if (conn.State() != db::adStateOpen)
         throw vb::VbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
-    // The column name is one of the program's own, quoted as an identifier all the same.
-    QString quoted = column;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    const QByteArray sql = "SELECT \"" + quoted.toUtf8() + "\" FROM MMOemSet LIMIT 1";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(st);
-        throw vb::VbError(3265, message);
-    }
-    std::optional<QByteArray> bytes;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
-        const void* data = sqlite3_column_blob(st, 0);
-        bytes = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(st, 0));
-    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(st);
-        throw vb::VbError(3265, message);
-    }
-    sqlite3_finalize(st);
-    return bytes;
+    // The column name is one of the program's own, bracketed as a name all the same.
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT TOP 1 [") + QString(column).remove(u']') + QStringLiteral("] FROM MMOemSet"), conn))
+        throw vb::VbError(3265, rs.LastError().Description);
+    if (rs.Eof())
+        return std::nullopt;
+    const vb::Variant value = rs.Fields(0).Value();
+    if (value.isNull())
+        return std::nullopt;
+    return value.toBytes();
 }
 
 StartupShell SetStartupShell(StartupShell s)

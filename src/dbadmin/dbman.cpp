@@ -9,7 +9,6 @@
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
 
-#include <sqlite3.h>
 
 DBManParamRecord DBManParam;
 
@@ -104,35 +103,23 @@ QString TestConnectionFile(const QString& folder, const QString& database, const
 QString TestAccountSetFile(const QString& file)
 {
     // Opened read-only on a connection of its own: a missing file is not created, and the
-    // file is not touched (the program's connections would switch its journal mode). Any
-    // database file would open, so the test reads the account set's settings table as well.
-    sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    QString message;
-    auto failed = [&] {
-        rc = handle ? sqlite3_extended_errcode(handle) : rc;
-        message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-    };
-    if (rc != SQLITE_OK) {
-        failed();
+    // file is not touched (a writing connection would switch its journal mode). Any database
+    // file would open, so the test reads the account set's settings table as well.
+    db::Connection conn;
+    conn.SetBusyTimeout(5000);
+    db::Error error;
+    if (!conn.OpenReadOnly(file)) {
+        error = conn.LastError();
     } else {
-        sqlite3_busy_timeout(handle, 5000);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT * FROM MMAisSet LIMIT 1", -1, &st, nullptr) != SQLITE_OK) {
-            failed();
-        } else {
-            const int step = sqlite3_step(st);
-            if (step != SQLITE_ROW && step != SQLITE_DONE)
-                failed();
-            else
-                rc = SQLITE_OK;
-        }
-        sqlite3_finalize(st);
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT TOP 1 * FROM MMAisSet"), conn))
+            error = rs.LastError();
+        rs.Close();
+        conn.Close();
     }
-    sqlite3_close(handle);
-    if (rc == SQLITE_OK)
+    if (!error.IsError())
         return QString();
     // The same description the other windows show for the failure, naming the file.
-    const QString description = DbErrorDescription(rc, message, file);
+    const QString description = DbErrorDescription(error.SqliteCode, error.Description, file);
     return description.contains(file) ? description : file + QStringLiteral("：") + description;
 }

@@ -244,7 +244,8 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
                 c.at(3, colText(lines, "FIncode"), false);
                 c.at(13, LeftAnsiBytes(colText(lines, "FName"), 25), false);
                 c.at(40, colText(lines, "FUnit"), false);
-                vb::Currency amount = signedAmount(col(lines, amountColumn), sign);
+                // A sale line's amount is its price × quantity: its lines have no amount column.
+                vb::Currency amount = sale ? vb::Currency{} : signedAmount(col(lines, amountColumn), sign);
                 if (sale) {
                     const vb::Currency price = AmountOf(col(lines, QStringLiteral("FSnprcOriginal")));
                     const double qty = col(lines, QStringLiteral("FQty")).toDouble() * sign;

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <sqlite3.h>
+#include <algorithm>
 
 SchemaStep SqlStep(const QString& sql, const db::Params& params)
 {
@@ -73,14 +73,7 @@ void removeDatabaseFiles(const QString& file)
 
 QString SetDatabaseStructureVersion(db::Connection& conn, int version)
 {
-    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(conn.Handle(), sql.constData(), nullptr, nullptr, &message);
-    QString error;
-    if (rc != SQLITE_OK)
-        error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
-    sqlite3_free(message);
-    return error;
+    return conn.SetStructureVersion(version) ? QString() : conn.LastError().Description;
 }
 
 QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& areas, int structureVersion)
@@ -125,14 +118,7 @@ QString CreateDatabaseFile(const QString& path, const std::vector<NamedSteps>& a
 
 int DatabaseStructureVersion(db::Connection& conn)
 {
-    sqlite3* handle = conn.Handle();
-    if (!handle)
+    if (conn.State() != db::adStateOpen)
         return 0;
-    sqlite3_stmt* st = nullptr;
-    int version = 0;
-    if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW)
-        version = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return version;
+    return std::max(0, conn.StructureVersion());
 }

@@ -410,12 +410,13 @@ OptionsSaveResult SaveOptionsRow(db::Connection& conn, const std::vector<Options
     std::vector<int> order;
     try {
         for (const OptionsBoxValue& box : boxes) {
+            // A column the settings table lacks (an older account set) is not saved.
             const int index = rs.FieldIndex(box.Column);
-            db::Field field = rs.Fields(box.Column);
-            if (index < 0 || !field.IsValid()) {
-                result.Description = rs.LastError().Description;
+            if (index < 0) {
+                result.Description = QStringLiteral("在对应所需名称或序数的集合中，未找到项目。（%1）").arg(box.Column);
                 return result;
             }
+            db::Field field = rs.Fields(index);
             if (!values.count(index)) {
                 values[index] = field.Value();
                 order.push_back(index);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QStringList>
 
 namespace db {
@@ -51,6 +52,10 @@ Error SqliteError(sqlite3* db, int rc, const QString& context)
         // waiting does not help, so it is not filed as busy.
         e.Category = ErrorCategory::Locked;
         e.Number = ErrNo::Locked;
+        break;
+    case SQLITE_READONLY:
+        e.Category = ErrorCategory::ReadOnly;
+        e.Number = ErrNo::ReadOnly;
         break;
     case SQLITE_CANTOPEN:
     case SQLITE_NOTADB:
@@ -475,9 +480,12 @@ static bool setUp(ConnectionImpl& d, Error& err)
     sqlite3_extended_result_codes(d.db, 1);
     sqlite3_busy_timeout(d.db, d.busyMs);
     RegisterSqlFunctions(d.db, &d);
-    // Reading the schema here makes a file that is not a database fail at Open.
-    const QByteArray setup = QByteArray("SELECT count(*) FROM sqlite_master;PRAGMA journal_mode=")
-                             + journalModeOf(d.file) + ";PRAGMA synchronous=FULL;PRAGMA foreign_keys=ON;";
+    // Reading the schema here makes a file that is not a database fail at Open. A read-only
+    // connection leaves the journal mode as the file has it.
+    const QByteArray setup = d.readOnly
+        ? QByteArray("SELECT count(*) FROM sqlite_master;PRAGMA query_only=ON;")
+        : QByteArray("SELECT count(*) FROM sqlite_master;PRAGMA journal_mode=")
+              + journalModeOf(d.file) + ";PRAGMA synchronous=FULL;PRAGMA foreign_keys=ON;";
     char* msg = nullptr;
     int rc = sqlite3_exec(d.db, setup.constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -490,7 +498,11 @@ static bool setUp(ConnectionImpl& d, Error& err)
     return true;
 }
 
-bool Connection::Open(const QString& source)
+bool Connection::Open(const QString& source) { return open(source, false); }
+bool Connection::OpenReadOnly(const QString& source) { return open(source, true); }
+bool Connection::IsReadOnly() const { return d_->db && d_->readOnly; }
+
+bool Connection::open(const QString& source, bool readOnly)
 {
     if (d_->db) Close();
     const QString path = sourceToPath(source);
@@ -503,8 +515,12 @@ bool Connection::Open(const QString& source)
         return d_->Fail(MakeError(ErrorCategory::Open, ErrNo::OpenFailed,
                                   QStringLiteral("文件“%1”不是数据库。").arg(path)));
     sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = readOnly
+        ? sqlite3_open_v2((QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=ro")).toUtf8().constData(),
+                          &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+        : sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error e = SqliteError(h, rc, path);
         e.Category = ErrorCategory::Open;
@@ -514,6 +530,7 @@ bool Connection::Open(const QString& source)
     }
     d_->db = h;
     d_->file = fi.absoluteFilePath();
+    d_->readOnly = readOnly;
     Error err;
     if (!setUp(*d_, err)) {
         sqlite3_close_v2(h);
@@ -546,6 +563,7 @@ bool Connection::Create(const QString& file)
     }
     d_->db = h;
     d_->file = QFileInfo(file).absoluteFilePath();
+    d_->readOnly = false;
     Error err;
     if (!setUp(*d_, err)) {
         sqlite3_close_v2(h);
@@ -745,6 +763,36 @@ bool ApplyStorageRules(Connection& conn, const QString& table)
     Error err;
     if (!d->ApplyStorageRules(table, err)) return d->Fail(err);
     return d->Ok();
+}
+
+int Connection::StructureVersion()
+{
+    if (!d_->db) {
+        d_->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("对象关闭时，不允许操作。")));
+        return -1;
+    }
+    Error err;
+    sqlite3_stmt* st = d_->PrepareNative(QStringLiteral("PRAGMA user_version"), err);
+    int version = -1;
+    if (st) {
+        if (sqlite3_step(st) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+        else err = SqliteError(d_->db, sqlite3_extended_errcode(d_->db));
+        sqlite3_reset(st);
+    }
+    if (version < 0) {
+        d_->Fail(err);
+        return -1;
+    }
+    d_->Ok();
+    return version;
+}
+
+bool Connection::SetStructureVersion(int version)
+{
+    if (!d_->db) return d_->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("对象关闭时，不允许操作。")));
+    Error err;
+    if (d_->Step(QStringLiteral("PRAGMA user_version = %1").arg(version), err) != SQLITE_DONE) return d_->Fail(err);
+    return d_->Ok();
 }
 
 qint64 Connection::LastInsertRowId() const { return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0; }

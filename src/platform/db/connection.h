@@ -40,6 +40,11 @@ public:
     // not an SQLite database is an error here, not at the first statement. An open connection
     // is closed first.
     bool Open(const QString& source);
+    // Opens an existing database file for reading only, as Open does otherwise: nothing in the
+    // file or beside it changes (its journal mode stays as it is), and a statement that would
+    // write fails with the category ReadOnly. A file that is not a database fails here.
+    bool OpenReadOnly(const QString& source);
+    bool IsReadOnly() const;   // open read-only
     // Creates a new, empty database file and opens it; an error when the file exists.
     bool Create(const QString& file);
     bool Close();
@@ -72,6 +77,11 @@ public:
     // Milliseconds to wait for a file that another connection is writing.
     void SetBusyTimeout(int ms);
 
+    // The structure version the file records (SQLite's user_version): 0 for a file that
+    // records none, -1 (with LastError) when it cannot be read.
+    int StructureVersion();
+    bool SetStructureVersion(int version);
+
     // The rowid of the last row inserted on this connection.
     qint64 LastInsertRowId() const;
 
@@ -82,6 +92,7 @@ public:
 
 private:
     std::shared_ptr<detail::ConnectionImpl> d_;
+    bool open(const QString& source, bool readOnly);
 };
 
 // The journal mode for a file on a file system of type `fileSystemType` (statfs f_type): "WAL"

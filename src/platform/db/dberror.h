@@ -6,7 +6,8 @@
 // success) and leaves its error in LastError(); a success clears it. Nothing is thrown unless
 // the caller turns raising on with SetRaiseErrors(true) on the Connection (recordsets opened
 // on it follow), in which case a failing operation throws db::Exception after recording the
-// error. Typical use:
+// error. One exception to the rule: asking a recordset for a field it does not have is a fault
+// of the program, not of the data, and always throws (see Recordset::Fields). Typical use:
 //
 //     qint64 n = 0;
 //     if (!conn.Execute(sql, &n)) MsgBox(conn.LastError().Description, ...);
@@ -30,6 +31,7 @@ enum class ErrorCategory {
     Argument,       // a field name or index that does not exist, or a bad argument
     RowCount,       // a statement that must change exactly one row changed none or several
     Locked,         // a table locked by another statement of the same connection
+    ReadOnly,       // a write on a connection opened read-only, or on a file that cannot be written
     Other,          // anything else SQLite reports
 };
 
@@ -50,6 +52,7 @@ constexpr qint32 ItemNotFound = qint32(0x800A0CC1u);   // adErrItemNotFound (326
 constexpr qint32 Other = qint32(0x80040E07u);          // any other SQLite failure
 constexpr qint32 RowCount = qint32(0x80040E38u);       // the row to change was not found (as Conflict)
 constexpr qint32 Locked = qint32(0x80040E4Eu);         // DB_E_NOTIFICATIONREJECTED... object in use
+constexpr qint32 ReadOnly = qint32(0x80040E09u);       // DB_SEC_E_PERMISSIONDENIED: no write allowed
 }
 
 struct Error {

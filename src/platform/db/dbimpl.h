@@ -81,6 +81,7 @@ struct ConnectionImpl {
     QString file;
     QString lastFile;
     bool inTrans = false;
+    bool readOnly = false;
     int savepoints = 0;    // savepoints opened so far (their names), nested guards and texts
     bool raise = false;
     int busyMs = 10000;

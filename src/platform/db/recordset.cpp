@@ -17,11 +17,12 @@ namespace detail {
 // already stored, so a program that has run all day (with a fragmented heap) reads as fast as
 // a fresh one. A value becomes a Variant only when it is read.
 struct Cell {
-    enum Kind : quint8 { Null, Empty, Bool, Int16, Long, LongLong, Single, Double, Currency, Date, Text };
+    enum Kind : quint8 { Null, Empty, Bool, Int16, Long, LongLong, Single, Double, Currency, Date, Text, Bytes };
     Kind kind = Null;
     quint32 len = 0;          // Text: UTF-16 characters
     union {
-        qint64 i = 0;         // Bool, Int16, Long, Currency (raw), Date (packed), Text (arena position)
+        qint64 i = 0;         // Bool, Int16, Long, Currency (raw), Date (packed), Text (arena position),
+                              // Bytes (index into the byte arrays)
         double d;             // Single, Double
     };
 };
@@ -109,6 +110,7 @@ struct RecordsetData {
 
     CellStore cells;          // row-major, by physical row
     TextArena texts;
+    std::vector<QByteArray> bytes;        // the values of binary cells
     qint64 physical = 0;      // rows stored (deleted ones included)
     std::vector<char> deleted;            // by physical row
     std::vector<qint64> order;            // the rows in view (Filter, Sort) → physical row
@@ -145,6 +147,11 @@ struct RecordsetData {
             if (!dates.contains(c.i)) dates.insert(c.i, QDateTime(t.date(), QTime(p[3], p[4], p[5])));
             break;
         }
+        case vb::VarType::Bytes:
+            c.kind = Cell::Bytes;
+            c.i = qint64(bytes.size());
+            bytes.push_back(std::get<QByteArray>(v.raw()));
+            break;
         case vb::VarType::String: {
             const QString& t = std::get<QString>(v.raw());
             c.kind = Cell::Text;
@@ -170,6 +177,7 @@ struct RecordsetData {
         case Cell::Currency: return vb::Variant(vb::Currency::fromRaw(c.i));
         case Cell::Date: return vb::Variant(dates.value(c.i));
         case Cell::Text: return vb::Variant(QString(reinterpret_cast<const QChar*>(texts.at(c.i)), qsizetype(c.len)));
+        case Cell::Bytes: return vb::Variant(bytes[size_t(c.i)]);
         }
         return vb::Variant::null();
     }
@@ -339,7 +347,8 @@ qint64 Field::DefinedSize() const { return rs_ && rs_->d_ ? rs_->d_->types[size_
 
 vb::Variant Field::Value() const
 {
-    if (!rs_ || !rs_->d_) return vb::Variant::null();
+    if (!rs_) return vb::Variant::null();
+    if (!rs_->d_) { rs_->fail(closedError()); return vb::Variant::null(); }
     RecordsetData& d = *rs_->d_;
     if (d.editMode == adEditAdd || (d.editMode == adEditInProgress && d.editRow == rs_->pos_))
         return d.buffer[size_t(index_)];
@@ -349,7 +358,8 @@ vb::Variant Field::Value() const
 
 bool Field::SetValue(const vb::Variant& v)
 {
-    if (!rs_ || !rs_->d_) return false;
+    if (!rs_) return false;
+    if (!rs_->d_) return rs_->fail(closedError());
     RecordsetData& d = *rs_->d_;
     if (d.editMode == adEditNone || (d.editMode == adEditInProgress && d.editRow != rs_->pos_)) {
         if (d.editMode != adEditNone && !rs_->flushEdit()) return false;
@@ -378,6 +388,12 @@ bool Recordset::fail(const Error& e) const
     self->error_ = e;
     if (conn_ && conn_->raise) throw Exception(e);
     return false;
+}
+
+void Recordset::raise(const Error& e) const
+{
+    const_cast<Recordset*>(this)->error_ = e;
+    throw Exception(e);
 }
 
 bool Recordset::ok() const
@@ -483,6 +499,7 @@ bool Recordset::openOn(const QString& source, std::shared_ptr<ConnectionImpl> co
             case Cell::LongLong: t.adoType = adBigInt; t.size = 8; break;
             case Cell::Double: t.adoType = adDouble; t.size = 8; break;
             case Cell::Date: t.adoType = adDate; t.size = 8; break;
+            case Cell::Bytes: t.adoType = adLongVarBinary; t.size = 2147483647; break;
             default: break;
             }
             break;
@@ -614,23 +631,20 @@ int Recordset::FieldCount() const { return d_ ? d_->ncols : 0; }
 
 Field Recordset::Fields(int index)
 {
-    if (!d_) { fail(closedError()); return Field(nullptr, -1); }
-    if (index < 0 || index >= d_->ncols) {
-        fail(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound, QStringLiteral("在对应所需名称或序数的集合中，未找到项目。")));
-        return Field(nullptr, -1);
-    }
+    if (!d_) raise(closedError());
+    if (index < 0 || index >= d_->ncols)
+        raise(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound,
+                        QStringLiteral("在对应所需名称或序数的集合中，未找到项目。（%1）").arg(index)));
     return Field(this, index);
 }
 
 Field Recordset::Fields(const QString& name)
 {
-    int i = FieldIndex(name);
-    if (i < 0) {
-        if (!d_) fail(closedError());
-        else fail(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound,
-                            QStringLiteral("在对应所需名称或序数的集合中，未找到项目。（%1）").arg(name)));
-        return Field(nullptr, -1);
-    }
+    if (!d_) raise(closedError());
+    const int i = FieldIndex(name);
+    if (i < 0)
+        raise(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound,
+                        QStringLiteral("在对应所需名称或序数的集合中，未找到项目。（%1）").arg(name)));
     return Field(this, i);
 }
 
@@ -639,6 +653,8 @@ int Recordset::FieldIndex(const QString& name) const
     if (!d_) return -1;
     return d_->meta->byName.value(name.trimmed().toUpper(), -1);
 }
+
+bool Recordset::HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
 QStringList Recordset::FieldNames() const
 {
@@ -717,6 +733,11 @@ bool parseCriterion(const QString& text, Recordset& rs, Criterion& c, QString& e
 int compareValues(const vb::Variant& field, const vb::Variant& crit)
 {
     if (field.isNull() || crit.isNull()) return 2;
+    if (field.isBytes() || crit.isBytes()) {
+        if (!field.isBytes() || !crit.isBytes()) return 2;
+        const int r = field.toBytes().compare(crit.toBytes());
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
     if (field.isDate() || crit.isDate()) {
         QDateTime a = field.isDate() ? field.toDate() : ParseDateText(field.toString());
         QDateTime b = crit.isDate() ? crit.toDate() : ParseDateText(crit.toString());

@@ -34,7 +34,7 @@ class Recordset;
 // One column of a recordset, seen at the recordset's current row.
 class Field {
 public:
-    bool IsValid() const { return rs_ != nullptr; }
+    bool IsValid() const { return rs_ != nullptr; }   // true for every Field that Fields gives
     QString Name() const;
     DataType Type() const;       // adVarWChar for TEXT, adLongVarWChar for MEMO, adInteger for LONG, …
     qint64 DefinedSize() const;  // characters for text, bytes for the other types
@@ -81,11 +81,17 @@ public:
     bool SetBookmark(qint64 bookmark);
 
     int FieldCount() const;
+    // A field the recordset does not have (a name or index out of range, or a closed recordset)
+    // is a fault of the caller, not a Null: Fields records the error (category Argument, ADO's
+    // number 3265; Closed on a closed recordset) and throws db::Exception whether or not the
+    // connection raises errors. A caller reading a column that older files lack asks HasField
+    // (or FieldIndex) first.
     Field Fields(int index);
-    Field Fields(const QString& name);          // case-insensitive; invalid Field when missing
-    int FieldIndex(const QString& name) const;  // -1 when missing
+    Field Fields(const QString& name);          // case-insensitive
+    int FieldIndex(const QString& name) const;  // -1 when missing or closed
+    bool HasField(const QString& name) const;
     QStringList FieldNames() const;
-    vb::Variant Value(const QString& name) { return Fields(name).Value(); }
+    vb::Variant Value(const QString& name) { return Fields(name).Value(); }   // throws as Fields does
     // The value of field `field` in row `row` (0-based, of the rows in view) without moving the
     // cursor: what a list over the recordset reads. Null when either is out of range.
     vb::Variant Value(qint64 row, int field) const;
@@ -131,6 +137,7 @@ private:
 
     bool openOn(const QString& source, std::shared_ptr<detail::ConnectionImpl> conn, const Params& params);
     bool fail(const Error& e) const;
+    [[noreturn]] void raise(const Error& e) const;
     bool ok() const;
     bool flushEdit();
     bool hasRow() const;

@@ -4,7 +4,10 @@
 #include "platform/vbrt/vbrt.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace db::detail {
 
@@ -210,25 +213,55 @@ void fnRowChanged(sqlite3_context* c, int, sqlite3_value**)
 }
 
 // Date columns compare as dates: "2024-05-31" equals "2024-05-31 00:00:00", as Jet compares a
-// date with a date text.
+// date with a date text. Stored values are already in the stored form (19 characters); the
+// other side of a comparison is a bound or written date text met again on every row, so the
+// last few such texts are kept with their stored form and parsed only the first time.
+struct DateTextMemo {
+    static constexpr int kSlots = 4;   // a range (">= a AND < b") alternates two texts
+    struct Slot {
+        std::string text;
+        char stored[20];
+        int len = -2;                  // -2: empty slot; -1: the text is no date
+    };
+    Slot entries[kSlots];
+    int next = 0;
+
+    // The stored form of `p` (n bytes): its length in `out`, or -1 when it is no date.
+    int get(const char* p, int n, const char*& out)
+    {
+        for (const Slot& s : entries)
+            if (s.len != -2 && int(s.text.size()) == n && std::memcmp(s.text.data(), p, size_t(n)) == 0) {
+                out = s.stored;
+                return s.len;
+            }
+        Slot& s = entries[next];
+        next = (next + 1) % kSlots;
+        s.text.assign(p, size_t(n));
+        const QDateTime d = ParseDateText(p, n);
+        if (!d.isValid()) {
+            s.len = -1;
+        } else {
+            std::snprintf(s.stored, sizeof s.stored, "%04d-%02d-%02d %02d:%02d:%02d", d.date().year(), d.date().month(),
+                          d.date().day(), d.time().hour(), d.time().minute(), d.time().second());
+            s.len = 19;
+        }
+        out = s.stored;
+        return s.len;
+    }
+};
+
 int dateCollation(void*, int n1, const void* p1, int n2, const void* p2)
 {
-    auto norm = [](const char* p, int n, char* buf) -> int {
-        if (n == 19) { std::memcpy(buf, p, 19); return 19; }
-        QDateTime d = ParseDateText(p, n);
-        if (!d.isValid()) return -1;
-        std::snprintf(buf, 32, "%04d-%02d-%02d %02d:%02d:%02d", d.date().year(), d.date().month(),
-                      d.date().day(), d.time().hour(), d.time().minute(), d.time().second());
-        return 19;
+    // SQLite calls a collation on the thread that runs the statement.
+    thread_local DateTextMemo memo;
+    auto norm = [&](const char* p, int n) -> std::pair<const char*, int> {
+        if (n == 19) return {p, 19};
+        const char* stored = nullptr;
+        const int len = memo.get(p, n, stored);
+        return len < 0 ? std::pair<const char*, int>{p, n} : std::pair<const char*, int>{stored, len};
     };
-    const char* a = static_cast<const char*>(p1);
-    const char* b = static_cast<const char*>(p2);
-    char ba[32], bb[32];
-    int la = norm(a, n1, ba), lb = norm(b, n2, bb);
-    const char* x = la < 0 ? a : ba;
-    const char* y = lb < 0 ? b : bb;
-    if (la < 0) la = n1;
-    if (lb < 0) lb = n2;
+    const auto [x, la] = norm(static_cast<const char*>(p1), n1);
+    const auto [y, lb] = norm(static_cast<const char*>(p2), n2);
     int r = std::memcmp(x, y, size_t(std::min(la, lb)));
     if (r != 0) return r;
     return la - lb;

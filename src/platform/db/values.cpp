@@ -212,6 +212,12 @@ vb::Variant ColumnValue(sqlite3_stmt* st, int col, ColKind kind, DateCache* date
 {
     const int storage = sqlite3_column_type(st, col);
     if (storage == SQLITE_NULL) return vb::Variant::null();
+    // Bytes stay bytes whatever the column claims, and a binary column gives bytes whatever
+    // was stored in it.
+    if (storage == SQLITE_BLOB || kind == ColKind::Blob) {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        return vb::Variant(QByteArray(p, sqlite3_column_bytes(st, col)));
+    }
     switch (kind) {
     case ColKind::Text:
     case ColKind::Memo:
@@ -286,6 +292,10 @@ vb::Variant ValueOf(sqlite3_value* v)
     case SQLITE_NULL: return vb::Variant::null();
     case SQLITE_INTEGER: return fromInteger(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return vb::Variant(sqlite3_value_double(v));
+    case SQLITE_BLOB: {
+        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+        return vb::Variant(QByteArray(p, sqlite3_value_bytes(v)));
+    }
     default: {
         const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         return vb::Variant(QString::fromUtf8(p, sqlite3_value_bytes(v)));
@@ -319,8 +329,17 @@ int BindVariant(sqlite3_stmt* st, int idx, const vb::Variant& v, ColKind kind)
         QByteArray b = CanonicalDate(std::get<QDateTime>(v.raw())).toLatin1();
         return sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
+    case vb::VarType::Bytes: {
+        const QByteArray& b = std::get<QByteArray>(v.raw());
+        // A zero-length blob, not Null: bind_blob takes a null pointer for Null.
+        return sqlite3_bind_blob(st, idx, b.isEmpty() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
     case vb::VarType::String: {
         const QString& s = std::get<QString>(v.raw());
+        if (kind == ColKind::Blob) {
+            const QByteArray b = s.toUtf8();
+            return sqlite3_bind_blob(st, idx, b.isEmpty() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
         if (kind == ColKind::Date) {
             QDateTime d = ParseDateText(s);
             if (d.isValid()) {

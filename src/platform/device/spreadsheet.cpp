@@ -145,6 +145,7 @@ bool Spreadsheet::SetCell(int row, int column, const vb::Variant& value, bool bo
     switch (value.type()) {
     case vb::VarType::Empty:
     case vb::VarType::Null:
+    case vb::VarType::Bytes:   // a picture or other binary value has no cell form
         if (bold)
             e = worksheet_write_blank(d_->sheet, r, c, d_->format(true, nullptr));
         break;

@@ -122,6 +122,7 @@ VarType Variant::type() const
     case 7: return VarType::Currency;
     case 8: return VarType::Date;
     case 10: return VarType::LongLong;
+    case 11: return VarType::Bytes;
     default: return VarType::String;
     }
 }
@@ -140,6 +141,7 @@ QString Variant::toString() const
         else if constexpr (std::is_same_v<T, double>) return CStr(x);
         else if constexpr (std::is_same_v<T, Currency>) return CStr(x);
         else if constexpr (std::is_same_v<T, QDateTime>) return GeneralDateText(x);
+        else if constexpr (std::is_same_v<T, QByteArray>) return QString::fromUtf8(x);
         else return x;
     }, v_);
 }
@@ -156,6 +158,7 @@ double Variant::toDouble() const
             NumberText n;
             return ParseNumberText(x, n) ? NumberTextToDouble(n) : Val(x);
         }
+        else if constexpr (std::is_same_v<T, QByteArray>) throw VbError(vbErrTypeMismatch);
         else return double(x);
     }, v_);
 }
@@ -202,6 +205,14 @@ Currency Variant::toCurrency() const
         if (ParseNumberText(*s, n)) return TextToCurrency(n);
     }
     return Currency::fromDouble(toDouble());
+}
+
+QByteArray Variant::toBytes() const
+{
+    if (const QByteArray* b = std::get_if<QByteArray>(&v_)) return *b;
+    if (const QString* s = std::get_if<QString>(&v_)) return s->toUtf8();
+    if (isNull() || isEmpty()) return QByteArray();
+    throw VbError(vbErrTypeMismatch);
 }
 
 QDateTime Variant::toDate() const
@@ -302,6 +313,7 @@ bool IsNumeric(const Variant& v)
     switch (v.type()) {
     case VarType::Null:
     case VarType::Date:
+    case VarType::Bytes:
         return false;
     case VarType::String: {
         NumberText n;

@@ -5,6 +5,7 @@
 // holds NULL reads as Null, a variable never assigned is Empty.
 #include "platform/vbrt/vberror.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -25,6 +26,7 @@ enum class VarType {
     String = 8,
     Boolean = 11,
     LongLong = 20, // 64-bit: a whole number beyond Long's range (row ids, sums of counts)
+    Bytes = 8209,  // vbArray + vbByte: the bytes of a binary column (pictures)
 };
 
 // Exact fixed-point money with four decimals, stored as value × 10000.
@@ -74,6 +76,7 @@ public:
     Variant(const QDate& d) : v_(QDateTime(d, QTime(0, 0))) {}
     Variant(const QString& s) : v_(s) {}
     Variant(const char* s) : v_(QString::fromUtf8(s)) {}
+    Variant(const QByteArray& b) : v_(b) {}    // a byte array (binary columns)
 
     static Variant null() { Variant v; v.v_ = NullTag{}; return v; }
     static Variant empty() { return Variant(); }
@@ -85,6 +88,7 @@ public:
     bool isEmpty() const { return std::holds_alternative<EmptyTag>(v_); }
     bool isString() const { return std::holds_alternative<QString>(v_); }
     bool isDate() const { return std::holds_alternative<QDateTime>(v_); }
+    bool isBytes() const { return std::holds_alternative<QByteArray>(v_); }
     // VB's IsNumeric: numbers, booleans, Empty, and text that reads wholly as a number.
     bool isNumeric() const;
 
@@ -102,6 +106,11 @@ public:
     Currency toCurrency() const;       // CCur: half to even at the 4th decimal (text exactly)
     QDateTime toDate() const;          // CDate; an invalid QDateTime when not a date (Null, Empty,
                                        // text that is no date)
+    QByteArray toBytes() const;        // a byte array as it is; a text as its UTF-8 bytes; Null and
+                                       // Empty as no bytes; any other value throws VbError 13
+    // A byte array is no number, no date and no yes/no: toDouble, toLong, toLongLong, toBool,
+    // toCurrency throw VbError 13 (type mismatch) for it, toDate gives an invalid date, and
+    // toString reads its bytes as UTF-8.
 
     // Raw access for code that switches on the type.
     const auto& raw() const { return v_; }
@@ -109,7 +118,7 @@ public:
     friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
 
 private:
-    std::variant<EmptyTag, NullTag, bool, qint16, qint32, float, double, Currency, QDateTime, QString, qint64> v_;
+    std::variant<EmptyTag, NullTag, bool, qint16, qint32, float, double, Currency, QDateTime, QString, qint64, QByteArray> v_;
 };
 
 } // namespace vb

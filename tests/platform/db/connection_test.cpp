@@ -1,5 +1,6 @@
 // Opening, transactions, errors and the storage rules of a connection.
 #include "dbtesting.h"
+#include "platform/db/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,124 @@ TEST_F(ConnectionTest, WholeNumbersTravelAsSixtyFourBits)
     }
     EXPECT_EQ(rows(conn, QStringLiteral("SELECT k FROM T WHERE k = ?"), {qint64(9007199254740993LL)}),
               QStringList{"9007199254740993"});
+}
+
+TEST_F(ConnectionTest, BinaryColumnsTravelAsBytes)
+{
+    exec(QStringLiteral("CREATE TABLE Pic (k LONG PRIMARY KEY, p LONGBINARY, t TEXT(10))"));
+    const QByteArray picture("\x89PNG\x00\xff\x00\x01", 8);
+    struct Case { int key; vb::Variant value; const char* storage; QByteArray bytes; };
+    const Case cases[] = {
+        {1, vb::Variant(picture), "blob", picture},                      // zero bytes inside
+        {2, vb::Variant(QByteArray()), "blob", QByteArray()},            // no bytes: not Null
+        {3, vb::Variant(QByteArray(100000, 'x')), "blob", QByteArray(100000, 'x')},
+        {4, vb::Variant(QStringLiteral("文字")), "text", QStringLiteral("文字").toUtf8()},   // as another tool wrote it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        exec(QStringLiteral("INSERT INTO Pic (k, p) VALUES (?, ?)"), {c.key, c.value});
+        EXPECT_EQ(rows(conn, QStringLiteral("SELECT typeof(p), length(CAST(p AS BLOB)) FROM Pic WHERE k = ?"), {c.key}),
+                  QStringList{QString::fromUtf8(c.storage) + u'|' + QString::number(c.bytes.size())});
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT p, p AS q FROM Pic WHERE k = ?"), conn, {c.key}));
+        EXPECT_EQ(rs.Fields(QStringLiteral("p")).Type(), db::adLongVarBinary);
+        for (int i = 0; i < 2; ++i) {
+            const vb::Variant v = rs.Fields(i).Value();
+            EXPECT_EQ(v.type(), vb::VarType::Bytes) << i;
+            EXPECT_EQ(v.toBytes(), c.bytes) << i;
+        }
+    }
+    exec(QStringLiteral("INSERT INTO Pic (k) VALUES (5)"));
+    EXPECT_TRUE(rows(conn, QStringLiteral("SELECT p FROM Pic WHERE k = 5")) == QStringList{"Null"});
+
+    // Written back through a recordset, and found again by a bound byte array.
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("Pic"), conn));
+    ASSERT_TRUE(rs.AddNew());
+    rs.Fields(QStringLiteral("k")) = 6;
+    rs.Fields(QStringLiteral("p")) = vb::Variant(picture);
+    ASSERT_TRUE(rs.Update()) << rs.LastError().Description.toStdString();
+    ASSERT_TRUE(rs.MoveFirst());
+    ASSERT_TRUE(rs.Find(QStringLiteral("k = 1")));
+    ASSERT_FALSE(rs.Eof());
+    rs.Fields(QStringLiteral("p")) = vb::Variant(QByteArray("\x00", 1));
+    ASSERT_TRUE(rs.Update()) << rs.LastError().Description.toStdString();
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT k FROM Pic WHERE p = ? ORDER BY k"), {vb::Variant(picture)}), QStringList{"6"});
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT k FROM Pic WHERE p = ?"), {vb::Variant(QByteArray("\x00", 1))}), QStringList{"1"});
+
+    // Bytes are no number: reading them as one is a type mismatch, not a 0.
+    const vb::Variant bytes(picture);
+    EXPECT_FALSE(vb::IsNumeric(bytes));
+    EXPECT_THROW(bytes.toDouble(), vb::VbError);
+    EXPECT_THROW(vb::CLng(bytes), vb::VbError);
+    EXPECT_FALSE(bytes.toDate().isValid());
+}
+
+TEST_F(ConnectionTest, ReadOnlyOpeningChangesNothingAndRefusesWrites)
+{
+    exec(QStringLiteral("CREATE TABLE T (a LONG)"));
+    exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    ASSERT_TRUE(conn.SetStructureVersion(7)) << conn.LastError().Description.toStdString();
+    EXPECT_EQ(conn.StructureVersion(), 7);
+    EXPECT_EQ(rows(conn, QStringLiteral("PRAGMA journal_mode = 'DELETE'")), QStringList{"delete"});
+    ASSERT_TRUE(conn.Close());
+
+    db::Connection ro;
+    ASSERT_TRUE(ro.OpenReadOnly(file)) << ro.LastError().Description.toStdString();
+    EXPECT_TRUE(ro.IsReadOnly());
+    EXPECT_EQ(rows(ro, QStringLiteral("PRAGMA journal_mode")), QStringList{"delete"});   // not switched to WAL
+    EXPECT_EQ(rows(ro, QStringLiteral("SELECT a FROM T")), QStringList{"1"});
+    EXPECT_EQ(ro.StructureVersion(), 7);
+    for (const char* sql : {"INSERT INTO T VALUES (2)", "UPDATE T SET a = 3", "DELETE FROM T", "CREATE TABLE U (b LONG)"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(ro.Execute(QString::fromUtf8(sql)));
+        EXPECT_EQ(ro.LastError().Category, db::ErrorCategory::ReadOnly);
+        EXPECT_EQ(ro.LastError().Number, db::ErrNo::ReadOnly);
+    }
+    EXPECT_FALSE(ro.SetStructureVersion(8));
+    EXPECT_EQ(ro.LastError().Category, db::ErrorCategory::ReadOnly);
+    ASSERT_TRUE(ro.Close());
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+
+    ASSERT_TRUE(conn.Open(file));
+    EXPECT_FALSE(conn.IsReadOnly());
+    EXPECT_EQ(conn.StructureVersion(), 7);
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT a FROM T")), QStringList{"1"});
+    ASSERT_TRUE(conn.Close());
+
+    // A missing file is not created; a closed connection has no version.
+    const QString missing = path(QStringLiteral("nope.db"));
+    EXPECT_FALSE(ro.OpenReadOnly(missing));
+    EXPECT_EQ(ro.LastError().Category, db::ErrorCategory::Open);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(ro.StructureVersion(), -1);
+    EXPECT_EQ(ro.LastError().Category, db::ErrorCategory::Closed);
+}
+
+TEST_F(ConnectionTest, DateTextsCompareWithDateColumnsAsDates)
+{
+    exec(QStringLiteral("CREATE TABLE D (k LONG, d DATETIME)"));
+    db::Transaction t(conn);
+    for (int day = 1; day <= 30; ++day)
+        exec(QStringLiteral("INSERT INTO D VALUES (?, ?)"), {day, QDateTime(QDate(2024, 6, day), QTime(day % 2 ? 0 : 12, 0))});
+    ASSERT_TRUE(t.Commit());
+    // Texts in every form a box gives, bound and written, several in one statement (more than
+    // a statement's few remembered texts), each compared on every row.
+    struct Case { const char* where; db::Params params; const char* count; };
+    const Case cases[] = {
+        {"d >= ? AND d < ?", {"2024-6-10", "2024-06-20"}, "10"},
+        {"d >= '2024/6/10' AND d < '2024-6-20 0:00'", {}, "10"},
+        {"d = ? OR d = ? OR d = ? OR d = ? OR d = ? OR d = ?",
+         {"2024-6-1", "2024-6-2 12:00", "2024-06-3", "2024-6-4 12:0:0", "2024/6/5", "2024-6-6"}, "5"},   // the 6th is at noon
+        {"d > ? AND d <= ? AND d <> ? AND d <> ?", {"2024-6-1", "2024-6-5 12:00:00", "2024-6-3", "2024-6-4 12:00"}, "2"},
+        {"d BETWEEN ? AND ?", {"2024-6-29", "2024-6-30 23:59:59"}, "2"},
+        {"d < ?", {"no date"}, "30"},   // a text that is no date compares as text: digits sort first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM D WHERE ") + QString::fromUtf8(c.where), c.params),
+                  QStringList{QString::fromUtf8(c.count)});
+    }
 }
 
 TEST_F(ConnectionTest, StorageRulesHoldOnEveryWrite)

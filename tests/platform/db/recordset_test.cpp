@@ -51,6 +51,51 @@ TEST_F(RecordsetTest, FieldTypesAndSizesComeFromDeclaredTypes)
     EXPECT_EQ(rs.Fields("l").Value().toLong(), 1);
 }
 
+TEST_F(RecordsetTest, AFieldTheRecordsetLacksFailsLoudly)
+{
+    // Whether or not the connection raises errors: a missing field is never read as Null.
+    for (bool raising : {false, true}) {
+        SCOPED_TRACE(raising);
+        conn.SetRaiseErrors(raising);
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FNo, FName, Null AS FNothing FROM MMCust ORDER BY FNo"), conn));
+        struct Case { std::function<vb::Variant()> read; db::ErrorCategory category; qint32 number; const char* names; };
+        const Case cases[] = {
+            {[&] { return rs.Value(QStringLiteral("FMoney")); }, db::ErrorCategory::Argument, db::ErrNo::ItemNotFound, "FMoney"},
+            {[&] { return rs.Fields(QStringLiteral("FNam")).Value(); }, db::ErrorCategory::Argument, db::ErrNo::ItemNotFound, "FNam"},
+            {[&] { return rs.Fields(3).Value(); }, db::ErrorCategory::Argument, db::ErrNo::ItemNotFound, "3"},
+            {[&] { return rs.Fields(-1).Value(); }, db::ErrorCategory::Argument, db::ErrNo::ItemNotFound, "-1"},
+            {[&] { return rs.Fields(QStringLiteral("")).Value(); }, db::ErrorCategory::Argument, db::ErrNo::ItemNotFound, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.names);
+            try {
+                c.read();
+                ADD_FAILURE() << "no error";
+            } catch (const db::Exception& e) {
+                EXPECT_EQ(e.error.Category, c.category);
+                EXPECT_EQ(e.error.Number, c.number);
+                EXPECT_TRUE(e.error.Description.contains(QString::fromUtf8(c.names)));
+                EXPECT_EQ(rs.LastError().Category, c.category);
+            }
+        }
+        // A field that exists and holds Null is a Null; asking first never fails.
+        EXPECT_TRUE(rs.Value(QStringLiteral("fnothing")).isNull());
+        EXPECT_TRUE(rs.HasField(QStringLiteral(" fname ")));
+        EXPECT_FALSE(rs.HasField(QStringLiteral("FMoney")));
+        EXPECT_EQ(rs.FieldIndex(QStringLiteral("FMoney")), -1);
+        // A closed recordset has no fields at all.
+        ASSERT_TRUE(rs.Close());
+        EXPECT_FALSE(rs.HasField(QStringLiteral("FNo")));
+        try {
+            rs.Fields(QStringLiteral("FNo"));
+            ADD_FAILURE() << "no error";
+        } catch (const db::Exception& e) {
+            EXPECT_EQ(e.error.Category, db::ErrorCategory::Closed);
+        }
+    }
+}
+
 TEST_F(RecordsetTest, MovesOverAStaticCopy)
 {
     db::Recordset rs;
@@ -60,7 +105,7 @@ TEST_F(RecordsetTest, MovesOverAStaticCopy)
     EXPECT_EQ(rs.AbsolutePosition(), 1);
     EXPECT_EQ(rs.Fields("fname").Value().toString(), QStringLiteral("张三"));   // any case
     EXPECT_EQ(rs.Fields(1).Name(), QStringLiteral("FName"));
-    EXPECT_FALSE(rs.Fields("Nope").IsValid());
+    EXPECT_THROW(rs.Fields("Nope"), db::Exception);
     EXPECT_EQ(rs.LastError().Category, db::ErrorCategory::Argument);
     EXPECT_EQ(rs.FieldIndex(QStringLiteral("Nope")), -1);
     ASSERT_TRUE(rs.MoveLast());

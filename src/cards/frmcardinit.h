@@ -1,0 +1,120 @@
+#pragma once
+// FrmCardInit: the card-creation bill "会员卡初始化单". A new bill gives a range of card
+// numbers and a card type; saving it writes the bill and one blank card per number of the
+// range (cards/cardinit.h). The same window pages through the saved bills.
+//
+// Opening: CardInitParam filled (Mode "开单" or "浏览", Period, BillName "初始化单", and for
+// "浏览" Num and SerialNum); construct; load(); ShowModal unless Mode then reads "ERROR".
+// The window registry does exactly that for "FrmCardInit".
+#include "cards/cardinit.h"
+#include "core/dbconn.h"
+#include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolBar;
+
+// The opening record of FrmCardInit.
+struct CardInitParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString Group MEMBER Group)
+    Q_PROPERTY(QString Num MEMBER Num)
+    Q_PROPERTY(QString Period MEMBER Period)
+    Q_PROPERTY(QString SerialNum MEMBER SerialNum)
+    Q_PROPERTY(QString BillName MEMBER BillName)
+public:
+    QString Mode;        // in: "开单" or "浏览"; out: "ERROR" when the window refused to load
+    QString Group;       // the bill word; always "初始" once loaded
+    QString Num;         // "浏览": the bill number to show
+    QString Period;      // year × 100 + period, or "*" for all periods
+    QString SerialNum;   // "浏览": the serial number of the bill to show
+    QString BillName;    // must be "初始化单"
+
+    void Clear() { *this = CardInitParamRecord(); }
+};
+extern CardInitParamRecord CardInitParam;
+
+inline const QString CardInitModeWordBrowse = QStringLiteral("浏览");
+inline const QString CardInitModeWordAdd = QStringLiteral("增加");
+
+class FrmCardInit : public VbDialog {
+    Q_OBJECT
+public:
+    explicit FrmCardInit(QWidget* parent = nullptr);
+    ~FrmCardInit() override;
+
+    // Boxes by index: 0 serial, 1 period, 2 word, 3 number, 4 date, 5 first card, 6 last card,
+    // 7 card-type code, 8 sale price, 9/10 validity start and end, 11 note, 12 maker, 13 count,
+    // 14 stored value, 15-20 the six flags, 21/22 unused password boxes, 23 remaining uses.
+    std::vector<QLineEdit*> txtField;
+    std::vector<QCheckBox*> chkField;   // the six flags: 充值 积分 折扣 减值 计次 消费储值
+    std::vector<QComboBox*> Combo;      // 0 spare word list, 1 word list, 2 card types
+    std::vector<QPushButton*> Cmd;      // 0 取消, 1 保存并新增, 3 确定 (2 is none)
+    QPushButton* CmdPeriod = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QLabel* LblBillName = nullptr;
+    QFrame* Frame3 = nullptr;
+
+    QString ModeWord() const { return modeWord_; }
+    // The toolbar's button with `key` (its caption).
+    QAction* ToolButton(const QString& key) const;
+
+    bool StartNewBill();
+    bool SaveBill();
+    bool ConfirmAbandon();
+    bool OpenBill(QString direction, const QString& period, QString word, QString number, qint32& serial);
+    void ClearBill();
+    void LockHeader(bool locked);
+    void CountRangeCards();
+    bool CheckCardFree(const QString& cardNo);
+    bool ApplyCardTypeDefaults(const QString& column, const QString& value);
+    bool ValidateControl(QWidget* control);
+    void ProposeBillNumber();
+    void RefreshCaption();
+
+protected:
+    void FormLoad() override;
+    bool QueryUnload() override;
+    void FormUnload() override;
+
+private:
+    QString LoadSteps(QString& runtimeError);
+    VbForm::Key PreviewKey(QKeyEvent* event);
+    void CmdClick(int index);
+    void ToolClick(const QString& key);
+    void PeriodClick();
+    void CardTypeClick();
+    void SpinnerChanged(int value);
+    void SetFlag(int index, bool on);
+    void SetBox(int index, const QString& text);
+    QString Box(int index) const;
+    bool ReadOnlyBox(int index) const;
+
+    VbForm form_{this};
+    AisLease lease_;
+    QString modeWord_ = CardInitModeWordBrowse;
+    QString title_;
+    std::unique_ptr<QMenu> periodMenu_;
+    std::vector<QAction*> tools_;
+    bool saving_ = false;
+    bool abandonRefused_ = false;   // the last OpenBill stopped at the abandon question
+    bool spinning_ = false;
+};
+
+// Registers FrmCardInit (record CardInitParam) with the window registry.
+void registerCardInitWindow();
