@@ -40,7 +40,7 @@ const QString BillTitle = QStringLiteral("会员卡初始化单");
 const QString BillTable = QStringLiteral("ICCardInit");
 const QString BillWord = QStringLiteral("初始");
 const QString BillNameText = QStringLiteral("初始化单");
-const QString RightName = QStringLiteral("会员卡初始化");
+const QString CardInitRightName = QStringLiteral("会员卡初始化");
 const QString AllPeriods = QStringLiteral("全部");
 
 // The column each box stands for ("" for the two password boxes, which are never used).
@@ -283,7 +283,7 @@ QString FrmCardInit::LoadSteps(QString& runtimeError)
     if (!open.isEmpty())
         return QStringLiteral("打开帐套数据库失败！\r\n") + open;
     if (!HasRight(QStringLiteral("KCSH"), G().OperatorRights))
-        return QStringLiteral("您无“") + RightName + QStringLiteral("”权限！");
+        return QStringLiteral("您无“") + CardInitRightName + QStringLiteral("”权限！");
 
     CardInitParam.Mode = vb::Trim(CardInitParam.Mode).toUpper();
     for (QString* element : {&CardInitParam.Group, &CardInitParam.Num, &CardInitParam.Period,
