@@ -21,7 +21,7 @@ MarkSetParamRecord MarkSetParam;
 
 namespace {
 
-constexpr int PageRows = 9;
+constexpr int MarkSetPageRows = 9;
 
 } // namespace
 
@@ -140,7 +140,7 @@ bool frmMarkSet::LoadStandardList(int tab)
     HFG->SetFormatString(standard_.Format);
     HFG->SetCols(static_cast<int>(standard_.Columns.size()));
     lbl[0]->setText(standard_.Caption + QStringLiteral("列表："));
-    HFG->SetRowHeightMin(ToTwips(HFG->height()) / (PageRows + 2));
+    HFG->SetRowHeightMin(ToTwips(HFG->height()) / (MarkSetPageRows + 2));
 
     if (tab == 1 || tab == 2) {
         FillSettingRows(tab == 1 ? GeneralSettingRows(discount_) : GoodsLevelRows(discount_));
@@ -194,8 +194,8 @@ bool frmMarkSet::FillFromQuery(const QString& sql, const db::Params& params)
 
 void frmMarkSet::FormatStandardGrid()
 {
-    if (dataRows_ < PageRows)
-        HFG->SetRows(HFG->FixedRows() + PageRows + 1);
+    if (dataRows_ < MarkSetPageRows)
+        HFG->SetRows(HFG->FixedRows() + MarkSetPageRows + 1);
     HFG->SetRow(1);
     for (int c = 0; c < static_cast<int>(standard_.Columns.size()); ++c) {
         HFG->SetTextMatrix(0, c, standard_.Columns[std::size_t(c)].Caption);
