@@ -7,6 +7,7 @@
 #include "dbadmin/dlgdbman.h"
 #include "loyalty/frmmarkrebateset.h"
 #include "masterdata/dlgset.h"
+#include "periods/periodparams.h"
 #include "printing/dlgprnsetup.h"
 #include "sale/frmsales.h"
 #include "shell/frmabout.h"
@@ -31,4 +32,5 @@ void registerAllWindows()
     registerCardWindows();
     registerLoyaltyWindows();
     registerSaleWindows();
+    registerPeriodWindows();
 }

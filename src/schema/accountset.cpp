@@ -6,6 +6,7 @@
 #include "platform/vbrt/vbrt.h"
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
+#include "schema/periodtables.h"
 #include "schema/saletables.h"
 #include "schema/systemtables.h"
 
@@ -62,6 +63,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("基础资料"), 3, &MasterTablesSteps},
         {QStringLiteral("商品"), 4, &GoodsTablesSteps},
         {QStringLiteral("销售"), 5, &SaleTablesSteps},
+        {QStringLiteral("期间"), 6, &PeriodTablesSteps},
     };
     return areas;
 }

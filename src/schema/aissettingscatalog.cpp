@@ -105,6 +105,9 @@ const ColumnRow kColumns[] = {
     // Read by the cash-drawer opener (key 驱动程序, items separated by DefaultListSep);
     // nothing writes it.
     {"FDoorSet", "MEMO", K::KeyValueList, "", "", "", ""},
+
+    // The period area adds it to the table (ALTER TABLE) after every column above.
+    {"FAcctYearBeginDate", "DATETIME", K::Date, "", "", "", nullptr},
 };
 
 // Upper limits of the options dialog.
@@ -127,6 +130,9 @@ const LimitRow kLimits[] = {
 
 // Written by the code that creates the account set: series type, file, program version, date.
 const char* const kSetAtCreation[] = {"FPrjName", "FFileName", "FProgramVersion", "FType", "FCtDate"};
+
+// Added to the table by a later area of the account set, not by the table's own creation.
+const char* const kAddedLater[] = {"FAcctYearBeginDate"};
 
 struct ParamKeyRow {
     const char* key;
@@ -202,6 +208,9 @@ AisSetting makeSetting(const ColumnRow& row)
     for (const char* c : kSetAtCreation)
         if (s.Column == QLatin1String(c))
             s.SetAtCreation = true;
+    for (const char* c : kAddedLater)
+        if (s.Column == QLatin1String(c))
+            s.AddedLater = true;
     return s;
 }
 

@@ -42,9 +42,12 @@ struct AisSetting {
     std::optional<AisSettingLimit> Limit;
     vb::Variant Seed;        // value of a new, not started account set (Null for none)
     bool SetAtCreation = false;  // the creator writes the value (series, file, version, date)
+    // The settings table of the first structure version lacks the column: a later area of the
+    // account set adds it (ALTER TABLE), after every column that the table was created with.
+    bool AddedLater = false;
 };
 
-// The 72 columns in column order.
+// The 73 columns in column order.
 const std::vector<AisSetting>& AisSettingsCatalogue();
 
 // The column of that name (any letter case), or nullptr.

@@ -8,7 +8,7 @@
 
 namespace {
 
-// MMAisSet with one column per catalogue entry, and its row: the catalogue's seeds, with the
+// MMAisSet with one column per catalogue entry (but those a later area adds), and its row: the catalogue's seeds, with the
 // values the creator writes (kind, file, program version, creation date).
 void settingsTable(const AccountSetContext& context, SchemaSteps& steps)
 {
@@ -16,6 +16,8 @@ void settingsTable(const AccountSetContext& context, SchemaSteps& steps)
     db::Params values;
     const QString kind = AisTypeText(context.Info.SeriesCode);
     for (const AisSetting& s : AisSettingsCatalogue()) {
+        if (s.AddedLater)
+            continue;
         columns << s.Column + u' ' + s.DeclaredType;
         names << s.Column;
         marks << QStringLiteral("?");

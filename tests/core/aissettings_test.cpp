@@ -2,6 +2,7 @@
 #include "schema/accountset_fixture.h"
 
 #include "core/aissettings.h"
+#include "schema/aissettingscatalog.h"
 
 using testing_support::AccountSetTest;
 using testing_support::Boxes;
@@ -21,9 +22,9 @@ TEST_F(AisSettings, LoadFillsTheCacheInColumnOrderAndGivesTheConnectionBack)
     ASSERT_TRUE(LoadAisSettings());
     EXPECT_EQ(AisOpenCount, 0);
     EXPECT_EQ(AisConnection().State(), db::adStateClosed);
-    ASSERT_EQ(AisSettingsCache().size(), std::size_t(72));
+    ASSERT_EQ(AisSettingsCache().size(), AisSettingsCatalogue().size());
     EXPECT_EQ(AisSettingsCache().front().Name, QStringLiteral("FPrjName"));
-    EXPECT_EQ(AisSettingsCache().back().Name, QStringLiteral("FDoorSet"));
+    EXPECT_EQ(AisSettingsCache().back().Name, AisSettingsCatalogue().back().Column);
 
     EXPECT_EQ(GetAisSet(QStringLiteral("fdecimalje")), vb::Variant(2));
     EXPECT_EQ(GetAisSet(QStringLiteral("FDECIMALAVGPRC")), vb::Variant(2));
@@ -168,7 +169,7 @@ TEST_F(AisSettings, AFailedLoadKeepsTheFormerCache)
     EXPECT_FALSE(LoadAisSettings());
     EXPECT_EQ(Boxes().last().title, QStringLiteral("打开帐套数据库"));
 
-    EXPECT_EQ(AisSettingsCache().size(), std::size_t(72));
+    EXPECT_EQ(AisSettingsCache().size(), AisSettingsCatalogue().size());
     EXPECT_EQ(GetAisSet(QStringLiteral("FDecimalJE")), vb::Variant(2));
     EXPECT_EQ(AisOpenCount, 0);
 }

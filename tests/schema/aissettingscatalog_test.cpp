@@ -6,10 +6,10 @@
 
 namespace {
 
-TEST(AisSettingsCatalogue, SeventyTwoColumnsWithAccessTypes)
+TEST(AisSettingsCatalogue, SeventyThreeColumnsWithAccessTypes)
 {
     const auto& all = AisSettingsCatalogue();
-    ASSERT_EQ(all.size(), 72u);
+    ASSERT_EQ(all.size(), 73u);
     const QRegularExpression text(QStringLiteral("^TEXT\\((\\d+)\\)$"));
     const QSet<QString> plain = {"LONG", "DOUBLE", "DATETIME", "YESNO", "MEMO", "CURRENCY"};
     QSet<QString> seen;
@@ -153,6 +153,18 @@ TEST(AisSettingsCatalogue, ReaderDefaultsOfTheOptionText)
             }
         EXPECT_TRUE(found) << c.key;
     }
+}
+
+// Columns that a later area adds with ALTER TABLE come after every column the table was
+// created with, in the order the table holds them.
+TEST(AisSettingsCatalogue, ColumnsAddedLaterStandAtTheEnd)
+{
+    bool later = false;
+    for (const AisSetting& s : AisSettingsCatalogue()) {
+        EXPECT_TRUE(s.AddedLater || !later) << s.Column.toStdString();
+        later = later || s.AddedLater;
+    }
+    EXPECT_TRUE(FindAisSetting(QStringLiteral("FAcctYearBeginDate"))->AddedLater);
 }
 
 } // namespace

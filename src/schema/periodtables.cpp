@@ -1,0 +1,40 @@
+#include "schema/periodtables.h"
+
+SchemaSteps PeriodTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    steps.push_back(SqlStep(QStringLiteral("ALTER TABLE MMAisSet ADD COLUMN FAcctYearBeginDate DATETIME")));
+
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE MMPeriodInfo (FPeriod LONG NOT NULL PRIMARY KEY, FBeginDate DATETIME, FEndDate DATETIME)")));
+
+    // The company-wide stock of every stocked goods item (property 1), one row per goods code.
+    // The stock bills post through it, the start and the close roll its opening columns.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Stock AS SELECT g.FIncode, g.FName, g.FUnit, g.FClass1, g.FClass2, g.FQty, g.FIamt, "
+        "g.FAvgInprc, g.FInprc, g.FQty0, g.FIamt0, g.FFlag FROM ICGoods_Stock g WHERE g.FGoodsPropertyNo = 1")));
+    steps.push_back(WritableViewStep(QStringLiteral("Stock"), QStringLiteral("ICGoods_Stock")));
+
+    // A period is closed once: its rows are keyed by the period and the goods item (and the
+    // warehouse), so a second close of the same period fails on the key.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICStock_Period (FPeriod LONG NOT NULL, FIncode TEXT(8) NOT NULL, "
+        "FQty DOUBLE DEFAULT 0, FIamt CURRENCY DEFAULT 0, FQty0 DOUBLE DEFAULT 0, FIamt0 CURRENCY DEFAULT 0, "
+        "FFlag TEXT(1) DEFAULT '', PRIMARY KEY (FPeriod, FIncode))")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICStorage_Period (FPeriod LONG NOT NULL, FIncode TEXT(8) NOT NULL, FStorageNo TEXT(10) NOT NULL, "
+        "FQty DOUBLE DEFAULT 0, FIamt CURRENCY DEFAULT 0, FQty0 DOUBLE DEFAULT 0, FIamt0 CURRENCY DEFAULT 0, "
+        "FFlag TEXT(1) DEFAULT '', PRIMARY KEY (FPeriod, FIncode, FStorageNo))")));
+
+    // The twins of Stock and Storage for the closed periods: the stock columns from the period
+    // table, the rest from the goods row. A period row whose goods row is gone still shows.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Stock_Period AS SELECT p.FPeriod, p.FIncode, g.FName, g.FUnit, g.FClass1, g.FClass2, "
+        "p.FQty, p.FIamt, g.FAvgInprc, g.FInprc, p.FQty0, p.FIamt0, p.FFlag "
+        "FROM ICStock_Period p LEFT JOIN ICGoods_Stock g ON g.FIncode = p.FIncode")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Storage_Period AS SELECT p.FPeriod, g.FFlag, p.FIncode, p.FStorageNo, g.FName, g.FUnit, "
+        "g.FClass1, g.FClass2, p.FQty, p.FIamt, g.FAvgInprc, p.FQty0, p.FIamt0, g.FFactory, g.FBarCode, g.FZjCode "
+        "FROM ICStorage_Period p LEFT JOIN ICGoods_Stock g ON g.FIncode = p.FIncode")));
+    return steps;
+}

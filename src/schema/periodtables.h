@@ -1,0 +1,8 @@
+#pragma once
+// The period area of the account set: the first day of the accounting year in the settings
+// row (FAcctYearBeginDate), the period dates MMPeriodInfo, the company-wide stock view Stock
+// over the goods table, and the stock of every closed period, company-wide (ICStock_Period)
+// and per warehouse (ICStorage_Period), with their views Stock_Period and Storage_Period.
+#include "schema/accountset.h"
+
+SchemaSteps PeriodTablesSteps(const AccountSetContext& context);

@@ -1,0 +1,34 @@
+// The period area: the writable company-wide stock view and the settings column it adds.
+#include "schema/accountset_fixture.h"
+
+using testing_support::AccountSetTest;
+
+namespace {
+
+class PeriodTables : public AccountSetTest {};
+
+TEST_F(PeriodTables, StockShowsStockedGoodsAndCarriesItsWritesToTheGoodsRow)
+{
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1, FGoodsPropertyNo, FQty, FIamt) "
+         "VALUES ('A01', '可乐', '瓶', '饮料', 1, 10, 100), ('S01', '洗车', '次', '', 2, 0, 0)");
+    EXPECT_EQ(rows("SELECT FIncode, FName, FUnit, FClass1, FQty, FIamt, FQty0, FIamt0 FROM Stock"),
+              QStringList({"A01|可乐|瓶|饮料|10|100|0|0"}));
+
+    qint64 changed = 0;
+    ASSERT_TRUE(conn().Execute("UPDATE Stock SET FQty = 12, FIamt = 123.45678, FAvgInprc = 10.2881, FInprc = 11, "
+                               "FFlag = 'Y' WHERE FIncode = 'A01'",
+                               &changed));
+    EXPECT_EQ(changed, 1);
+    ASSERT_TRUE(conn().Execute("UPDATE Stock SET FQty0 = FQty, FIamt0 = FIamt", &changed));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag, FQty0, FIamt0 FROM ICGoods_Stock ORDER BY FIncode"),
+              QStringList({"A01|12|123.4568|10.2881|11|Y|12|123.4568", "S01|0|0|0|0||0|0"}));
+}
+
+TEST_F(PeriodTables, YearBeginDateIsStoredInTheOneDateForm)
+{
+    exec("UPDATE MMAisSet SET FAcctYearBeginDate = ?", {QDateTime(QDate(2007, 5, 1), QTime(0, 0))});
+    EXPECT_EQ(value("SELECT FAcctYearBeginDate & '' FROM MMAisSet"), "2007-05-01 00:00:00");
+}
+
+} // namespace
