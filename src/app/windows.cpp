@@ -5,6 +5,7 @@
 #include "schema/accountset.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "goods/dlggoods.h"
 #include "masterdata/dlgset.h"
 #include "printing/dlgprnsetup.h"
 #include "shell/frmabout.h"
@@ -25,6 +26,7 @@ void registerAllWindows()
     registerPowerSetWindow();
     registerOptionsWindow();
     registerMasterDataWindows();
+    registerGoodsWindows();
     registerPrintingWindows();
     registerCardWindows();
 }
