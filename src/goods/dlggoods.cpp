@@ -591,7 +591,8 @@ void dlgGoods::FormatGoodsGrid()
 
 void dlgGoods::cmdGO_Click()
 {
-    if (!def_)
+    // Nothing is listed once the window has let the connection go.
+    if (!def_ || !ais_.Held())
         return;
     Cbo[0]->setEditText(Cbo[0]->currentText().trimmed());
     Cbo[1]->setEditText(Cbo[1]->currentText().trimmed());
@@ -781,6 +782,8 @@ void dlgGoods::GridDoubleClicked()
 
 void dlgGoods::FormUnload()
 {
+    for (QComboBox* box : Cbo)
+        box->blockSignals(true);
     const int row = Row();
     GoodsParam.Code = TextMatrix(row, 1);
     GoodsParam.Name = TextMatrix(row, 2);

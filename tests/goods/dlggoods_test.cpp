@@ -30,7 +30,7 @@ TEST_F(GoodsWindow, PickerReturnsTheCurrentRowOnEveryClose)
         {"Esc on the preselected row", [](dlgGoods& w) { pressEsc(w.HFG); }, "A002", "饼干"},
         {"关闭", [](dlgGoods& w) { click(w.cmdClose); }, "A002", "饼干"},
         {"Enter after moving down", [](dlgGoods& w) { w.HFG->setFocus(); pressDown(w.HFG); pressEnter(w.HFG); }, "B001", "O'K糖"},
-        {"double click on the first row", [](dlgGoods& w) { doubleClick(w.HFG->viewport(), cellCentre(w, 2, 1)); }, "A001", "可乐"},
+        {"double click on the first row", [](dlgGoods& w) { w.HFG->scrollToTop(); doubleClick(w.HFG->viewport(), cellCentre(w, 2, 1)); }, "A001", "可乐"},
         {"double click on a filler row", [](dlgGoods& w) { doubleClick(w.HFG->viewport(), cellCentre(w, w.Rows() - 1, 1)); }, "", ""},
         {"the close box", [](dlgGoods& w) { w.close(); }, "A002", "饼干"},
     };
@@ -125,8 +125,11 @@ TEST_F(GoodsWindow, ClassSubclassAndSearchFilterTheList)
                   EXPECT_FALSE(w.LastSql().contains(QStringLiteral("o'k")));
 
                   // Choosing a class empties the search box.
-                  pressKey(w.Cbo[0], Qt::Key_Right);
+                  w.Cbo[0]->setFocus();
+                  pressKey(w.Cbo[0], Qt::Key_Left);
+                  EXPECT_EQ(w.Cbo[0]->currentText(), QStringLiteral("食品"));
                   EXPECT_EQ(w.txtSearchKey->text(), QString());
+                  EXPECT_EQ(codes(w), QStringList({"A002"}));
                   pressEsc(w.HFG);
               }),
               OpenOutcome::Shown);

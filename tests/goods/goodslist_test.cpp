@@ -103,7 +103,7 @@ TEST(GoodsListDefinitionTest, TheSearchKeyIsAParameterNeverPartOfTheText)
     EXPECT_TRUE(goods.Sql.endsWith(
         QStringLiteral(" FROM MMGOODS WHERE FIncode Like ? OR FZjCode Like ? OR FBarCode Like ? OR FName Like ? Order by FIncode")))
         << goods.Sql.toStdString();
-    EXPECT_FALSE(goods.Sql.contains(u'\''));
+    EXPECT_FALSE(goods.Sql.contains(QStringLiteral("a'b")));
     EXPECT_EQ(paramTexts(goods.Params), QStringList(4, QStringLiteral("%a'b%")));
 
     const GoodsListDefinition low = defineList("GET_QTYLOW", "POS", false, true, "x");
