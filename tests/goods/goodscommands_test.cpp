@@ -4,6 +4,7 @@
 #include "goods_fixture.h"
 
 #include "goods/dlggoodsdlg.h"
+#include "masterdata/dlgsetdlg.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QComboBox>
@@ -230,6 +231,86 @@ TEST_F(GoodsCommands, CommandsNeedTheMaintainRight)
               }),
               OpenOutcome::Shown);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock"), QStringList({"5"}));
+}
+
+} // namespace
+
+namespace {
+
+// The item lists add through the record editor, opened by its registered name. A stand-in
+// under that name plays the operator's part: it checks what it was given and hands values back.
+class ItemCommands : public GoodsCommands {
+protected:
+    void SetUp() override
+    {
+        GoodsCommands::SetUp();
+        RegisterWindow(QStringLiteral("dlgSet_Dlg"), WindowClass{
+            .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
+            .load = {},
+            .record = {},
+        });
+    }
+    void TearDown() override
+    {
+        UnregisterWindow(QStringLiteral("dlgSet_Dlg"));
+        GoodsCommands::TearDown();
+    }
+    static void editor(std::function<void()> act)
+    {
+        Modals().expect([act](QWidget& w) {
+            act();
+            w.close();
+        });
+    }
+};
+
+TEST_F(ItemCommands, AddLoopThroughTheRecordEditor)
+{
+    EXPECT_EQ(openGoods(QStringLiteral("MMServices"), QString(), QString(), [&](dlgGoods& w) {
+                  w.Cbo[0]->setFocus();
+                  pressKey(w.Cbo[0], Qt::Key_Right);
+                  pressKey(w.Cbo[0], Qt::Key_Right);   // 食品, subclass <全部>
+                  editor([] {
+                      EXPECT_EQ(SetDlgParam[1], QStringLiteral("增加"));
+                      EXPECT_EQ(SetDlgParam[2], QStringLiteral("MMSERVICES"));
+                      EXPECT_EQ(SetDlgParam[5], QStringLiteral("N"));
+                      EXPECT_EQ(SetDlgParam[10], QStringLiteral("食品"));   // FClass1
+                      EXPECT_EQ(SetDlgParam[11], QString());               // FClass2
+                      SetDlgParam[6] = QStringLiteral("S001");              // a repeat
+                      SetDlgParam[7] = QStringLiteral("打蜡");
+                      SetDlgParam[2] = QStringLiteral("OK");
+                  });
+                  Boxes().expect(QStringLiteral("新增项目编码已经重复！"));
+                  editor([] {
+                      // Lowered, so that the editor's own raise shows the typed code again.
+                      EXPECT_EQ(SetDlgParam[6], QStringLiteral("S000"));
+                      EXPECT_EQ(SetDlgParam[7], QStringLiteral("打蜡"));
+                      SetDlgParam[6] = QStringLiteral("S002");
+                      SetDlgParam[9] = QStringLiteral("DL");
+                      SetDlgParam[12] = QStringLiteral("2");
+                      SetDlgParam[13] = QStringLiteral("8.5");
+                      SetDlgParam[16] = QStringLiteral("3");
+                      SetDlgParam[18] = QStringLiteral("Yes");
+                      SetDlgParam[2] = QStringLiteral("OK");
+                  });
+                  editor([] {
+                      // The next item starts from the one saved.
+                      EXPECT_EQ(SetDlgParam[6], QStringLiteral("S002"));
+                      EXPECT_EQ(SetDlgParam[9], QStringLiteral("DL"));
+                      EXPECT_EQ(SetDlgParam[13], QString());
+                      EXPECT_EQ(SetDlgParam[16], QStringLiteral("3"));
+                      SetDlgParam[2] = QStringLiteral("CANCEL");
+                  });
+                  click(w.cmdAdd);
+                  EXPECT_EQ(w.TextMatrix(w.Row(), 1), QStringLiteral("S002"));
+                  EXPECT_EQ(w.TextMatrix(w.Row(), 13), QStringLiteral("Yes"));
+                  w.close();
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(rows("SELECT FIncode, FName, FZjCode, FClass1, FClass2, FGoodsPropertyNo, FSnprc, FAvgInprc, FEditSnprcFlag, FFlag "
+                   "FROM ICGoods_Stock WHERE FIncode = 'S002'"),
+              QStringList({"S002|打蜡|DL|食品||2|8.5|3|True|N"}));
+    EXPECT_EQ(rows("SELECT FFlag FROM MMClass1 WHERE FClass1 = '食品'"), QStringList({"Y"}));
 }
 
 } // namespace
