@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "goods/dlggoods.h"
 #include "goods/goodsparam.h"
+#include "platform/db/recordset.h"
 #include "schema/accountset.h"
 
 #include <QApplication>
@@ -119,8 +120,26 @@ void BM_GoodsPickerFindBarCode(benchmark::State& state)
     }
 }
 
+// The list's recordset alone: the share of the open that the client-side cursor takes.
+void BM_GoodsListRecordset(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    GoodsListRequest request;
+    request.Kind = QStringLiteral("MMGOODS");
+    request.SeriesCode = QStringLiteral("POS");
+    request.Picker = true;
+    const GoodsListDefinition d = *DefineGoodsList(request);
+    for (auto _ : state) {
+        db::Recordset rs;
+        if (!rs.Open(d.Sql, AisConnection(), d.Params) || rs.RecordCount() != count)
+            std::abort();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_GoodsListRecordset)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsPickerOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsPickerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
