@@ -8,6 +8,24 @@
 # pos_add_test(<target> DIRS <dir>... LINKS <target>...)
 #   A GoogleTest executable with the shared test main, registered with CTest.
 
+# Unity builds: the files of a target compile a few at a time as one unit (a batch), so each
+# batch pays once for the headers it includes. The files of one batch share one translation
+# unit, so within a library (and within a test executable) these must be unique:
+#   - names in anonymous namespaces and `static` functions and variables (give helpers a name
+#     that says what they are for, or put them in a named namespace of their own);
+#   - macros #defined in a .cpp file (#undef them at the end of the file);
+#   - `using namespace` at file level must not make a call ambiguous in a neighbouring file.
+# Configure with -DCMAKE_UNITY_BUILD=OFF to compile file by file (e.g. to check a new file
+# against the rule, or for the quickest rebuild of one file while editing).
+function(pos_use_unity target batch)
+  if(NOT DEFINED CMAKE_UNITY_BUILD OR CMAKE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # Types from a file's anonymous namespace then sit in an included file, which GCC warns
+    # about when a class uses them.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(pos_add_library target)
   cmake_parse_arguments(ARG "CORE_ONLY" "" "DIRS;LINKS" ${ARGN})
   set(srcs)
@@ -19,6 +37,7 @@ function(pos_add_library target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  pos_use_unity(${target} 8)
   if(ARG_CORE_ONLY)
     pos_use_pch(${target} CORE_ONLY)
   else()
@@ -71,9 +90,7 @@ function(pos_add_test target)
   target_link_libraries(${target} PRIVATE pos_testing ${ARG_LINKS})
   target_precompile_headers(${target} REUSE_FROM pos_testing)
   # The test files of an area compile as a few large units: each pays for its headers once.
-  # Fixtures in anonymous namespaces then sit in an included file, which GCC would warn about.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  pos_use_unity(${target} 8)
   # One CTest entry per executable keeps the run short; --gtest_brief keeps the log readable.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES

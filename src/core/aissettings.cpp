@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 
 AisSettingEntry* findEntry(const QString& name)
 {
@@ -147,7 +146,7 @@ bool SetAisSet(const QString& name, const vb::Variant& value)
     bool ok = false;
     AisSettingEntry* entry = findEntry(name);
     if (!entry) {
-        MsgBox(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！") + CrLf, vbCritical,
+        MsgBox(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！") + vb::vbCrLf, vbCritical,
                G().AppTitle);
     } else {
         bool failed = false;
@@ -169,7 +168,7 @@ bool SetAisSet(const QString& name, const vb::Variant& value)
             }
         }
         if (failed) {
-            MsgBox(step + CrLf + description, vbCritical, G().AppTitle);
+            MsgBox(step + vb::vbCrLf + description, vbCritical, G().AppTitle);
         } else {
             entry->Value = stored;
             ok = true;

@@ -7,7 +7,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 
 bool asked(const QString& options, const QString& key)
 {
@@ -27,16 +26,16 @@ QString fromCounters(const QString& billType, const QString& word, qint32& seria
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("Select * From MMBillGroup Where FBillType=? and FGroup=?"), AisConnection(),
                  db::Params{billType, word}))
-        return step + CrLf + rs.LastError().Description;
+        return step + vb::vbCrLf + rs.LastError().Description;
     if (rs.Eof())
-        return CrLf;
+        return vb::vbCrLf;
     try {
         if (asked(options, QStringLiteral("FSN")))
             serial = wholeNumber(rs.Fields(QStringLiteral("FSerialNumNext")));
         if (asked(options, QStringLiteral("FNUM")))
             number = wholeNumber(rs.Fields(QStringLiteral("FNumNext")));
     } catch (const vb::VbError& e) {
-        return step + CrLf + e.description();
+        return step + vb::vbCrLf + e.description();
     }
     options = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FCode"))));
     return QString();
@@ -47,14 +46,14 @@ QString fromBillTable(const QString& billType, const QString& word, qint32& seri
 {
     const QString table = BillTableOf(billType);
     if (table.isEmpty())
-        return QStringLiteral("单据类型不存在！") + CrLf;
+        return QStringLiteral("单据类型不存在！") + vb::vbCrLf;
     QString step;
     try {
         if (asked(options, QStringLiteral("FSN"))) {
             step = QStringLiteral("获取单据帐最大流水号失败！");
             db::Recordset rs;
             if (!rs.Open(QStringLiteral("SELECT MAX(FSerialNum) AS Max_FSN FROM ") + table, AisConnection()))
-                return step + CrLf + rs.LastError().Description;
+                return step + vb::vbCrLf + rs.LastError().Description;
             serial = rs.Eof() ? 1 : wholeNumber(rs.Fields(QStringLiteral("Max_FSN")), 1);
         }
         if (asked(options, QStringLiteral("FNUM"))) {
@@ -63,11 +62,11 @@ QString fromBillTable(const QString& billType, const QString& word, qint32& seri
             if (!rs.Open(QStringLiteral("SELECT MAX(VAL(FNum)) AS Max_Num FROM ") + table
                              + QStringLiteral(" WHERE FGroup=?"),
                          AisConnection(), db::Params{word}))
-                return step + CrLf + rs.LastError().Description;
+                return step + vb::vbCrLf + rs.LastError().Description;
             number = rs.Eof() ? 1 : wholeNumber(rs.Fields(QStringLiteral("Max_Num")), 1);
         }
     } catch (const vb::VbError& e) {
-        return step + CrLf + e.description();
+        return step + vb::vbCrLf + e.description();
     }
     options.clear();
     return QString();
@@ -116,7 +115,7 @@ QString GetBillNo(const QString& mode, const QString& billType, const QString& w
         return fromCounters(billType, word, serial, number, options);
     if (mode == u"单据帐")
         return fromBillTable(billType, word, serial, number, options);
-    return QStringLiteral("指定方式错误！") + CrLf;
+    return QStringLiteral("指定方式错误！") + vb::vbCrLf;
 }
 
 QString UpdateBillNo(const QString& billType, const QString& word, qint64 nextSerial, qint64 nextNumber)
@@ -127,7 +126,7 @@ QString UpdateBillNo(const QString& billType, const QString& word, qint64 nextSe
                         + QStringLiteral(",FFlag = 'Y' ") + QStringLiteral(" WHERE FBillType=?");
     const vb::Variant s = double(nextSerial), n = double(nextNumber);
     if (!AisConnection().Execute(sql, db::Params{s, s, word, n, n, billType}))
-        return QStringLiteral("更新单据号失败！") + CrLf + AisConnection().LastError().Description;
+        return QStringLiteral("更新单据号失败！") + vb::vbCrLf + AisConnection().LastError().Description;
     return QString();
 }
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString ListSep = QStringLiteral(",");
 
 // The built-in splash picture: the program title on a white ground with a coloured band.
@@ -82,7 +81,7 @@ bool frmSplash::load()
     db::Connection conn;
     const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), false);
     if (!openError.isEmpty()) {
-        MsgBox(QStringLiteral("打开工作端设置数据库错误。") + CrLf + openError, vbCritical, g.AppTitle);
+        MsgBox(QStringLiteral("打开工作端设置数据库错误。") + vb::vbCrLf + openError, vbCritical, g.AppTitle);
         EndProgram(1);
         return false;
     }

@@ -21,7 +21,6 @@ QString StartupStepText;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString LoginClass = QStringLiteral("frmLogin");
 const QString DbManClass = QStringLiteral("dlgDBMan");
 
@@ -303,7 +302,7 @@ void runMain(QPointer<frmSplash>& splash)
     splash->show();
 
     auto failureExit = [&](const QString& description) {
-        MsgBox(StartupStepText + CrLf + description, vbCritical, G().AppTitle);
+        MsgBox(StartupStepText + vb::vbCrLf + description, vbCritical, G().AppTitle);
         EndProgram(1);
     };
 

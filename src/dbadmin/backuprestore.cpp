@@ -2,6 +2,7 @@
 
 #include "dbadmin/dbfile.h"
 #include "platform/ui/msgbox.h"
+#include "platform/vbrt/vbrt.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString Cancel = QStringLiteral("CANCEL");
 const QString Error = QStringLiteral("ERROR");
 
@@ -54,7 +54,7 @@ QString ensureFolder(const QString& file, const QString& question, const QString
     if (!ask(question, QStringLiteral("询问")))
         return Cancel;
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
-        tell(QStringLiteral("建立文件夹失败！") + CrLf + SystemReason(errno), title);
+        tell(QStringLiteral("建立文件夹失败！") + vb::vbCrLf + SystemReason(errno), title);
         return Error;
     }
     return QString();
@@ -76,7 +76,7 @@ QString BackupDbFile(const QString& databaseFile, const QString& backupFile)
         return Error;
     }
     if (QFileInfo::exists(backupFile) && SameFile(database, backupFile)) {
-        tell(QStringLiteral("备份数据库失败！") + CrLf + SameFileAsBackupTarget(), title);
+        tell(QStringLiteral("备份数据库失败！") + vb::vbCrLf + SameFileAsBackupTarget(), title);
         return Error;
     }
     if (QFileInfo::exists(backupFile)
@@ -89,7 +89,7 @@ QString BackupDbFile(const QString& databaseFile, const QString& backupFile)
     busy.start();
     const QString reason = BackupDatabase(database, backupFile);
     if (!reason.isEmpty()) {
-        tell(QStringLiteral("备份数据库失败！") + CrLf + reason, title);
+        tell(QStringLiteral("备份数据库失败！") + vb::vbCrLf + reason, title);
         return Error;
     }
     return backupFile;
@@ -98,7 +98,7 @@ QString BackupDbFile(const QString& databaseFile, const QString& backupFile)
 QString RestoreDbFile(const QString& databaseFile, const QString& backupFile)
 {
     const QString title = QStringLiteral("恢复数据库");
-    const QString failed = QStringLiteral("恢复数据库失败！") + CrLf;
+    const QString failed = QStringLiteral("恢复数据库失败！") + vb::vbCrLf;
     BusyPointer busy;
     const QString database = QFileInfo(databaseFile).absoluteFilePath();
     if (QFileInfo(backupFile).isDir()) {

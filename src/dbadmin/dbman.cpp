@@ -7,13 +7,13 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/vbrt/vberror.h"
+#include "platform/vbrt/vbrt.h"
 
 #include <sqlite3.h>
 
 DBManParamRecord DBManParam;
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
 }
 
 PosConnectionTexts ReadPosConnection(db::Connection& conn)
@@ -59,7 +59,7 @@ QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts)
     db::Connection conn;
     const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile, false);
     if (!openError.isEmpty())
-        return QStringLiteral("打开工作端设置数据库错误。") + CrLf + openError;
+        return QStringLiteral("打开工作端设置数据库错误。") + vb::vbCrLf + openError;
 
     texts.DataPath = WithoutTrailingSeparator(texts.DataPath);
     const QString sql = QStringLiteral("UPDATE MMPosSet SET FSQL_Server = ?, FSQL_User = ?, FDataPath = ?, "
@@ -68,7 +68,7 @@ QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts)
     if (!db::ExecuteOneRow(conn, sql, {vb::Variant(texts.Server), vb::Variant(texts.User), vb::Variant(texts.DataPath),
                                        vb::Variant(texts.Database)})) {
         const db::Error& e = conn.LastError();
-        error = QStringLiteral("更新工作端设置表失败。") + CrLf
+        error = QStringLiteral("更新工作端设置表失败。") + vb::vbCrLf
                 + (e.Category == db::ErrorCategory::RowCount && e.Description.isEmpty()
                        ? QStringLiteral("工作端设置表中没有记录。")
                        : e.Description);
@@ -82,14 +82,14 @@ QString SaveBackupPath(const QString& posFile, const QString& target)
     db::Connection conn;
     const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile, false);
     if (!openError.isEmpty())
-        return QStringLiteral("打开工作端设置数据库错误。") + CrLf + openError;
+        return QStringLiteral("打开工作端设置数据库错误。") + vb::vbCrLf + openError;
 
     qint64 changed = 0;
     QString error;
     if (!conn.Execute(QStringLiteral("UPDATE MMPosSet SET  FBackupPath = ?"), {vb::Variant(target)}, &changed))
-        error = QStringLiteral("更新工作端设置表失败。") + CrLf + conn.LastError().Description;
+        error = QStringLiteral("更新工作端设置表失败。") + vb::vbCrLf + conn.LastError().Description;
     else if (changed < 1)
-        error = QStringLiteral("更新工作端设置表失败。") + CrLf + QStringLiteral("工作端设置表中没有记录。");
+        error = QStringLiteral("更新工作端设置表失败。") + vb::vbCrLf + QStringLiteral("工作端设置表中没有记录。");
     CloseDatabase(&conn, false);
     return error;
 }

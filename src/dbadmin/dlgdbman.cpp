@@ -30,7 +30,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString CmdExit = QStringLiteral("退出");
 const QString CmdSave = QStringLiteral("保存连接");
 const QString CmdTest = QStringLiteral("测试连接");
@@ -190,7 +189,7 @@ void dlgDBMan::FormLoad()
     db::Connection conn;
     const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), false);
     if (!openError.isEmpty()) {
-        MsgBox(QStringLiteral("打开设置数据库错误。") + CrLf + openError, vbCritical, g.AppTitle);
+        MsgBox(QStringLiteral("打开设置数据库错误。") + vb::vbCrLf + openError, vbCritical, g.AppTitle);
         DBManParam.Mode = QStringLiteral("ERROR");
         return;
     }
@@ -211,7 +210,7 @@ void dlgDBMan::FormLoad()
         setUpMode();
     } catch (const vb::VbError& e) {
         CloseDatabase(&conn, false);
-        MsgBox(StepText + CrLf + e.description(), vbCritical, g.AppTitle);
+        MsgBox(StepText + vb::vbCrLf + e.description(), vbCritical, g.AppTitle);
         DBManParam.Mode = QStringLiteral("ERROR");
         return;
     }
@@ -301,7 +300,7 @@ void dlgDBMan::CmdClick(int index)
         else if (caption == CmdBackup || caption == CmdRestore)
             backupOrRestore(caption == CmdRestore);
     } catch (const vb::VbError& e) {
-        MsgBox(StepText + CrLf + e.description(), vbCritical, G().AppTitle);
+        MsgBox(StepText + vb::vbCrLf + e.description(), vbCritical, G().AppTitle);
     }
     exitCleanUp();
 }
@@ -338,7 +337,7 @@ void dlgDBMan::testConnection()
     const QString file = TestConnectionFile(txtField[4]->text(), txtField[3]->text(), ProgramHome());
     const QString error = TestAccountSetFile(file);
     if (!error.isEmpty())
-        MsgBox(QStringLiteral("测试连接失败！") + CrLf + CrLf + QStringLiteral("错误原因：") + error, vbInformation,
+        MsgBox(QStringLiteral("测试连接失败！") + vb::vbCrLf + vb::vbCrLf + QStringLiteral("错误原因：") + error, vbInformation,
                QStringLiteral("测试连接"));
     else
         MsgBox(QStringLiteral("测试连接成功！"), vbInformation, QStringLiteral("测试连接"));

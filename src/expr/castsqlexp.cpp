@@ -10,7 +10,7 @@ namespace {
 const QString kExprError = QStringLiteral("表达式错误！");
 
 // Deeper nesting than this is an error of the formula, not of the program's stack.
-constexpr int kMaxDepth = 200;
+constexpr int kMaxCastDepth = 200;
 // More decimals than any number of the database carries.
 constexpr int kMaxDecimals = 28;
 
@@ -19,7 +19,7 @@ struct ReadError : std::runtime_error {
     ReadError() : std::runtime_error("cast") {}
 };
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The whole number of an argument whose first operand is a number literal (Val, rounded half to
 // even); 0 for anything else (a column reference, an expression in parentheses).
@@ -94,7 +94,7 @@ void CastSqlExp::closingCheck()
 
 QString CastSqlExp::expression()
 {
-    if (depth_ >= kMaxDepth)
+    if (depth_ >= kMaxCastDepth)
         throw ReadError();
     ++depth_;
     const bool echo = echoOff_;
@@ -135,9 +135,9 @@ void CastSqlExp::readOperand(QString* literal)
             ErrorStr = QStringLiteral("表达式需要‘)’");
         return;
     }
-    if (isDigit(c[0]) || c == u"-") {
+    if (isAsciiDigit(c[0]) || c == u"-") {
         QString digits = c;
-        while (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == u'.'))
+        while (pos_ < text_.size() && (isAsciiDigit(text_[pos_]) || text_[pos_] == u'.'))
             digits += readChar();
         if (literal)
             *literal = digits;
@@ -196,7 +196,7 @@ QString CastSqlExp::readWord(bool stopAtParenthesis)
 
 void CastSqlExp::readFunction()
 {
-    if (depth_ >= kMaxDepth)
+    if (depth_ >= kMaxCastDepth)
         throw ReadError();
     QString name, stop;
     for (;;) {

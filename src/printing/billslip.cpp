@@ -42,8 +42,8 @@ struct SlipMember {
     bool RuleAfterBody = true;
 };
 
-vb::Variant col(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
-QString colText(db::Recordset& rs, const QString& name) { return col(rs, name).toString(); }
+vb::Variant slipField(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
+QString slipFieldText(db::Recordset& rs, const QString& name) { return slipField(rs, name).toString(); }
 
 SlipFont readFont(const QString& setup, const char* nameKey, const char* sizeKey, double size)
 {
@@ -108,7 +108,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
             failure = m.PrintFailure;
             started = true;
             rs.MoveFirst();
-            const BillWordRule word = m.Word(colText(rs, QStringLiteral("FGroup")));
+            const BillWordRule word = m.Word(slipFieldText(rs, QStringLiteral("FGroup")));
 
             PrnMove(mode, job, QStringLiteral("FORWARD"), top);
             PrnFont(mode, job, title.Name, title.Size, false, false);
@@ -135,15 +135,15 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
             }
 
             PrnFont(mode, job, header.Name, header.Size, false, false);
-            text(PrnAlignLeft(QStringLiteral("L"), QStringLiteral("操作员:") + colText(rs, m.OperatorColumn), 15),
+            text(PrnAlignLeft(QStringLiteral("L"), QStringLiteral("操作员:") + slipFieldText(rs, m.OperatorColumn), 15),
                  left, QString());
-            text(PrnAlignLeft(mode, QStringLiteral("日期:") + BillDateText(col(rs, m.DateColumn)), qint32(width)),
+            text(PrnAlignLeft(mode, QStringLiteral("日期:") + BillDateText(slipField(rs, m.DateColumn)), qint32(width)),
                  0, QStringLiteral("LF"));
             PrnMove(mode, job, QStringLiteral("FORWARD"), 1);
             const QString party = m.Party(rs, word);
             const double partyWidth = page ? printer.TextWidth(party) : AnsiByteLen(party);
-            const QString number = QStringLiteral("单字号:") + colText(rs, QStringLiteral("FGroup"))
-                                   + QLatin1Char('-') + colText(rs, QStringLiteral("FNum"));
+            const QString number = QStringLiteral("单字号:") + slipFieldText(rs, QStringLiteral("FGroup"))
+                                   + QLatin1Char('-') + slipFieldText(rs, QStringLiteral("FNum"));
             line(party + PrnAlignRight(mode, number, qint32(std::lround(width - partyWidth))));
             line(Rule);
 
@@ -200,20 +200,20 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
 
 QString cardParty(db::Recordset& rs, const BillWordRule&)
 {
-    return QStringLiteral("会员卡:") + colText(rs, QStringLiteral("FCardNo"));
+    return QStringLiteral("会员卡:") + slipFieldText(rs, QStringLiteral("FCardNo"));
 }
 
 // Amount, capitals and the note of receipts and payments.
 void cashBody(db::Recordset& rs, const BillWordRule& word, const std::function<void(const QString&)>& line,
               const std::function<void(const QString&, double, const QString&)>& text)
 {
-    const vb::Currency amount = vb::Currency{AmountOf(col(rs, QStringLiteral("FAmount"))).raw * word.Sign};
+    const vb::Currency amount = vb::Currency{AmountOf(slipField(rs, QStringLiteral("FAmount"))).raw * word.Sign};
     const QString amountText = PlainNumber(amount);
     line(word.Label + QStringLiteral("款金额：￥") + amountText);
     line(QStringLiteral("    大写：") + MoneyToChinese(amountText));
     text(word.Label + QStringLiteral("款说明："), 0, QString());
     // The label's line is still open: text() at offset 0 continues it.
-    QString note = vb::Trim(colText(rs, QStringLiteral("FNote")));
+    QString note = vb::Trim(slipFieldText(rs, QStringLiteral("FNote")));
     if (note.isEmpty()) {
         text(QString(), 0, QStringLiteral("LF"));
         return;
@@ -243,14 +243,14 @@ void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString&
     m.DateColumn = QStringLiteral("FAddDate");
     m.Party = cardParty;
     m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {
-        const vb::Currency before = AmountOf(col(rs, QStringLiteral("FMoney")));
-        const vb::Currency added = AmountOf(col(rs, QStringLiteral("FAddMoney")));
-        line(QStringLiteral("卡类型：") + colText(rs, QStringLiteral("FCardType")));
+        const vb::Currency before = AmountOf(slipField(rs, QStringLiteral("FMoney")));
+        const vb::Currency added = AmountOf(slipField(rs, QStringLiteral("FAddMoney")));
+        line(QStringLiteral("卡类型：") + slipFieldText(rs, QStringLiteral("FCardType")));
         line(QStringLiteral("充值前余额：￥") + PlainNumber(before));
         line(QStringLiteral("充值后余额：￥") + PlainNumber(before + added));
         line(QStringLiteral("充值金额：  ￥") + PlainNumber(added));
-        line(QStringLiteral("实收金额：  ￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FGatheringMoney")))));
-        line(QStringLiteral("现金结算：  ￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FGathering")))));
+        line(QStringLiteral("实收金额：  ￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FGatheringMoney")))));
+        line(QStringLiteral("现金结算：  ￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FGathering")))));
     };
     runSlip(m, serialNum, setupText, deviceMode);
 }
@@ -266,10 +266,10 @@ void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString
     m.DateColumn = QStringLiteral("FAddDate");
     m.Party = cardParty;
     m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {
-        line(QStringLiteral("卡类型：") + colText(rs, QStringLiteral("FCardType")));
-        line(QStringLiteral("充值金额：￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FMoney")))));
-        line(QStringLiteral("销售金额：￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FSnprc")))));
-        line(QStringLiteral("现金结算：￥") + PlainNumber(AmountOf(col(rs, QStringLiteral("FGathering")))));
+        line(QStringLiteral("卡类型：") + slipFieldText(rs, QStringLiteral("FCardType")));
+        line(QStringLiteral("充值金额：￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FMoney")))));
+        line(QStringLiteral("销售金额：￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FSnprc")))));
+        line(QStringLiteral("现金结算：￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FGathering")))));
     };
     runSlip(m, serialNum, setupText, deviceMode);
 }
@@ -284,9 +284,9 @@ void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& 
     m.OperatorColumn = QStringLiteral("F制单人");
     m.DateColumn = QStringLiteral("FDate");
     m.Party = [](db::Recordset& rs, const BillWordRule&) {
-        if (colText(rs, QStringLiteral("FGroup")) == QStringLiteral("储值卡"))
-            return QStringLiteral("会员卡:") + colText(rs, QStringLiteral("FCardNo"));
-        return QStringLiteral("客户号:") + colText(rs, QStringLiteral("FClientNo"));
+        if (slipFieldText(rs, QStringLiteral("FGroup")) == QStringLiteral("储值卡"))
+            return QStringLiteral("会员卡:") + slipFieldText(rs, QStringLiteral("FCardNo"));
+        return QStringLiteral("客户号:") + slipFieldText(rs, QStringLiteral("FClientNo"));
     };
     m.Body = cashBody;
     runSlip(m, serialNum, setupText, deviceMode);
@@ -302,7 +302,7 @@ void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString&
     m.OperatorColumn = QStringLiteral("F制单人");
     m.DateColumn = QStringLiteral("FDate");
     m.Party = [](db::Recordset& rs, const BillWordRule&) {
-        return QStringLiteral("供应商:") + colText(rs, QStringLiteral("FCustNo"));
+        return QStringLiteral("供应商:") + slipFieldText(rs, QStringLiteral("FCustNo"));
     };
     m.Body = cashBody;
     runSlip(m, serialNum, setupText, deviceMode);
@@ -320,12 +320,12 @@ void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QStri
     m.Party = cardParty;
     m.RuleAfterBody = false;
     m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {
-        line(QStringLiteral("商品编码：") + colText(rs, QStringLiteral("FIncode")));
-        line(QStringLiteral("商品名称：") + colText(rs, QStringLiteral("FName")));
-        line(QStringLiteral("使用次数：") + PlainNumber(col(rs, QStringLiteral("FQty"))));
+        line(QStringLiteral("商品编码：") + slipFieldText(rs, QStringLiteral("FIncode")));
+        line(QStringLiteral("商品名称：") + slipFieldText(rs, QStringLiteral("FName")));
+        line(QStringLiteral("使用次数：") + PlainNumber(slipField(rs, QStringLiteral("FQty"))));
         line(Rule);
-        line(QStringLiteral("应收金额：￥") + AmountText2to4(col(rs, QStringLiteral("FGatheringMoney"))));
-        line(QStringLiteral("结算金额：￥") + AmountText2to4(col(rs, QStringLiteral("FGathering"))));
+        line(QStringLiteral("应收金额：￥") + AmountText2to4(slipField(rs, QStringLiteral("FGatheringMoney"))));
+        line(QStringLiteral("结算金额：￥") + AmountText2to4(slipField(rs, QStringLiteral("FGathering"))));
     };
     runSlip(m, serialNum, setupText, deviceMode);
 }

@@ -31,8 +31,8 @@ struct PageMember {
         Lines;
 };
 
-vb::Variant col(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
-QString colText(db::Recordset& rs, const QString& name) { return col(rs, name).toString(); }
+vb::Variant pageField(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
+QString colText(db::Recordset& rs, const QString& name) { return pageField(rs, name).toString(); }
 
 void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
 {
@@ -111,10 +111,10 @@ void cashLines(db::Recordset& rs, const BillWordRule& word, Columns& c, const Pa
     } else {
         c.at(3, QStringLiteral("供应商：") + LeftAnsiBytes(colText(rs, QStringLiteral("FCustName")), 61), false);
     }
-    c.at(71, QStringLiteral("日期：") + BillDateText(col(rs, QStringLiteral("FDate"))), true);
+    c.at(71, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FDate"))), true);
     c.at(1, PageRule, true);
     c.at(1, QString(), true);
-    const vb::Currency amount{AmountOf(col(rs, QStringLiteral("FAmount"))).raw * word.Sign};
+    const vb::Currency amount{AmountOf(pageField(rs, QStringLiteral("FAmount"))).raw * word.Sign};
     const QString amountText = PlainNumber(amount);
     c.at(2, word.Label + QStringLiteral("款金额：") + amountText, false);
     c.at(28, QStringLiteral("大写：") + MoneyToChinese(amountText), true);
@@ -144,13 +144,13 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText)
     m.Word = CardAddWord;
     m.Lines = [serialNum](db::Recordset& rs, const BillWordRule&, Columns& c, const PageFont& header,
                           const PageFont& body, const QString& footNote) {
-        const vb::Currency before = AmountOf(col(rs, QStringLiteral("FMoney")));
-        const vb::Currency added = AmountOf(col(rs, QStringLiteral("FAddMoney")));
+        const vb::Currency before = AmountOf(pageField(rs, QStringLiteral("FMoney")));
+        const vb::Currency added = AmountOf(pageField(rs, QStringLiteral("FAddMoney")));
         const QString addedText = PlainNumber(added);
-        const QString gatheringMoney = PlainNumber(AmountOf(col(rs, QStringLiteral("FGatheringMoney"))));
-        const QString gathering = PlainNumber(AmountOf(col(rs, QStringLiteral("FGathering"))));
+        const QString gatheringMoney = PlainNumber(AmountOf(pageField(rs, QStringLiteral("FGatheringMoney"))));
+        const QString gathering = PlainNumber(AmountOf(pageField(rs, QStringLiteral("FGathering"))));
         c.font(header);
-        c.at(72, QStringLiteral("日期：") + BillDateText(col(rs, QStringLiteral("FAddDate"))), true);
+        c.at(72, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FAddDate"))), true);
         c.at(1,
              QStringLiteral(" 客户：") + colText(rs, QStringLiteral("FClientName")) + vb::Space(5)
                  + QStringLiteral("卡号：") + colText(rs, QStringLiteral("FCardNo")) + vb::Space(3)

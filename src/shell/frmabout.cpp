@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vberror.h"
+#include "platform/vbrt/vbrt.h"
 
 #include <QFont>
 #include <QFrame>
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString ReadFailure = QStringLiteral("读取工作端设置数据库失败。");
 
 QLabel* makeLabel(QWidget* parent, int left, int top)
@@ -96,7 +96,7 @@ void frmAbout::FormLoad()
     db::Connection conn;
     const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), false);
     if (!openError.isEmpty()) {
-        MsgBox(openError + CrLf + ReadFailure, vbCritical, g.AppTitle);
+        MsgBox(openError + vb::vbCrLf + ReadFailure, vbCritical, g.AppTitle);
         return;
     }
 

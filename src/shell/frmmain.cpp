@@ -41,7 +41,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString StartFailed = QStringLiteral("程序启动失败！");
 const QString ReportGroup = QStringLiteral("报表中心");
 
@@ -147,7 +146,7 @@ std::vector<QRect> tileRects(int n, const QSize& area, bool stacked)
     return rects;
 }
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString utf8(const char* s) { return QString::fromUtf8(s); }
 
 } // namespace
 
@@ -178,7 +177,7 @@ void frmMain::buildMenus()
     auto addItems = [this](QMenu* menu, std::initializer_list<const char*> captions,
                            std::vector<QAction*>& items) {
         for (const char* c : captions) {
-            const QString caption = u8(c);
+            const QString caption = utf8(c);
             QAction* a = caption == u"-" ? menu->addSeparator() : menu->addAction(caption);
             if (!a->isSeparator())
                 connect(a, &QAction::triggered, this, [this, a] {
@@ -253,13 +252,13 @@ void frmMain::buildToolBar()
         if (!d.key) {
             a = tbToolBar->addSeparator();
         } else {
-            const QString key = u8(d.key);
-            a = tbToolBar->addAction(u8(d.caption));
+            const QString key = utf8(d.key);
+            a = tbToolBar->addAction(utf8(d.caption));
             a->setData(key);
-            a->setToolTip(u8(d.toolTip));
+            a->setToolTip(utf8(d.toolTip));
             connect(a, &QAction::triggered, this, [this, key] { subGNs(key); });
         }
-        a->setProperty("Tag", u8(d.tag));
+        a->setProperty("Tag", utf8(d.tag));
         tbButtons.push_back(a);
     }
 }
@@ -271,7 +270,7 @@ void frmMain::buildStatusBar()
     const char* names[] = {"Panel1", "Period", "POS", "用户名"};
     for (int i = 0; i < 4; ++i) {
         sbPanels[i] = new QLabel(bar);
-        sbPanels[i]->setObjectName(u8(names[i]));
+        sbPanels[i]->setObjectName(utf8(names[i]));
         sbPanels[i]->setFrameShape(QFrame::Panel);
         sbPanels[i]->setFrameShadow(QFrame::Sunken);
         if (i == 0)
@@ -295,7 +294,7 @@ bool frmMain::accountSetStarted() const
 void frmMain::showError(const QString& description)
 {
     if (!StepText.isEmpty() || !description.isEmpty())
-        MsgBox(StepText + CrLf + description, vbCritical, G().AppTitle);
+        MsgBox(StepText + vb::vbCrLf + description, vbCritical, G().AppTitle);
 }
 
 void frmMain::FormLoad()
@@ -351,7 +350,7 @@ void frmMain::FormLoad()
             if (!d.key)
                 continue;
             tbButtons[i]->setIcon(toolPicture(style()->standardIcon(d.picture)));
-            tbButtons[i]->setText(u8(d.caption));
+            tbButtons[i]->setText(utf8(d.caption));
         }
 
         // The background picture; a missing or unreadable file leaves the plain background.
@@ -473,7 +472,7 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
     mnuPad[3]->menuAction()->setVisible(true);
     mnuPad[4]->menuAction()->setVisible(true);
 
-    auto has = [&g](const char* code) { return HasRight(u8(code), g.OperatorRights); };
+    auto has = [&g](const char* code) { return HasRight(utf8(code), g.OperatorRights); };
     mnuFile[0]->setVisible(has("ZT-INIT"));
     mnuFile[1]->setVisible(mnuFile[0]->isVisible());
     mnuFile[2]->setVisible(has("BF"));
@@ -568,7 +567,7 @@ void frmMain::subGNs(QString& psOpt, const QString& psPara)
         openWindowEntry(*entry, psPara);
         break;
     case FuncAction::Restore:
-        if (MsgBox(QStringLiteral("在恢复帐套数据前将关闭所有子窗口。") + CrLf + QStringLiteral("是否继续？"),
+        if (MsgBox(QStringLiteral("在恢复帐套数据前将关闭所有子窗口。") + vb::vbCrLf + QStringLiteral("是否继续？"),
                    vbYesNo + vbQuestion, QStringLiteral("询问"))
             != vbYes)
             return;

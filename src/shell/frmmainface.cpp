@@ -39,7 +39,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString ListSep = QStringLiteral(",");
 const QString PosFileStep = QStringLiteral("读取工作端设置数据库失败。");
 const char* const TwipsProperty = "twips";
@@ -641,7 +640,7 @@ NavPagePlan ReadNavPagePlan(const QString& file)
     db::Connection conn;
     const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, file, false);
     if (!openError.isEmpty()) {
-        MsgBox(PosFileStep + CrLf + openError, vbCritical, G().AppTitle);
+        MsgBox(PosFileStep + vb::vbCrLf + openError, vbCritical, G().AppTitle);
         return plan;
     }
 

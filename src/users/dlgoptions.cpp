@@ -34,7 +34,6 @@
 namespace {
 
 const QString Cr = QStringLiteral("\r");
-const QString CrLf = QStringLiteral("\r\n");
 
 // Design size of the dialog and its panels (twips).
 constexpr int kWidth = 7830;
@@ -544,7 +543,7 @@ QString dlgOptions::BoxText(int index) const
     if (auto* p = qobject_cast<QPlainTextEdit*>(b)) {
         QString text = p->toPlainText();
         text.replace(QChar::ParagraphSeparator, u'\n');
-        return text.replace(QStringLiteral("\n"), CrLf);
+        return text.replace(QStringLiteral("\n"), vb::vbCrLf);
     }
     return static_cast<QLineEdit*>(b)->text();
 }
@@ -554,7 +553,7 @@ void dlgOptions::SetBoxText(int index, const QString& text)
     QWidget* b = txtField[static_cast<std::size_t>(index)];
     if (auto* p = qobject_cast<QPlainTextEdit*>(b)) {
         QString plain = text;
-        plain.replace(CrLf, QStringLiteral("\n"));
+        plain.replace(vb::vbCrLf, QStringLiteral("\n"));
         if (plain != p->toPlainText())
             p->setPlainText(plain);
         return;

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 
 void Place(QWidget* w, int left, int top, int width, int height)
 {
@@ -147,7 +146,7 @@ void dlgPowerSet::FormLoad()
 
     const QString opened = ais_.Take(false);
     if (!opened.isEmpty()) {
-        Fail(QStringLiteral("打开帐套数据库失败！") + CrLf + opened, QString());
+        Fail(QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + opened, QString());
         return;
     }
 
@@ -201,7 +200,7 @@ void dlgPowerSet::FormLoad()
 void dlgPowerSet::Fail(const QString& step, const QString& description)
 {
     ais_.Release(true);
-    MsgBox(step + CrLf + description, vbCritical, PowerSetTitle);
+    MsgBox(step + vb::vbCrLf + description, vbCritical, PowerSetTitle);
     PowerSetParam.Status = QStringLiteral("ERROR");
 }
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top)
 {
@@ -108,9 +107,9 @@ void frmLogin::FormLoad()
     const QString error = OpenDatabase(QStringLiteral("ACCESS"), conn_, AisDbPath(), false);
     if (!error.isEmpty()) {
         const QString text = backOffice
-            ? QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！") + CrLf + CrLf
+            ? QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！") + vb::vbCrLf + vb::vbCrLf
                   + QStringLiteral("错误原因：") + error
-            : QStringLiteral("打开默认帐套数据库失败。") + CrLf + error;
+            : QStringLiteral("打开默认帐套数据库失败。") + vb::vbCrLf + error;
         MsgBox(text, vbCritical, G().AppTitle);
         CloseDatabase(&conn_, false);
         LoginParam.Mode = QStringLiteral("ERROR");
@@ -120,7 +119,7 @@ void frmLogin::FormLoad()
     StepText = QStringLiteral("程序打开操作员表失败！");
     const QString listError = OpenOperatorList(conn_, OperatorList);
     if (!listError.isEmpty()) {
-        MsgBox(StepText + CrLf + listError, vbCritical, G().AppTitle);
+        MsgBox(StepText + vb::vbCrLf + listError, vbCritical, G().AppTitle);
         CloseDatabase(&conn_, false);
         LoginParam.Mode = QStringLiteral("ERROR");
         return;

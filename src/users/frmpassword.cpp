@@ -21,7 +21,7 @@ namespace {
 const QString Caption = QStringLiteral("修改密码");
 
 // The frame around the fields; the controls inside stand at their places in the dialog.
-constexpr int FrameLeft = 300;
+constexpr int PasswordFrameLeft = 300;
 constexpr int FrameTop = 555;
 
 bool IsEnter(const QKeyEvent* e)
@@ -50,7 +50,7 @@ frmPassWord::frmPassWord(QWidget* parent)
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Sunken);
-    Frame1->setGeometry(Twips(FrameLeft), Twips(FrameTop), Twips(3870), Twips(1725));
+    Frame1->setGeometry(Twips(PasswordFrameLeft), Twips(FrameTop), Twips(3870), Twips(1725));
 
     const QString captions[] = {QString(), QStringLiteral("原密码："), QStringLiteral("新密码："),
                                 QStringLiteral("确认密码：")};
@@ -61,9 +61,9 @@ frmPassWord::frmPassWord(QWidget* parent)
     for (int i = 1; i <= 3; ++i) {
         Lab[i] = new QLabel(captions[i], Frame1);
         Lab[i]->adjustSize();
-        Lab[i]->move(Twips(585 - FrameLeft), Twips(labelTops[i] - FrameTop));
+        Lab[i]->move(Twips(585 - PasswordFrameLeft), Twips(labelTops[i] - FrameTop));
         txtField[i] = new QLineEdit(Frame1);
-        txtField[i]->setGeometry(Twips(1500 - FrameLeft), Twips(fieldTops[i] - FrameTop), Twips(2010), Twips(300));
+        txtField[i]->setGeometry(Twips(1500 - PasswordFrameLeft), Twips(fieldTops[i] - FrameTop), Twips(2010), Twips(300));
         SetPasswordBox(txtField[i]);
         txtField[i]->setMaxLength(6);
     }

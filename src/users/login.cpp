@@ -5,15 +5,15 @@
 #include "core/password.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/vbrt/vbrt.h"
 
 LoginParamRecord LoginParam;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 
 // A text column's value; Null reads as the empty text.
-QString TextOf(db::Recordset& rs, const QString& name)
+QString LoginText(db::Recordset& rs, const QString& name)
 {
     return NullToEmpty(rs.Fields(name)).toString();
 }
@@ -61,14 +61,14 @@ LoginCheck CheckAdministrator(db::Connection& conn, const QString& password)
             return Failure(stepRestore);
     }
 
-    const QString stored = TextOf(row, QStringLiteral("FUserPassword"));
+    const QString stored = LoginText(row, QStringLiteral("FUserPassword"));
     if (!PasswordMatches(password, stored))
         return WrongPassword();
 
     LoginCheck check;
     check.outcome = LoginCheck::Outcome::Ok;
-    check.OperatorName = TextOf(row, QStringLiteral("FUserName"));
-    check.Rights = TextOf(row, QStringLiteral("FPOWER"));
+    check.OperatorName = LoginText(row, QStringLiteral("FUserName"));
+    check.Rights = LoginText(row, QStringLiteral("FPOWER"));
     check.StoredPassword = stored;
     return check;
 }
@@ -104,19 +104,19 @@ LoginCheck CheckLogin(db::Connection& conn, db::Recordset& operatorList, const Q
         return check;
     }
 
-    const QString stored = TextOf(operatorList, QStringLiteral("登录密码"));
+    const QString stored = LoginText(operatorList, QStringLiteral("登录密码"));
     if (!PasswordMatches(password, stored))
         return WrongPassword();
 
-    const QString rights = TextOf(operatorList, QStringLiteral("权限"));
+    const QString rights = LoginText(operatorList, QStringLiteral("权限"));
     if (backOffice && !HasRight(QStringLiteral("SERVER"), rights))
         return Failure(QStringLiteral("您无“") + QStringLiteral("系统登陆") + QStringLiteral("”权限！"));
 
     LoginCheck check;
     check.outcome = LoginCheck::Outcome::Ok;
-    check.OperatorName = TextOf(operatorList, QStringLiteral("FName"));
+    check.OperatorName = LoginText(operatorList, QStringLiteral("FName"));
     check.Rights = rights;
-    check.OperatorNo = TextOf(operatorList, QStringLiteral("FNO"));
+    check.OperatorNo = LoginText(operatorList, QStringLiteral("FNO"));
     if (backOffice)
         check.StoredPassword = stored;
     return check;
@@ -124,7 +124,7 @@ LoginCheck CheckLogin(db::Connection& conn, db::Recordset& operatorList, const Q
 
 QString LoginFailureText(const LoginCheck& check)
 {
-    return check.StepText + CrLf + check.Description;
+    return check.StepText + vb::vbCrLf + check.Description;
 }
 
 QString LoginFailureTitle(const QString& mode)

@@ -126,7 +126,7 @@ bool ReadDate(const QString& s, qsizetype& i, QDate& d)
     return true;
 }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsDateBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 std::mutex clockMutex;
 ClockFunction& ClockSeam()
@@ -175,8 +175,8 @@ QDateTime SerialToDate(double serial)
 QDateTime ParseDateText(const QString& text)
 {
     qsizetype i = 0, n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    while (n > i && IsBlank(text[n - 1])) --n;
+    while (i < n && IsDateBlank(text[i])) ++i;
+    while (n > i && IsDateBlank(text[n - 1])) --n;
     const QString s = text.mid(i, n - i);
     i = 0;
     QDate d = kSerialZero;
@@ -185,8 +185,8 @@ QDateTime ParseDateText(const QString& text)
     if (ReadDate(s, j, d)) {
         i = j;
         if (i < s.size()) {
-            if (!IsBlank(s[i])) return QDateTime();
-            while (i < s.size() && IsBlank(s[i])) ++i;
+            if (!IsDateBlank(s[i])) return QDateTime();
+            while (i < s.size() && IsDateBlank(s[i])) ++i;
             if (!ReadTime(s, i, t)) return QDateTime();
         }
     } else {

@@ -22,6 +22,9 @@
 
 namespace vb {
 
+// VB's line break constant.
+inline const QString vbCrLf = QStringLiteral("\r\n");
+
 // ---------------------------------------------------------------------------------------------
 // Conversions with VB's rules (and its errors). The Variant members are the lenient twins.
 
