@@ -5,6 +5,7 @@
 #include "schema/accountset.h"
 #include "shell/frmmainface.h"
 #include "dbadmin/dlgdbman.h"
+#include "goods/dlggoods.h"
 #include "loyalty/frmmarkrebateset.h"
 #include "masterdata/dlgset.h"
 #include "periods/periodparams.h"
@@ -28,6 +29,7 @@ void registerAllWindows()
     registerPowerSetWindow();
     registerOptionsWindow();
     registerMasterDataWindows();
+    registerGoodsWindows();
     registerPrintingWindows();
     registerCardWindows();
     registerLoyaltyWindows();

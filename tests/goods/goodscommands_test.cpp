@@ -1,0 +1,316 @@
+// The goods commands with the goods editor, as an operator works them: an add with opening
+// stock in two warehouses, further bar codes kept and shown again, an edit of an item that
+// another workstation used meanwhile, refused codes, and deletes of used and unused items.
+#include "goods_fixture.h"
+
+#include "goods/dlggoodsdlg.h"
+#include "masterdata/dlgsetdlg.h"
+#include "platform/ui/flexgrid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+using namespace testing_support;
+
+namespace {
+
+class GoodsCommands : public GoodsTest {
+protected:
+    // Opens the stocked-goods manager on the row of `code` and runs `drive`.
+    void onRow(const QString& code, std::function<void(dlgGoods&)> drive)
+    {
+        EXPECT_EQ(openGoods(QStringLiteral("MMGOODS"), QString(), QString(), [&](dlgGoods& w) {
+                      w.SetRow(w.FindGridRow(code, 1));
+                      ASSERT_EQ(w.TextMatrix(w.Row(), 1), code);
+                      drive(w);
+                      if (w.isVisible())
+                          w.close();
+                  }),
+                  OpenOutcome::Shown);
+    }
+
+    // Types `text` over the whole text of a field and leaves it with Enter.
+    static void retype(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        typeText(box, text);
+        pressEnter(box);
+    }
+};
+
+TEST_F(GoodsCommands, AddWithOpeningStockInTwoWarehouses)
+{
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            EXPECT_EQ(e.windowTitle(), QStringLiteral("商品--增加"));
+            EXPECT_EQ(e.Cmd[0]->text(), QStringLiteral("增加"));
+            EXPECT_EQ(e.CboField[3]->currentText(), QStringLiteral("移动加权法"));
+            EXPECT_EQ(e.StorageGrid->Rows(), 3);   // the header, 01 总仓, 02 分仓
+            retype(e.txtField[0], QStringLiteral("C009"));
+            retype(e.txtField[1], QStringLiteral("蛋糕"));
+            retype(e.txtField[6], QStringLiteral("12.5"));
+            EXPECT_EQ(e.txtField[7]->text(), QStringLiteral("12.50"));
+            EXPECT_EQ(e.txtField[8]->text(), QStringLiteral("12.50"));
+            retype(e.txtField[5], QStringLiteral("4"));
+            // Enter on 库存金额 goes to the first warehouse's quantity.
+            e.txtField[15]->setFocus();
+            pressEnter(e.txtField[15]);
+            ASSERT_EQ(focused(&e), e.txtValue);
+            typeText(e.txtValue, QStringLiteral("3"));
+            pressEnter(e.txtValue);
+            typeText(e.txtValue, QStringLiteral("2.5"));
+            pressEnter(e.txtValue);
+            EXPECT_EQ(focused(&e), e.Cmd[0]);
+            EXPECT_EQ(e.txtField[14]->text(), QStringLiteral("5.50"));
+            EXPECT_EQ(e.txtField[15]->text(), QStringLiteral("22.00"));
+            EXPECT_EQ(e.txtField[16]->text(), QStringLiteral("4.00"));
+            click(e.Cmd[0]);
+        });
+        // The editor opens again for the next item, proposing the next code.
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            EXPECT_EQ(e.txtField[0]->text(), QStringLiteral("C010"));
+            EXPECT_EQ(e.txtField[1]->text(), QStringLiteral("蛋糕"));
+            EXPECT_EQ(e.txtField[14]->text(), QString());
+            click(e.Cmd[1]);
+        });
+        click(w.cmdAdd);
+        EXPECT_EQ(w.TextMatrix(w.Row(), 1), QStringLiteral("C009"));
+        EXPECT_EQ(w.DataRowCount(), 4);
+    });
+    EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FStorageNo"),
+              QStringList({"C009|01|3|12|3|12|N", "C009|02|2.5|10|2.5|10|N"}));
+    EXPECT_EQ(rows("SELECT FName, FQty, FIamt, FAvgInprc, FQty0, FIamt0, FInprc, FSnprc, FSnprcCard, FFlag, FGoodsPropertyNo, "
+                   "FCostOpt FROM ICGoods_Stock WHERE FIncode = 'C009'"),
+              QStringList({"蛋糕|5.5|22|4|5.5|22|4|12.5|12.5|N|1|移动加权法"}));
+    EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), QStringList({"01|Y", "02|Y"}));
+}
+
+TEST_F(GoodsCommands, FurtherBarCodesAreStoredAndShownAgain)
+{
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            pressF(e.txtField[0], 2);
+            ASSERT_TRUE(e.PicTab[1]->isVisible());
+            EXPECT_EQ(e.HFG_BC->Rows(), 2);   // one empty row numbered 1
+            EXPECT_EQ(e.HFG_BC->TextMatrix(1, 0), QStringLiteral("1"));
+            e.HFG_BC->setFocus();
+            ASSERT_EQ(focused(&e), e.txtValue_BC);
+            typeText(e.txtValue_BC, QStringLiteral("111"));
+            pressEnter(e.txtValue_BC);
+            typeText(e.txtValue_BC, QStringLiteral("111"));   // a repeat is refused
+            Boxes().expect(QStringLiteral("条形码已经存在！"));
+            pressEnter(e.txtValue_BC);
+            EXPECT_EQ(e.HFG_BC->TextMatrix(2, 1), QString());
+            e.EditBarCodeCell(2);
+            typeText(e.txtValue_BC, QStringLiteral(" 690002 "));   // the main bar code is allowed here
+            pressEnter(e.txtValue_BC);
+            EXPECT_EQ(e.BarCodeCount(), 2);
+            EXPECT_EQ(e.HFG_BC->TextMatrix(3, 0), QStringLiteral("3"));
+            click(e.Cmd[0]);
+        });
+        click(w.cmdEdit);
+    });
+    EXPECT_EQ(rows("SELECT FIncode, FBarCode FROM ICGoods_BarCode ORDER BY FBarCode"),
+              QStringList({"A002|111", "A002|690002"}));
+
+    // Shown again when the item is opened again; an unchanged edit of a used item writes nothing.
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = 'A002'"));
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            EXPECT_EQ(e.BarCodeCount(), 2);
+            EXPECT_EQ(e.HFG_BC->TextMatrix(1, 1) + u',' + e.HFG_BC->TextMatrix(2, 1), QStringLiteral("111,690002"));
+            click(e.Cmd[0]);
+        });
+        doubleClick(w.HFG->viewport(), cellCentre(w, w.Row(), 1));
+    });
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_BarCode"), QStringList({"2"}));
+}
+
+TEST_F(GoodsCommands, EditAfterAnotherWorkstationUsedTheItemKeepsTheStock)
+{
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0) VALUES ('A002', '01', 20, 40, 20, 40)"));
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            EXPECT_EQ(e.windowTitle(), QStringLiteral("商品--修改"));
+            retype(e.txtField[1], QStringLiteral("苏打饼干"));
+            e.EditStorageCell(1);
+            typeText(e.txtValue, QStringLiteral("99"));
+            pressEnter(e.txtValue);
+            EXPECT_EQ(e.txtField[14]->text(), QStringLiteral("99.00"));
+            // A bill on another workstation uses the item now.
+            exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = 'A002'"));
+            Boxes().expect(QStringLiteral("本商品库存数据已经发生改变，对库存数据的修改将被忽略。"));
+            click(e.Cmd[0]);
+        });
+        click(w.cmdEdit);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        EXPECT_EQ(w.TextMatrix(w.Row(), 2), QStringLiteral("苏打饼干"));
+        EXPECT_EQ(w.TextMatrix(w.Row(), 15), QStringLiteral("20"));
+    });
+    EXPECT_EQ(rows("SELECT FName, FQty, FQty0 FROM ICGoods_Stock WHERE FIncode = 'A002'"), QStringList({"苏打饼干|20|0"}));
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage WHERE FIncode = 'A002'"), QStringList({"01|20|40"}));
+}
+
+TEST_F(GoodsCommands, RefusedCodesComeBackAsTyped)
+{
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        const struct {
+            const char* code;
+            const char* bar;
+            const char* message;
+        } cases[] = {
+            {"A002", "", "新增项目编码已经重复！"},
+            {"A000", "690001", "新增项目（条形码）已经重复！"},
+        };
+        for (const auto& c : cases) {
+            Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+                retype(e.txtField[0], QString::fromUtf8(c.code));
+                retype(e.txtField[1], QStringLiteral("新品"));
+                retype(e.txtField[22], QString::fromUtf8(c.bar));
+                Boxes().expect(QString::fromUtf8(c.message));
+                click(e.Cmd[0]);
+            });
+            Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+                EXPECT_EQ(e.txtField[0]->text(), QString::fromUtf8(c.code));
+                EXPECT_EQ(e.txtField[22]->text(), QString::fromUtf8(c.bar));
+                click(e.Cmd[1]);
+            });
+            click(w.cmdAdd);
+        }
+    });
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock WHERE FName = '新品'"), QStringList({"0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICStorage"), QStringList({"0"}));
+}
+
+TEST_F(GoodsCommands, DeleteRefusesUsedItemsAndTakesTheRowsOfOthers)
+{
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('A002', '01', 20)"));
+    exec(QStringLiteral("INSERT INTO ICGoods_BarCode (FIncode, FBarCode) VALUES ('A002', '111')"));
+    exec(QStringLiteral("CREATE TABLE ICStorage_Period (FIncode TEXT(8), FStorageNo TEXT(3), FPeriod LONG, FQty DOUBLE)"));
+    exec(QStringLiteral("INSERT INTO ICStorage_Period (FIncode, FStorageNo, FPeriod, FQty) VALUES ('A002', '01', 202601, 20)"));
+    onRow(QStringLiteral("A001"), [&](dlgGoods& w) {
+        Boxes().expect(QStringLiteral("库存商品资料“A001”已经在本系统中被引用，不能删除。"));
+        click(w.cmdDel);
+        EXPECT_EQ(Boxes().last().title, w.windowTitle());
+
+        // B001 was used on another workstation after the list was read.
+        exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = 'B001'"));
+        w.SetRow(w.FindGridRow(QStringLiteral("B001"), 1));
+        Boxes().expect(QStringLiteral("删除库存商品资料“O'K糖”吗？"), vbYes);
+        Boxes().expect(QStringLiteral("库存商品资料“B001”已经在本系统中被引用，不能删除。"));
+        w.HFG->setFocus();
+        pressKey(w.HFG, Qt::Key_Delete);
+
+        w.SetRow(w.FindGridRow(QStringLiteral("A002"), 1));
+        Boxes().expect(QStringLiteral("删除库存商品资料“饼干”吗？"), vbNo);
+        click(w.cmdDel);
+        Boxes().expect(QStringLiteral("删除库存商品资料“饼干”吗？"), vbYes);
+        click(w.cmdDel);
+        EXPECT_EQ(codes(w), QStringList({"A001", "B001"}));
+        EXPECT_EQ(w.Rows(), w.FixedRows() + w.PageRows() + 1);
+    });
+    EXPECT_EQ(rows("SELECT FIncode FROM ICGoods_Stock WHERE FGoodsPropertyNo = 1 ORDER BY FIncode"),
+              QStringList({"A001", "B001"}));
+    for (const char* table : {"ICStorage", "ICGoods_BarCode", "ICStorage_Period"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList({"0"})) << table;
+}
+
+TEST_F(GoodsCommands, CommandsNeedTheMaintainRight)
+{
+    G().OperatorRights = QStringLiteral("SP=T");
+    EXPECT_EQ(openGoods(QStringLiteral("MMGOODS"), QString(), QString(), [&](dlgGoods& w) {
+                  // The Delete key reaches the command in browse mode too.
+                  w.HFG->setFocus();
+                  Boxes().expect(QStringLiteral("您无“商品维护”权限！"));
+                  pressKey(w.HFG, Qt::Key_Delete);
+                  EXPECT_EQ(Boxes().last().title, QStringLiteral("权限检测"));
+                  w.close();
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock"), QStringList({"5"}));
+}
+
+} // namespace
+
+namespace {
+
+// The item lists add through the record editor, opened by its registered name. A stand-in
+// under that name plays the operator's part: it checks what it was given and hands values back.
+class ItemCommands : public GoodsCommands {
+protected:
+    void SetUp() override
+    {
+        GoodsCommands::SetUp();
+        RegisterWindow(QStringLiteral("dlgSet_Dlg"), WindowClass{
+            .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
+            .load = {},
+            .record = {},
+        });
+    }
+    void TearDown() override
+    {
+        UnregisterWindow(QStringLiteral("dlgSet_Dlg"));
+        GoodsCommands::TearDown();
+    }
+    static void editor(std::function<void()> act)
+    {
+        Modals().expect([act](QWidget& w) {
+            act();
+            w.close();
+        });
+    }
+};
+
+TEST_F(ItemCommands, AddLoopThroughTheRecordEditor)
+{
+    EXPECT_EQ(openGoods(QStringLiteral("MMServices"), QString(), QString(), [&](dlgGoods& w) {
+                  w.Cbo[0]->setFocus();
+                  pressKey(w.Cbo[0], Qt::Key_Right);
+                  pressKey(w.Cbo[0], Qt::Key_Right);   // 食品, subclass <全部>
+                  editor([] {
+                      EXPECT_EQ(SetDlgParam[1], QStringLiteral("增加"));
+                      EXPECT_EQ(SetDlgParam[2], QStringLiteral("MMSERVICES"));
+                      EXPECT_EQ(SetDlgParam[5], QStringLiteral("N"));
+                      EXPECT_EQ(SetDlgParam[10], QStringLiteral("食品"));   // FClass1
+                      EXPECT_EQ(SetDlgParam[11], QString());               // FClass2
+                      SetDlgParam[6] = QStringLiteral("S001");              // a repeat
+                      SetDlgParam[7] = QStringLiteral("打蜡");
+                      SetDlgParam[2] = QStringLiteral("OK");
+                  });
+                  Boxes().expect(QStringLiteral("新增项目编码已经重复！"));
+                  editor([] {
+                      // Lowered, so that the editor's own raise shows the typed code again.
+                      EXPECT_EQ(SetDlgParam[6], QStringLiteral("S000"));
+                      EXPECT_EQ(SetDlgParam[7], QStringLiteral("打蜡"));
+                      SetDlgParam[6] = QStringLiteral("S002");
+                      SetDlgParam[9] = QStringLiteral("DL");
+                      SetDlgParam[12] = QStringLiteral("2");
+                      SetDlgParam[13] = QStringLiteral("8.5");
+                      SetDlgParam[16] = QStringLiteral("3");
+                      SetDlgParam[18] = QStringLiteral("Yes");
+                      SetDlgParam[2] = QStringLiteral("OK");
+                  });
+                  editor([] {
+                      // The next item starts from the one saved.
+                      EXPECT_EQ(SetDlgParam[6], QStringLiteral("S002"));
+                      EXPECT_EQ(SetDlgParam[9], QStringLiteral("DL"));
+                      EXPECT_EQ(SetDlgParam[13], QString());
+                      EXPECT_EQ(SetDlgParam[16], QStringLiteral("3"));
+                      SetDlgParam[2] = QStringLiteral("CANCEL");
+                  });
+                  click(w.cmdAdd);
+                  EXPECT_EQ(w.TextMatrix(w.Row(), 1), QStringLiteral("S002"));
+                  EXPECT_EQ(w.TextMatrix(w.Row(), 13), QStringLiteral("Yes"));
+                  w.close();
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(rows("SELECT FIncode, FName, FZjCode, FClass1, FClass2, FGoodsPropertyNo, FSnprc, FAvgInprc, FEditSnprcFlag, FFlag "
+                   "FROM ICGoods_Stock WHERE FIncode = 'S002'"),
+              QStringList({"S002|打蜡|DL|食品||2|8.5|3|True|N"}));
+    EXPECT_EQ(rows("SELECT FFlag FROM MMClass1 WHERE FClass1 = '食品'"), QStringList({"Y"}));
+}
+
+} // namespace
