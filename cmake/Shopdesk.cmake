@@ -8,15 +8,17 @@
 # pos_add_test(<target> DIRS <dir>... LINKS <target>...)
 #   A GoogleTest executable with the shared test main, registered with CTest.
 
-# Unity builds: the files of a target compile a few at a time as one unit (a batch), so each
-# batch pays once for the headers it includes. The files of one batch share one translation
-# unit, so within a library (and within a test executable) these must be unique:
-#   - names in anonymous namespaces and `static` functions and variables (give helpers a name
-#     that says what they are for, or put them in a named namespace of their own);
+# Unity builds: the files of a library or test executable compile a few at a time as one unit
+# (a batch), so each batch pays once for the headers it includes. Which files share a batch
+# changes whenever a file is added, so the rule for new code holds across the whole target:
+# within one library (and within one test executable) these must be unique
+#   - names in anonymous namespaces, and `static` functions and variables at file level (give a
+#     helper a name that says what it is for; a constant that many files need, such as
+#     vb::vbCrLf, belongs in a header once);
 #   - macros #defined in a .cpp file (#undef them at the end of the file);
-#   - `using namespace` at file level must not make a call ambiguous in a neighbouring file.
-# Configure with -DCMAKE_UNITY_BUILD=OFF to compile file by file (e.g. to check a new file
-# against the rule, or for the quickest rebuild of one file while editing).
+# and a `using namespace` at file level must not make a name ambiguous in a neighbouring file.
+# Configure with -DCMAKE_UNITY_BUILD=OFF to compile file by file (quicker to rebuild one file
+# while editing; the default build, and CI, use the batches).
 function(pos_use_unity target batch)
   if(NOT DEFINED CMAKE_UNITY_BUILD OR CMAKE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
