@@ -8,15 +8,17 @@
 # pos_add_test(<target> DIRS <dir>... LINKS <target>...)
 #   A GoogleTest executable with the shared test main, registered with CTest.
 
-# Unity builds: the files of a target compile a few at a time as one unit (a batch), so each
-# batch pays once for the headers it includes. The files of one batch share one translation
-# unit, so within a library (and within a test executable) these must be unique:
-#   - names in anonymous namespaces and `static` functions and variables (give helpers a name
-#     that says what they are for, or put them in a named namespace of their own);
+# Unity builds: the files of a library or test executable compile a few at a time as one unit
+# (a batch), so each batch pays once for the headers it includes. Which files share a batch
+# changes whenever a file is added, so the rule for new code holds across the whole target:
+# within one library (and within one test executable) these must be unique
+#   - names in anonymous namespaces, and `static` functions and variables at file level (give a
+#     helper a name that says what it is for; a constant that many files need, such as
+#     vb::vbCrLf, belongs in a header once);
 #   - macros #defined in a .cpp file (#undef them at the end of the file);
-#   - `using namespace` at file level must not make a call ambiguous in a neighbouring file.
-# Configure with -DCMAKE_UNITY_BUILD=OFF to compile file by file (e.g. to check a new file
-# against the rule, or for the quickest rebuild of one file while editing).
+# and a `using namespace` at file level must not make a name ambiguous in a neighbouring file.
+# Configure with -DCMAKE_UNITY_BUILD=OFF to compile file by file (quicker to rebuild one file
+# while editing; the default build, and CI, use the batches).
 function(pos_use_unity target batch)
   if(NOT DEFINED CMAKE_UNITY_BUILD OR CMAKE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
@@ -56,6 +58,7 @@ set(POS_PCH_HEADERS <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QMap
 function(pos_add_shared_pch)
   file(WRITE ${CMAKE_BINARY_DIR}/pos_pch.cpp "// The translation unit that builds the shared precompiled header.\n")
   add_library(pos_pch OBJECT ${CMAKE_BINARY_DIR}/pos_pch.cpp)
+  set_target_properties(pos_pch PROPERTIES AUTOMOC OFF)
   target_link_libraries(pos_pch PRIVATE Qt6::Widgets)
   target_precompile_headers(pos_pch PRIVATE ${POS_PCH_HEADERS})
 endfunction()
@@ -71,12 +74,29 @@ function(pos_use_pch target)
       $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_COMPILE_DEFINITIONS>)
   endif()
   target_precompile_headers(${target} REUSE_FROM pos_pch)
+  pos_moc_without_pch(${target})
+endfunction()
+
+# Loading a precompiled header costs a few CPU seconds (it is well over 100 MB), more than the
+# moc output of a target needs: most targets have no moc output at all, and the rest include a
+# few headers. The moc file of each target is therefore compiled without it.
+function(pos_moc_without_pch target)
+  get_target_property(bin ${target} BINARY_DIR)
+  set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The test header: the library header's contents with GoogleTest and Qt Test, built with
 # pos_testing and reused by every test executable.
 set(POS_TEST_PCH_HEADERS ${POS_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy>
                          <QTemporaryDir> <QApplication>)
+
+# Qt Test defines QT_TESTCASE_BUILDDIR as the absolute build folder (for QFINDTESTDATA, which
+# the tests do not use). That path in every test compile, and in the test header, would keep
+# ccache from reusing a test object in another build folder; a fixed value lets it.
+function(pos_test_defines target)
+  set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ".")
+endfunction()
 
 function(pos_add_test target)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
@@ -88,7 +108,9 @@ function(pos_add_test target)
   endforeach()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE pos_testing ${ARG_LINKS})
+  pos_test_defines(${target})
   target_precompile_headers(${target} REUSE_FROM pos_testing)
+  pos_moc_without_pch(${target})
   # The test files of an area compile as a few large units: each pays for its headers once.
   pos_use_unity(${target} 8)
   # One CTest entry per executable keeps the run short; --gtest_brief keeps the log readable.
