@@ -154,21 +154,6 @@ QString WriteGoodsEditorRows(db::Connection& conn, const QString& oldCode, const
     return QString();
 }
 
-namespace {
-
-bool tableExists(db::Connection& conn, const char* name, QString* error)
-{
-    db::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), conn,
-                 db::Params{QString::fromLatin1(name)})) {
-        *error = rs.LastError().Description;
-        return false;
-    }
-    return !rs.Eof();
-}
-
-} // namespace
-
 GoodsDeleteResult DeleteGoodsRows(db::Connection& conn, const QString& code, QString* error)
 {
     qint64 n = 0;
@@ -179,20 +164,7 @@ GoodsDeleteResult DeleteGoodsRows(db::Connection& conn, const QString& code, QSt
     }
     if (n == 0)
         return GoodsDeleteResult::Used;
-    for (const char* table : {"ICStock_Period", "ICStorage", "ICStorage_Period"}) {
-        error->clear();
-        if (!tableExists(conn, table, error)) {
-            if (!error->isEmpty())
-                return GoodsDeleteResult::Failed;
-            continue;
-        }
-        if (!conn.Execute(QStringLiteral("Delete from %1 Where FIncode=?").arg(QLatin1String(table)), nullptr,
-                          db::Params{code})) {
-            *error = conn.LastError().Description;
-            return GoodsDeleteResult::Failed;
-        }
-    }
-    for (const char* table : {"ICGoods_BarCode"}) {
+    for (const char* table : {"ICStock_Period", "ICStorage", "ICStorage_Period", "ICGoods_BarCode"}) {
         if (!conn.Execute(QStringLiteral("Delete from %1 Where FIncode=?").arg(QLatin1String(table)), nullptr,
                           db::Params{code})) {
             *error = conn.LastError().Description;

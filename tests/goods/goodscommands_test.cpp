@@ -189,7 +189,7 @@ TEST_F(GoodsCommands, DeleteRefusesUsedItemsAndTakesTheRowsOfOthers)
 {
     exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('A002', '01', 20)"));
     exec(QStringLiteral("INSERT INTO ICGoods_BarCode (FIncode, FBarCode) VALUES ('A002', '111')"));
-    exec(QStringLiteral("CREATE TABLE ICStorage_Period (FIncode TEXT(8), FStorageNo TEXT(3), FPeriod LONG, FQty DOUBLE)"));
+    exec(QStringLiteral("INSERT INTO ICStock_Period (FIncode, FPeriod, FQty) VALUES ('A002', 202601, 20)"));
     exec(QStringLiteral("INSERT INTO ICStorage_Period (FIncode, FStorageNo, FPeriod, FQty) VALUES ('A002', '01', 202601, 20)"));
     onRow(QStringLiteral("A001"), [&](dlgGoods& w) {
         Boxes().expect(QStringLiteral("库存商品资料“A001”已经在本系统中被引用，不能删除。"));
@@ -214,7 +214,7 @@ TEST_F(GoodsCommands, DeleteRefusesUsedItemsAndTakesTheRowsOfOthers)
     });
     EXPECT_EQ(rows("SELECT FIncode FROM ICGoods_Stock WHERE FGoodsPropertyNo = 1 ORDER BY FIncode"),
               QStringList({"A001", "B001"}));
-    for (const char* table : {"ICStorage", "ICGoods_BarCode", "ICStorage_Period"})
+    for (const char* table : {"ICStorage", "ICGoods_BarCode", "ICStock_Period", "ICStorage_Period"})
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList({"0"})) << table;
 }
 
