@@ -3,6 +3,7 @@
 #include "cards/cardpassword.h"
 #include "cards/cardswipebox.h"
 #include "cards/frmcardinit.h"
+#include "cards/frmcardmoneysql.h"
 #include "core/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -347,4 +348,5 @@ void registerCardWindows()
         .record = GadgetRecord(CardPassWordParam),
     });
     registerCardInitWindow();
+    registerCardMoneySQLWindow();
 }

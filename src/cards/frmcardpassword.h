@@ -56,5 +56,6 @@ private:
 };
 
 // Registers the card windows with the window registry: frmCardPassWord (record
-// CardPassWordParam: Mode, CardNo) and FrmCardInit (record CardInitParam).
+// CardPassWordParam: Mode, CardNo), FrmCardInit (record CardInitParam) and frmCardMoneySQL
+// (record CardMoneySQLParam).
 void registerCardWindows();
