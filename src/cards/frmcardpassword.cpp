@@ -3,6 +3,7 @@
 #include "cards/cardpassword.h"
 #include "cards/cardswipebox.h"
 #include "cards/frmcardinit.h"
+#include "cards/frmcard.h"
 #include "cards/frmcardmoneysql.h"
 #include "core/boundfields.h"
 #include "core/dbconn.h"
@@ -349,4 +350,5 @@ void registerCardWindows()
     });
     registerCardInitWindow();
     registerCardMoneySQLWindow();
+    registerCardFileWindow();
 }
