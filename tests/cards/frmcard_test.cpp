@@ -238,10 +238,14 @@ TEST_F(CardFileWindowTest, DeleteEntriesFollowTheRule)
         w.ToolBar_ButtonMenuClick(QStringLiteral("DEL_选择待售"));
         EXPECT_EQ(listed(w), QStringList({"000101", "000102", "000105", "000107", "000108"}));
 
-        // 收回 cards: only the one without a holder would go; here none is left but 000107.
+        // 收回 cards: only those without a holder go.
+        exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState, FClientNo) VALUES "
+                            "('000109', '1', '收回', '')"));
+        w.ToolBar_ButtonMenuClick(QStringLiteral("ALL"));
+        EXPECT_TRUE(listed(w).contains(QStringLiteral("000109")));
         Boxes().expect(QStringLiteral("删除所有收回的会员卡吗？"), vbYes);
         w.ToolBar_ButtonMenuClick(QStringLiteral("DEL_收回"));
-        EXPECT_TRUE(listed(w).contains(QStringLiteral("000107")));
+        EXPECT_EQ(listed(w), QStringList({"000101", "000102", "000105", "000107", "000108"}));
         pressEsc(&w);
     });
     EXPECT_EQ(openCardFile(), OpenOutcome::Shown);
@@ -331,6 +335,43 @@ TEST_F(CardFileWindowTest, EditWritesTheEditorsValues)
     EXPECT_EQ(value(QStringLiteral("SELECT FCardTypeNo || '|' || FCardState || '|' || COALESCE(FSnprc, 'null') "
                                    "FROM MMCard WHERE FCardNo = '000104'")),
               QStringLiteral("2|待售|null"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardFileWindowTest, GridShowsFormattedColumnsAndBillButtonsRequery)
+{
+    addCards();
+    exec(QStringLiteral("UPDATE MMCard SET FEndDate = '2026-12-31 00:00:00', FTotalConsume = 1234.5, FTotalCount = 3, "
+                        "FAddFlag = -1, FRebateFlag = 0 WHERE FCardNo = '000101'"));
+    G().OperatorRights = QStringLiteral("SERVER=T,KZL=T,KCSH=T");
+    Modals().expect<FrmCard>([&](FrmCard& w) {
+        RecordsetModel* m = w.DataGrid1->Model();
+        ASSERT_EQ(m->columnCount(), 20);
+        EXPECT_EQ(m->headerData(19, Qt::Horizontal).toString(), QStringLiteral("累计消费金额"));
+        EXPECT_EQ(QStringList({m->Text(0, 4), m->Text(0, 9), m->Text(0, 11), m->Text(0, 18), m->Text(0, 19)}),
+                  QStringList({"2026-12-31", "是", "否", "3", "￥1,234.50"}));
+
+        // 初始化 answered Cancel opens nothing.
+        Boxes().expect(QStringLiteral("要进行添加卡的信息吗？"), vbCancel);
+        click(w.Buttons.value(QStringLiteral("初始化")));
+        EXPECT_EQ(Modals().pending(), 0u);
+        // Answered OK it opens the card-creation bill; the list is read again when it closes.
+        Boxes().expect(QStringLiteral("要进行添加卡的信息吗？"), vbOK);
+        Modals().expect<QWidget>([&](QWidget& bill) {
+            EXPECT_EQ(bill.objectName(), QStringLiteral("FrmCardInit"));
+            EXPECT_EQ(ReadParam(QStringLiteral("FrmCardInit"), QStringLiteral("BillName")), QStringLiteral("初始化单"));
+            exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState) VALUES ('000110', '1', '待售')"));
+            bill.close();
+        });
+        click(w.Buttons.value(QStringLiteral("初始化")));
+        EXPECT_TRUE(listed(w).contains(QStringLiteral("000110")));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡资料 — 记录数：9 | 筛选：全部 | 排序：会员卡号"));
+        pressEsc(&w);
+    });
+    EXPECT_EQ(openCardFile(), OpenOutcome::Shown);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "cards/frmcardpassword.h"
 #include "common/testing.h"
 #include "core/password.h"
+#include "masterdata/dlgset.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
 #include "shell/functable.h"
@@ -28,6 +29,7 @@ protected:
         CardMoneySQLParam.Clear();
         CardPassWordParam.Clear();
         registerCardWindows();
+        registerMasterDataWindows();
         exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('1', '普通卡'), ('2', '计次卡')"));
         exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState, FPassWord, FMoney, FSumMark, "
                             "FCntRemain, FCountFlag) VALUES "
@@ -160,6 +162,16 @@ TEST_F(CardBalanceTest, ACountCardEnablesItsControlsAndF4)
         EXPECT_TRUE(w.txtField[5]->isEnabled());
         EXPECT_TRUE(w.lblCntRemain->isEnabled());
         EXPECT_EQ(w.CmdCnt->text(), QStringLiteral("计次查询[F4]"));
+        // F4 lists the card's count items.
+        Modals().expect<dlgSet>([&](dlgSet& list) {
+            EXPECT_EQ(list.windowTitle(), QStringLiteral("计次品项管理"));
+            EXPECT_EQ(SetParam.Kind, QStringLiteral("CARDCNT"));
+            EXPECT_EQ(SetParam.Mode, QStringLiteral("获取编码"));
+            EXPECT_EQ(SetParam.Col1, QStringLiteral("000124"));
+            pressEsc(&list);
+        });
+        pressF(&w, 4);
+        EXPECT_EQ(Modals().pending(), 0u);
         swipeCard(w, QStringLiteral("123"));
         EXPECT_FALSE(w.CmdCnt->isEnabled());
         click(w.cmdOK);
