@@ -37,14 +37,14 @@ struct CardMenuEntry {
     const char16_t* key;
 };
 
-QString YesNoText(const vb::Variant& v)
+QString CardGridYesNo(const vb::Variant& v)
 {
     if (v.isNull() || v.isEmpty())
         return QString();
     return vb::CBool(v) ? QStringLiteral("是") : QStringLiteral("否");
 }
 
-QString DateText(const vb::Variant& v)
+QString CardGridDate(const vb::Variant& v)
 {
     if (v.isNull() || v.isEmpty())
         return QString();
@@ -58,7 +58,7 @@ std::vector<RecordsetModel::Column> CardColumns()
     };
     const auto flag = [](const char16_t* field, const char16_t* caption) {
         return RecordsetModel::Column{QString::fromUtf16(field), QString::fromUtf16(caption),
-                                      Qt::AlignHCenter | Qt::AlignVCenter, YesNoText};
+                                      Qt::AlignHCenter | Qt::AlignVCenter, CardGridYesNo};
     };
     const Qt::Alignment right = Qt::AlignRight;
     return {
@@ -66,7 +66,7 @@ std::vector<RecordsetModel::Column> CardColumns()
         text(u"FClientName", u"会员姓名"),
         text(u"FCardType", u"卡类型"),
         text(u"FCardState", u"状态", Qt::AlignHCenter),
-        {QStringLiteral("FEndDate"), QStringLiteral("有效期至"), Qt::AlignHCenter | Qt::AlignVCenter, DateText},
+        {QStringLiteral("FEndDate"), QStringLiteral("有效期至"), Qt::AlignHCenter | Qt::AlignVCenter, CardGridDate},
         text(u"FMoney", u"储值金额", right),
         text(u"FSumMark", u"积分", right),
         text(u"FCntRemain", u"总次数", right),
