@@ -59,6 +59,9 @@ std::vector<BillColumn> saleColumns()
                                  "FRebateLowSet", "FCntLimit", "FStorageNo", "FRebateFlag"};
     for (const char* n : hiddenNames)
         c.push_back(BillColumn{QString::fromLatin1(n), QString(), 0});
+    // Shown only by the discount layout (per-line discount; points display), under these headings.
+    c[14].caption = QStringLiteral("折扣(%)");
+    c[17].caption = QStringLiteral("积分");
     return c;
 }
 
@@ -1178,9 +1181,15 @@ void FrmSales::LayoutDiscountColumns(bool discounting, const QString& scope)
 {
     const DiscountLayout l = LayoutDiscount(discounting, scope, Buttons[QStringLiteral("积分显示")]->isChecked(),
                                             IsReturnWord(txtField[2]->text()));
-    FG->setColumnWidth(7, Twips(l.NoteColumnWidth));
-    FG->setColumnWidth(14, Twips(l.DiscountColumnWidth));
-    FG->setColumnWidth(17, Twips(l.PointsColumnWidth));
+    // A width of 0 hides a column; a hidden column is shown again when it gets a width.
+    const auto setWidth = [this](int column, int twips) {
+        FG->setColumnHidden(column, twips <= 0);
+        if (twips > 0)
+            FG->setColumnWidth(column, Twips(twips));
+    };
+    setWidth(7, l.NoteColumnWidth);
+    setWidth(14, l.DiscountColumnWidth);
+    setWidth(17, l.PointsColumnWidth);
     txtDetail[3]->setVisible(l.NoteBoxVisible);
     txtDetail[12]->setVisible(l.LineDiscountVisible);
     txtDetail[11]->setVisible(l.LinePointsVisible);

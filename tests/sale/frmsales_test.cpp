@@ -321,6 +321,28 @@ TEST_F(SaleWindowTest, FormulaVariablesComeFromTheWindow)
               OpenOutcome::Shown);
 }
 
+// Per-line discount shows the discount column under its heading; the points button shows the
+// points column beside it.
+TEST_F(SaleWindowTest, DiscountAndPointsColumnsShowUnderTheirHeadings)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  const auto heading = [&](int column) {
+                      return w.FG->model()->headerData(column, Qt::Horizontal).toString();
+                  };
+                  w.Buttons[QStringLiteral("积分显示")]->setChecked(true);
+                  w.LayoutDiscountColumns(true, QStringLiteral("单品折扣"));
+                  EXPECT_FALSE(w.FG->isColumnHidden(14));
+                  EXPECT_EQ(heading(14), QStringLiteral("折扣(%)"));
+                  EXPECT_FALSE(w.FG->isColumnHidden(17));
+                  EXPECT_EQ(heading(17), QStringLiteral("积分"));
+                  w.Buttons[QStringLiteral("积分显示")]->setChecked(false);
+                  w.LayoutDiscountColumns(false, QString());
+                  EXPECT_TRUE(w.FG->isColumnHidden(14) || w.FG->columnWidth(14) == 0);
+                  EXPECT_TRUE(w.FG->isColumnHidden(17) || w.FG->columnWidth(17) == 0);
+              }),
+              OpenOutcome::Shown);
+}
+
 class DisplayPort {
 public:
     DisplayPort()
