@@ -72,7 +72,8 @@ bool dlgGoods::OpenItemEditor(const QString& mode, const QString& usedFlag, bool
     SetDlgParam[5] = usedFlag;
     OpenRequest request;
     request.className = QStringLiteral("dlgSet_Dlg");
-    request.test = StatusTest::None;
+    request.statusElement = QStringLiteral("Kind");  // SetDlgParam[2]: "ERROR" when it refused to load
+    request.test = StatusTest::IsError;
     request.show = ShowAs::ModalOwned;
     if (OpenWindow(request, this).outcome != OpenOutcome::Shown)
         return false;

@@ -32,7 +32,7 @@ struct PageMember {
 };
 
 vb::Variant pageField(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
-QString colText(db::Recordset& rs, const QString& name) { return pageField(rs, name).toString(); }
+QString pageFieldText(db::Recordset& rs, const QString& name) { return pageField(rs, name).toString(); }
 
 void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
 {
@@ -76,7 +76,7 @@ void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
         started = true;
 
         c.font(title);
-        const BillWordRule word = m.Word(colText(rs, QStringLiteral("FGroup")));
+        const BillWordRule word = m.Word(pageFieldText(rs, QStringLiteral("FGroup")));
         const QString titleText = corp + word.Title;
         const double x = (ruleWidth - printer.TextWidth(titleText)) / 2;
         printer.CurrentX = x < 0 ? MmToTwips(2) : x;
@@ -102,14 +102,14 @@ void cashLines(db::Recordset& rs, const BillWordRule& word, Columns& c, const Pa
                const PageFont& body, const QString& footNote, bool receipt)
 {
     c.font(header);
-    c.at(71, QStringLiteral("单号：") + colText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
-                 + colText(rs, QStringLiteral("FNum")),
+    c.at(71, QStringLiteral("单号：") + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
+                 + pageFieldText(rs, QStringLiteral("FNum")),
          true);
     if (receipt) {
-        c.at(3, QStringLiteral("卡号：") + LeftAnsiBytes(colText(rs, QStringLiteral("FCardNo")), 10), false);
-        c.at(21, QStringLiteral("客户：") + LeftAnsiBytes(colText(rs, QStringLiteral("FClientName")), 43), false);
+        c.at(3, QStringLiteral("卡号：") + LeftAnsiBytes(pageFieldText(rs, QStringLiteral("FCardNo")), 10), false);
+        c.at(21, QStringLiteral("客户：") + LeftAnsiBytes(pageFieldText(rs, QStringLiteral("FClientName")), 43), false);
     } else {
-        c.at(3, QStringLiteral("供应商：") + LeftAnsiBytes(colText(rs, QStringLiteral("FCustName")), 61), false);
+        c.at(3, QStringLiteral("供应商：") + LeftAnsiBytes(pageFieldText(rs, QStringLiteral("FCustName")), 61), false);
     }
     c.at(71, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FDate"))), true);
     c.at(1, PageRule, true);
@@ -119,11 +119,11 @@ void cashLines(db::Recordset& rs, const BillWordRule& word, Columns& c, const Pa
     c.at(2, word.Label + QStringLiteral("款金额：") + amountText, false);
     c.at(28, QStringLiteral("大写：") + MoneyToChinese(amountText), true);
     c.at(1, QString(), true);
-    c.at(2, word.Label + QStringLiteral("款说明：") + colText(rs, QStringLiteral("FNote")), true);
+    c.at(2, word.Label + QStringLiteral("款说明：") + pageFieldText(rs, QStringLiteral("FNote")), true);
     c.at(1, QString(), true);
     c.at(1, PageRule, true);
     c.font(body);
-    c.at(2, QStringLiteral("制单人：") + colText(rs, QStringLiteral("F制单人")), false);
+    c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("F制单人")), false);
     c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
     if (receipt) {
         c.at(68, QStringLiteral("签名：") + QString(6, QChar(0xFF3F)), true);
@@ -152,14 +152,14 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText)
         c.font(header);
         c.at(72, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FAddDate"))), true);
         c.at(1,
-             QStringLiteral(" 客户：") + colText(rs, QStringLiteral("FClientName")) + vb::Space(5)
-                 + QStringLiteral("卡号：") + colText(rs, QStringLiteral("FCardNo")) + vb::Space(3)
-                 + QStringLiteral("单号：") + colText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
-                 + colText(rs, QStringLiteral("FNum")) + vb::Space(3) + QStringLiteral("流水号：")
+             QStringLiteral(" 客户：") + pageFieldText(rs, QStringLiteral("FClientName")) + vb::Space(5)
+                 + QStringLiteral("卡号：") + pageFieldText(rs, QStringLiteral("FCardNo")) + vb::Space(3)
+                 + QStringLiteral("单号：") + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
+                 + pageFieldText(rs, QStringLiteral("FNum")) + vb::Space(3) + QStringLiteral("流水号：")
                  + QString::number(serialNum),
              true);
         c.at(1, PageRule, true);
-        c.at(2, QStringLiteral("卡类型：") + colText(rs, QStringLiteral("FCardType")), false);
+        c.at(2, QStringLiteral("卡类型：") + pageFieldText(rs, QStringLiteral("FCardType")), false);
         c.at(28, QStringLiteral("充值前余额：") + PlainNumber(before), false);
         c.at(54, QStringLiteral("充值后余额：") + PlainNumber(before + added), true);
         c.at(2, QStringLiteral("充值金额：") + addedText, false);
@@ -170,7 +170,7 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText)
         c.at(28, QStringLiteral("大写：") + MoneyToChinese(gathering), true);
         c.at(1, PageRule, true);
         c.font(body);
-        c.at(2, QStringLiteral("制单人：") + colText(rs, QStringLiteral("FUserName")), false);
+        c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("FUserName")), false);
         c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
         c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
         c.at(2, footNote, false);

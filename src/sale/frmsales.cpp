@@ -59,6 +59,9 @@ std::vector<BillColumn> saleColumns()
                                  "FRebateLowSet", "FCntLimit", "FStorageNo", "FRebateFlag"};
     for (const char* n : hiddenNames)
         c.push_back(BillColumn{QString::fromLatin1(n), QString(), 0});
+    // Shown only by the discount layout (per-line discount; points display), under these headings.
+    c[14].caption = QStringLiteral("折扣(%)");
+    c[17].caption = QStringLiteral("积分");
     return c;
 }
 
@@ -74,6 +77,7 @@ FrmSales::FrmSales(QWidget* parent)
 {
     designedCaption_ = QStringLiteral("Korvex软件");
     setWindowTitle(designedCaption_);
+    SysComp1.SetGetGrid([this](QString& No, QString& Ret) { SysComp1_GetGrid(No, Ret); });
     AskApproval = [this]() {
         const ApprovalResult r = SupervisorApproval(this);
         return Approval{r.Approved(), r.OperatorName, r.Rights};
@@ -964,6 +968,62 @@ void FrmSales::ResetDataChanged()
             VbForm::SetDataChanged(box, false);
 }
 
+void FrmSales::SysComp1_GetGrid(QString& No, QString& Ret)
+{
+    const auto number = [&](vb::Currency value) {
+        No = QStringLiteral("number");
+        Ret = PlainText(value);
+    };
+    const auto text = [&](const QString& value) {
+        No = QStringLiteral("string");
+        Ret = value.toUpper();
+    };
+    const auto box = [](QLineEdit* b) { return AmountOf(b->text()); };
+    const QString name = No;
+    if (name == u"本次积分")
+        number(box(txtField[21]));
+    else if (name == u"当前积分")
+        number(box(txtCard[2]));
+    else if (name == u"累计积分")
+        number(box(txtField[21]) + box(txtCard[2]));
+    else if (name == u"消费次数")
+        number(box(txtCard[13]));
+    else if (name == u"消费金额")
+        number(box(txtCard[14]));
+    else if (name == u"未折扣金额")
+        number(box(txtField[18]));
+    else if (name == u"应收金额")
+        number(box(txtField[24]));
+    else if (name == u"成本金额")
+        number(box(txtField[13]));
+    else if (name == u"会员卡号")
+        text(txtField[14]->text());
+    else if (name == u"卡类型")
+        text(txtCard[0]->text());
+    else if (name == u"卡储值标志")
+        text(txtCard[5]->text());
+    else if (name == u"卡积分标志")
+        text(txtCard[6]->text());
+    else if (name == u"卡折扣标志")
+        text(txtCard[7]->text());
+    else if (name == u"卡计次标志")
+        text(txtCard[10]->text());
+    else if (name == u"卡消费储值标志")
+        text(txtCard[11]->text());
+    else if (name == u"单品数量")
+        number(st.ItemQty);
+    else if (name == u"单品金额")
+        number(st.ItemAmount);
+    else if (name == u"单品积分")
+        number(st.ItemMark);
+    else if (name == u"单品编码" || name == u"单品名称") {
+        No = QStringLiteral("string");
+        Ret = name == u"单品编码" ? st.ItemCode : st.ItemName;
+    }
+    else
+        Ret.clear();
+}
+
 void FrmSales::RecalcBill()
 {
     vb::Currency amount;
@@ -1121,9 +1181,15 @@ void FrmSales::LayoutDiscountColumns(bool discounting, const QString& scope)
 {
     const DiscountLayout l = LayoutDiscount(discounting, scope, Buttons[QStringLiteral("积分显示")]->isChecked(),
                                             IsReturnWord(txtField[2]->text()));
-    FG->setColumnWidth(7, Twips(l.NoteColumnWidth));
-    FG->setColumnWidth(14, Twips(l.DiscountColumnWidth));
-    FG->setColumnWidth(17, Twips(l.PointsColumnWidth));
+    // A width of 0 hides a column; a hidden column is shown again when it gets a width.
+    const auto setWidth = [this](int column, int twips) {
+        FG->setColumnHidden(column, twips <= 0);
+        if (twips > 0)
+            FG->setColumnWidth(column, Twips(twips));
+    };
+    setWidth(7, l.NoteColumnWidth);
+    setWidth(14, l.DiscountColumnWidth);
+    setWidth(17, l.PointsColumnWidth);
     txtDetail[3]->setVisible(l.NoteBoxVisible);
     txtDetail[12]->setVisible(l.LineDiscountVisible);
     txtDetail[11]->setVisible(l.LinePointsVisible);

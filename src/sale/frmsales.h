@@ -12,6 +12,7 @@
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
 #include "core/dbconn.h"
+#include "expr/compstr.h"
 #include "sale/paymentpanel.h"
 #include "sale/salekinds.h"
 #include "sale/settlement.h"
@@ -134,6 +135,12 @@ public:
     void ChkYSOpt_Click(int index);
     void SetupPriceTypeControls();
     void LayoutDiscountColumns(bool discounting, const QString& scope);
+
+    // The evaluator of the discount and points formulas, and its answer to their variables
+    // ("本次积分", "卡类型", "单品金额", ...): numbers from the boxes and the current line, card
+    // words upper-cased; an unknown name gets an empty text and keeps its type word.
+    CompStr SysComp1;
+    void SysComp1_GetGrid(QString& No, QString& Ret);
 
     // Customer display.
     void ClientLED_Show(const QString& caption, vb::Currency amount);

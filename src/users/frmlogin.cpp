@@ -24,7 +24,7 @@
 namespace {
 
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top)
+QLabel* MakeLoginLabel(QWidget* parent, const QString& text, int left, int top)
 {
     auto* label = new QLabel(text, parent);
     label->adjustSize();
@@ -44,8 +44,8 @@ frmLogin::frmLogin(QWidget* parent)
     Image1->setGeometry(Twips(375), Twips(255), Twips(480), Twips(480));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
 
-    Lab.push_back(MakeLabel(this, QStringLiteral("操作员号："), 1515, 355));
-    Lab.push_back(MakeLabel(this, QStringLiteral("密    码："), 1515, 890));
+    Lab.push_back(MakeLoginLabel(this, QStringLiteral("操作员号："), 1515, 355));
+    Lab.push_back(MakeLoginLabel(this, QStringLiteral("密    码："), 1515, 890));
 
     txtField.push_back(new QLineEdit(this));
     txtField[0]->setGeometry(Twips(2580), Twips(295), Twips(1200), Twips(300));

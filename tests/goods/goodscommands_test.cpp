@@ -247,7 +247,7 @@ protected:
         RegisterWindow(QStringLiteral("dlgSet_Dlg"), WindowClass{
             .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
             .load = {},
-            .record = {},
+            .record = GadgetRecord(SetDlgParam),
         });
     }
     void TearDown() override
@@ -311,6 +311,23 @@ TEST_F(ItemCommands, AddLoopThroughTheRecordEditor)
                    "FROM ICGoods_Stock WHERE FIncode = 'S002'"),
               QStringList({"S002|打蜡|DL|食品||2|8.5|3|True|N"}));
     EXPECT_EQ(rows("SELECT FFlag FROM MMClass1 WHERE FClass1 = '食品'"), QStringList({"Y"}));
+}
+
+// An editor that refuses while loading (its status "ERROR") is not shown and adds nothing.
+TEST_F(ItemCommands, AnEditorRefusingToLoadIsNotShownAndAddsNothing)
+{
+    RegisterWindow(QStringLiteral("dlgSet_Dlg"), WindowClass{
+        .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
+        .load = [](QWidget&) { SetDlgParam[2] = QStringLiteral("ERROR"); },
+        .record = GadgetRecord(SetDlgParam),
+    });
+    const QStringList before = rows("SELECT FIncode FROM ICGoods_Stock ORDER BY FIncode");
+    EXPECT_EQ(openGoods(QStringLiteral("MMServices"), QString(), QString(), [&](dlgGoods& w) {
+                  click(w.cmdAdd);   // no modal is expected: the refusing editor stays unseen
+                  w.close();
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(rows("SELECT FIncode FROM ICGoods_Stock ORDER BY FIncode"), before);
 }
 
 } // namespace

@@ -287,6 +287,62 @@ TEST_F(SaleWindowTest, PaymentKindsGuardTheirTicks)
 }
 
 // One end of a pseudo-terminal pair stands for the display's serial port.
+// The formulas of the sale read their variables from the window: numbers from the boxes and the
+// current line, card words upper-cased, item texts as they are.
+TEST_F(SaleWindowTest, FormulaVariablesComeFromTheWindow)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  w.txtField[21]->setText(QStringLiteral("12.5"));
+                  w.txtCard[2]->setText(QStringLiteral("100"));
+                  w.txtCard[0]->setText(QStringLiteral("gold卡"));
+                  w.txtField[24]->setText(QStringLiteral("88.80"));
+                  w.st.ItemAmount = vb::Currency::fromDouble(3.5);
+                  w.st.ItemName = QStringLiteral("cola可乐");
+                  struct Case {
+                      const char* formula;
+                      const char* value;
+                      const char* type;
+                  };
+                  const Case cases[] = {
+                      {"[累计积分]", "112.5", "number"},
+                      {"[本次积分] * 2", "25", "number"},
+                      {"[应收金额]", "88.8", "number"},
+                      {"[卡类型]", "GOLD卡", "string"},
+                      {"[单品金额] * 2", "7", "number"},
+                      {"[单品名称]", "cola可乐", "string"},
+                      {"[无此变量]", "", "无此变量"},
+                  };
+                  for (const Case& c : cases) {
+                      QString f = QString::fromUtf8(c.formula);
+                      EXPECT_EQ(w.SysComp1.GetExp(f), QString::fromUtf8(c.value)) << c.formula;
+                      EXPECT_EQ(w.SysComp1.CurType(), QString::fromUtf8(c.type)) << c.formula;
+                  }
+              }),
+              OpenOutcome::Shown);
+}
+
+// Per-line discount shows the discount column under its heading; the points button shows the
+// points column beside it.
+TEST_F(SaleWindowTest, DiscountAndPointsColumnsShowUnderTheirHeadings)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  const auto heading = [&](int column) {
+                      return w.FG->model()->headerData(column, Qt::Horizontal).toString();
+                  };
+                  w.Buttons[QStringLiteral("积分显示")]->setChecked(true);
+                  w.LayoutDiscountColumns(true, QStringLiteral("单品折扣"));
+                  EXPECT_FALSE(w.FG->isColumnHidden(14));
+                  EXPECT_EQ(heading(14), QStringLiteral("折扣(%)"));
+                  EXPECT_FALSE(w.FG->isColumnHidden(17));
+                  EXPECT_EQ(heading(17), QStringLiteral("积分"));
+                  w.Buttons[QStringLiteral("积分显示")]->setChecked(false);
+                  w.LayoutDiscountColumns(false, QString());
+                  EXPECT_TRUE(w.FG->isColumnHidden(14) || w.FG->columnWidth(14) == 0);
+                  EXPECT_TRUE(w.FG->isColumnHidden(17) || w.FG->columnWidth(17) == 0);
+              }),
+              OpenOutcome::Shown);
+}
+
 class DisplayPort {
 public:
     DisplayPort()
