@@ -2,6 +2,7 @@
 // entries, the swap, and the edit and state commands through the record editor.
 #include "cards/frmcard.h"
 #include "common/testing.h"
+#include "masterdata/dlgset.h"
 #include "masterdata/dlgsetdlg.h"
 #include "platform/ui/recordsetmodel.h"
 #include "platform/ui/windowregistry.h"
@@ -372,6 +373,41 @@ TEST_F(CardFileWindowTest, GridShowsFormattedColumnsAndBillButtonsRequery)
         pressEsc(&w);
     });
     EXPECT_EQ(openCardFile(), OpenOutcome::Shown);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardFileWindowTest, AFailedSwapIsShownAndChangesNothing)
+{
+    addCards();
+    registerMasterDataWindows();
+    G().OperatorRights = QStringLiteral("SERVER=T,KZL=T,KLXSZ=T");
+    exec(QStringLiteral("INSERT INTO ICSales (FSerialNum, FCardNo) VALUES (1, '000101')"));
+    exec(QStringLiteral("CREATE TRIGGER SalesLocked BEFORE UPDATE ON ICSales BEGIN "
+                        "SELECT RAISE(ABORT, 'sales locked'); END"));
+    Modals().expect<FrmCard>([&](FrmCard& w) {
+        ASSERT_TRUE(w.LocateCard(QStringLiteral("000101"), QStringLiteral("会员卡")));
+        Boxes().answerInput(QStringLiteral("000104"));
+        Boxes().expect(QStringLiteral("进行有关帐单进行修改败！\r\nsales locked"));
+        click(w.Buttons.value(QStringLiteral("换卡")));
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("会员卡-修改"));
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+
+        // 卡类型 opens the card-type list and refreshes the caption.
+        Modals().expect<dlgSet>([&](dlgSet& list) {
+            EXPECT_EQ(SetParam.Kind, QStringLiteral("MMCARDTYPE"));
+            pressEsc(&list);
+        });
+        click(w.Buttons.value(QStringLiteral("卡类型")));
+        EXPECT_EQ(Modals().pending(), 0u);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(openCardFile(), OpenOutcome::Shown);
+    EXPECT_EQ(stored(), QStringList({"000101:使用", "000102:使用", "000103:待售", "000104:待售", "000105:停用",
+                                     "000106:收回", "000107:收回", "000108:挂失"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT FCardNo FROM ICSales")), QStringLiteral("000101"));
 }
 
 } // namespace
