@@ -2,6 +2,7 @@
 // answered through the modal hook, and the stored settings are checked in the goods rows.
 #include "common/testing.h"
 #include "loyalty/frmmarkrebateset.h"
+#include "masterdata/dlgset.h"
 #include "masterdata/dlgsetdlg.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/windowregistry.h"
@@ -187,6 +188,31 @@ TEST_F(MarkRebateWindow, DiscountModeEditsOneItemAndShowsWhatWasStored)
     EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
     EXPECT_EQ(MarkRebateSetParam.Status, QStringLiteral("OK"));
     EXPECT_EQ(discounts(), QStringList({"A01|启用|大类级|90|80", "A02|禁用|单品级|[a]*0.9'|85.5"}));
+}
+
+// With the real record editor: its discount layout shows the row's values and its answer is
+// stored for the item.
+TEST_F(MarkRebateWindow, TheRecordEditorEditsAnItemsDiscount)
+{
+    goods();
+    registerMasterDataWindows();   // the real dlgSet_Dlg in place of the stand-in
+    Modals().expect<frmMarkRebateSet>([&](frmMarkRebateSet& w) {
+        w.HFG->SetRow(2);
+        Modals().expect<dlgSet_Dlg>([](dlgSet_Dlg& e) {
+            EXPECT_EQ(e.windowTitle(), QStringLiteral("品项折扣详细设置 - 修改"));
+            EXPECT_EQ(e.txtField[0]->text() + "|" + e.txtField[1]->text(), QStringLiteral("A02|绿茶"));
+            e.txtField[5]->setText(QStringLiteral("[金额]*0.8"));
+            e.txtField[6]->setFocus();
+            e.txtField[6]->clear();
+            typeText(e.txtField[6], QStringLiteral("75"));
+            pressF(&e, 2);
+        });
+        click(w.cmdEdit);
+        w.close();
+    });
+    EXPECT_EQ(open(QStringLiteral("折扣")), OpenOutcome::Shown);
+    EXPECT_EQ(discounts(), QStringList({"A01|启用|大类级|90|80", "A02|启用|单品级|[金额]*0.8|75",
+                                        "B01|禁用|||0"}));
 }
 
 // A batch change reaches every item of the chosen class, and all items without one.
