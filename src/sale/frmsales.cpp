@@ -970,58 +970,62 @@ void FrmSales::ResetDataChanged()
 
 void FrmSales::SysComp1_GetGrid(QString& No, QString& Ret)
 {
-    const auto number = [&](vb::Currency value) {
+    Ret.clear();
+    // A box's number as VB's Str writes it: a blank before a number that is not negative.
+    const auto boxNumber = [&](vb::Currency value) {
+        No = QStringLiteral("number");
+        Ret = (value < vb::Currency() ? QString() : QStringLiteral(" ")) + PlainText(value);
+    };
+    const auto box = [](QLineEdit* b) { return AmountOf(b->text()); };
+    const auto lineNumber = [&](vb::Currency value) {
         No = QStringLiteral("number");
         Ret = PlainText(value);
     };
-    const auto text = [&](const QString& value) {
+    const auto boxText = [&](QLineEdit* b) {
         No = QStringLiteral("string");
-        Ret = value.toUpper();
+        Ret = b->text().toUpper();
     };
-    const auto box = [](QLineEdit* b) { return AmountOf(b->text()); };
     const QString name = No;
-    if (name == u"本次积分")
-        number(box(txtField[21]));
-    else if (name == u"当前积分")
-        number(box(txtCard[2]));
+    if (name == u"本次积分") {
+        No = QStringLiteral("number");
+        Ret = txtField[21]->text();   // as shown
+    } else if (name == u"当前积分")
+        boxNumber(box(txtCard[2]));
     else if (name == u"累计积分")
-        number(box(txtField[21]) + box(txtCard[2]));
+        boxNumber(box(txtField[21]) + box(txtCard[2]));
     else if (name == u"消费次数")
-        number(box(txtCard[13]));
+        boxNumber(box(txtCard[13]));
     else if (name == u"消费金额")
-        number(box(txtCard[14]));
+        boxNumber(box(txtCard[14]));
     else if (name == u"未折扣金额")
-        number(box(txtField[18]));
+        boxNumber(box(txtField[18]));
     else if (name == u"应收金额")
-        number(box(txtField[24]));
+        boxNumber(box(txtField[24]));
     else if (name == u"成本金额")
-        number(box(txtField[13]));
+        boxNumber(box(txtField[13]));
     else if (name == u"会员卡号")
-        text(txtField[14]->text());
+        boxText(txtField[14]);
     else if (name == u"卡类型")
-        text(txtCard[0]->text());
+        boxText(txtCard[0]);
     else if (name == u"卡储值标志")
-        text(txtCard[5]->text());
+        boxText(txtCard[5]);
     else if (name == u"卡积分标志")
-        text(txtCard[6]->text());
+        boxText(txtCard[6]);
     else if (name == u"卡折扣标志")
-        text(txtCard[7]->text());
+        boxText(txtCard[7]);
     else if (name == u"卡计次标志")
-        text(txtCard[10]->text());
+        boxText(txtCard[10]);
     else if (name == u"卡消费储值标志")
-        text(txtCard[11]->text());
+        boxText(txtCard[11]);
     else if (name == u"单品数量")
-        number(st.ItemQty);
+        lineNumber(st.ItemQty);
     else if (name == u"单品金额")
-        number(st.ItemAmount);
-    else if (name == u"单品积分")
-        number(st.ItemMark);
+        lineNumber(st.ItemAmount);
     else if (name == u"单品编码" || name == u"单品名称") {
         No = QStringLiteral("string");
         Ret = name == u"单品编码" ? st.ItemCode : st.ItemName;
-    }
-    else
-        Ret.clear();
+    } else if (name == u"单品积分")
+        lineNumber(st.ItemMark);
 }
 
 void FrmSales::RecalcBill()

@@ -292,25 +292,36 @@ TEST_F(SaleWindowTest, PaymentKindsGuardTheirTicks)
 TEST_F(SaleWindowTest, FormulaVariablesComeFromTheWindow)
 {
     EXPECT_EQ(open("销售单", [](FrmSales& w) {
-                  w.txtField[21]->setText(QStringLiteral("12.5"));
+                  w.txtField[21]->setText(QStringLiteral("12.50"));
                   w.txtCard[2]->setText(QStringLiteral("100"));
                   w.txtCard[0]->setText(QStringLiteral("gold卡"));
-                  w.txtField[24]->setText(QStringLiteral("88.80"));
+                  w.txtField[14]->setText(QStringLiteral("ab12"));
+                  w.txtField[18]->setText(QStringLiteral("1234.50"));
+                  w.txtField[24]->setText(QStringLiteral("-12.50"));
                   w.st.ItemAmount = vb::Currency::fromDouble(3.5);
+                  w.st.ItemCode = QStringLiteral("a01");
                   w.st.ItemName = QStringLiteral("cola可乐");
                   struct Case {
                       const char* formula;
                       const char* value;
                       const char* type;
                   };
+                  // Box numbers as VB's Str writes them (a blank unless negative); the points
+                  // box as shown; line values plain; box texts upper-cased, line texts as they are.
                   const Case cases[] = {
-                      {"[累计积分]", "112.5", "number"},
+                      {"[未折扣金额]", " 1234.5", "number"},
+                      {"[应收金额]", "-12.5", "number"},
+                      {"[本次积分]", "12.50", "number"},
+                      {"[累计积分]", " 112.5", "number"},
                       {"[本次积分] * 2", "25", "number"},
-                      {"[应收金额]", "88.8", "number"},
+                      {"[会员卡号]", "AB12", "string"},
                       {"[卡类型]", "GOLD卡", "string"},
+                      {"[卡积分标志]", "", "string"},
+                      {"[单品金额]", "3.5", "number"},
                       {"[单品金额] * 2", "7", "number"},
+                      {"[单品编码]", "a01", "string"},
                       {"[单品名称]", "cola可乐", "string"},
-                      {"[无此变量]", "", "无此变量"},
+                      {"[会员等级]", "", "会员等级"},
                   };
                   for (const Case& c : cases) {
                       QString f = QString::fromUtf8(c.formula);
