@@ -321,6 +321,41 @@ TEST_F(AccountSetUpgrade, FileOfTheFirstVersionOpensAsANewOne)
     EXPECT_EQ(value(QStringLiteral("SELECT FStorageName FROM POS WHERE FPosNo = '1'")), QStringLiteral("总仓"));
 }
 
+// A file of the goods version with goods, a service and a count card: the sale and period areas
+// classify the rows already there, and the replaced views show them.
+TEST_F(AccountSetUpgrade, RowsOfTheGoodsVersionPassThroughTheSaleAndPeriodAreas)
+{
+    const QString old = path(QStringLiteral("goods.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, 4), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_EQ(AccountSetVersion(c), 4);
+        for (const char* sql : {"INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo) VALUES "
+                                "('A01', '可乐', '瓶', 1), ('S01', '洗车', '次', 2)",
+                                "INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'S01', 5)"})
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << c.LastError().Description.toStdString();
+    }
+    AisOpenCheck = &UpgradeAccountSet;
+    G().AisDbName = QStringLiteral("goods.ais");
+    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
+    EXPECT_EQ(CloseAisDB(false), QString());
+    AisOpenCheck = nullptr;
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    EXPECT_EQ(rows("SELECT FIncode FROM Goods_Stock WHERE FStockFlag <> 0 ORDER BY FIncode"), QStringList({"A01"}));
+    EXPECT_EQ(rows("SELECT FIncode FROM Goods_Stock WHERE FStockFlag = 0 ORDER BY FIncode"), QStringList({"S01"}));
+    EXPECT_EQ(rows("SELECT FCardNo, FIncode, FName, FUnit, FQty FROM CardCnt"), QStringList({"0001|S01|洗车|次|5"}));
+    // a service added after the upgrade starts unstocked too
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo) VALUES ('S02', '打蜡', 2)");
+    EXPECT_EQ(value("SELECT FStockFlag = 0 FROM ICGoods_Stock WHERE FIncode = 'S02'"), QStringLiteral("1"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MMAisSet WHERE FAcctYearBeginDate IS NULL"), QStringLiteral("1"));
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
