@@ -1,4 +1,5 @@
 #include "loyalty/frmmarkrebateset.h"
+#include "loyalty/classfilterkeys.h"
 
 #include "core/globals.h"
 #include "loyalty/frmmarkset.h"
@@ -368,46 +369,10 @@ void frmMarkRebateSet::CloseOk()
 
 VbForm::Key frmMarkRebateSet::PreviewKey(QKeyEvent* event)
 {
-    const int key = event->key();
-    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (key == Qt::Key_Tab && mods == Qt::ControlModifier) {
-        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
-        return VbForm::Key::Used;
-    }
-    QWidget* focus = focusWidget();
-    for (int i = 0; i < 2; ++i) {
-        QComboBox* box = Cbo[std::size_t(i)];
-        if (focus != box)
-            continue;
-        if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return VbForm::Key::Default;
-        if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-            box->setCurrentIndex(-1);
-            if (i == 0)
-                Cbo[1]->clear();
-            cmdGOClick();
-        } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            const int next = box->currentIndex() + (key == Qt::Key_Left ? -1 : 1);
-            if (next >= 0 && next < box->count()) {
-                box->setCurrentIndex(next);
-                if (i == 0)
-                    BigClassClick();
-                else
-                    cmdGOClick();
-            }
-        }
-        return VbForm::Key::Used;
-    }
-    if (focus == HFG || HFG->isAncestorOf(focus)) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-            if (OnItemRow())
-                CloseOk();
-            return VbForm::Key::Used;
-        }
-        if (key == Qt::Key_Delete)
-            return VbForm::Key::Used;
-    }
-    return VbForm::Key::Default;
+    return ClassFilterKey(ClassFilterWindow{this, tbsOptions, Cbo, HFG, [this] { BigClassClick(); },
+                                            [this] { cmdGOClick(); }, [this] { return OnItemRow(); },
+                                            [this] { CloseOk(); }},
+                          event);
 }
 
 void frmMarkRebateSet::resizeEvent(QResizeEvent* event)
