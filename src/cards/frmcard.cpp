@@ -586,13 +586,18 @@ void FrmCard::EditCard()
     edit.Note = EditorValue(5);
     for (int i = 0; i < 5; ++i)
         edit.Flags[std::size_t(i)] = EditorValue(6 + i) == u"Yes";
+    UpdateCard(cardNo, [&](db::Connection& conn) { return UpdateCardAttributes(conn, cardNo, edit); });
+}
+
+void FrmCard::UpdateCard(const QString& cardNo, const std::function<CardWriteResult(db::Connection&)>& write)
+{
     AisLease ais;
     const QString open = ais.Take(false);
     if (!open.isEmpty()) {
         ShowFailure(CardUpdateFailed + QStringLiteral("\r\n") + open);
         return;
     }
-    const CardWriteResult r = UpdateCardAttributes(AisConnection(), cardNo, edit);
+    const CardWriteResult r = write(AisConnection());
     ais.Release(true);
     if (!r.Ok()) {
         ShowFailure(r.Failure);
@@ -632,20 +637,7 @@ void FrmCard::ChangeState()
                vbInformation, CardFileTitle);
         return;
     }
-    AisLease ais;
-    const QString open = ais.Take(false);
-    if (!open.isEmpty()) {
-        ShowFailure(CardUpdateFailed + QStringLiteral("\r\n") + open);
-        return;
-    }
-    const CardWriteResult r = ChangeCardState(AisConnection(), cardNo, newState);
-    ais.Release(true);
-    if (!r.Ok()) {
-        ShowFailure(r.Failure);
-        return;
-    }
-    ReloadCards();
-    LocateCard(cardNo, QStringLiteral("会员卡"));
+    UpdateCard(cardNo, [&](db::Connection& conn) { return ChangeCardState(conn, cardNo, newState); });
 }
 
 void FrmCard::SwapCard()

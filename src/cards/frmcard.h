@@ -7,6 +7,7 @@
 //
 // Opening: CardParam.Table "MMCard"; construct; load(); ShowModal unless Table then reads
 // "ERROR". The window registry does exactly that for "FrmCard".
+#include "cards/cardfile.h"
 #include "core/dbconn.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -16,6 +17,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QToolBar;
 class QToolButton;
@@ -74,6 +76,9 @@ private:
     bool HasCurrentRow() const;
     void ReloadCards();
     void ShowFailure(const QString& failure);
+    // Runs one card update on the shared connection; a failure shows its box, success reloads
+    // the list on the card.
+    void UpdateCard(const QString& cardNo, const std::function<CardWriteResult(db::Connection&)>& write);
     void Find(const QString& kind);
     void DeleteOne();
     void DeleteMany(const QString& key);
