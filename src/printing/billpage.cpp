@@ -249,7 +249,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
                 if (sale) {
                     const vb::Currency price = AmountOf(col(lines, QStringLiteral("FSnprcOriginal")));
                     const double qty = col(lines, QStringLiteral("FQty")).toDouble() * sign;
-                    amount = vb::Currency::fromDouble(price.toDouble() * qty);
+                    amount = price.times(qty);
                     c.at(53, cell(price, 12), false);
                     c.at(67, cell(vb::Currency::fromDouble(qty), 12), false);
                     c.at(80, cell(amount, 12), !lineDiscounts);
