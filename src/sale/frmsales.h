@@ -129,6 +129,35 @@ public:
     // Reprices the bill from its lines: the totals, then rounding-off, cash and change.
     void RecalcBill();
 
+    // The line editor under the grid (salelines.cpp). Grid rows 1..LineCount are the lines.
+    bool LoadRowToEditor(int row);
+    bool BeginAddRow();
+    bool BeginEditRow();
+    void EndRowEdit();
+    void CancelRowEdit();
+    bool DeleteDetailRow();
+    bool CommitDetailRow(const QString& action);
+
+    // Saved sales (saleopen.cpp): operation "", "TOP", "NEXT", "PREV" or "END".
+    bool OpenBill(const QString& operation, const QString& period, const QString& word, const QString& number,
+                  qint32 serial);
+
+    // Field movement and validation (saleinput.cpp).
+    void MoveFocus(QWidget* control, const QString& how);
+    bool ValidateControl(QWidget* control);
+
+    // Keys, toolbar and buttons (saletoolbar.cpp), by the key of the button or menu item.
+    void ToolBar_ButtonClick(const QString& key);
+    void ToolBar_ButtonMenuClick(const QString& key);
+    void Cmd_Click(int index);
+    void UpdateToolbar();
+
+    // Saving the bill shown (salesave.cpp); true only after the commit.
+    bool SaveBill();
+
+    // Printing the saved bill shown in the style of its print settings (saleprint.cpp).
+    void PrintBill();
+
     // Payment panel and price controls.
     void LayoutGatheringOptions(const QString& mode);
     void ChkGatherOpt_Click(int index);
