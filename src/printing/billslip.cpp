@@ -19,11 +19,6 @@ namespace {
 const QString Rule = QStringLiteral("------------------------------");
 const QString CRLF = QStringLiteral("\r\n");
 
-struct SlipFont {
-    QString Name;
-    double Size = 0;
-};
-
 // What a member of the frame prints of its bill.
 struct SlipMember {
     QString View;
@@ -45,22 +40,6 @@ struct SlipMember {
 vb::Variant slipField(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
 QString slipFieldText(db::Recordset& rs, const QString& name) { return slipField(rs, name).toString(); }
 
-SlipFont readFont(const QString& setup, const char* nameKey, const char* sizeKey, double size)
-{
-    return {GetLineValue(setup, QString::fromLatin1(nameKey), QStringLiteral("宋体")),
-            SetupNumber(setup, QString::fromLatin1(sizeKey), size)};
-}
-
-// The next piece of `rest` of at most `bytes` ANSI bytes; never empty while `rest` is not, so
-// that a limit below the width of one character still makes progress.
-QString nextPiece(const QString& rest, int bytes)
-{
-    QString piece = LeftAnsiBytes(rest, bytes);
-    if (piece.isEmpty() && !rest.isEmpty())
-        piece = rest.left(rest.at(0).isHighSurrogate() && rest.size() > 1 ? 2 : 1);
-    return piece;
-}
-
 void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const QString& mode)
 {
     if (mode != QStringLiteral("P") && mode != QStringLiteral("L")) {
@@ -75,9 +54,9 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
     PrnJob job;
     db::Recordset rs;
     try {
-        const SlipFont title = readFont(setup, "BT2", "BT3", 10);
-        const SlipFont header = readFont(setup, "YBT2", "YBT3", 8);
-        const SlipFont body = readFont(setup, "XJ2", "XJ3", 8);
+        const SetupFont title = ReadSetupFont(setup, "BT2", "BT3", 10);
+        const SetupFont header = ReadSetupFont(setup, "YBT2", "YBT3", 8);
+        const SetupFont body = ReadSetupFont(setup, "XJ2", "XJ3", 8);
 
         if (!rs.Open(QStringLiteral("SELECT * FROM ") + m.View + QStringLiteral(" WHERE FSerialNum=?"),
                      AisConnection(), {serialNum}))
@@ -116,7 +95,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
             if (page) {
                 const int n = int(std::floor(width / printer.TextWidth(QStringLiteral("A")))) - 2;
                 while (!rest.isEmpty()) {
-                    const QString piece = nextPiece(rest, n);
+                    const QString piece = NextAnsiPiece(rest, n);
                     rest = rest.mid(piece.size());
                     const double w = printer.TextWidth(piece);
                     const double x = (width - w) / 2 >= 0 ? (width - w) / 2 : MmToTwips(2);
@@ -126,7 +105,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
                 printer.Print(QStringLiteral(" "));
             } else {
                 while (!rest.isEmpty()) {
-                    const QString piece = nextPiece(rest, int(width) - 4);
+                    const QString piece = NextAnsiPiece(rest, int(width) - 4);
                     rest = rest.mid(piece.size());
                     PrnMove(mode, job, QStringLiteral("RIGHT"), left);
                     PrnWrite(job, PrnAlignCenter(mode, piece, qint32(width)) + CRLF);
@@ -157,7 +136,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
             text(QString(), 0, QStringLiteral("LF"));
             QString foot = GetAisSet(QStringLiteral("FSalesPrintFootNote")).toString();
             while (!foot.isEmpty()) {
-                const QString piece = nextPiece(foot, AnsiByteLen(Rule));
+                const QString piece = NextAnsiPiece(foot, AnsiByteLen(Rule));
                 foot = foot.mid(piece.size());
                 line(piece);
             }
@@ -220,7 +199,7 @@ void cashBody(db::Recordset& rs, const BillWordRule& word, const std::function<v
     }
     bool first = true;
     while (!note.isEmpty()) {
-        const QString piece = nextPiece(note, AnsiByteLen(Rule) - 10);
+        const QString piece = NextAnsiPiece(note, AnsiByteLen(Rule) - 10);
         note = note.mid(piece.size());
         if (first)
             text(piece, 0, QStringLiteral("LF"));

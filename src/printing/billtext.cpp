@@ -1,6 +1,9 @@
 #include "printing/billtext.h"
 
+#include "core/chinesemoney.h"
+#include "core/optiontext.h"
 #include "platform/vbrt/vbrt.h"
+#include "printing/printsetup.h"
 
 BillWordRule CardAddWord(const QString& group)
 {
@@ -74,3 +77,17 @@ QString BillDateText(const vb::Variant& value)
 }
 
 QString PrintTimeText() { return vb::Format(vb::Variant(vb::Now()), QStringLiteral("General Date")); }
+
+SetupFont ReadSetupFont(const QString& setupText, const char* nameKey, const char* sizeKey, double defaultSize)
+{
+    return {GetLineValue(setupText, QString::fromLatin1(nameKey), QStringLiteral("宋体")),
+            SetupNumber(setupText, QString::fromLatin1(sizeKey), defaultSize)};
+}
+
+QString NextAnsiPiece(const QString& rest, int bytes)
+{
+    QString piece = LeftAnsiBytes(rest, bytes);
+    if (piece.isEmpty() && !rest.isEmpty())
+        piece = rest.left(rest.at(0).isHighSurrogate() && rest.size() > 1 ? 2 : 1);
+    return piece;
+}

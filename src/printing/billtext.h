@@ -30,3 +30,15 @@ QString AmountText2to4(const vb::Variant& value);
 QString BillDateText(const vb::Variant& value);
 // The current date and time in the general form of the workstation.
 QString PrintTimeText();
+
+// A font of the print settings: its name key (default "宋体") and its size key.
+struct SetupFont {
+    QString Name;
+    double Size = 0;
+};
+SetupFont ReadSetupFont(const QString& setupText, const char* nameKey, const char* sizeKey, double defaultSize);
+
+// The next piece of `rest` of at most `bytes` ANSI bytes, never splitting a double-byte
+// character; never empty while `rest` is not, so that a limit below the width of one
+// character still takes one whole character and a loop over the pieces always ends.
+QString NextAnsiPiece(const QString& rest, int bytes);
