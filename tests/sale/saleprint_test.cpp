@@ -1,0 +1,92 @@
+// Printing the sale shown: the print style of the window's print settings chooses the page, a
+// receipt style, or the refusal.
+#include "salefixture.h"
+
+#include "printing/printrig.h"
+
+#include "core/dbconn.h"
+#include "platform/print/pageprinter.h"
+#include "platform/vbrt/vbrt.h"
+
+#include <memory>
+
+using namespace testing_support;
+
+namespace saleprint_t {
+
+class SalePrintTest : public SaleWindowTest {
+protected:
+    std::unique_ptr<PrinterRig> rig;
+    QString receiptFile;
+    print::PageRecording rec;
+
+    void SetUp() override
+    {
+        SaleWindowTest::SetUp();
+        rig = std::make_unique<PrinterRig>(path(QStringLiteral("rig")));
+        receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
+        print::Printer().SetRecorder(&rec);
+        exec(QStringLiteral("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, F制单人, FIamt, "
+                            "FCashGathering) VALUES (7, 202603, '销', '0107', '2026-03-05 09:00:00', '张三', 20, 20)"));
+        exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, "
+                            "FSnprcOriginal, FSnprc, FIamt) VALUES (1, 202603, '销', '0107', 'A01', 2, 10, 10, 20)"));
+    }
+
+    void TearDown() override
+    {
+        print::ResetPrinter();
+        rig.reset();
+        SaleWindowTest::TearDown();
+    }
+};
+
+TEST_F(SalePrintTest, TheStyleChoosesThePrint)
+{
+    struct Case {
+        const char* Setup;
+        const char* Prints;   // "raw" receipt, "page", or the refusal ""
+    };
+    const Case cases[] = {
+        {"", "raw"},   // no DR: a 58 mm receipt
+        {"DR=58mm", "raw"},
+        {"DR=75mm", "raw"},
+        {"DR=120mm", "raw"},
+        {"DR=58mm(单品多行打印)", "raw"},
+        {"dr=58mm", "raw"},              // the key in any case
+        {"DR=58mm\r\nPL=P", "page"},     // the receipt on the page printer
+        {"DR=普通", "page"},
+        {"DR=58MM", ""},                 // the value exactly
+        {"DR=58mm ", ""},
+        {"DR=80mm", ""},
+    };
+    open("销售单", [&](FrmSales& w) {
+        w.txtField[0]->setText(QStringLiteral("7"));
+        for (const Case& c : cases) {
+            QFile::remove(receiptFile);
+            rec.clear();
+            print::Printer().SetRecorder(&rec);
+            w.st.SalesPrintSetup = QStringLiteral("PRN=小票\r\nMRPRN=T\r\n") + QString::fromUtf8(c.Setup);
+            const QString prints = QString::fromUtf8(c.Prints);
+            if (prints.isEmpty())
+                Boxes().expect(QStringLiteral("指定打印模式不存在！"));
+            w.PrintBill();
+            const QString receipt = vb::StrConvToUnicode(PrinterRig::readFile(receiptFile));
+            if (prints == QStringLiteral("raw")) {
+                EXPECT_TRUE(receipt.contains(QStringLiteral("销售单"))) << c.Setup;
+                EXPECT_TRUE(receipt.contains(QStringLiteral("0107"))) << c.Setup;
+                EXPECT_EQ(rec.documents, 0) << c.Setup;
+            } else if (prints == QStringLiteral("page")) {
+                EXPECT_TRUE(receipt.isEmpty()) << c.Setup;
+                EXPECT_GE(rec.documents, 1) << c.Setup;
+                EXPECT_FALSE(rec.pageTexts().filter(QStringLiteral("0107")).isEmpty()) << c.Setup;
+            } else {
+                EXPECT_EQ(Boxes().last().icon, vbInformation);
+                EXPECT_EQ(Boxes().last().title, QStringLiteral("单据打印"));
+                EXPECT_TRUE(receipt.isEmpty()) << c.Setup;
+                EXPECT_EQ(rec.documents, 0) << c.Setup;
+            }
+        }
+    });
+}
+
+} // namespace saleprint_t
