@@ -424,6 +424,23 @@ TEST_F(SalesSlipTest, ThePageLinesOfTheRecordingPrinter)
     EXPECT_EQ(rec.documents, 4);
     EXPECT_EQ(rec.texts(1, 3), rec.texts(1, 1));
     EXPECT_EQ(rec.texts(1, 4), rec.texts(1, 2));
+
+    // Ten names of two lines each: every copy has two pages of five rows, the totals on the
+    // second.
+    std::vector<SaleLine> longNames(10, SaleLine{"L12", 1, 2, 2, -1});
+    addSale(4, QStringLiteral("销"), QStringLiteral("0004"), QString(), 20, 20, 0, 0, -1, longNames);
+    printP(4, QStringLiteral("MRPRN=T\r\nCOPIES=2"));
+    ASSERT_EQ(rec.documents, 4);
+    for (const int doc : {1, 2, 3, 4}) {
+        EXPECT_EQ(rec.texts(1, doc).count(QStringLiteral("一二三四五 ")), 5) << doc;
+        EXPECT_EQ(rec.texts(1, doc).filter(QStringLiteral("数量合计:")).size(), doc % 2 == 0 ? 1 : 0) << doc;
+    }
+
+    // A title font far larger than the receipt still ends, a character to a line.
+    setPerPage(0);
+    printP(1, QStringLiteral("MRPRN=T\r\nBT3=100"));
+    EXPECT_EQ(rec.documents, 1);
+    EXPECT_EQ(rec.texts().mid(0, 3), QStringList({"销", "售", "单"}));
     EXPECT_TRUE(Boxes().boxes().empty());
 }
 
