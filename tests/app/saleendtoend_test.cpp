@@ -190,9 +190,11 @@ protected:
     static QByteArray masked(const QByteArray& bytes, const QString& billNumber)
     {
         QString text = vb::StrConvToUnicode(bytes);
+        // Each with the padding after it, which its length decides.
         if (!billNumber.isEmpty())
-            text.replace(billNumber, QStringLiteral("<单号>"));
-        text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")),
+            text.replace(QRegularExpression(QRegularExpression::escape(billNumber) + QStringLiteral(" *")),
+                         QStringLiteral("<单号>"));
+        text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d *")),
                      QStringLiteral("<时间>"));
         text.replace(QRegularExpression(QStringLiteral("打印:\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d")),
                      QStringLiteral("打印:<打印时间>"));
