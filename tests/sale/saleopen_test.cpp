@@ -9,7 +9,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace testing_support;
@@ -35,6 +38,26 @@ struct Line {
     const char* mark_ = "";   // FBJ
     const char* note = "";
 };
+
+// Presses keys, one at a time, in the pop-up menus open while the caller waits in one.
+void pressInPopup(std::vector<Qt::Key> keys)
+{
+    auto rest = std::make_shared<std::vector<Qt::Key>>(std::move(keys));
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [rest, step] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || rest->empty()) {
+            if (!rest->empty())
+                QTimer::singleShot(10, *step);
+            return;
+        }
+        const Qt::Key key = rest->front();
+        rest->erase(rest->begin());
+        QTest::keyClick(popup, key);
+        QTimer::singleShot(10, *step);
+    };
+    QTimer::singleShot(10, *step);
+}
 
 class SaleOpenTest : public SaleWindowTest {
 protected:
@@ -119,6 +142,7 @@ protected:
 } // namespace saleopen_t
 
 using saleopen_t::SaleOpenTest;
+using saleopen_t::pressInPopup;
 
 TEST_F(SaleOpenTest, PagingFollowsSerialNumbersWithinPeriodAndWord)
 {
@@ -385,4 +409,34 @@ TEST_F(SaleOpenTest, ASaleBecomesANewReturnWithItsLines)
     // A missing source sale refuses the window under the source's word.
     Boxes().expect(QStringLiteral("'销-S-9'号销售退货单不存在！\r\n"));
     EXPECT_EQ(openOnly("销售退货单", "销售退单", "S-9", ""), OpenOutcome::Refused);
+}
+
+TEST_F(SaleOpenTest, PeriodButtonShowsTheFirstSaleOfThePeriodPicked)
+{
+    settings(QStringLiteral("FStartYear = 2026, FStartPeriod = 202602, FCurrYear = 2026, FPeriodsPerYear = 12"));
+    save({1, 202602, "退销", "R-1"});
+    save({2, 202603, "销", "S-2"}, {{"A01", 1, 10, 10}});
+    save({3, 202603, "销", "S-3"});
+    EXPECT_EQ(browse("销售单", "浏览", "S-3", "202603", [&](FrmSales& w) {
+        // 全部, then 2026年度 → 02期: no sale of the word there, and the bill area is emptied.
+        pressInPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+        QTest::mouseClick(w.CmdPeriod, Qt::LeftButton);
+        EXPECT_EQ(SalesParam.Period, QStringLiteral("202602"));
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202602"));
+        EXPECT_EQ(w.txtField[3]->text(), QString());
+        EXPECT_EQ(w.st.LineCount, 0);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("销售单 - 浏览"));
+        // 03期: its first sale.
+        pressInPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return});
+        QTest::mouseClick(w.CmdPeriod, Qt::LeftButton);
+        EXPECT_EQ(SalesParam.Period, QStringLiteral("202603"));
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("S-2"));
+        EXPECT_EQ(w.st.LineCount, 1);
+        // 全部: every period.
+        pressInPopup({Qt::Key_Down, Qt::Key_Return});
+        QTest::mouseClick(w.CmdPeriod, Qt::LeftButton);
+        EXPECT_EQ(SalesParam.Period, QStringLiteral("*"));
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));   // the sale's own period
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("S-2"));
+    }), OpenOutcome::Shown);
 }
