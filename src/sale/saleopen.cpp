@@ -296,8 +296,11 @@ void FrmSales::StartReturnFromLoadedSale()
     for (int box : {6, 7, 16, 17, 18, 22, 23, 25, 26, 27, 29, 30, 31})
         if (!txtField[box]->text().isEmpty())
             txtField[box]->setText(RoundedText(ShownAmountOf(txtField[box]->text()), st.AmountDecimals));
-    txtField[24]->setText(RoundedText(ShownAmountOf(txtField[24]->text()), st.ReceivableDecimals));
-    txtField[33]->setText(PlainText(ShownAmountOf(txtField[33]->text())));
+    if (!txtField[24]->text().isEmpty())
+        txtField[24]->setText(RoundedText(ShownAmountOf(txtField[24]->text()), st.ReceivableDecimals));
+    for (QLineEdit* box : {txtField[33], txtCard[1]})
+        if (!box->text().isEmpty())
+            box->setText(PlainText(ShownAmountOf(box->text())));
     SalesParam.Group = QStringLiteral("退销");
     StartNewBill();
     EndRowEdit();

@@ -374,7 +374,8 @@ TEST_F(SaleOpenTest, ASaleBecomesANewReturnWithItsLines)
     save({5, 202602, "销", "S-5",
           {{QStringLiteral("FClientNo"), QStringLiteral("C1")}, {QStringLiteral("FSamt"), 45.0},
            {QStringLiteral("FIamt"), 45.0}, {QStringLiteral("FCashGathering"), 40.0},
-           {QStringLiteral("FJZGathering"), 5.0}}},
+           {QStringLiteral("FJZGathering"), 5.0}, {QStringLiteral("FCardNo"), QStringLiteral("0001")},
+           {QStringLiteral("FCardMoney"), 20.0}}},
          {{"A01", 2, 10, 10}, {"B02", 1, 25, 25}});
     EXPECT_EQ(browse("销售退货单", "销售退单", "S-5", "", [&](FrmSales& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("销售退货单 - 开单"));
@@ -399,6 +400,8 @@ TEST_F(SaleOpenTest, ASaleBecomesANewReturnWithItsLines)
         EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("45.00"));
         EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("45.00"));
         EXPECT_TRUE(kind(w, GatherRowAccount)->isChecked());
+        EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
+        EXPECT_EQ(w.txtCard[1]->text(), QStringLiteral("20"));
         EXPECT_EQ(w.st.RowMode, QStringLiteral("浏览"));
         EXPECT_FALSE(VbForm::Locked(w.txtField[8]));
         // Closing it unsaved asks as any new bill with lines does.
