@@ -409,6 +409,24 @@ TEST_F(SaleOpenTest, ASaleBecomesANewReturnWithItsLines)
     }), OpenOutcome::Shown);
     EXPECT_EQ(SalesParam.Mode, QStringLiteral("CANCEL"));
 
+    // The same from a return being entered, as the import of a sale does it.
+    EXPECT_EQ(open("销售退货单", [&](FrmSales& w) {
+        w.st.FollowUpMode = QStringLiteral("引入单据");
+        w.st.BillDirection = -w.st.BillDirection;
+        ASSERT_TRUE(w.OpenBill(QString(), QStringLiteral("202602"), QStringLiteral("销"), QStringLiteral("S-5"), 0));
+        EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("￥45.00"));   // loaded with its own signs
+        w.EndRowEdit();
+        w.StartReturnFromLoadedSale();
+        w.st.BillDirection = -w.st.BillDirection;
+        w.st.FollowUpMode.clear();
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("TX-01-") + today() + QStringLiteral("0001"));
+        EXPECT_EQ(cell(w, 0, 5), QStringLiteral("2"));
+        EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("45.00"));
+        EXPECT_EQ(SalesParam.Mode, QStringLiteral("开单"));
+        Boxes().expect(QStringLiteral("放弃正在编辑销售退货单的保存吗？"), vbYes);
+    }), OpenOutcome::Shown);
+
     // A missing source sale refuses the window under the source's word.
     Boxes().expect(QStringLiteral("'销-S-9'号销售退货单不存在！\r\n"));
     EXPECT_EQ(openOnly("销售退货单", "销售退单", "S-9", ""), OpenOutcome::Refused);
