@@ -461,3 +461,21 @@ TEST_F(SaleOpenTest, PeriodButtonShowsTheFirstSaleOfThePeriodPicked)
         EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("S-2"));
     }), OpenOutcome::Shown);
 }
+
+TEST_F(SaleOpenTest, ALinesFailureIsReportedAndKeepsWhatWasFilled)
+{
+    save({1, 202603, "销", "S-1", {{QStringLiteral("FCashGathering"), 12.0}}}, {{"A01", 1, 12, 12}});
+    save({2, 202603, "销", "S-2", {{QStringLiteral("FCashGathering"), 30.0}}}, {{"A01", 3, 10, 10}});
+    EXPECT_EQ(browse("销售单", "浏览", "S-1", "202603", [&](FrmSales& w) {
+        exec(QStringLiteral("DROP VIEW SalesDetail"));
+        Boxes().answer(vbOK);
+        EXPECT_FALSE(page(w, "NEXT"));
+        EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("程序在执行打开指定单号明细表操作时发生错误。\r\n")));
+        EXPECT_GT(Boxes().last().text.size(), QStringLiteral("程序在执行打开指定单号明细表操作时发生错误。\r\n").size());
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("销售单 - 浏览"));
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        // The header of the sale reached stays on screen.
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("S-2"));
+        EXPECT_EQ(w.txtField[7]->text(), QStringLiteral("￥30.00"));
+    }), OpenOutcome::Shown);
+}
