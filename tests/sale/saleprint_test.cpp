@@ -89,4 +89,29 @@ TEST_F(SalePrintTest, TheStyleChoosesThePrint)
     });
 }
 
+// A saved sale opened for browsing is reprinted as it was stored, with the print settings the
+// window loaded for its bill type.
+TEST_F(SalePrintTest, ABrowsedSaleIsPrintedAsSaved)
+{
+    exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '销货单'"),
+         {QStringLiteral("PRN=小票\r\nDR=75mm")});
+    Modals().expect<FrmSales>([&](FrmSales& w) {
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("7"));
+        w.PrintBill();
+        w.close();
+    });
+    OpenRequest request{QStringLiteral("FrmSales"),
+                        {{QStringLiteral("Mode"), QStringLiteral("浏览")},
+                         {QStringLiteral("Num"), QStringLiteral("0107")},
+                         {QStringLiteral("Period"), QStringLiteral("202603")},
+                         {QStringLiteral("BillName"), QStringLiteral("销售单")}},
+                        QStringLiteral("Mode"),
+                        StatusTest::IsError,
+                        ShowAs::Modal};
+    OpenWindow(request, nullptr);
+    const QStringList lines = vb::StrConvToUnicode(PrinterRig::readFile(receiptFile)).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("单 据 号:0107                           ")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("可乐          2     10           20 100%")));
+}
+
 } // namespace saleprint_t
