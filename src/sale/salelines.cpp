@@ -271,7 +271,7 @@ bool FrmSales::CommitDetailRow(const QString& action)
         if (index < 0 || index >= st.LineCount || index >= Lines.Count())
             return false;
         Lines.RemoveLine(index);
-        st.LineCount -= 1;
+        st.LineCount = Lines.Count();
         setGridRows(st.LineCount < st.VisibleRows ? st.VisibleRows : st.GridRows - 1);
         RecalcBill();
         return true;
@@ -314,12 +314,11 @@ bool FrmSales::CommitDetailRow(const QString& action)
 
     int index = -1;
     if (st.RowMode == u"增加") {
-        st.LineCount += 1;
+        // The new line goes below the last one (the lines themselves are the count).
+        index = Lines.AddLine();
+        st.LineCount = Lines.Count();
         if (st.LineCount > st.VisibleRows)
             setGridRows(std::max(st.GridRows, st.LineCount) + 1);
-        while (Lines.Count() < st.LineCount)
-            Lines.AddLine();
-        index = st.LineCount - 1;
         ClientLED_Show(QStringLiteral("单价"), AmountOf(txtDetail[1]->text()));
     } else if (st.RowMode == u"修改") {
         if (currentIndex < 0 || currentIndex >= st.LineCount || currentIndex >= Lines.Count())
