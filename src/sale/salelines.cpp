@@ -98,8 +98,11 @@ void FrmSales::buildTotalsBar()
     }
     LabHJ_Bar[2]->setText(QStringLiteral("合    计"));
     LabHJ_Bar[2]->setAlignment(Qt::AlignCenter);
-    txtField[33]->setReadOnly(true);
-    txtField[18]->setReadOnly(true);
+    // The totals are computed, never typed.
+    for (QLineEdit* total : {txtField[33], txtField[18]}) {
+        VbForm::SetLocked(total, true);
+        VbForm::SetTabStop(total, false);
+    }
 }
 
 void FrmSales::setGridRows(int rows)

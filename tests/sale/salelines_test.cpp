@@ -376,7 +376,7 @@ TEST_F(SaleWindowTest, ExchangeBillLinesHaveNoPrice)
     }), OpenOutcome::Shown);
 }
 
-// The totals bar stands under columns 0 to 7, its totals on their columns.
+// The totals bar stands under columns 0 to 7, its totals on their columns; a resize keeps the lines.
 TEST_F(SaleWindowTest, TotalsBarUnderTheColumns)
 {
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
@@ -387,6 +387,17 @@ TEST_F(SaleWindowTest, TotalsBarUnderTheColumns)
         EXPECT_LT(w.txtField[33]->x(), w.LabHJ_Bar[6]->x());
         EXPECT_GE(w.txtField[18]->x(), w.LabHJ_Bar[6]->x());
         EXPECT_GT(w.txtField[21]->x(), w.LabCurrMark->x());
+
+        // A taller grid after a resize shows more rows and keeps the lines.
+        ASSERT_TRUE(add(w, {}));
+        const int visible = w.st.VisibleRows;
+        w.FG->resize(w.FG->width(), w.FG->height() * 2);
+        w.InitGrid(QString());
+        EXPECT_GT(w.st.VisibleRows, visible);
+        EXPECT_EQ(gridRows(w), w.st.VisibleRows + 1);
+        EXPECT_EQ(w.st.LineCount, 1);
+        EXPECT_EQ(w.Lines.Text(0, 1), QStringLiteral("A01"));
+        w.InitGrid(QStringLiteral("INIT"));
     }), OpenOutcome::Shown);
 }
 
