@@ -323,3 +323,28 @@ TEST_F(SaleWindowTest, StockLinesAreNotedAndFormulaErrorsCountAsZero)
         w.st.LineCount = 0;
     }), OpenOutcome::Shown);
 }
+
+// Box numbers reach the formulas with all their digits, as VB's Str writes them; the line's
+// values are those of the line being priced.
+TEST_F(SaleWindowTest, FormulaVariablesKeepTheirDigits)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        const struct {
+            QLineEdit* box;
+            const char* text;
+            const char* formula;
+            const char* value;
+        } cases[] = {
+            {w.txtField[18], "1234.56789", "[未折扣金额]", " 1234.56789"},
+            {w.txtField[13], "abc", "[成本金额]", " 0"},
+            {w.txtCard[13], "-0.5", "[消费次数]", "-0.5"},
+            {w.txtCard[11], "True", "[卡消费储值标志]", "TRUE"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.formula);
+            c.box->setText(QString::fromUtf8(c.text));
+            QString formula = QString::fromUtf8(c.formula);
+            EXPECT_EQ(w.SysComp1.GetExp(formula), QString::fromUtf8(c.value));
+        }
+    }), OpenOutcome::Shown);
+}
