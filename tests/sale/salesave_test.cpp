@@ -7,6 +7,7 @@
 #include "salefixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -110,11 +111,11 @@ protected:
                             "VALUES ('S01', '洗车', '次', 30, 2, 'Y')"));
         exec(QStringLiteral("UPDATE MMCard SET FMaxMoney = 1000, FSumMark = 800, FCntRemain = 5 WHERE FCardNo = '0001'"));
         exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'S01', 5)"));
-        ASSERT_EQ(OpenAisDB(false), QString());
-        settings.DecimalQty = 2;
-        settings.DecimalAvgPrc = 2;
-        settings.AmountDecimals = 2;
-        settings.ReceivableDecimals = 2;
+        // The arranged file, for the next case of a table.
+        closeOwn();
+        QFile::remove(pristine());
+        ASSERT_TRUE(QFile::copy(aisFile, pristine()));
+        start();
     }
 
     void TearDown() override
@@ -139,16 +140,28 @@ public:
 
 protected:
 
-    // A new account set of the fixture, for the next case of a table.
+    // The account set as SetUp arranged it, for the next case of a table.
     void fresh()
     {
-        TearDown();
-        aisName = QStringLiteral("test%1.ais").arg(++generation_);
-        SetUp();
+        ResetAisConnection();
+        closeOwn();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(aisFile + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(pristine(), aisFile));
+        start();
     }
 
 private:
-    int generation_ = 0;
+    QString pristine() const { return aisFile + QStringLiteral(".pristine"); }
+    void start()
+    {
+        ASSERT_EQ(OpenAisDB(false), QString());
+        settings = SaleWriteSettings();
+        settings.DecimalQty = 2;
+        settings.DecimalAvgPrc = 2;
+        settings.AmountDecimals = 2;
+        settings.ReceivableDecimals = 2;
+    }
 };
 
 // ---- the rows of one save ------------------------------------------------------------------
@@ -177,7 +190,7 @@ std::vector<RowsCase> rowCases()
           {LinesQ, {"1|A01|10|2|20|5|10|0|-1|"}},
           {ClientQ, {"C1|1|20|Y"}},
           {"SELECT FBillNo FROM MMPos", {"XS-01-202603140001"}},
-          {"SELECT FFlag FROM MMStorage", {"Y"}}}},
+          {"SELECT FFlag FROM MMStorage WHERE FStorageNo = '001'", {"Y"}}}},
         {"a return turns every sign, gives the stock back and lowers the visits",
          [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) { asReturn(in); },
          {{HeadQ, {"1|退销|TX-01-202603140001|2026-03-14 10:20:30|C1|-20|-20|0|0|0|0|0|0|0|-1|0|"}},
@@ -361,7 +374,7 @@ TEST_F(SaleSaveTest, NumbersFollowTheCountersAndTakeTheTableMaximaAfterAClash)
     exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FGroup, FNum) VALUES (9, '现金', '2')"));
     SaleInput second = first;
     second.Number = QStringLiteral("XS-01-202603140002");
-    ASSERT_TRUE(save(second).ok());
+    ASSERT_TRUE(WriteSale(second, settings).ok());
     EXPECT_EQ(second.Serial, QStringLiteral("8"));
     EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FNum FROM CAGathering ORDER BY FSerialNum")),
               QStringList({"1|应收|1", "2|现金|1", "3|储值卡|1", "9|现金|2", "10|应收|2", "11|现金|3", "12|储值卡|2"}));
@@ -461,7 +474,7 @@ TEST_F(SaleSaveTest, AFailureAtAnyStepLeavesNothing)
         {"BEFORE INSERT ON ICStorage", "发生错误，存储仓库库存失败！"},
         {"BEFORE INSERT ON ICSalesDetail WHEN NEW.FSerialNum = 2", "更新销售明细表失败！"},
         {"BEFORE INSERT ON ICCardCntAdd", "保存［计次充减单］表失败！"},
-        {"BEFORE UPDATE ON ICCardCnt", "更新计次品项明细表失败！"},
+        {"BEFORE UPDATE ON ICCardCnt WHEN NEW.FQty IS NOT OLD.FQty", "更新计次品项明细表失败！"},
         {"BEFORE UPDATE ON MMCard WHEN NEW.FCntRemain IS NOT OLD.FCntRemain", "更新计次卡总次数失败！"},
     };
     const auto arrange = [this]() {
@@ -600,6 +613,7 @@ TEST_F(SaleSaveWindowTest, ChecksComeFirstAndWriteNothing)
             EXPECT_FALSE(w.SaveBill());
             EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
             EXPECT_EQ(snapshot(), before);
+            Boxes().answer(vbYes);   // leaving the bill unsaved
         });
     }
 }
@@ -621,6 +635,7 @@ TEST_F(SaleSaveWindowTest, SavesAndSaysSo)
         Boxes().expect(QStringLiteral("超出会员卡金额！"));
         EXPECT_FALSE(w.SaveBill());
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICSales")), QStringLiteral("1"));
+        Boxes().answer(vbYes);
     });
 }
 
@@ -660,6 +675,7 @@ TEST_F(SaleSaveWindowTest, OffersTheCardLevelBeforeTheTransaction)
                                       "WHERE FCardNo IN ('0001', '0005') ORDER BY FCardNo")),
                   QStringList({"0001|1|收回|Null|0", "0005|2|使用|C1|1100"}));
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FCardNo = '0005'")), QStringLiteral("2"));
+        Boxes().answer(vbYes);
     });
 }
 
@@ -674,6 +690,7 @@ TEST_F(SaleSaveWindowTest, ASaveDoesNotStartTwice)
         Boxes().expect(QStringLiteral("［销售单］保存成功！"));
         EXPECT_TRUE(w.SaveBill());
         EXPECT_FALSE(w.SaveRunning);
+        Boxes().answer(vbYes);
     });
 }
 
@@ -691,6 +708,8 @@ int childSaves(const QString& file, const QString& pos, int count)
     if (!OpenAisDB(false).isEmpty() || !LoadAisSettings())
         return 2;
     const SaleWriteSettings s = SaleWriteSettings::Read();
+    std::printf("saving\n");
+    std::fflush(stdout);
     for (int i = 1; count < 0 || i <= count; ++i) {
         SaleInput in = cardSale();
         in.PosNo = pos;
@@ -800,7 +819,15 @@ TEST_F(SaleSaveProcessTest, AChildKilledAtAnyMomentLeavesNoPartialSale)
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         auto p = child(QStringLiteral("0%1").arg(1 + round % 3), -1);
-        QThread::msleep(150 + QRandomGenerator::global()->bounded(350));
+        // Killed at a random moment once it has begun saving.
+        QByteArray said;
+        while (!said.contains("saving") && p->waitForReadyRead(20000))
+            said += p->readAllStandardOutput();
+        ASSERT_TRUE(said.contains("saving"));
+        const int before = value(QStringLiteral("SELECT COUNT(*) FROM ICSales")).toInt();
+        for (int wait = 0; wait < 2000 && value(QStringLiteral("SELECT COUNT(*) FROM ICSales")).toInt() == before; ++wait)
+            QThread::msleep(10);
+        QThread::msleep(QRandomGenerator::global()->bounded(200));
         ::kill(pid_t(p->processId()), SIGKILL);
         ASSERT_TRUE(p->waitForFinished(10000));
         expectConsistent(startMoney);
@@ -811,6 +838,8 @@ TEST_F(SaleSaveProcessTest, AChildKilledAtAnyMomentLeavesNoPartialSale)
         exec(QStringLiteral("UPDATE CAGathering SET FNum0 = FNum0 || '-%1'").arg(round));
         closeOwn();
     }
+    // The children were killed while they were saving, not before.
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
 }
 
 } // namespace salesave_t
