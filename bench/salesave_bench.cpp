@@ -39,6 +39,10 @@ void rawExec(sqlite3* h, const char* sql)
 QString accountSet(const char* name)
 {
     const QString file = dir().filePath(QString::fromLatin1(name));
+    static std::map<QString, bool> made;
+    if (made[file])
+        return file;
+    made[file] = true;
     const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
@@ -109,7 +113,7 @@ void BM_WriteSale(benchmark::State& state)
     if (!OpenAisDB(false).isEmpty() || !LoadAisSettings())
         std::abort();
     const SaleWriteSettings settings = SaleWriteSettings::Read();
-    int i = 0;
+    static int i = 0;
     for (auto _ : state) {
         SaleInput in = saleOf(++i);
         const SaleWriteResult r = WriteSale(in, settings);
@@ -191,11 +195,20 @@ void BM_RawSqlite(benchmark::State& state)
     const QString file = accountSet("raw.ais");
     sqlite3* h = nullptr;
     sqlite3_open(file.toUtf8().constData(), &h);
+    // The goods view's write triggers count the rows they change through this function.
+    static long rowsChanged = 0;
+    sqlite3_create_function_v2(
+        h, "acc_rowchanged", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value**) {
+            ++rowsChanged;
+            sqlite3_result_null(c);
+        },
+        nullptr, nullptr, nullptr);
     rawExec(h, "PRAGMA journal_mode = WAL");
     rawExec(h, "PRAGMA synchronous = FULL");
     {
         Raw raw(h);
-        int i = 0;
+        static int i = 0;
         for (auto _ : state) {
             ++i;
             const std::string number = "XS-01-" + std::to_string(i);
