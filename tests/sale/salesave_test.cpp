@@ -595,6 +595,9 @@ TEST_F(SaleSaveWindowTest, ChecksComeFirstAndWriteNothing)
         const char* message;
     };
     const Case cases[] = {
+        {[](FrmSales& w) { w.txtField[2]->setText(QStringLiteral("兑")); w.txtField[14]->clear(); w.Lines.Clear(); },
+         "没有指定会员卡号！"},
+        {[](FrmSales& w) { w.txtField[2]->setText(QStringLiteral("兑")); w.Lines.Clear(); }, "没有兑换明细！"},
         {[](FrmSales& w) { w.Lines.Clear(); }, "没有销售明细！"},
         {[](FrmSales& w) { w.txtField[3]->setText(QStringLiteral("  ")); }, "单据号未指定！"},
         {[](FrmSales& w) { w.txtField[20]->clear(); }, "仓库未指定！"},
