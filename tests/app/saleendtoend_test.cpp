@@ -207,7 +207,7 @@ protected:
     {
         const int sales = int(number(QStringLiteral("SELECT COUNT(*) FROM ICSales")));
         if (sales == 0)
-            GTEST_SKIP() << "the sale window saves no sale yet (FrmSales::SaveBill is still to come)";
+            GTEST_SKIP() << "no sale was saved: the sale window does not yet take a sale by keys to its save (field movement, keys or save still to come)";
         ASSERT_EQ(sales, 1);
         EXPECT_EQ(Boxes().texts().filter(QStringLiteral("保存成功")), QStringList({QStringLiteral("［销售单］保存成功！")}));
 
@@ -262,7 +262,7 @@ TEST_F(SaleEndToEndTest, ASaleToAPrinterOnTheNetwork)
     printTo(QStringLiteral("网口"));
     const QString next = ringUpTheSale();
     if (number(QStringLiteral("SELECT COUNT(*) FROM ICSales")) == 0)
-        GTEST_SKIP() << "the sale window saves no sale yet (FrmSales::SaveBill is still to come)";
+        GTEST_SKIP() << "no sale was saved: the sale window does not yet take a sale by keys to its save (field movement, keys or save still to come)";
     checkTheSale(listener.received(), next);
 }
 
