@@ -38,6 +38,11 @@ using namespace testing_support;
 namespace saleendtoend_t {
 
 const QString HomeSet = InitialAccountSetName;
+// Until the window's keys, field movement and save are all in place, a sale rung up by keys
+// writes nothing and the run is skipped.
+const char* const NotSavedYet =
+    "no sale was saved: the sale window does not yet take a sale by keys to its save (field movement, keys or "
+    "save still to come)";
 
 class SaleEndToEndTest : public TempDirTest {
 protected:
@@ -207,7 +212,7 @@ protected:
     {
         const int sales = int(number(QStringLiteral("SELECT COUNT(*) FROM ICSales")));
         if (sales == 0)
-            GTEST_SKIP() << "no sale was saved: the sale window does not yet take a sale by keys to its save (field movement, keys or save still to come)";
+            GTEST_SKIP() << NotSavedYet;
         ASSERT_EQ(sales, 1);
         EXPECT_EQ(Boxes().texts().filter(QStringLiteral("保存成功")), QStringList({QStringLiteral("［销售单］保存成功！")}));
 
@@ -262,7 +267,7 @@ TEST_F(SaleEndToEndTest, ASaleToAPrinterOnTheNetwork)
     printTo(QStringLiteral("网口"));
     const QString next = ringUpTheSale();
     if (number(QStringLiteral("SELECT COUNT(*) FROM ICSales")) == 0)
-        GTEST_SKIP() << "no sale was saved: the sale window does not yet take a sale by keys to its save (field movement, keys or save still to come)";
+        GTEST_SKIP() << NotSavedYet;
     checkTheSale(listener.received(), next);
 }
 
