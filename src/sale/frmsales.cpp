@@ -395,6 +395,9 @@ void FrmSales::applyKind(const SaleBillKind& kind)
             c->hide();
         for (int i : {7, 16, 29, 23, 22, 17})
             txtField[i]->hide();
+        // No payment is taken: the kinds added to the panel later go too.
+        for (int i : {27, 30, 31})
+            txtField[i]->hide();
         LabChange->hide();
         LabCurrMark->setParent(PicSK);
         LabCurrMark->setText(QStringLiteral("兑换积分(F6)："));
