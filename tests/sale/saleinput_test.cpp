@@ -409,4 +409,138 @@ TEST_F(SaleWindowTest, EachBoxIsCheckedWhenLeft)
     }
 }
 
+TEST_F(SaleWindowTest, SpaceReversesThePaymentKindOfItsBox)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  w.txtField[6]->setText(QStringLiteral("50.00"));
+                  w.CalcReceivable();
+                  QLineEdit* cash = amount(w, GatherRowCash);
+                  ASSERT_TRUE(kind(w, GatherRowCash)->isChecked());
+                  focusOn(w, 7);
+                  pressKey(&w, Qt::Key_Space);
+                  EXPECT_FALSE(kind(w, GatherRowCash)->isChecked());
+                  EXPECT_TRUE(VbForm::Locked(cash));
+                  EXPECT_EQ(cash->text(), QString());
+                  EXPECT_EQ(focusCode(w), 7);
+                  pressKey(&w, Qt::Key_Space);
+                  EXPECT_TRUE(kind(w, GatherRowCash)->isChecked());
+                  EXPECT_FALSE(VbForm::Locked(cash));
+                  EXPECT_EQ(cash->text(), QStringLiteral("50.00"));
+                  EXPECT_EQ(focusCode(w), 7);
+
+                  // The rounding-off box with its own tick, approved by an operator who may.
+                  w.AskApproval = [] { return Approval{true, QStringLiteral("李四"), QStringLiteral("RYML=T")}; };
+                  focusOn(w, 26);
+                  pressKey(&w, Qt::Key_Space);
+                  EXPECT_TRUE(w.ChkYSOpt[0]->isChecked());
+                  EXPECT_FALSE(VbForm::Locked(w.txtField[26]));
+                  EXPECT_EQ(focusCode(w), 26);
+                  pressKey(&w, Qt::Key_Space);
+                  EXPECT_FALSE(w.ChkYSOpt[0]->isChecked());
+                  EXPECT_EQ(w.txtField[26]->text(), QStringLiteral("0"));
+                  EXPECT_FALSE(w.txtField[26]->text().contains(u' '));
+              }),
+              OpenOutcome::Shown);
+}
+
+// The free-of-charge box keeps its approver in its tag, yet takes only an amount.
+TEST_F(SaleWindowTest, FreeOfChargeBoxTakesAnAmountWhateverItsTag)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  QLineEdit* free = w.txtField[23];
+                  VbForm::SetLocked(free, false);
+                  VbForm::SetTag(free, QStringLiteral("李四"));
+                  focusOn(w, 23);
+                  typeText(&w, QStringLiteral("ab1.5x"));
+                  EXPECT_EQ(free->text(), QStringLiteral("1.5"));
+                  EXPECT_EQ(VbForm::Tag(free), QStringLiteral("李四"));
+              }),
+              OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, ClientNameIsCompletedAsItIsTyped)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNO, FName) VALUES ('C2', 'Lily'), ('C3', 'Lucy')"));
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  QComboBox* name = w.Combo[5];
+                  focusOn(w, 505);
+                  typeText(&w, QStringLiteral("l"));
+                  EXPECT_EQ(name->currentText(), QStringLiteral("Lily"));
+                  EXPECT_EQ(name->lineEdit()->cursorPosition(), 1);
+                  typeText(&w, QStringLiteral("u"));
+                  EXPECT_EQ(name->currentText(), QStringLiteral("Lucy"));
+                  // No client begins so: what stood right of the caret goes.
+                  typeText(&w, QStringLiteral("x"));
+                  EXPECT_EQ(name->currentText(), QStringLiteral("Lux"));
+                  EXPECT_EQ(w.txtField[5]->text(), QString()) << "completing loads no client";
+                  pressEnter(&w);
+                  EXPECT_EQ(name->currentText(), QStringLiteral("Lux"));
+                  EXPECT_EQ(w.LabClientType->text(), QString());
+                  EXPECT_EQ(focusCode(w), 14);
+
+                  // Left and Right step through the clients and load the one reached.
+                  focusOn(w, 505);
+                  name->lineEdit()->clear();
+                  typeText(&w, QStringLiteral("Lily"));
+                  pressKey(&w, Qt::Key_Right);
+                  EXPECT_EQ(name->currentText(), QStringLiteral("Lucy"));
+                  EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C3"));
+                  EXPECT_EQ(w.LabClientType->text(), QStringLiteral("［客户］"));
+                  pressKey(&w, Qt::Key_Left);
+                  EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C2"));
+              }),
+              OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, CardReaderOnlyTakesAWholeSwipe)
+{
+    settings(QStringLiteral("读卡规则 = '只允许刷卡'"));
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  focusOn(w, 14);
+                  typeText(&w, QStringLiteral(";0001?"));
+                  EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
+                  pressEnter(&w);
+                  EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C1"));
+                  EXPECT_EQ(w.LabClientType->text(), QStringLiteral("［会员］"));
+                  EXPECT_EQ(focusCode(w), 100);
+
+                  focusOn(w, 14);
+                  Boxes().expect(QStringLiteral("请使用读卡器读取会员卡号！"));
+                  typeText(&w, QStringLiteral("7"));
+                  EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
+              }),
+              OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, KeypadPlusNeverTypesIntoTheLineEditor)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  focusOn(w, 103);
+                  typeText(&w, QStringLiteral("ab"));
+                  pressKeypadPlus(&w);
+                  EXPECT_EQ(w.txtDetail[3]->text(), QStringLiteral("ab"));
+                  typeText(&w, QStringLiteral("+"));
+                  EXPECT_EQ(w.txtDetail[3]->text(), QStringLiteral("ab+")) << "the main keyboard's plus is a character";
+              }),
+              OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, LeavingByTabChecksOnlyWhileABillIsEntered)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  focusOn(w, 5);
+                  typeText(&w, QStringLiteral("C9"));
+                  pressTab(&w);
+                  EXPECT_EQ(focusCode(w), 5);
+                  EXPECT_EQ(w.txtField[5]->text(), QString());
+
+                  typeText(&w, QStringLiteral("C9"));
+                  SalesParam.Mode = QStringLiteral("浏览");
+                  pressTab(&w);
+                  EXPECT_NE(focusCode(w), 5);
+                  EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C9"));
+              }),
+              OpenOutcome::Shown);
+}
+
 } // namespace
