@@ -107,9 +107,13 @@ void FrmSales::buildInput()
                            : key == Qt::Key_Down ? QStringLiteral("DOWN")
                                                  : QStringLiteral("ENTER"));
     });
-    // The check runs when a box is left by Tab or a click only while a bill is entered.
+    // Leaving by Tab or a click checks the text boxes only while a bill is entered, and of
+    // the lists only the client name.
     form.setValidator([this](QWidget* c, VbForm::Leave) {
-        if (SalesParam.Mode != SaleModeNew && form.arrayOf(c) != u"Combo")
+        const QString array = form.arrayOf(c);
+        if (array == u"Combo")
+            return c != Combo[5] || ValidateControl(c);
+        if (SalesParam.Mode != SaleModeNew || (array != u"txtField" && array != u"txtDetail"))
             return true;
         return ValidateControl(c);
     });
