@@ -160,7 +160,12 @@ void FrmSales::installBoxKeys()
 
 void FrmSales::MoveFocus(QWidget* control, const QString& how)
 {
-    if (!control || !ValidateControl(control))
+    if (!control)
+        return;
+    // A swipe after an Enter in the card box starts afresh.
+    if (control == txtField[14] && !st.CardKeyboardEntry)
+        cardSwipe_.Reset();
+    if (!ValidateControl(control))
         return;
     // Read after the check: a found goods code changes the link of its box.
     int next = form.nextCode(control);

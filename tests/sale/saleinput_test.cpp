@@ -114,6 +114,7 @@ TEST_F(SaleWindowTest, EnterDownAndUpFollowTheChainOfEachLayout)
         {"sale: Up back from the bill note", "销售单", nullptr, {}, 8, Up,
          {11, 10, 9, 22, 23, 16, 7, 24, 26, 25, 6, 15, 103, 102, 101, 100, 5, 504, 19, 19}},
         {"sale: Up from the period stays", "销售单", nullptr, {}, 1, Up, {1}},
+        {"sale: Up from the workstation stays", "销售单", nullptr, {}, 19, Up, {19}},
         {"sale: the grid leads to the goods code", "销售单", nullptr, {}, GridCode, Enter, {100}},
         {"sale: Up from the grid too", "销售单", nullptr, {}, GridCode, Up, {100}},
         {"sale: the disabled card box is passed over", "销售单", "FCardFlag = '禁用'", {}, 5, Enter, {505, 100}},
@@ -539,6 +540,27 @@ TEST_F(SaleWindowTest, LeavingByTabChecksOnlyWhileABillIsEntered)
                   pressTab(&w);
                   EXPECT_NE(focusCode(w), 5);
                   EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C9"));
+              }),
+              OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, AMoveStopsAtAnUnknownKindOrAnEndlessRunOfHiddenBoxes)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  w.form.setLinks(w.txtField[8], 800, 11);
+                  focusOn(w, 8);
+                  Boxes().expect(QStringLiteral("不存在该控件种类!"));
+                  pressEnter(&w);
+                  EXPECT_EQ(Boxes().last().icon, 0);
+                  EXPECT_EQ(focusCode(w), 8);
+
+                  // Two hidden boxes that lead to each other: the move gives up.
+                  w.txtField[10]->hide();
+                  w.txtField[11]->hide();
+                  w.form.setLinks(w.txtField[10], 11, 11);
+                  w.form.setLinks(w.txtField[11], 10, 10);
+                  pressUp(&w);
+                  EXPECT_EQ(focusCode(w), 8);
               }),
               OpenOutcome::Shown);
 }
