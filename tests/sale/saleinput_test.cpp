@@ -272,6 +272,10 @@ TEST_F(SaleWindowTest, EachBoxIsCheckedWhenLeft)
          }},
         {"an unknown client number is emptied and kept", "销售单", {}, 5, QStringLiteral("C9"), false, {}, {}, 5,
          clientShown("", "")},
+        {"a client number is looked up as typed, quotes and all", "销售单", {}, 5, QStringLiteral("' OR ''='"), false,
+         {}, {}, 5, clientShown("", "")},
+        {"a client name with a quote", "销售单", {}, 505, QStringLiteral("O'Brien"), true, {},
+         QStringLiteral("O'Brien"), 14, clientShown("", "")},
         {"while browsing a box passes unchecked", "销售单", [](FrmSales&) { SalesParam.Mode = QStringLiteral("浏览"); },
          5, QStringLiteral("C9"), true, {}, QStringLiteral("C9"), 505, {}},
         // payments
