@@ -124,9 +124,10 @@ void FrmSales::buildInput()
     for (int i : {0, 1, 4, 5})
         connect(Combo[i], &QComboBox::activated, this, [this, i]() { comboClick(i); });
 
-    connect(FG, &BillGrid::CurrentCellChanged, this, [this](int line, int) {
-        if (SalesParam.Mode != SaleModeBrowse && line >= 0)
-            LoadRowToEditor(line + 1);
+    // The row reached in the grid (a filler row too) is shown in the line editor.
+    connect(FG, &BillGrid::CurrentCellChanged, this, [this](int, int) {
+        if (SalesParam.Mode != SaleModeBrowse && FG->currentIndex().isValid())
+            LoadRowToEditor(FG->currentIndex().row() + 1);
     });
 }
 

@@ -86,6 +86,20 @@ QString textOf(QWidget* control)
     return QString();
 }
 
+// A line committed from the editor as the item look-up leaves it.
+bool addLine(FrmSales& w, const char* code, const char* price, const char* qty)
+{
+    w.BeginAddRow();
+    w.txtDetail[0]->setText(QString::fromUtf8(code));
+    w.txtGoods[0]->setText(QString::fromUtf8(code));
+    w.txtDetail[1]->setText(QString::fromUtf8(price));
+    w.txtDetail[5]->setText(QString::fromUtf8(price));
+    w.txtDetail[2]->setText(QString::fromUtf8(qty));
+    w.txtDetail[10]->setText(QStringLiteral("禁用"));
+    w.txtDetail[16]->setText(QStringLiteral("启用"));
+    return w.CommitDetailRow(w.st.RowMode);
+}
+
 } // namespace saleinput_t
 
 using namespace saleinput_t;
@@ -565,6 +579,30 @@ TEST_F(SaleWindowTest, AMoveStopsAtAnUnknownKindOrAnEndlessRunOfHiddenBoxes)
                   w.form.setLinks(w.txtField[11], 10, 10);
                   pressUp(&w);
                   EXPECT_EQ(focusCode(w), 8);
+              }),
+              OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, TheGridShowsTheRowReachedAndDeletesOneLineOnDelete)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  ASSERT_TRUE(addLine(w, "A01", "10", "2"));
+                  ASSERT_TRUE(addLine(w, "B02", "2.5", "1"));
+                  ASSERT_EQ(w.st.LineCount, 2);
+                  const QRect first = w.FG->visualRect(w.FG->model()->index(0, 1));
+                  click(w.FG->viewport(), first.center());
+                  EXPECT_EQ(w.txtDetail[0]->text(), QStringLiteral("A01"));
+                  EXPECT_EQ(w.txtDetail[2]->text(), QStringLiteral("2"));
+
+                  pressKey(&w, Qt::Key_Delete);
+                  EXPECT_EQ(w.st.LineCount, 1);
+                  EXPECT_EQ(w.Lines.Text(0, 1), QStringLiteral("B02"));
+                  EXPECT_EQ(w.txtDetail[0]->text(), QStringLiteral("B02"));
+
+                  // Enter in the grid leads to the goods code.
+                  pressEnter(&w);
+                  EXPECT_EQ(focusCode(w), 100);
+                  Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
               }),
               OpenOutcome::Shown);
 }
