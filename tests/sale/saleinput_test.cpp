@@ -1,5 +1,6 @@
 // Moving through the sale window with Enter, Down and Up, and the check of each box when it is
 // left: what it accepts, what it corrects, what it says and where the focus goes.
+#include "core/boundfields.h"
 #include "platform/ui/windowregistry.h"
 #include "sale/frmsales.h"
 #include "sale/salefixture.h"
@@ -603,6 +604,21 @@ TEST_F(SaleWindowTest, TheGridShowsTheRowReachedAndDeletesOneLineOnDelete)
                   pressEnter(&w);
                   EXPECT_EQ(focusCode(w), 100);
                   Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
+              }),
+              OpenOutcome::Shown);
+}
+
+TEST_F(SaleWindowTest, TheBoxWithTheFocusShowsTheFocusColour)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  const auto back = [](QWidget* c) { return c->palette().color(QPalette::Base); };
+                  const QColor own = back(w.txtDetail[3]);
+                  focusOn(w, 103);
+                  EXPECT_EQ(back(w.txtDetail[3]), FocusColor());
+                  pressDown(&w);
+                  EXPECT_EQ(back(w.txtDetail[3]), own);
+                  focusOn(w, 505);
+                  EXPECT_EQ(back(w.Combo[5]), FocusColor());
               }),
               OpenOutcome::Shown);
 }
