@@ -623,4 +623,23 @@ TEST_F(SaleWindowTest, TheBoxWithTheFocusShowsTheFocusColour)
               OpenOutcome::Shown);
 }
 
+TEST_F(SaleWindowTest, PickingFromAListFillsItsBox)
+{
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '前仓'), ('002', '后仓')"));
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNO, FName) VALUES ('E1', 'Wang')"));
+    settings(QStringLiteral("FSalesEmployeeOption = '列表选择'"));
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  focusOn(w, 504);
+                  typeText(&w, QStringLiteral("0"));
+                  EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("001"));
+                  typeText(&w, QStringLiteral("0"));
+                  EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("002"));
+
+                  focusOn(w, 500);
+                  typeText(&w, QStringLiteral("W"));
+                  EXPECT_EQ(w.txtField[9]->text(), QStringLiteral("E1"));
+              }),
+              OpenOutcome::Shown);
+}
+
 } // namespace
