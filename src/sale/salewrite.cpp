@@ -1,4 +1,5 @@
 #include "sale/salewrite.h"
+#include "sale/salepricing.h"
 
 #include "core/aissettings.h"
 #include "core/billno.h"
@@ -68,6 +69,17 @@ Currency roundedMoney(double value, int decimals)
 
 // A quantity rounded half away from zero to `decimals` places (0 to 4).
 double roundedQty(double value, int decimals) { return roundedMoney(value, decimals).toDouble(); }
+
+// Price × quantity rounded once to the amount decimals; beyond the money range it is 0, as a
+// rounded double would have been.
+Currency lineMoney(Currency price, double quantity, int decimals)
+{
+    try {
+        return price.timesRounded(quantity, decimals);
+    } catch (const vb::VbError&) {
+        return Currency{};
+    }
+}
 
 // The moving average: a stock value over a quantity of at most four decimals, rounded once to
 // `decimals` places, half away from zero (2.004975… is 2.00 at two places, not 2.005 first).
@@ -486,12 +498,12 @@ bool SaleWriter::line(int index, const SaleLine& l)
         if (!found) {
             if (!exec(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
                                      "Values (?, ?, ?, ?, 0, 0, 'N')"),
-                      {code, storage, -dir * q, roundedMoney(average.toDouble() * (-dir * q), s_.AmountDecimals)}))
+                      {code, storage, -dir * q, lineMoney(average, -dir * q, s_.AmountDecimals)}))
                 return false;
         } else {
             const double left = held - dir * q;
             if (!exec(QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                      {roundedMoney(left * average.toDouble(), s_.AmountDecimals), left, code, storage}))
+                      {lineMoney(average, left, s_.AmountDecimals), left, code, storage}))
                 return false;
         }
     }
@@ -505,7 +517,7 @@ bool SaleWriter::line(int index, const SaleLine& l)
                              "FIamt, FInprc, FNote, FFlag, FSnprcOriginal, FMark, FRebateRate, FBJ) Values (?, ?, ?, ?, "
                              "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
               {index + 1, vb::CLng(number(in_.Period)), in_.Word, in_.Number, code, netPrice, dir * q,
-               signedBy(netPrice.times(q), dir).roundedTo(s_.AmountDecimals), cost, l.Note.trimmed(),
+               signedBy(RoundedProduct(l.NetPrice, l.Qty, s_.AmountDecimals), dir), cost, l.Note.trimmed(),
                AmountOf(l.Price), dir * number(l.Points), l.RebateRate.isEmpty() ? -1.0 : number(rate), l.Mark}))
         return false;
 
