@@ -22,6 +22,7 @@
 namespace salesave_t {
 
 using testing_support::SaleWindowTest;
+using namespace testing_support;
 
 const char* const HeadQ = "SELECT FSerialNum, FGroup, FNum, FDate, FClientNo, FIamt, FCashGathering, FCardGathering, "
                           "FGiveChange, FQDGathering, FJZGathering, FAddMark, FCardMoney, FSumMark, FRebateRate, "
