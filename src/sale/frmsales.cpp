@@ -108,16 +108,7 @@ void FrmSales::buildControls()
     hidden = new QFrame(this);
     hidden->hide();
 
-    ToolBar = new QToolBar(this);
-    for (const char* key : {"上一张", "下一张", "定位", "打印", "增加", "修改", "删除", "取消", "保存", "设置",
-                            "钱箱", "积分显示", "调阅", "Sep调阅"}) {
-        QAction* a = ToolBar->addAction(QString::fromUtf8(key));
-        Buttons[QString::fromUtf8(key)] = a;
-    }
-    Buttons[QStringLiteral("积分显示")]->setCheckable(true);
-    Buttons[QStringLiteral("增加")]->setCheckable(true);
-    Buttons[QStringLiteral("修改")]->setCheckable(true);
-    Buttons[QStringLiteral("Sep调阅")]->setSeparator(true);
+    buildToolbar();
 
     LblBillName = new QLabel(QStringLiteral("会员消费结帐单"), this);
     LabClientType = new QLabel(QStringLiteral("［会员］"), Pic[1]);
@@ -214,7 +205,7 @@ void FrmSales::buildControls()
                    {8, 14, 9}});
     form.setValidator([this](QWidget* c, VbForm::Leave) { return validate(c); });
     form.setCancelButton(Cmd[0]);
-    connect(Cmd[0], &QPushButton::clicked, this, [this]() { close(); });
+    wireCommands();
 
     for (int i = 0; i < 8; ++i)
         connect(ChkGatherOpt[i], &QCheckBox::toggled, this, [this, i]() { ChkGatherOpt_Click(i); });

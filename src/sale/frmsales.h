@@ -18,6 +18,7 @@
 #include "sale/settlement.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,6 +27,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -56,7 +58,7 @@ struct SaleWindowState {
     QString LedSettings;
     int LedBits = 0;
     int FirstWidth = 0, FirstHeight = 0;
-    int LastKeyCode = 0;
+    int LastKeyCode = 0;   // Windows key codes: 13 Enter, 107 keypad plus, 112 to 123 F1 to F12
     bool PriceEditable = true;
     QString RebateRuleInForce;
     QString RebateMode;
@@ -95,6 +97,7 @@ public:
     QCheckBox* ChkDate = nullptr;
     QToolBar* ToolBar = nullptr;
     std::map<QString, QAction*> Buttons;    // toolbar buttons by key
+    std::map<QString, QAction*> MenuItems;  // items of the drop-downs 定位 and 打印 by key
     QTimer* Timer1 = nullptr;
     BillGrid* FG = nullptr;
     BillLines Lines;
@@ -151,6 +154,18 @@ public:
     void ToolBar_ButtonMenuClick(const QString& key);
     void Cmd_Click(int index);
     void UpdateToolbar();
+    // The window's key handler: sees every key before the focused control.
+    VbForm::Key Form_KeyDown(QKeyEvent* event);
+    // What the toolbar, the keys and the buttons call of saving, printing, committing a line and
+    // loading a saved sale: the window's own routines unless a test puts stand-ins here.
+    struct ToolbarCalls {
+        std::function<bool()> SaveBill;
+        std::function<void()> PrintBill;
+        std::function<bool(const QString& action)> CommitDetailRow;
+        std::function<bool(const QString& operation, const QString& period, const QString& word,
+                           const QString& number, qint32 serial)>
+            OpenBill;
+    } Calls;
 
     // Saving the bill shown (salesave.cpp); true only after the commit.
     bool SaveBill();
@@ -190,6 +205,8 @@ protected:
 
 private:
     void buildControls();
+    void buildToolbar();
+    void wireCommands();
     void refuse(const QString& description = QString());
     bool loadLists();
     void applyKind(const SaleBillKind& kind);
@@ -202,6 +219,7 @@ private:
     AisLease lease_;
     bool gatherGuard_ = false;
     bool roundOffGuard_ = false;
+    bool saving_ = false;   // a save started by the toolbar or F2 is running
     std::unique_ptr<QMenu> periodMenu_;
     QString designedCaption_;
 };
