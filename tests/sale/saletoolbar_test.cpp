@@ -236,6 +236,25 @@ TEST_F(SaleToolbarTest, FunctionKeysWithAndWithoutModifiers)
     }), OpenOutcome::Shown);
 }
 
+// Esc presses the window's Esc button, which closes it (here the sale in progress is kept at
+// the question); with Shift it does nothing.
+TEST_F(SaleToolbarTest, EscClosesTheWindow)
+{
+    const QString question = QStringLiteral("放弃正在编辑销售单的保存吗？");
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        EXPECT_EQ(w.Cmd[0]->text(), QStringLiteral("Esc"));
+        EXPECT_EQ(w.Cmd[1]->text(), QStringLiteral("＋"));
+        w.st.LineCount = 1;
+        pressKey(&w, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(Boxes().boxes().empty());
+        Boxes().expect(question, vbNo);
+        pressEsc(&w);
+        EXPECT_TRUE(w.isVisible());
+        Boxes().expect(question, vbYes);
+    }), OpenOutcome::Shown);
+    EXPECT_EQ(SalesParam.Mode, QStringLiteral("CANCEL"));
+}
+
 TEST_F(SaleToolbarTest, HelpListsTheKeysWithTheBillName)
 {
     EXPECT_EQ(open("销售退货单", [&](FrmSales& w) {
