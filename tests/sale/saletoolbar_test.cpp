@@ -739,6 +739,22 @@ TEST_F(SaleToolbarTest, BrowsingSavedSalesLoadsThePick)
     }), OpenOutcome::Shown);
 }
 
+// The check button 积分显示 shows and hides the points column and the bill's points box.
+TEST_F(SaleToolbarTest, PointsButtonShowsThePointsColumn)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        QAction* points = w.Buttons[QStringLiteral("积分显示")];
+        EXPECT_EQ(points->text(), QStringLiteral("积分显"));
+        points->trigger();
+        EXPECT_TRUE(points->isChecked());
+        EXPECT_FALSE(w.FG->isColumnHidden(17));
+        EXPECT_TRUE(w.txtField[21]->isVisibleTo(&w));
+        points->trigger();
+        EXPECT_TRUE(w.FG->isColumnHidden(17));
+        EXPECT_FALSE(w.txtField[21]->isVisibleTo(&w));
+    }), OpenOutcome::Shown);
+}
+
 // ---- the buttons by bill mode ---------------------------------------------------------------------
 
 TEST_F(SaleToolbarTest, ButtonsFollowTheBillModeAndLineMode)
