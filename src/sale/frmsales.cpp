@@ -346,13 +346,30 @@ void FrmSales::FormLoad()
         SalesParam.Period = setting("FCurrPeriod");
         StartNewBill();
     } else if (mode == SaleModeBrowse || !st.FollowUpMode.isEmpty()) {
-        // Saved bills are shown by the browsing of saved sales; until it comes the window
-        // opens empty in browse.
+        // A follow-up loads the source sale with its own signs, then turns it into a return.
+        if (!st.FollowUpMode.isEmpty()) {
+            SalesParam.Group = QStringLiteral("销");
+            st.BillDirection = -st.BillDirection;
+        }
         if (SalesParam.Period.isEmpty())
             SalesParam.Period = QStringLiteral("*");
         else if (SalesParam.Period != u"*")
-            SalesParam.Period = QString::number(qint64(vb::Val(SalesParam.Period)));
-        ClearBill();
+            SalesParam.Period = vb::CStr(vb::Val(SalesParam.Period));
+        if (!SalesParam.Num.isEmpty()) {
+            if (!OpenBill(QString(), SalesParam.Period, SalesParam.Group, SalesParam.Num,
+                          qint32(vb::Val(SalesParam.SerialNum)))) {
+                st.StepMessage = u'\'' + SalesParam.Group + u'-' + SalesParam.Num + QStringLiteral("'号")
+                                 + SalesParam.BillName + QStringLiteral("不存在！");
+                return refuse();
+            }
+        } else if (!OpenBill(QStringLiteral("TOP"), SalesParam.Period, SalesParam.Group, QString(), 0)) {
+            ClearBill();
+        }
+        EndRowEdit();
+        if (!st.FollowUpMode.isEmpty()) {
+            StartReturnFromLoadedSale();
+            st.BillDirection = -st.BillDirection;
+        }
     }
 }
 
@@ -555,8 +572,13 @@ void FrmSales::PeriodPopup()
         return;
     txtField[1]->setText(r == 0 ? QStringLiteral("全部") : QString::number(r));
     SalesParam.Period = txtField[1]->text() == u"全部" ? QStringLiteral("*") : txtField[1]->text();
-    if (SalesParam.Mode == SaleModeBrowse)
-        ClearBill();
+    if (SalesParam.Mode == SaleModeBrowse) {
+        if (OpenBill(QStringLiteral("TOP"), SalesParam.Period, SalesParam.Group, QString(), 0))
+            EndRowEdit();
+        else
+            ClearBill();
+    }
+    UpdateToolbar();
 }
 
 void FrmSales::InitGrid(const QString& mode)

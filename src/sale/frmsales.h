@@ -144,6 +144,9 @@ public:
     // Saved sales (saleopen.cpp): operation "", "TOP", "NEXT", "PREV" or "END".
     bool OpenBill(const QString& operation, const QString& period, const QString& word, const QString& number,
                   qint32 serial);
+    // After a saved sale was loaded with its own signs: the sale shown becomes a new return
+    // (word 退销, a new number) that keeps its lines, client, card and payments.
+    void StartReturnFromLoadedSale();
 
     // Field movement and validation (saleinput.cpp).
     void MoveFocus(QWidget* control, const QString& how);
