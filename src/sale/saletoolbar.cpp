@@ -415,12 +415,8 @@ void FrmSales::ToolBar_ButtonClick(const QString& key)
             const PickedSale picked = PickedFromReport();
             const bool loaded = Calls.OpenBill ? Calls.OpenBill(QString(), picked.Period, picked.Word, picked.Number, 0)
                                                : OpenBill(QString(), picked.Period, picked.Word, picked.Number, 0);
-            if (loaded) {
-                EndRowEdit();
-                SalesParam.Group = QStringLiteral("退销");
-                StartNewBill();
-                EndRowEdit();
-            }
+            if (loaded)
+                StartReturnFromLoadedSale();
             st.BillDirection = -st.BillDirection;
             st.FollowUpMode.clear();
         }

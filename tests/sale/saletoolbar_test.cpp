@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolBar>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -712,6 +713,33 @@ TEST_F(SaleToolbarTest, ImportingASaleIntoAReturn)
         w.Buttons[QStringLiteral("引入单据")]->trigger();
         EXPECT_EQ(opened.size(), 2u);
         EXPECT_EQ(w.st.BillDirection, -1);
+    }), OpenOutcome::Shown);
+}
+
+// The same with the sale really loaded: the return starts from the picked sale's lines and
+// payments, and the window keeps the return's own sign.
+TEST_F(SaleToolbarTest, ImportedSaleBecomesTheReturn)
+{
+    exec(QStringLiteral("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FPosNo, FClientNo, FSamt, FIamt, "
+                        "FCashGathering) VALUES (4, 202602, '销', 'S-4', '2026-02-05 10:20:30', '01', 'C1', 30, 30, 30)"));
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 5 WHERE FBillType = '销货单'"));
+    exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt, "
+                        "FInprc, FNote, FFlag, FSnprcOriginal, FMark, FRebateRate, FBJ) "
+                        "VALUES (4, 202602, '销', 'S-4', 'A01', 10, 3, 30, 6, '', 'N', 10, 0, -1, '')"));
+    EXPECT_EQ(open("销售退货单", [&](FrmSales& w) {
+        answerWith([](QDialog&) { SaleReport.SpecialArg = QStringLiteral("FPeriod=202602\r\nFGroup=销\r\nFNum=S-4"); });
+        click(w.ToolBar->widgetForAction(w.Buttons[QStringLiteral("引入单据")]));
+        EXPECT_EQ(w.st.BillDirection, -1);
+        EXPECT_TRUE(w.st.FollowUpMode.isEmpty());
+        EXPECT_EQ(SalesParam.Mode, SaleModeNew);
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
+        EXPECT_TRUE(w.txtField[3]->text().startsWith(QStringLiteral("TX-01-")));
+        ASSERT_EQ(w.st.LineCount, 1);
+        EXPECT_EQ(w.Lines.Text(0, 1), QStringLiteral("A01"));
+        EXPECT_EQ(w.Lines.Text(0, 5), QStringLiteral("3"));
+        EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C1"));
+        EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("30.00"));
+        Boxes().expect(QStringLiteral("放弃正在编辑销售退货单的保存吗？"), vbYes);
     }), OpenOutcome::Shown);
 }
 
