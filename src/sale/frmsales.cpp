@@ -41,30 +41,6 @@ QString setting(const char* name)
     return vb::CStr(GetAisSet(QString::fromUtf8(name), NullOpt));
 }
 
-// The grid's columns: 0 to 7 shown, 8 to 22 hidden data of the line.
-std::vector<BillColumn> saleColumns()
-{
-    std::vector<BillColumn> c = {
-        {QStringLiteral("标记"), QStringLiteral("标记"), 500},
-        {QStringLiteral("FIncode"), QStringLiteral("编码"), 1100},
-        {QStringLiteral("FName"), QStringLiteral("名称"), 2000},
-        {QStringLiteral("FUnit"), QStringLiteral("计量单位"), 800},
-        {QStringLiteral("FSnprc"), QStringLiteral("单价"), 1000, BillColumn::Kind::Text},
-        {QStringLiteral("FQty"), QStringLiteral("数量"), 900, BillColumn::Kind::Text},
-        {QStringLiteral("FIamt"), QStringLiteral("金额"), 1100, BillColumn::Kind::Text},
-        {QStringLiteral("FNote"), QStringLiteral("备注"), 2100},
-    };
-    const char* hiddenNames[] = {"FFlag", "FInprc", "FSnprcList", "FSnprcCard", "FSnprcLow", "FStockFlag",
-                                 "FRebateRate", "FSnprcRebate", "FMarkExp", "FMark", "FRebateExp",
-                                 "FRebateLowSet", "FCntLimit", "FStorageNo", "FRebateFlag"};
-    for (const char* n : hiddenNames)
-        c.push_back(BillColumn{QString::fromLatin1(n), QString(), 0});
-    // Shown only by the discount layout (per-line discount; points display), under these headings.
-    c[14].caption = QStringLiteral("折扣(%)");
-    c[17].caption = QStringLiteral("积分");
-    return c;
-}
-
 } // namespace
 
 bool SaleAccountSetClosed()
@@ -73,7 +49,7 @@ bool SaleAccountSetClosed()
 }
 
 FrmSales::FrmSales(QWidget* parent)
-    : VbWindow<QWidget>(parent), Lines(saleColumns())
+    : VbWindow<QWidget>(parent), Lines(SaleColumns())
 {
     designedCaption_ = QStringLiteral("Korvex软件");
     setWindowTitle(designedCaption_);
@@ -127,7 +103,8 @@ void FrmSales::buildControls()
         txtField[i]->setParent(PicSK);
     for (int i : {8, 9, 10, 11})
         txtField[i]->setParent(Pic[2]);
-    for (int i : {28, 32, 33})
+    txtField[33]->setParent(Pic[0]);
+    for (int i : {28, 32})
         txtField[i]->setParent(hidden);
     edits(txtCard, 20, hidden);
     for (int i : {0, 1, 2, 8, 13, 14})
@@ -153,6 +130,7 @@ void FrmSales::buildControls()
     LabCnt = new QLabel(QStringLiteral("计次金额(F5)"), PicYS);
     FG = new BillGrid(Pic[0]);
     FG->SetLines(&Lines);
+    buildTotalsBar();
 
     // Data fields of the header and line boxes.
     const std::map<int, const char*> headerFields = {
@@ -581,15 +559,6 @@ void FrmSales::PeriodPopup()
     UpdateToolbar();
 }
 
-void FrmSales::InitGrid(const QString& mode)
-{
-    if (mode == u"INIT") {
-        Lines.Clear();
-        st.LineCount = 0;
-    }
-    st.VisibleRows = std::max(1, ToTwips(FG->height()) / st.NominalRowHeight - 1);
-}
-
 // ---- a new bill ---------------------------------------------------------------------------
 
 bool FrmSales::StartNewBill()
@@ -979,77 +948,6 @@ void FrmSales::ResetDataChanged()
     for (auto* v : {&txtField, &txtClient, &txtCard, &txtDetail, &txtGoods})
         for (QLineEdit* box : *v)
             VbForm::SetDataChanged(box, false);
-}
-
-void FrmSales::SysComp1_GetGrid(QString& No, QString& Ret)
-{
-    Ret.clear();
-    // A box's number as VB's Str writes it: a blank before a number that is not negative.
-    const auto boxNumber = [&](vb::Currency value) {
-        No = QStringLiteral("number");
-        Ret = (value < vb::Currency() ? QString() : QStringLiteral(" ")) + PlainText(value);
-    };
-    const auto box = [](QLineEdit* b) { return AmountOf(b->text()); };
-    const auto lineNumber = [&](vb::Currency value) {
-        No = QStringLiteral("number");
-        Ret = PlainText(value);
-    };
-    const auto boxText = [&](QLineEdit* b) {
-        No = QStringLiteral("string");
-        Ret = b->text().toUpper();
-    };
-    const QString name = No;
-    if (name == u"本次积分") {
-        No = QStringLiteral("number");
-        Ret = txtField[21]->text();   // as shown
-    } else if (name == u"当前积分")
-        boxNumber(box(txtCard[2]));
-    else if (name == u"累计积分")
-        boxNumber(box(txtField[21]) + box(txtCard[2]));
-    else if (name == u"消费次数")
-        boxNumber(box(txtCard[13]));
-    else if (name == u"消费金额")
-        boxNumber(box(txtCard[14]));
-    else if (name == u"未折扣金额")
-        boxNumber(box(txtField[18]));
-    else if (name == u"应收金额")
-        boxNumber(box(txtField[24]));
-    else if (name == u"成本金额")
-        boxNumber(box(txtField[13]));
-    else if (name == u"会员卡号")
-        boxText(txtField[14]);
-    else if (name == u"卡类型")
-        boxText(txtCard[0]);
-    else if (name == u"卡储值标志")
-        boxText(txtCard[5]);
-    else if (name == u"卡积分标志")
-        boxText(txtCard[6]);
-    else if (name == u"卡折扣标志")
-        boxText(txtCard[7]);
-    else if (name == u"卡计次标志")
-        boxText(txtCard[10]);
-    else if (name == u"卡消费储值标志")
-        boxText(txtCard[11]);
-    else if (name == u"单品数量")
-        lineNumber(st.ItemQty);
-    else if (name == u"单品金额")
-        lineNumber(st.ItemAmount);
-    else if (name == u"单品编码" || name == u"单品名称") {
-        No = QStringLiteral("string");
-        Ret = name == u"单品编码" ? st.ItemCode : st.ItemName;
-    } else if (name == u"单品积分")
-        lineNumber(st.ItemMark);
-}
-
-void FrmSales::RecalcBill()
-{
-    vb::Currency amount;
-    for (int line = 0; line < Lines.Count(); ++line)
-        amount = amount + AmountOf(Lines.Text(line, 6));
-    txtField[18]->setText(RoundedText(amount, st.AmountDecimals));
-    txtField[6]->setText(RoundedText(amount, st.AmountDecimals));
-    CalcRoundOff();
-    CalcCashGathering();
 }
 
 // ---- payment panel -----------------------------------------------------------------------------

@@ -64,6 +64,10 @@ struct SaleWindowState {
     QString RebateMode;
     QString ItemCode, ItemName;
     vb::Currency ItemQty, ItemAmount, ItemMark;
+    // Set by each repricing: some line moves stock (its stock flag reads TRUE).
+    bool HasStockLines = false;
+    // Data rows the grid shows (the lines and the blank rows below them).
+    int GridRows = 0;
 };
 
 class FrmSales : public VbWindow<QWidget> {
@@ -101,6 +105,7 @@ public:
     QTimer* Timer1 = nullptr;
     BillGrid* FG = nullptr;
     BillLines Lines;
+    std::vector<QLabel*> LabHJ_Bar;         // 0..7, the totals bar under grid columns 0..7
 
     // Starting and clearing a bill.
     bool StartNewBill();
@@ -110,6 +115,9 @@ public:
     void LockDetail(bool locked);
     bool ConfirmAbandon();
     void InitGrid(const QString& mode);
+    // The grid's columns: 0 to 7 shown, 8 to 22 hidden data of the line, 23 and 24 the line's
+    // own cost method and cost deduction (from its item's look-up).
+    static std::vector<BillColumn> SaleColumns();
 
     // Look-ups.
     bool LookupGoods(const QString& code, const QString& mark, const QString& cardNo);
@@ -210,6 +218,9 @@ private:
     void buildControls();
     void buildToolbar();
     void wireCommands();
+    void buildTotalsBar();
+    void setGridRows(int rows);
+    QString evaluate(const QString& formula);
     void refuse(const QString& description = QString());
     bool loadLists();
     void applyKind(const SaleBillKind& kind);
