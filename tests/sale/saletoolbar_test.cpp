@@ -333,6 +333,17 @@ TEST_F(SaleToolbarTest, KeypadPlusCommitsOnlyAfterTheBoxPasses)
         EXPECT_EQ(commits, QStringList{QStringLiteral("增加")});
         EXPECT_EQ(w.st.RowMode, QStringLiteral("增加"));
         EXPECT_EQ(focused(&w), w.txtDetail[0]);
+
+        // With the window's own commit the line is in the grid, and the plus was not typed.
+        w.Calls.CommitDetailRow = nullptr;
+        typeText(&w, QStringLiteral("A01"));
+        pressKeypadPlus(&w);
+        ASSERT_EQ(w.st.LineCount, 1);
+        EXPECT_EQ(w.Lines.Text(0, 1), QStringLiteral("A01"));
+        EXPECT_EQ(w.Lines.Text(0, 5), QStringLiteral("1"));
+        EXPECT_EQ(focused(&w), w.txtDetail[0]);
+        EXPECT_TRUE(w.txtDetail[0]->text().isEmpty());
+        Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
     }), OpenOutcome::Shown);
 }
 
