@@ -34,6 +34,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolBar;
+struct SaleInput;
 
 // The window state that every routine of the window shares.
 struct SaleWindowState {
@@ -180,6 +181,10 @@ public:
 
     // Saving the bill shown (salesave.cpp); true only after the commit.
     bool SaveBill();
+    // The bill shown, as the plain record the save writes.
+    SaleInput GatherSaleInput() const;
+    // A save is running: another SaveBill (F2, 保存, 打印) returns at once.
+    bool SaveRunning = false;
 
     // Printing the saved bill shown in the style of its print settings (saleprint.cpp).
     void PrintBill();

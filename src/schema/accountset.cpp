@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/vbrt/vbrt.h"
+#include "schema/cardbilltables.h"
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
 #include "schema/periodtables.h"
@@ -64,6 +65,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("商品"), 4, &GoodsTablesSteps},
         {QStringLiteral("销售"), 5, &SaleTablesSteps},
         {QStringLiteral("期间"), 6, &PeriodTablesSteps},
+        {QStringLiteral("卡单据"), 7, &CardBillTablesSteps},
     };
     return areas;
 }

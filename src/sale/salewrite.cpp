@@ -1,0 +1,673 @@
+#include "sale/salewrite.h"
+
+#include "core/aissettings.h"
+#include "core/billno.h"
+#include "core/chinesemoney.h"
+#include "core/dbconn.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/vbrt/vberror.h"
+#include "platform/vbrt/vbrt.h"
+#include "sale/salekinds.h"
+#include "sale/salemoney.h"
+
+#include <cmath>
+
+namespace {
+
+using vb::Currency;
+
+const QString SaleBillType = QStringLiteral("销货单");
+const QString ReceiptBillType = QStringLiteral("收款单");
+const QString StoredValueBillType = QStringLiteral("卡充减单");
+const QString PointsBillType = QStringLiteral("卡积分单");
+const QString CountBillType = QStringLiteral("计次充减单");
+const QString MemberCardStep = QStringLiteral("更新会员卡表（MMCard）失败！");
+const QString CountItemStep = QStringLiteral("更新计次品项明细表失败！");
+
+Currency signedBy(Currency c, int sign) { return sign < 0 ? Currency::fromRaw(-c.raw) : c; }
+Currency neg(Currency c) { return Currency::fromRaw(-c.raw); }
+double number(const QString& text) { return vb::Val(text); }
+bool isTrue(const QString& flag) { return flag.trimmed().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0; }
+
+// A bill's date as the one stored form; a text that is no date goes in as it is.
+vb::Variant dateValue(const QString& text)
+{
+    const QDateTime d = vb::ParseDateText(text);
+    return d.isValid() ? vb::Variant(d) : vb::Variant(text);
+}
+
+// A number read with the card: Null when the box is empty.
+vb::Variant amountOrNull(const QString& text)
+{
+    return text.trimmed().isEmpty() ? vb::Variant::null() : vb::Variant(AmountOf(text));
+}
+
+// A return word lowers the visit counts.
+bool returnWord(const QString& word)
+{
+    return word == u"退销" || word == u"退卖" || word == u"退消";
+}
+
+// The quantity of a line, rounded to four decimals as amounts are.
+double quantityOf(const QString& text)
+{
+    return AmountOf(text).toDouble();
+}
+
+Currency roundedMoney(double value, int decimals)
+{
+    try {
+        return Currency::fromDouble(value).roundedTo(decimals);
+    } catch (const vb::VbError&) {
+        return Currency{};
+    }
+}
+
+// A quantity rounded half away from zero to `decimals` places (0 to 4).
+double roundedQty(double value, int decimals) { return roundedMoney(value, decimals).toDouble(); }
+
+class SaleWriter {
+public:
+    SaleWriter(SaleInput& in, const SaleWriteSettings& s) : in_(in), s_(s), conn_(AisConnection()) {}
+
+    SaleWriteResult run();
+
+private:
+    SaleInput& in_;
+    const SaleWriteSettings& s_;
+    db::Connection& conn_;
+    SaleWriteResult r_;
+    QString step_;
+    QString cardNo_;
+    Currency countTotal_;
+
+    int d() const { return in_.BillDirection; }
+    QString firstName() const { return in_.Lines.empty() ? QString() : in_.Lines.front().Name; }
+    int lineCount() const { return int(in_.Lines.size()); }
+    Currency receivable() const { return AmountOf(in_.Receivable); }
+
+    bool fail(const QString& detail)
+    {
+        r_.outcome = SaleWriteResult::Outcome::Failed;
+        r_.StepMessage = step_;
+        r_.Detail = detail;
+        return false;
+    }
+    bool failDb() { return fail(conn_.LastError().Description); }
+    bool refuse(const QString& message)
+    {
+        r_.outcome = SaleWriteResult::Outcome::Refused;
+        r_.StepMessage = message;
+        r_.Detail.clear();
+        return false;
+    }
+    bool exec(const QString& sql, const db::Params& params, qint64* changed = nullptr)
+    {
+        return conn_.Execute(sql, params, changed) || failDb();
+    }
+    // One numbered row through the shared numbering; `stepMessage` is the insert's step.
+    bool numbered(NumberedBill& bill, const QString& stepMessage, const NumberedInsert& insert)
+    {
+        step_ = stepMessage;
+        const NumberedInsertResult done = InsertNumberedBill(bill, insert);
+        if (done.Ok)
+            return true;
+        if (!done.NumberingText.isEmpty()) {
+            // GetBillNo's and UpdateBillNo's texts are the step message and the description.
+            const qsizetype cut = done.NumberingText.indexOf(vb::vbCrLf);
+            step_ = cut < 0 ? done.NumberingText : done.NumberingText.left(cut);
+            return fail(cut < 0 ? QString() : done.NumberingText.mid(cut + 2));
+        }
+        return fail(done.Detail);
+    }
+
+    bool header();
+    bool receipts();
+    bool clientAndStorage();
+    bool cardPostings();
+    bool cardExchange();
+    bool lines();
+    bool line(int index, const SaleLine& l);
+};
+
+bool SaleWriter::header()
+{
+    NumberedBill bill;
+    bill.BillType = SaleBillType;
+    bill.Word = in_.Word;
+    bill.Options = QStringLiteral("FSN=T,FNUM=F");
+    bill.AdvanceNumber = false;
+    bill.NumberText = in_.Number;
+    const int dir = d();
+    const int rebateOption = s_.RebateRule == u"不折扣" ? 0 : (in_.PerLineDiscount ? 1 : 0);
+    const double rebateRate = in_.RebateRate.isEmpty() ? -1.0 : number(in_.RebateRate);
+    const auto money = [dir](const QString& box) { return vb::Variant(signedBy(AmountOf(box), dir)); };
+    const bool ok = numbered(bill, QStringLiteral("存入主") + SaleBillType + QStringLiteral("表失败！"),
+                             [&](const NumberedBill& b) {
+        in_.Serial = QString::number(b.Serial);
+        conn_.Execute(
+            QStringLiteral("Insert Into ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FClientNo, "
+                           "FIamt, FInIamt, FCashGathering, FNote, FEmployeeNo, F业务员, F发货人, F收货人, F制单人, "
+                           "FFlag, FPosNo, FCardNo, FCardMoney, FSamt, FRebateRate, FCardGathering, FGiveChange, "
+                           "FAddMark, FSumMark, FRebateOption, FCntJE, 抹零, 班次ID, FQDGathering, FJZGathering, "
+                           "FJQGathering, FXYGathering, FZPGathering, FQTGathering) Values (?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            db::Params{b.Serial, vb::CLng(number(in_.Period)), in_.Word, in_.Number, dateValue(in_.Date),
+                       in_.StorageNo, in_.ClientNo, money(in_.Iamt), money(in_.InIamt), money(in_.Cash), in_.Note,
+                       in_.EmployeeNo, in_.Salesperson, in_.Issuer, in_.Receiver, in_.Maker, in_.PosNo, in_.CardNo,
+                       AmountOf(in_.CardMoney), money(in_.Samt), rebateRate, money(in_.CardPay), money(in_.Change),
+                       number(in_.AddMark) * in_.MarkDirection * dir, number(in_.CardSumMark),
+                       vb::Variant::integer(qint16(rebateOption)), money(in_.CntJE), money(in_.RoundOff), in_.ShiftId,
+                       money(in_.Free), money(in_.OnAccount), money(in_.Voucher), money(in_.CreditCard),
+                       money(in_.Cheque), money(in_.Other)});
+        return conn_.LastError();
+    });
+    if (!ok)
+        return false;
+
+    step_ = QStringLiteral("更新POS设置表失败！");
+    return exec(QStringLiteral("Update MMPos SET FBillNo = ? WHERE FPosNo= ?"), {in_.Number, in_.PosNo});
+}
+
+bool SaleWriter::receipts()
+{
+    struct Row {
+        QString word;
+        Currency amount;
+        QString infix;
+        bool card;
+        QString approver;
+    };
+    const int dir = d();
+    // The receivable: the three boxes it is made of; when the receivable is rounded to fewer
+    // decimals than the amounts, the rounded box, which is what the payments settle.
+    Currency due = AmountOf(in_.Iamt) - AmountOf(in_.CntJE) - AmountOf(in_.RoundOff);
+    if (s_.ReceivableDecimals < s_.AmountDecimals)
+        due = receivable();
+    const QString approverInfix = QStringLiteral("-(") + in_.FreeApprover + QStringLiteral(")免单：");
+    const std::vector<Row> rows = {
+        {QStringLiteral("应收"), signedBy(due, dir), QStringLiteral("："), true, QString()},
+        {QStringLiteral("现金"), neg(signedBy(AmountOf(in_.Cash), dir)), QStringLiteral("-现金收款："), true, QString()},
+        {QStringLiteral("现金"), signedBy(AmountOf(in_.Change), dir), QStringLiteral("-找零："), false, QString()},
+        {QStringLiteral("储值卡"), neg(signedBy(AmountOf(in_.CardPay), dir)), QStringLiteral("-卡收款："), true, QString()},
+        {QStringLiteral("免单"), neg(signedBy(AmountOf(in_.Free), dir)), approverInfix, true, in_.FreeApprover},
+        {QStringLiteral("现金券"), neg(signedBy(AmountOf(in_.Voucher), dir)), QStringLiteral("-现金券收款："), true, QString()},
+        {QStringLiteral("信用卡"), neg(signedBy(AmountOf(in_.CreditCard), dir)), QStringLiteral("-信用卡收款："), true, QString()},
+        {QStringLiteral("支票"), neg(signedBy(AmountOf(in_.Cheque), dir)), QStringLiteral("-支票收款："), true, QString()},
+        {QStringLiteral("其它"), neg(signedBy(AmountOf(in_.Other), dir)), QStringLiteral("-其它收款："), true, QString()},
+    };
+    const vb::Variant date = dateValue(in_.Date);
+    const qint32 period = vb::CLng(number(in_.Period));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        if (i > 0 && row.amount == Currency{})
+            continue;
+        NumberedBill bill;
+        bill.BillType = ReceiptBillType;
+        bill.Word = row.word;
+        const QString note = PostingNote(QString(), in_.Word, row.infix, firstName(), lineCount(), in_.Note);
+        const bool ok = numbered(bill, QStringLiteral("保存［收款单］表失败！"), [&](const NumberedBill& b) {
+            conn_.Execute(QStringLiteral("Insert Into CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, "
+                                         "FPeriod0, FGroup0, FNum0, FDate, FClientNo, FAmount, FNote, F制单人, FFlag, "
+                                         "FCardNo, FEmployee, 班次ID) Values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                         "'', ?, ?, ?)"),
+                          db::Params{b.Serial, period, row.word, QString::number(b.Number), period, in_.Word,
+                                     in_.Number, date, in_.ClientNo, row.amount, note, in_.Maker,
+                                     row.card ? cardNo_ : QString(), row.approver, in_.ShiftId});
+            return conn_.LastError();
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool SaleWriter::clientAndStorage()
+{
+    if (!in_.ClientNo.isEmpty()) {
+        step_ = QStringLiteral("更新客户信息表失败！");
+        const QString visits = returnWord(in_.Word) ? QStringLiteral(" - 1") : QStringLiteral(" + 1");
+        if (!exec(QStringLiteral("Update MMClient SET FTotalCount=IIF(ISNULL(FTotalCount),0,FTotalCount)") + visits
+                      + QStringLiteral(",FTotalConsume=IIF(ISNULL(FTotalConsume),0,FTotalConsume)+?,FFlag='Y' "
+                                       "WHERE FNO = ?"),
+                  {signedBy(receivable(), d()), in_.ClientNo.trimmed()}))
+            return false;
+    }
+    step_ = QStringLiteral("更新仓库信息表失败！");
+    return exec(QStringLiteral("Update MMStorage SET FFlag= 'Y' WHERE FStorageNo = ? and FFlag <> 'Y'"),
+                {in_.StorageNo.trimmed()});
+}
+
+bool SaleWriter::cardPostings()
+{
+    const int dir = d();
+    const Currency cardPay = AmountOf(in_.CardPay);
+    const double points = number(in_.AddMark);
+    const bool hasCard = !cardNo_.trimmed().isEmpty();
+    const vb::Variant date = dateValue(in_.Date);
+    const qint32 period = vb::CLng(number(in_.Period));
+
+    const auto storedValueRow = [&](const QString& word, const QString& cardNo, const vb::Variant& maxMoney,
+                                    const vb::Variant& money, Currency change, const QString& prefix) {
+        NumberedBill bill;
+        bill.BillType = StoredValueBillType;
+        bill.Word = word;
+        const QString note = PostingNote(prefix, in_.Word, QStringLiteral("："), firstName(), lineCount(), in_.Note);
+        return numbered(bill, QStringLiteral("保存［卡充减单］表失败！"), [&](const NumberedBill& b) {
+            conn_.Execute(QStringLiteral("Insert Into ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, "
+                                         "FMoney, FAddMoney, FAddDate, FUserName, FNote, FFlag) Values (?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, ?, ?, '')"),
+                          db::Params{b.Serial, period, word, QString::number(b.Number), cardNo, maxMoney, money,
+                                     change, date, in_.Maker, note});
+            return conn_.LastError();
+        });
+    };
+
+    // 1. The card payment.
+    if (cardPay != Currency{} && hasCard
+        && !storedValueRow(dir == -1 ? QStringLiteral("充") : QStringLiteral("减"), cardNo_,
+                           amountOrNull(in_.CardMaxMoney), amountOrNull(in_.CardMoney), neg(signedBy(cardPay, dir)),
+                           QString()))
+        return false;
+
+    // 2. The consumption credit.
+    const Currency signedDue = signedBy(receivable(), dir);
+    const bool consumeCredit = s_.ConsumeAddRule == u"启用" && isTrue(in_.CardConsumeAddFlag);
+    const Currency consumeAmount = consumeCredit ? signedDue.times(s_.ConsumeAddRate) : Currency{};
+    if (consumeCredit
+        && !storedValueRow(dir == 1 ? QStringLiteral("充") : QStringLiteral("减"), cardNo_,
+                           amountOrNull(in_.CardMaxMoney), amountOrNull(in_.CardMoney), consumeAmount,
+                           QStringLiteral("[消费储值]")))
+        return false;
+
+    // 3. The introducer credit; the row records the introducer card's own balances.
+    const bool introducerCredit = s_.IntroducerAddRule == u"启用" && !in_.IntroducerNo.isEmpty();
+    const Currency introducerAmount = introducerCredit ? signedDue.times(s_.IntroducerAddRate) : Currency{};
+    if (introducerCredit) {
+        step_ = QStringLiteral("保存［卡充减单］表失败！");
+        vb::Variant maxMoney = vb::Variant::null(), money = vb::Variant::null();
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT FMaxMoney, FMoney FROM MMCard WHERE FCardNo = ?"), conn_,
+                     {in_.IntroducerNo}))
+            return fail(rs.LastError().Description);
+        if (!rs.Eof()) {
+            maxMoney = rs.Fields(0).Value();
+            money = rs.Fields(1).Value();
+        }
+        rs.Close();
+        if (!storedValueRow(dir == 1 ? QStringLiteral("充") : QStringLiteral("减"), in_.IntroducerNo, maxMoney, money,
+                            introducerAmount, QStringLiteral("[介绍储值]")))
+            return false;
+    }
+
+    // 4. The points.
+    const double markChange = in_.MarkDirection * dir * points;
+    if (points != 0 && hasCard) {
+        NumberedBill bill;
+        bill.BillType = PointsBillType;
+        bill.Word = in_.MarkDirection * dir == -1 ? QStringLiteral("减") : QStringLiteral("增");
+        const QString note = PostingNote(QString(), in_.Word, QStringLiteral("："), firstName(), lineCount(), in_.Note);
+        const bool ok = numbered(bill, QStringLiteral("保存［卡积分单］表失败！"), [&](const NumberedBill& b) {
+            conn_.Execute(QStringLiteral("Insert Into ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FConsume, "
+                                         "FCardMarkLevel, FMark, FDate, F制单人, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, ?, '')"),
+                          db::Params{b.Serial, period, bill.Word, QString::number(b.Number), cardNo_, receivable(),
+                                     s_.CardMarkLevel, markChange, date, in_.Maker, note});
+            return conn_.LastError();
+        });
+        if (!ok)
+            return false;
+    }
+
+    // 5. The member's card: counts, totals, and what the member spends. Paying with stored
+    // value and redeeming points are deductions: they never take the card below zero.
+    step_ = MemberCardStep;
+    if (hasCard) {
+        const QString visits = returnWord(in_.Word) ? QStringLiteral(" - 1") : QStringLiteral(" + 1");
+        QString sql = QStringLiteral("Update MMCard SET FCount=IIF(ISNULL(FCount),0,FCount)") + visits
+                      + QStringLiteral(",FTotalCount=IIF(ISNULL(FTotalCount),0,FTotalCount)") + visits
+                      + QStringLiteral(",FConsume=IIF(ISNULL(FConsume),0,FConsume)+?"
+                                       ",FTotalConsume=IIF(ISNULL(FTotalConsume),0,FTotalConsume)+?");
+        db::Params params{signedBy(AmountOf(in_.Iamt), dir), signedDue};
+        const Currency moneyOut = signedBy(cardPay, dir);   // what leaves the card
+        if (cardPay != Currency{}) {
+            sql += QStringLiteral(",FMoney=IIF(ISNULL(FMoney),0,FMoney)-?");
+            params << moneyOut;
+        }
+        if (points != 0) {
+            sql += QStringLiteral(",FSumMark=IIF(ISNULL(FSumMark),0,FSumMark)+?");
+            params << markChange;
+        }
+        sql += QStringLiteral(" WHERE FCardNo = ?");
+        params << cardNo_;
+        const bool spends = cardPay != Currency{} && moneyOut > Currency{};
+        const bool redeems = points != 0 && in_.MarkDirection == -1 && markChange < 0;
+        if (spends) {
+            sql += QStringLiteral(" AND IIF(ISNULL(FMoney),0,FMoney) >= ?");
+            params << moneyOut;
+        }
+        if (redeems) {
+            sql += QStringLiteral(" AND IIF(ISNULL(FSumMark),0,FSumMark) >= ?");
+            params << -markChange;
+        }
+        qint64 changed = 0;
+        if (!exec(sql, params, &changed))
+            return false;
+        if (changed != 1) {
+            db::Recordset rs;
+            if (!rs.Open(QStringLiteral("SELECT FMoney, FSumMark FROM MMCard WHERE FCardNo = ?"), conn_, {cardNo_}))
+                return fail(rs.LastError().Description);
+            if (rs.Eof())
+                return fail(QString());
+            if (spends && AmountOf(vb::CStr(NullToEmpty(rs.Fields(0)))) < moneyOut)
+                return refuse(QStringLiteral("超出会员卡金额！"));
+            return refuse(QStringLiteral("超出会员卡累计积分！"));
+        }
+    }
+
+    // 6. The consumption credit on the member's balance (taken back on a return, whatever it
+    // leaves).
+    if (consumeCredit
+        && !exec(QStringLiteral("Update MMCard SET FMoney=IIF(ISNULL(FMoney),0,FMoney)+?,"
+                                "FSumAddMoney=IIF(ISNULL(FSumAddMoney),0,FSumAddMoney)+? WHERE FCardNo = ?"),
+                 {consumeAmount, consumeAmount, cardNo_}))
+        return false;
+
+    // 7. The introducer credit on the introducer's balance; no such card changes nothing.
+    if (introducerCredit) {
+        step_ = QStringLiteral("存入介绍人会员卡表失败！");
+        if (!exec(QStringLiteral("Update MMCard SET FMoney=IIF(ISNULL(FMoney),0,FMoney)+?,"
+                                 "FSumAddMoney=IIF(ISNULL(FSumAddMoney),0,FSumAddMoney)+? WHERE FCardNo = ?"),
+                  {introducerAmount, introducerAmount, in_.IntroducerNo}))
+            return false;
+    }
+    return true;
+}
+
+bool SaleWriter::cardExchange()
+{
+    if (in_.NewCardNo.isEmpty() || cardNo_.isEmpty())
+        return true;
+    // The operator chose the card before the save: it must still be blank now.
+    step_ = QStringLiteral("检测指定卡片失败！");
+    const NewCardCheck check = CheckNewCard(conn_, in_.NewCardNo);
+    if (check.status != NewCardCheck::Status::Blank)
+        return fail(check.Message);
+
+    step_ = QStringLiteral("进行换卡操作败！");
+    const QString temporary = QString(QChar(255)) + u',' + QChar(255);
+    const auto one = [&](const QString& sql, const db::Params& params) {
+        return db::ExecuteOneRow(conn_, sql, params) || failDb();
+    };
+    if (!one(QStringLiteral("Update MMCard SET FCardNo = ? WHERE FCardNo = ?"), {temporary, in_.NewCardNo})
+        || !one(QStringLiteral("Update MMCard SET FCardNo = ?, FCardTypeNo = ? WHERE FCardNo = ?"),
+                {in_.NewCardNo, in_.NewCardTypeNo, cardNo_})
+        || !one(QStringLiteral("Update MMCard SET FCardNo = ?, FCardTypeNo = ?, FCardState = '收回' WHERE FCardNo = ?"),
+                {cardNo_, in_.CardTypeNo, temporary}))
+        return false;
+
+    step_ = QStringLiteral("进行有关帐单进行修改败！");
+    for (const char* table : {"CAGathering", "ICCardAdd", "ICCardCnt", "ICCardCntAdd", "ICCardMark", "ICCardSend",
+                              "ICSales"})
+        if (!exec(QStringLiteral("Update %1 SET FCardNo = ? WHERE FCardNo = ?").arg(QLatin1String(table)),
+                  {in_.NewCardNo, cardNo_}))
+            return false;
+    cardNo_ = in_.NewCardNo;
+    return true;
+}
+
+bool SaleWriter::line(int index, const SaleLine& l)
+{
+    const int dir = d();
+    const double q = quantityOf(l.Qty);
+    const QString code = l.Code.trimmed();
+    const Currency cost = AmountOf(l.Cost);
+
+    // The goods item: its stock totals at the moving average, and its used mark.
+    step_ = QStringLiteral("更新库存商品表失败！");
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT FStockFlag, FQty, FIamt FROM Goods_Stock WHERE FIncode = ?"), conn_, {code}))
+        return fail(rs.LastError().Description);
+    if (rs.Eof()) {
+        step_ = QStringLiteral("编码不存在！");
+        return fail(QString());
+    }
+    const vb::Variant stockFlag = rs.Fields(0).Value();
+    const double stockQty = rs.Fields(1).Value().isNull() ? 0.0 : rs.Fields(1).Value().toDouble();
+    const Currency stockAmount = rs.Fields(2).Value().isNull() ? Currency{} : rs.Fields(2).Value().toCurrency();
+    rs.Close();
+    const QString usedMark = l.UsedMark == u"Y" ? QString() : QStringLiteral(", FFlag = 'Y'");
+    const bool stocked = stockFlag.isNull() || stockFlag.toBool();
+    if (!stocked) {
+        if (!usedMark.isEmpty()
+            && !exec(QStringLiteral("UPDATE Goods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code}))
+            return false;
+    } else {
+        const double newQty = roundedQty(stockQty - dir * q, s_.DecimalQty);
+        const Currency newAmount = (stockAmount - signedBy(cost.times(q), dir)).roundedTo(s_.AmountDecimals);
+        const Currency average = newQty != 0 ? roundedMoney(newAmount.toDouble() / newQty, s_.DecimalAvgPrc) : cost;
+        if (!exec(QStringLiteral("UPDATE Goods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?") + usedMark
+                      + QStringLiteral(" WHERE FIncode = ?"),
+                  {newQty, newAmount, average, code}))
+            return false;
+
+        // The warehouse's row, revalued at the new average.
+        step_ = QStringLiteral("发生错误，存储仓库库存失败！");
+        const QString storage = in_.StorageNo.trimmed();
+        if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn_,
+                     {code, storage}))
+            return fail(rs.LastError().Description);
+        const bool found = !rs.Eof();
+        const double held = found && !rs.Fields(0).Value().isNull() ? rs.Fields(0).Value().toDouble() : 0.0;
+        rs.Close();
+        if (!found) {
+            if (!exec(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                                     "Values (?, ?, ?, ?, 0, 0, 'N')"),
+                      {code, storage, -dir * q, roundedMoney(average.toDouble() * (-dir * q), s_.AmountDecimals)}))
+                return false;
+        } else {
+            const double left = held - dir * q;
+            if (!exec(QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                      {roundedMoney(left * average.toDouble(), s_.AmountDecimals), left, code, storage}))
+                return false;
+        }
+    }
+
+    // The line row.
+    step_ = QStringLiteral("更新销售明细表失败！");
+    const Currency netPrice = AmountOf(l.NetPrice);
+    QString rate = l.RebateRate;
+    rate.remove(u'%');
+    if (!exec(QStringLiteral("Insert Into ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, "
+                             "FIamt, FInprc, FNote, FFlag, FSnprcOriginal, FMark, FRebateRate, FBJ) Values (?, ?, ?, ?, "
+                             "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
+              {index + 1, vb::CLng(number(in_.Period)), in_.Word, in_.Number, code, netPrice, dir * q,
+               signedBy(netPrice.times(q), dir).roundedTo(s_.AmountDecimals), cost, l.Note.trimmed(),
+               AmountOf(l.Price), dir * number(l.Points), l.RebateRate.isEmpty() ? -1.0 : number(rate), l.Mark}))
+        return false;
+
+    if (l.Mark != u"计次")
+        return true;
+
+    // A count line: the count-card bill row, then the item's remaining counts on the card.
+    if (!cardNo_.trimmed().isEmpty() && q != 0) {
+        NumberedBill bill;
+        bill.BillType = CountBillType;
+        bill.Word = dir == 1 ? QStringLiteral("减") : QStringLiteral("充");
+        const QString note = (QStringLiteral("(") + in_.Word + QStringLiteral("：") + firstName()
+                              + QStringLiteral(")  ") + in_.Note)
+                                 .left(30);
+        const bool ok = numbered(bill, QStringLiteral("保存［计次充减单］表失败！"), [&](const NumberedBill& b) {
+            conn_.Execute(QStringLiteral("Insert Into ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
+                                         "FIncode, FSnprc, FQty, FUserName, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, '')"),
+                          db::Params{b.Serial, vb::CLng(number(in_.Period)), bill.Word, QString::number(b.Number),
+                                     dateValue(in_.Date), cardNo_, l.Code, AmountOf(l.Price), -dir * q, in_.Maker,
+                                     note});
+            return conn_.LastError();
+        });
+        if (!ok)
+            return false;
+    }
+    step_ = CountItemStep;
+    const bool uses = -dir * q < 0;
+    qint64 changed = 0;
+    if (!exec(QStringLiteral("Update ICCardCnt SET FQty = FQty + (?) WHERE FCardNo= ? AND FIncode= ?")
+                  + (uses ? QStringLiteral(" AND FQty >= ?") : QString()),
+              uses ? db::Params{-dir * q, cardNo_, l.Code, dir * q} : db::Params{-dir * q, cardNo_, l.Code},
+              &changed))
+        return false;
+    if (changed < 1) {
+        if (!rs.Open(QStringLiteral("SELECT FQty FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?"), conn_,
+                     {cardNo_, l.Code}))
+            return fail(rs.LastError().Description);
+        if (rs.Eof())
+            return fail(QString());
+        return refuse(QStringLiteral("计次品项［") + code + QStringLiteral("］消费次数超出范围［")
+                      + vb::CStr(NullToEmpty(rs.Fields(0))).trimmed() + QStringLiteral("］。"));
+    }
+    countTotal_ = countTotal_ + AmountOf(l.Qty);
+    return true;
+}
+
+bool SaleWriter::lines()
+{
+    for (int i = 0; i < lineCount(); ++i)
+        if (!line(i, in_.Lines[std::size_t(i)]))
+            return false;
+    if (countTotal_ == Currency{})
+        return true;
+    // The card's total remaining counts; a deduction never takes it below zero.
+    step_ = QStringLiteral("更新计次卡总次数失败！");
+    const double change = -d() * countTotal_.toDouble();
+    qint64 changed = 0;
+    const bool uses = change < 0;
+    if (!exec(QStringLiteral("Update MMCard SET FCntRemain = FCntRemain + (?) WHERE FCardNo= ?")
+                  + (uses ? QStringLiteral(" AND FCntRemain >= ?") : QString()),
+              uses ? db::Params{change, cardNo_, -change} : db::Params{change, cardNo_}, &changed))
+        return false;
+    if (changed < 1) {
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), conn_, {cardNo_}))
+            return fail(rs.LastError().Description);
+        if (rs.Eof())
+            return fail(QString());
+        QString firstCount;
+        for (const SaleLine& l : in_.Lines)
+            if (l.Mark == u"计次") {
+                firstCount = l.Code.trimmed();
+                break;
+            }
+        return refuse(QStringLiteral("计次品项［") + firstCount + QStringLiteral("］消费次数超出范围［")
+                      + vb::CStr(NullToEmpty(rs.Fields(0))).trimmed() + QStringLiteral("］。"));
+    }
+    return true;
+}
+
+SaleWriteResult SaleWriter::run()
+{
+    cardNo_ = in_.CardNo;
+    step_.clear();
+    db::Transaction trans(conn_, &TransState);
+    if (!trans.Ok()) {
+        fail(trans.LastError().Description);
+        return r_;
+    }
+    try {
+        if (!header() || !receipts() || !clientAndStorage() || !cardPostings() || !cardExchange() || !lines())
+            return r_;   // the guard rolls everything back
+    } catch (const vb::VbError& e) {
+        fail(e.description());
+        return r_;
+    }
+    step_ = QStringLiteral("销售单保存事物完成失败！");
+    if (!trans.Commit()) {
+        fail(trans.LastError().Description);
+        return r_;
+    }
+    r_.outcome = SaleWriteResult::Outcome::Saved;
+    r_.StepMessage.clear();
+    r_.Detail.clear();
+    return r_;
+}
+
+} // namespace
+
+SaleWriteSettings SaleWriteSettings::Read()
+{
+    const QString nullOpt = QStringLiteral("处理NULL=T");
+    const auto text = [&](const char* name) { return vb::CStr(GetAisSet(QString::fromUtf8(name), nullOpt)); };
+    SaleWriteSettings s;
+    s.RebateRule = text("FRebateRule");
+    s.ConsumeAddRule = text("FConsumeAddRule");
+    s.ConsumeAddRate = vb::Val(text("FConsumeAddRate"));
+    s.IntroducerAddRule = text("FIntroducerAddRule");
+    s.IntroducerAddRate = vb::Val(text("FIntroducerAddRate"));
+    const QString level = text("FCardMarkLevel").trimmed();
+    s.CardMarkLevel = level.isEmpty() ? vb::Variant::null() : vb::Variant(vb::Val(level));
+    s.DecimalQty = int(vb::Val(text("FDecimalQty")));
+    s.DecimalAvgPrc = int(vb::Val(text("FDecimalAvgPrc")));
+    s.AmountDecimals = int(vb::Val(text("FDecimalJE")));
+    s.ReceivableDecimals = ReceivableDecimalsOf(text("FPARAS"));
+    return s;
+}
+
+QString PostingNote(const QString& prefix, const QString& word, const QString& infix, const QString& firstName,
+                    int lineCount, const QString& note)
+{
+    const QString text = prefix + u'(' + word + infix + firstName + (lineCount > 1 ? QStringLiteral("等...") : QString())
+                         + QStringLiteral(")  ") + note;
+    return LeftAnsiBytes(text, 60);
+}
+
+SaleWriteResult WriteSale(SaleInput& input, const SaleWriteSettings& settings)
+{
+    SaleWriter writer(input, settings);
+    return writer.run();
+}
+
+CardLevelOffer FindCardLevel(db::Connection& conn, const SaleInput& input)
+{
+    CardLevelOffer offer;
+    const double points = vb::Val(input.AddMark);
+    if (input.Word != u"销" || !(points > 0) || input.CardNo.trimmed().isEmpty())
+        return offer;
+    const Currency after = AmountOf(input.CardSumMark) + AmountOf(input.AddMark);
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT FCardTypeNo, FCardType FROM MMCardType WHERE FValveMark <> -1 AND "
+                                "FCardTypeNo <> ? AND FValveMark > ? AND FValveMark <= ? ORDER BY FValveMark DESC"),
+                 conn, {input.CardTypeNo, AmountOf(input.CardValveMark).toDouble(), after.toDouble()})) {
+        offer.Error = QStringLiteral("打开卡类型表失败！") + vb::vbCrLf + rs.LastError().Description;
+        return offer;
+    }
+    if (rs.Eof())
+        return offer;
+    offer.Found = true;
+    offer.TypeNo = vb::CStr(NullToEmpty(rs.Fields(0)));
+    offer.TypeName = vb::CStr(NullToEmpty(rs.Fields(1)));
+    return offer;
+}
+
+NewCardCheck CheckNewCard(db::Connection& conn, const QString& cardNo)
+{
+    NewCardCheck check;
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT FCardState FROM Card WHERE FCardNo = ?"), conn, {cardNo})) {
+        check.Message = rs.LastError().Description;
+        return check;
+    }
+    if (rs.Eof()) {
+        check.status = NewCardCheck::Status::NotInFile;
+        check.Message = QStringLiteral("此卡没有初始化。");
+        return check;
+    }
+    check.State = vb::CStr(NullToEmpty(rs.Fields(0)));
+    if (check.State != u"待售") {
+        check.status = NewCardCheck::Status::NotBlank;
+        check.Message = QStringLiteral("此卡现在的状态为“") + check.State + QStringLiteral("”，不能使用！");
+        return check;
+    }
+    check.status = NewCardCheck::Status::Blank;
+    return check;
+}

@@ -1,0 +1,59 @@
+#include "schema/cardbilltables.h"
+
+namespace {
+
+// A bill table is keyed by its serial number and by its word and number.
+void billKeys(SchemaSteps& steps, const QString& table)
+{
+    steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX %1_FGroup_FNum ON %1 (FGroup, FNum)").arg(table)));
+}
+
+} // namespace
+
+SchemaSteps CardBillTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+
+    // The client account ledger: one receivable (word 应收) or one receipt (the payment kind's
+    // word) per row, pointing back to the bill that wrote it.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE CAGathering (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FSerialNum0 LONG DEFAULT 0, FPeriod0 LONG, FGroup0 TEXT(20), FNum0 TEXT(40), "
+        "FDate DATETIME, FClientNo TEXT(10), FAmount CURRENCY DEFAULT 0, FNote TEXT(60), F制单人 TEXT(20), "
+        "FFlag TEXT(1), FCardNo TEXT(20), FEmployee TEXT(20), 班次ID TEXT(20))")));
+    billKeys(steps, QStringLiteral("CAGathering"));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX CAGathering_FClientNo ON CAGathering (FClientNo)")));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX CAGathering_FCardNo ON CAGathering (FCardNo)")));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX CAGathering_Source ON CAGathering (FPeriod0, FGroup0, FNum0)")));
+
+    // One row per change of a card's stored value: word 充 adds, 减 deducts.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICCardAdd (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FCardNo TEXT(20), FMaxMoney CURRENCY, FMoney CURRENCY, FAddMoney CURRENCY DEFAULT 0, "
+        "FGatheringMoney CURRENCY, FGathering TEXT(20), FAddDate DATETIME, FUserName TEXT(20), FNote TEXT(60), "
+        "FFlag TEXT(1))")));
+    billKeys(steps, QStringLiteral("ICCardAdd"));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX ICCardAdd_FCardNo ON ICCardAdd (FCardNo)")));
+
+    // One row per change of a card's points: word 增 adds, 减 deducts.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICCardMark (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FCardNo TEXT(20), FConsume CURRENCY, FCardMarkLevel DOUBLE, FMark DOUBLE DEFAULT 0, "
+        "FDate DATETIME, F制单人 TEXT(20), FNote TEXT(60), FFlag TEXT(1))")));
+    billKeys(steps, QStringLiteral("ICCardMark"));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX ICCardMark_FCardNo ON ICCardMark (FCardNo)")));
+
+    // One row per card sale or renewal bill; the amounts are per card of the range.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICCardSend (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FAddDate DATETIME, FCardNo TEXT(20), FEndCardNo TEXT(20), FClientNo TEXT(10), "
+        "FMoney CURRENCY DEFAULT 0, FSnprc CURRENCY DEFAULT 0, FGathering CURRENCY DEFAULT 0, FUserName TEXT(20), "
+        "FIntroducerNo TEXT(10), FCount LONG, FFlag TEXT(1), FSumAddMoney CURRENCY DEFAULT 0, "
+        "FBeginDate DATETIME, FEndDate DATETIME, FCardTypeNo TEXT(3))")));
+    billKeys(steps, QStringLiteral("ICCardSend"));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX ICCardSend_FCardNo ON ICCardSend (FCardNo)")));
+
+    // The count-card bill rows came keyed by serial alone.
+    billKeys(steps, QStringLiteral("ICCardCntAdd"));
+    return steps;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The card-bill area of the account set: the client account ledger CAGathering (receivables and
+// receipts, each a 收款单), the stored-value rows ICCardAdd (卡充减单), the points rows
+// ICCardMark (卡积分单) and the card sale bills ICCardSend (卡销售单); and the unique word and
+// number of the count-card bill rows ICCardCntAdd. Every table keys its serial number and its
+// word + number, which the numbering's second pass relies on.
+#include "schema/accountset.h"
+
+SchemaSteps CardBillTablesSteps(const AccountSetContext& context);
