@@ -238,7 +238,6 @@ private:
     AisLease lease_;
     bool gatherGuard_ = false;
     bool roundOffGuard_ = false;
-    bool saving_ = false;   // a save started by the toolbar or F2 is running
     std::unique_ptr<QMenu> periodMenu_;
     QString designedCaption_;
 };

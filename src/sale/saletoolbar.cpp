@@ -363,13 +363,8 @@ void FrmSales::ToolBar_ButtonClick(const QString& key)
     };
 
     if (key == u"保存") {
-        if (saving_)
-            return;
         if (mode == SaleModeNew) {
-            saving_ = true;
-            const bool saved = Calls.SaveBill ? Calls.SaveBill() : SaveBill();
-            saving_ = false;
-            if (saved) {
+            if (Calls.SaveBill ? Calls.SaveBill() : SaveBill()) {
                 if (toolbarSetting("FSalesPrintFlag") == u"保存后打印")
                     Calls.PrintBill ? Calls.PrintBill() : PrintBill();
                 StartNewBill();
@@ -467,12 +462,9 @@ void FrmSales::ToolBar_ButtonMenuClick(const QString& key)
     const QString reprintRight = QStringLiteral("重复打印结帐单");
 
     if (key == u"打印") {
-        if (Buttons[QStringLiteral("保存")]->isEnabled() && !saving_) {
+        if (Buttons[QStringLiteral("保存")]->isEnabled()) {
             if (SalesParam.Mode == SaleModeNew) {
-                saving_ = true;
-                const bool saved = Calls.SaveBill ? Calls.SaveBill() : SaveBill();
-                saving_ = false;
-                if (saved) {
+                if (Calls.SaveBill ? Calls.SaveBill() : SaveBill()) {
                     print();
                     StartNewBill();
                 }

@@ -315,6 +315,30 @@ TEST_F(SaleToolbarTest, SaveKeyByModeAndPrintSetting)
     }, "浏览"), OpenOutcome::Shown);
 }
 
+// F2 with the window's own save: the sale is stored and the next one starts.
+TEST_F(SaleToolbarTest, SaveKeyStoresTheSaleAndStartsTheNext)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.txtField[20]->setText(QStringLiteral("001"));
+        w.form.SetFocusByCode(100);
+        typeText(&w, QStringLiteral("A01"));
+        pressEnter(&w);
+        ASSERT_EQ(focused(&w), w.txtDetail[2]);
+        typeText(&w, QStringLiteral("1"));
+        pressKeypadPlus(&w);
+        ASSERT_EQ(w.st.LineCount, 1);
+        const QString number = w.txtField[3]->text();
+        Boxes().expect(QStringLiteral("［销售单］保存成功！"));
+        pressF(&w, 2);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        EXPECT_EQ(w.st.LineCount, 0);
+        EXPECT_NE(w.txtField[3]->text(), number);
+        EXPECT_EQ(SalesParam.Mode, SaleModeNew);
+    }), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FIamt FROM ICSales")), QStringList{QStringLiteral("销|10")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT FIncode, FQty FROM ICSalesDetail")), QStringList{QStringLiteral("A01|1")});
+}
+
 // The keypad plus checks the box it is pressed in and commits the line only when the box passes.
 TEST_F(SaleToolbarTest, KeypadPlusCommitsOnlyAfterTheBoxPasses)
 {
