@@ -315,10 +315,12 @@ TEST_F(SaleOpenTest, ReturnsAndExchangesShowTheirStoredSigns)
     save({3, 202603, "退销", "R-1",
           {{QStringLiteral("FSamt"), -25.0}, {QStringLiteral("FIamt"), -25.0}, {QStringLiteral("FInIamt"), -12.0},
            {QStringLiteral("FCashGathering"), -25.0}, {QStringLiteral("FAddMark"), -5.0},
-           {QStringLiteral("FRebateRate"), -1.0}, {QStringLiteral("FRebateOption"), 1}}},
+           {QStringLiteral("FRebateRate"), -1.0}, {QStringLiteral("FRebateOption"), 1},
+           {QStringLiteral("FDate"), QStringLiteral("2026-03-05 00:00:00")}}},
          {{"A01", -2.5, 10, 10, 85, -5}});
     EXPECT_EQ(browse("销售退货单", "浏览", "R-1", "*", [&](FrmSales& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("销售退货单 - 浏览"));
+        EXPECT_EQ(w.txtField[4]->text(), QStringLiteral("2026-03-05"));   // midnight: the date alone
         EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("￥25.00"));
         EXPECT_EQ(w.txtField[13]->text(), QStringLiteral("12"));
         EXPECT_EQ(w.txtField[7]->text(), QStringLiteral("￥25.00"));
@@ -342,6 +344,16 @@ TEST_F(SaleOpenTest, ReturnsAndExchangesShowTheirStoredSigns)
         EXPECT_EQ(w.txtField[21]->text(), QStringLiteral("30.00"));
         EXPECT_EQ(cell(w, 0, 17), QStringLiteral("-30"));
         EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("￥0.00"));
+    }), OpenOutcome::Shown);
+
+    // In a sale window the same return reads negative, also where the format writes negatives
+    // in parentheses: the receivable counts what the boxes show, with its sign.
+    settings(QStringLiteral("FCurrencyFormat = '￥0.00;(￥0.00)'"));
+    EXPECT_EQ(browse("销售单", "浏览", "", "*", [&](FrmSales& w) {
+        ASSERT_TRUE(w.OpenBill(QString(), QStringLiteral("*"), QStringLiteral("退销"), QStringLiteral("R-1"), 0));
+        EXPECT_EQ(w.txtField[7]->text(), QStringLiteral("(￥25.00)"));
+        EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("(￥25.00)"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("(￥25.00)"));
     }), OpenOutcome::Shown);
 }
 
