@@ -183,7 +183,7 @@ void FrmSales::buildControls()
                    {8, 14, 9}});
     form.setValidator([this](QWidget* c, VbForm::Leave) { return validate(c); });
     form.setCancelButton(Cmd[0]);
-    wireCommands();
+    connect(Cmd[0], &QPushButton::clicked, this, [this]() { close(); });
 
     for (int i = 0; i < 8; ++i)
         connect(ChkGatherOpt[i], &QCheckBox::toggled, this, [this, i]() { ChkGatherOpt_Click(i); });
@@ -198,6 +198,8 @@ void FrmSales::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setInterval(0);
     connect(Timer1, &QTimer::timeout, this, [this]() { tick(); });
+
+    wireCommands();
 }
 
 // ---- load and unload ---------------------------------------------------------------------

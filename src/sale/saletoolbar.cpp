@@ -253,7 +253,8 @@ void FrmSales::buildToolbar()
 void FrmSales::wireCommands()
 {
     Cmd[1]->setText(QStringLiteral("＋"));
-    for (int i = 0; i < static_cast<int>(Cmd.size()); ++i) {
+    // Cmd(0), the window's Esc button, closes it as designed.
+    for (int i = 1; i < static_cast<int>(Cmd.size()); ++i) {
         Cmd[i]->setAutoDefault(false);
         connect(Cmd[i], &QPushButton::clicked, this, [this, i]() { Cmd_Click(i); });
     }
@@ -308,6 +309,7 @@ VbForm::Key FrmSales::Form_KeyDown(QKeyEvent* event)
     default:
         break;
     }
+    // Enter, Down and Up go on to the form's chain handling, which moves by MoveFocus.
     if (!plain)
         return VbForm::Key::Default;
     switch (key) {
@@ -327,21 +329,6 @@ VbForm::Key FrmSales::Form_KeyDown(QKeyEvent* event)
     case Qt::Key_F12:
         ToolBar_ButtonClick(QStringLiteral("钱箱"));
         return VbForm::Key::Used;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-    case Qt::Key_Up: {
-        // Enter on a command button presses it.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QPushButton*>(QApplication::focusWidget()))
-            return VbForm::Key::Default;
-        QWidget* active = form.activeControl();
-        if (!active)
-            return VbForm::Key::Default;
-        MoveFocus(active, key == Qt::Key_Up ? QStringLiteral("UP")
-                          : key == Qt::Key_Down ? QStringLiteral("DOWN")
-                                                : QStringLiteral("ENTER"));
-        return VbForm::Key::Used;
-    }
     default:
         return VbForm::Key::Default;
     }
