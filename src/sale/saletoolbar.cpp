@@ -67,6 +67,8 @@ int WindowsKeyCode(const QKeyEvent* e)
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     case Qt::Key_Asterisk: return keypad ? 106 : 0;
+    case Qt::Key_Plus: case Qt::Key_Equal: return 187;
+    case Qt::Key_Comma: return 188;
     case Qt::Key_Minus: return keypad ? 109 : 189;
     case Qt::Key_Period: return keypad ? 110 : 190;
     case Qt::Key_Slash: return keypad ? 111 : 191;

@@ -201,7 +201,7 @@ TEST_F(SaleToolbarTest, FunctionKeysWithAndWithoutModifiers)
             {Qt::Key_F8, Qt::NoModifier, w.txtField[14]},
             {Qt::Key_F8, Qt::AltModifier, w.txtField[8]},
             {Qt::Key_F4, Qt::ShiftModifier, w.FG},
-            {Qt::Key_Up, Qt::NoModifier, w.txtField[9]},
+            {Qt::Key_Up, Qt::NoModifier, w.form.control(w.form.previousCode(w.txtField[8]))},
             {Qt::Key_Up, Qt::ControlModifier, w.txtField[8]},
             {Qt::Key_Return, Qt::AltModifier, w.txtField[8]},
         };
