@@ -173,25 +173,13 @@ void FrmSales::buildControls()
         txtDetail[i]->setGeometry(Twips(100 + i * 2000), Twips(3200), Twips(1900), Twips(300));
     txtDetail[12]->setGeometry(txtDetail[3]->geometry());
 
-    // The input chain: header, card and client, the line editor, the receivable and the
-    // payments, the bottom panel.
-    form.addArray(QStringLiteral("txtField"), 0, txtField);
-    form.addArray(QStringLiteral("txtDetail"), 100, txtDetail);
-    form.addArray(QStringLiteral("Combo"), 500, Combo);
-    form.setChain({{14, 5, 4}, {5, 100, 14}, {100, 101, 5}, {101, 102, 100}, {102, 103, 101}, {103, 15, 102},
-                   {112, 15, 102}, {111, 15, 103}, {15, 24, 103}, {24, 500, 15}, {500, 9, 24}, {9, 8, 500},
-                   {8, 14, 9}});
-    form.setValidator([this](QWidget* c, VbForm::Leave) { return validate(c); });
+    buildInput();
     form.setCancelButton(Cmd[0]);
     connect(Cmd[0], &QPushButton::clicked, this, [this]() { close(); });
 
     for (int i = 0; i < 8; ++i)
         connect(ChkGatherOpt[i], &QCheckBox::toggled, this, [this, i]() { ChkGatherOpt_Click(i); });
     connect(ChkYSOpt[0], &QCheckBox::toggled, this, [this]() { ChkYSOpt_Click(0); });
-    for (QLineEdit* box : txtField)
-        connect(box, &QLineEdit::textEdited, box, [box]() { VbForm::SetDataChanged(box, true); });
-    for (QLineEdit* box : txtDetail)
-        connect(box, &QLineEdit::textEdited, box, [box]() { VbForm::SetDataChanged(box, true); });
 
     connect(CmdPeriod, &QPushButton::clicked, this, [this]() { PeriodPopup(); });
 
@@ -298,10 +286,7 @@ void FrmSales::FormLoad()
     if (!st.StepMessage.isEmpty())
         return refuse();
     txtDetail[0]->setMaxLength(20);
-    for (QLineEdit* box : txtField)
-        InstallKeyFilter(box);
-    for (QLineEdit* box : txtDetail)
-        InstallKeyFilter(box);
+    installBoxKeys();
 
     if (!loadLists())
         return;
@@ -397,6 +382,9 @@ void FrmSales::applyKind(const SaleBillKind& kind)
         for (QCheckBox* c : ChkGatherOpt)
             c->hide();
         for (int i : {7, 16, 29, 23, 22, 17})
+            txtField[i]->hide();
+        // No payment is taken: the kinds added to the panel later go too.
+        for (int i : {27, 30, 31})
             txtField[i]->hide();
         LabChange->hide();
         LabCurrMark->setParent(PicSK);
@@ -946,7 +934,6 @@ vb::Currency FrmSales::GetUnpaidAmount()
 
 void FrmSales::ResetDataChanged()
 {
-    form.ResetDataChanged();
     for (auto* v : {&txtField, &txtClient, &txtCard, &txtDetail, &txtGoods})
         for (QLineEdit* box : *v)
             VbForm::SetDataChanged(box, false);
@@ -1130,42 +1117,6 @@ void FrmSales::ClientLED_Show(const QString& caption, vb::Currency amount)
     if (st.LedSettings.isEmpty())
         return;
     CommSend_Out(st.LedPort, st.LedSettings, st.LedBits, amount, DisplayLamp(caption));
-}
-
-// ---- validation -----------------------------------------------------------------------------------
-
-bool FrmSales::validate(QWidget* control)
-{
-    bool ok = true;
-    if (control == txtDetail[0]) {
-        const QString code = txtDetail[0]->text().remove(u'\r').remove(u'\n');
-        if (!code.isEmpty())
-            ok = LookupGoods(code, QString(), QString());
-        if (ok)
-            form.setLinks(txtDetail[0], VbForm::Locked(txtDetail[1]) ? 102 : 101, form.previousCode(txtDetail[0]));
-    } else if (control == txtField[14]) {
-        ok = LoadCard(txtField[14]->text());
-    } else if (control == txtField[5]) {
-        if (!txtField[14]->text().isEmpty())
-            LoadCard(QString());
-        ok = LoadClient(QStringLiteral("FClientNo"), txtField[5]->text());
-    } else if (control == txtField[19]) {
-        if (!txtField[19]->text().isEmpty())
-            ok = LoadPos(QStringLiteral("FPosNo"), txtField[19]->text());
-    } else if (control == txtField[9]) {
-        if (!txtField[9]->text().isEmpty())
-            ok = LookupEmployee(QStringLiteral("FNO"), txtField[9]->text());
-    } else if (control == txtField[26] || control == txtField[7]) {
-        CalcReceivable();
-    } else {
-        for (const GatherKind& k : st.GatherKinds)
-            if (control == txtField[k.BoxIndex])
-                CalcReceivable();
-    }
-    ResetDataChanged();
-    if (!ok)
-        VbForm::SetDataChanged(control, true);
-    return ok;
 }
 
 // ---- registration ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/ui/billgrid.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
+#include "cards/cardswipe.h"
 #include "core/dbconn.h"
 #include "expr/compstr.h"
 #include "sale/paymentpanel.h"
@@ -25,6 +26,8 @@
 
 class QAction;
 class QCheckBox;
+class QEvent;
+class QKeyEvent;
 class QComboBox;
 class QFrame;
 class QKeyEvent;
@@ -160,6 +163,9 @@ public:
     // Field movement and validation (saleinput.cpp).
     void MoveFocus(QWidget* control, const QString& how);
     bool ValidateControl(QWidget* control);
+    // What the window's boxes do with their own events (keys, focus, the client-name
+    // completion); true when the event is used up.
+    bool InputEvent(QObject* watched, QEvent* event);
 
     // Keys, toolbar and buttons (saletoolbar.cpp), by the key of the button or menu item.
     void ToolBar_ButtonClick(const QString& key);
@@ -230,12 +236,25 @@ private:
     bool loadLists();
     void applyKind(const SaleBillKind& kind);
     void tick();
-    bool validate(QWidget* control);
+    // Field movement and validation (saleinput.cpp): the control arrays, the designed chain
+    // and the box events at construction; the key filters of the boxes at load.
+    void buildInput();
+    void installBoxKeys();
+    bool boxKey(QWidget* control, QKeyEvent* event);
+    bool cardBoxKey(QKeyEvent* event);
+    bool clientNameKey(QKeyEvent* event);
+    void clientNameChanged();
+    void comboClick(int index);
+    bool stepClientName(int step);
+    bool validateStoredValue();
+    void showInputMessage(const QString& text);
     void setComboTextLocked(QComboBox* box, const QString& text);
     void clearCardPanel();
     int gatherRowOfCheck(int checkIndex) const;
 
     AisLease lease_;
+    CardSwipeState cardSwipe_;
+    QObject* boxEvents_ = nullptr;
     bool gatherGuard_ = false;
     bool roundOffGuard_ = false;
     std::unique_ptr<QMenu> periodMenu_;

@@ -7,6 +7,7 @@
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
 #include "sale/salemoney.h"
+#include "sale/salepricing.h"
 #include "sale/salesparam.h"
 
 #include <QFontMetrics>
@@ -332,12 +333,7 @@ bool FrmSales::CommitDetailRow(const QString& action)
     }
 
     const int d = st.AmountDecimals;
-    QString amount;
-    try {
-        amount = RoundedText(AmountOf(txtDetail[1]->text()).times(qty), d);
-    } catch (const std::exception&) {
-        amount = vb::RoundStoredText(qty * price, d);
-    }
+    const QString amount = RoundedText(RoundedProduct(txtDetail[2]->text(), txtDetail[1]->text(), d), d);
     const QString snprcType = lineSetting("FSnprcType");
     const bool cardPoints = !txtField[14]->text().trimmed().isEmpty() && txtCard[6]->text().toUpper() == u"TRUE";
     const QString cost = LineCost(txtGoods[3]->text(), txtGoods[4]->text(), txtDetail[1]->text(), txtDetail[4]->text(),

@@ -5,10 +5,13 @@
 #include "core/aissettings.h"
 #include "platform/vbrt/vbrt.h"
 #include "sale/salemoney.h"
+#include "sale/salepricing.h"
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sale_pricing {
 
@@ -23,23 +26,77 @@ QString plain(double value)
     return vb::CStr(value);
 }
 
-// A unit price times a quantity, rounded to `decimals`: exact through the money type when the
-// price has at most four decimals.
-vb::Currency productRounded(const QString& price, const QString& quantity, int decimals)
+// A number as VB writes it, ±mantissa × 10^exponent with at most 15 digits in the mantissa.
+struct ScaledNumber {
+    __int128 mantissa = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+ScaledNumber scaledOf(const QString& text)
 {
-    const double p = vb::Val(price), q = vb::Val(quantity);
-    try {
-        const vb::Currency c = vb::Currency::fromDouble(p);
-        if (c.toDouble() == p)
-            return c.times(q).roundedTo(decimals);
-    } catch (const std::exception&) {
+    const QString s = vb::CStr(vb::Val(text));   // "12.5", "-0.003", "1E-05", "1.5E+16"
+    ScaledNumber out;
+    bool afterPoint = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'-') {
+            out.negative = true;
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u'E') {
+            out.exponent += s.mid(i + 1).toInt();
+            break;
+        } else if (c.isDigit()) {
+            out.mantissa = out.mantissa * 10 + c.digitValue();
+            if (afterPoint)
+                --out.exponent;
+        }
     }
-    return AmountOf(vb::RoundStoredText(p * q, decimals));
+    return out;
 }
 
 } // namespace sale_pricing
 
 using namespace sale_pricing;
+
+vb::Currency RoundedProduct(const QString& a, const QString& b, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 4);
+    ScaledNumber x, y;
+    try {
+        x = scaledOf(a);
+        y = scaledOf(b);
+    } catch (const vb::VbError&) {
+        return {};
+    }
+    // The product in units of 10^-decimals: mantissa × 10^shift, below 10^30 before scaling.
+    __int128 units = x.mantissa * y.mantissa;
+    int shift = x.exponent + y.exponent + decimals;
+    if (shift < 0) {
+        if (shift < -36) {
+            units = 0;
+        } else {
+            __int128 divisor = 1;
+            for (; shift < 0; ++shift)
+                divisor *= 10;
+            const __int128 rest = units % divisor;
+            units /= divisor;
+            if (2 * rest >= divisor)
+                ++units;
+        }
+    }
+    constexpr __int128 limit = std::numeric_limits<qint64>::max();
+    for (int k = shift + 4 - decimals; k > 0; --k) {
+        units *= 10;
+        if (units > limit)
+            return {};
+    }
+    if (units > limit)
+        return {};
+    const qint64 raw = qint64(units);
+    return vb::Currency::fromRaw(x.negative != y.negative ? -raw : raw);
+}
 
 QString FrmSales::evaluate(const QString& formula)
 {
@@ -68,10 +125,10 @@ void FrmSales::RecalcBill()
         const bool countLine = Lines.Text(i, 0) == u"计次";
         if (countLine)
             Lines.SetText(i, 4, Lines.Text(i, 10));
-        const vb::Currency amount = productRounded(Lines.Text(i, 4), Lines.Text(i, 5), d);
+        const vb::Currency amount = RoundedProduct(Lines.Text(i, 4), Lines.Text(i, 5), d);
         Lines.SetText(i, 6, RoundedText(amount, d));
         before = before + amount;
-        cost = cost + productRounded(Lines.Text(i, 9), Lines.Text(i, 5), d);
+        cost = cost + RoundedProduct(Lines.Text(i, 9), Lines.Text(i, 5), d);
         quantity = quantity + AmountOf(Lines.Text(i, 5));
         if (countLine)
             counted = counted + amount;
@@ -147,7 +204,7 @@ void FrmSales::RecalcBill()
             Lines.SetText(i, 14, QString());
             Lines.SetText(i, 15, Lines.Text(i, 4));
         }
-        const vb::Currency a = productRounded(Lines.Text(i, 15), Lines.Text(i, 5), d);
+        const vb::Currency a = RoundedProduct(Lines.Text(i, 15), Lines.Text(i, 5), d);
         after = after + a;
         txtField[6]->setText(PlainText(after));
         if (Lines.Text(i, 16) != u"禁用")

@@ -1,4 +1,5 @@
 #include "sale/salewrite.h"
+#include "sale/salepricing.h"
 
 #include "core/aissettings.h"
 #include "core/billno.h"
@@ -11,7 +12,9 @@
 #include "sale/salekinds.h"
 #include "sale/salemoney.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -66,6 +69,37 @@ Currency roundedMoney(double value, int decimals)
 
 // A quantity rounded half away from zero to `decimals` places (0 to 4).
 double roundedQty(double value, int decimals) { return roundedMoney(value, decimals).toDouble(); }
+
+// Price × quantity rounded once to the amount decimals; beyond the money range it is 0, as a
+// rounded double would have been.
+Currency lineMoney(Currency price, double quantity, int decimals)
+{
+    try {
+        return price.timesRounded(quantity, decimals);
+    } catch (const vb::VbError&) {
+        return Currency{};
+    }
+}
+
+// The moving average: a stock value over a quantity of at most four decimals, rounded once to
+// `decimals` places, half away from zero (2.004975… is 2.00 at two places, not 2.005 first).
+Currency averageCost(Currency amount, double qty, int decimals)
+{
+    const qint64 qtyRaw = std::llround(qty * 10000.0);
+    const int places = std::clamp(decimals, 0, 4);
+    qint64 unit = 1;
+    for (int k = places; k < 4; ++k)
+        unit *= 10;
+    const __int128 num = __int128(amount.raw < 0 ? -amount.raw : amount.raw) * 10000;
+    const __int128 den = __int128(qtyRaw < 0 ? -qtyRaw : qtyRaw) * unit;
+    __int128 units = num / den;
+    if (2 * (num % den) >= den)
+        ++units;
+    const __int128 raw = units * unit;
+    if (raw > std::numeric_limits<qint64>::max())
+        throw vb::VbError(vb::vbErrOverflow);
+    return Currency::fromRaw(((amount.raw < 0) != (qtyRaw < 0)) ? -qint64(raw) : qint64(raw));
+}
 
 class SaleWriter {
 public:
@@ -446,7 +480,7 @@ bool SaleWriter::line(int index, const SaleLine& l)
     } else {
         const double newQty = roundedQty(stockQty - dir * q, s_.DecimalQty);
         const Currency newAmount = (stockAmount - signedBy(cost.times(q), dir)).roundedTo(s_.AmountDecimals);
-        const Currency average = newQty != 0 ? roundedMoney(newAmount.toDouble() / newQty, s_.DecimalAvgPrc) : cost;
+        const Currency average = newQty != 0 ? averageCost(newAmount, newQty, s_.DecimalAvgPrc) : cost;
         if (!exec(QStringLiteral("UPDATE Goods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?") + usedMark
                       + QStringLiteral(" WHERE FIncode = ?"),
                   {newQty, newAmount, average, code}))
@@ -464,12 +498,12 @@ bool SaleWriter::line(int index, const SaleLine& l)
         if (!found) {
             if (!exec(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
                                      "Values (?, ?, ?, ?, 0, 0, 'N')"),
-                      {code, storage, -dir * q, roundedMoney(average.toDouble() * (-dir * q), s_.AmountDecimals)}))
+                      {code, storage, -dir * q, lineMoney(average, -dir * q, s_.AmountDecimals)}))
                 return false;
         } else {
             const double left = held - dir * q;
             if (!exec(QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                      {roundedMoney(left * average.toDouble(), s_.AmountDecimals), left, code, storage}))
+                      {lineMoney(average, left, s_.AmountDecimals), left, code, storage}))
                 return false;
         }
     }
@@ -483,7 +517,7 @@ bool SaleWriter::line(int index, const SaleLine& l)
                              "FIamt, FInprc, FNote, FFlag, FSnprcOriginal, FMark, FRebateRate, FBJ) Values (?, ?, ?, ?, "
                              "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
               {index + 1, vb::CLng(number(in_.Period)), in_.Word, in_.Number, code, netPrice, dir * q,
-               signedBy(netPrice.times(q), dir).roundedTo(s_.AmountDecimals), cost, l.Note.trimmed(),
+               signedBy(RoundedProduct(l.NetPrice, l.Qty, s_.AmountDecimals), dir), cost, l.Note.trimmed(),
                AmountOf(l.Price), dir * number(l.Points), l.RebateRate.isEmpty() ? -1.0 : number(rate), l.Mark}))
         return false;
 

@@ -194,6 +194,9 @@ TEST_F(SaleWindowTest, LineChecksAndAmountRounding)
         {"2", {.price = "450000000000000", .qty = "2"}, nullptr, 0, "900000000000000.00"},
         {"2", {.price = "3.335", .qty = "3"}, nullptr, 0, "10.01"},
         {"2", {.price = "10", .qty = "0.333"}, nullptr, 0, "3.33"},
+        {"2", {.price = "2.0099", .qty = "0.5"}, nullptr, 0, "1.00"},    // 1.00495 rounded once
+        {"4", {.price = "1.0001", .qty = "0.5"}, nullptr, 0, "0.5001"},  // 0.50005, half away from zero
+        {"2", {.price = "0.00005", .qty = "100"}, nullptr, 0, "0.01"},   // a price beyond four decimals
         {"2", {.code = "A01\r\n", .price = "10", .qty = "-2"}, nullptr, 0, "-20.00"},
         {"0", {.price = "2.5", .qty = "1"}, nullptr, 0, "3"},
         {"0", {.price = "-2.5", .qty = "1"}, nullptr, 0, "-3"},

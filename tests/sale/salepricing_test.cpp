@@ -160,6 +160,14 @@ TEST_F(SaleWindowTest, RepricingBillsWithTheirFormulas)
          .after = "25.00",
          .rateAfter = "100",
          .shown = {{.rate = "", .charged = "12.5"}}},
+        {.name = "line amounts and costs are the exact products, rounded once",
+         .rule = "不折扣",
+         .lines = {{.price = "2.0099", .qty = "0.5", .cost = "2.0099"},   // 1.00495
+                   {.price = "0.334999999999999", .qty = "3"}},           // 1.004999999999997
+         .before = "2.00",
+         .after = "2.00",
+         .cost = "1.00",
+         .shown = {{.amount = "1.00"}, {.amount = "1.00"}}},
         {.name = "不折扣: no line discounts",
          .rule = "不折扣",
          .billRate = "70",

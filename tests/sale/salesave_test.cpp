@@ -342,6 +342,23 @@ std::vector<RowsCase> rowCases()
          {{StockQ, {"A01|0|0.3|5|Y", "S01|0|0|0|Y"}},
           {StorageQ, {"A01|001|0|0|0|0|N"}},
           {LinesQ, {"1|A01|10|3|30|5|10|0|85|"}}}},
+        {"the average cost is rounded once, to its own decimals, and the warehouse follows it",
+         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest& t) {
+             // 403.00 / 201 = 2.004975…: 2.00, not 2.01 by way of four decimals.
+             t.run(("UPDATE ICGoods_Stock SET FQty = 202, FIamt = 408 WHERE FIncode = 'A01'"));
+             in.Iamt = in.Samt = in.Receivable = in.Cash = QStringLiteral("10");
+             in.Lines[0].Qty = QStringLiteral("1");
+         },
+         {{StockQ, {"A01|201|403|2|Y", "S01|0|0|0|Y"}},
+          {StorageQ, {"A01|001|-1|-2|0|0|N"}}}},
+        {"a line's amount is its net price × quantity rounded once",
+         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
+             // 2.0099 × 0.5 = 1.00495: 1.00, not 1.01 by way of four decimals.
+             in.Lines[0].Price = in.Lines[0].NetPrice = QStringLiteral("2.0099");
+             in.Lines[0].Qty = QStringLiteral("0.5");
+             in.Iamt = in.Samt = in.Receivable = in.Cash = QStringLiteral("1");
+         },
+         {{LinesQ, {"1|A01|2.0099|0.5|1|5|2.0099|0|-1|"}}}},
     };
 }
 

@@ -423,7 +423,10 @@ bool VbForm::handleKey(QWidget* receiver, QKeyEvent* e)
     case OwnKeys::None:
         break;
     }
-    MoveFocus(active, key == Qt::Key_Up ? Direction::Previous : Direction::Next);
+    if (mover_)
+        mover_(active, e);
+    else
+        MoveFocus(active, key == Qt::Key_Up ? Direction::Previous : Direction::Next);
     return true;
 }
 

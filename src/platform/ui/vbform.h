@@ -137,6 +137,10 @@ public:
     using KeyPreview = std::function<Key(QKeyEvent* event)>;
     void setKeyPreview(KeyPreview preview) { keyPreview_ = std::move(preview); }
     void setNavigationKeys(bool on) { navigation_ = on; }   // Enter/Down/Up move; on by default
+    // A window whose moves depend on the key (Enter and Down apart) moves by itself: the
+    // chain keys then call `move` with the active control instead of MoveFocus.
+    using Mover = std::function<void(QWidget* control, const QKeyEvent* event)>;
+    void setMover(Mover move) { mover_ = std::move(move); }
     void setCancelButton(QAbstractButton* button) { cancel_ = button; }     // pressed by Esc
     void setDefaultButton(QAbstractButton* button) { default_ = button; }   // pressed by Enter
     static bool isKeypadPlus(const QKeyEvent* event);
@@ -192,6 +196,7 @@ private:
     std::map<const QWidget*, Info> info_;
     Validator validator_;
     KeyPreview keyPreview_;
+    Mover mover_;
     bool navigation_ = true;
     bool validating_ = false;
     QPointer<QAbstractButton> cancel_;

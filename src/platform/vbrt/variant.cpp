@@ -55,15 +55,24 @@ int BoolWord(const QString& s)
 
 } // namespace
 
-Currency Currency::times(double quantity) const
+namespace {
+
+// |raw × quantity| in units of 10^-decimals, rounded once (a half to the even unit, or away
+// from zero); the sign apart. Throws VbError 6 beyond the money range.
+struct ScaledProduct {
+    __int128 units = 0;
+    bool negative = false;
+};
+
+ScaledProduct MoneyProduct(qint64 raw, double quantity, int decimals, bool halfEven)
 {
     if (!std::isfinite(quantity)) throw VbError(vbErrOverflow);
     const Decimal q = ToDecimal(quantity, 15);
-    if (q.isZero() || raw == 0) return Currency{};
-    // quantity = ±M × 10^e with M the (at most 15) digits
+    if (q.isZero() || raw == 0) return {};
+    // raw × quantity = ±|raw| × M × 10^e × 10^-4, M the (at most 15) digits of the quantity
     __int128 m = 0;
     for (char c : q.digits) m = m * 10 + (c - '0');
-    int e = q.point - int(q.digits.size());
+    int e = q.point - int(q.digits.size()) + decimals - 4;
     __int128 p = __int128(raw < 0 ? -raw : raw) * m;   // < 9.3e18 × 1e15: fits
     const __int128 limit = __int128(std::numeric_limits<qint64>::max());
     for (; e > 0; --e) {
@@ -71,16 +80,35 @@ Currency Currency::times(double quantity) const
         if (p > limit) throw VbError(vbErrOverflow);
     }
     if (e < 0) {
-        if (e < -36) return Currency{};   // below half a ten-thousandth whatever the digits
+        if (e < -36) return {};   // below half a unit whatever the digits
         __int128 div = 1;
         for (; e < 0; ++e) div *= 10;
         __int128 whole = p / div, rest = p % div;
-        if (2 * rest > div || (2 * rest == div && (whole % 2) != 0)) ++whole;
+        if (2 * rest > div || (2 * rest == div && (!halfEven || (whole % 2) != 0))) ++whole;
         p = whole;
     }
     if (p > limit) throw VbError(vbErrOverflow);
-    const bool neg = (raw < 0) != q.neg;
-    return Currency{neg ? -qint64(p) : qint64(p)};
+    return {p, (raw < 0) != q.neg};
+}
+
+} // namespace
+
+Currency Currency::times(double quantity) const
+{
+    const ScaledProduct r = MoneyProduct(raw, quantity, 4, true);
+    return Currency{r.negative ? -qint64(r.units) : qint64(r.units)};
+}
+
+Currency Currency::timesRounded(double quantity, int decimals) const
+{
+    if (decimals < 0) throw VbError(vbErrInvalidCall);
+    decimals = std::min(decimals, 4);
+    ScaledProduct r = MoneyProduct(raw, quantity, decimals, false);
+    for (int k = decimals; k < 4; ++k) {
+        r.units *= 10;
+        if (r.units > __int128(std::numeric_limits<qint64>::max())) throw VbError(vbErrOverflow);
+    }
+    return Currency{r.negative ? -qint64(r.units) : qint64(r.units)};
 }
 
 Currency Currency::roundedTo(int decimals) const

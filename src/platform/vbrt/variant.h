@@ -47,6 +47,9 @@ struct Currency {
     // Price × quantity, exact: the quantity is taken as VB writes it (15 significant digits)
     // and the product is rounded once, to four decimals, half to even. Overflow throws VbError 6.
     Currency times(double quantity) const;
+    // Price × quantity rounded once to `decimals` places (0 to 4), half away from zero: the
+    // amount of a line as the settings' decimals write it. Overflow throws VbError 6.
+    Currency timesRounded(double quantity, int decimals) const;
     // Rounded to `decimals` places (0 to 4) half away from zero, as amounts are written with the
     // decimals of the settings; 4 or more leaves the amount as it is.
     Currency roundedTo(int decimals) const;

@@ -66,7 +66,7 @@ inline QString CStr(const char* s) { return QString::fromUtf8(s); }
 // settings (half away from zero). Exact: no double is summed or rounded on the way.
 inline Currency LineAmount(Currency price, double quantity, int decimals)
 {
-    return price.times(quantity).roundedTo(decimals);
+    return price.timesRounded(quantity, decimals);
 }
 
 // Round: half to even at `digits` decimals (digits < 0 → error 5).

@@ -446,3 +446,25 @@ TEST_F(VbFormTest, KeysOfADialogOpenedOverTheWindowAreNotTaken)
     EXPECT_TRUE(w.log.isEmpty());
     EXPECT_EQ(focused(&over), e1);
 }
+
+// A window that moves by itself gets the chain keys with the control they were pressed in;
+// buttons still take Enter as a press.
+TEST_F(VbFormTest, AWindowsOwnMoverTakesTheChainKeys)
+{
+    QStringList moves;
+    w.form.setMover([&](QWidget* c, const QKeyEvent* e) {
+        moves << QStringLiteral("%1:%2").arg(w.form.codeOf(c)).arg(e->key() == Qt::Key_Down ? "down"
+                                                                   : e->key() == Qt::Key_Up ? "up"
+                                                                                            : "enter");
+    });
+    w.txtField[0]->setFocus();
+    pressEnter(&w);
+    pressDown(&w);
+    pressUp(&w);
+    EXPECT_EQ(moves, (QStringList{"0:enter", "0:down", "0:up"}));
+    EXPECT_EQ(focus(), w.txtField[0]) << "the form itself does not move";
+    w.cmd[0]->setFocus();
+    pressEnter(&w);
+    EXPECT_EQ(w.log, QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(moves.size(), 3);
+}

@@ -146,6 +146,10 @@ TEST(Money, PriceTimesQuantityAndLineAmountAreExact)
         {"12.345", -2, "-24.69", "-24.69"},
         {"3.99", 0.1 + 0.2, "1.197", "1.2"},     // the quantity as VB writes it: 0.3
         {"100", 1e-7, "0", "0"},
+        // the line amount is rounded once from the exact product, not from its 4-decimal form
+        {"12.99", 1.005, "13.055", "13.05"},     // 13.05495
+        {"2.0099", 0.5, "1.005", "1"},           // 1.00495
+        {"-2.0099", 0.5, "-1.005", "-1"},
         {"922337203685.4775", 10000, nullptr, nullptr},   // overflow
     };
     for (const Case& c : cases) {
