@@ -84,16 +84,7 @@ void FrmSales::buildControls()
     hidden = new QFrame(this);
     hidden->hide();
 
-    ToolBar = new QToolBar(this);
-    for (const char* key : {"上一张", "下一张", "定位", "打印", "增加", "修改", "删除", "取消", "保存", "设置",
-                            "钱箱", "积分显示", "调阅", "Sep调阅"}) {
-        QAction* a = ToolBar->addAction(QString::fromUtf8(key));
-        Buttons[QString::fromUtf8(key)] = a;
-    }
-    Buttons[QStringLiteral("积分显示")]->setCheckable(true);
-    Buttons[QStringLiteral("增加")]->setCheckable(true);
-    Buttons[QStringLiteral("修改")]->setCheckable(true);
-    Buttons[QStringLiteral("Sep调阅")]->setSeparator(true);
+    buildToolbar();
 
     LblBillName = new QLabel(QStringLiteral("会员消费结帐单"), this);
     LabClientType = new QLabel(QStringLiteral("［会员］"), Pic[1]);
@@ -195,6 +186,8 @@ void FrmSales::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setInterval(0);
     connect(Timer1, &QTimer::timeout, this, [this]() { tick(); });
+
+    wireCommands();
 }
 
 // ---- load and unload ---------------------------------------------------------------------

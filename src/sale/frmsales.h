@@ -19,6 +19,7 @@
 #include "sale/settlement.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,6 +30,7 @@ class QEvent;
 class QKeyEvent;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -60,7 +62,7 @@ struct SaleWindowState {
     QString LedSettings;
     int LedBits = 0;
     int FirstWidth = 0, FirstHeight = 0;
-    int LastKeyCode = 0;
+    int LastKeyCode = 0;   // Windows key codes: 13 Enter, 107 keypad plus, 112 to 123 F1 to F12
     bool PriceEditable = true;
     QString RebateRuleInForce;
     QString RebateMode;
@@ -103,6 +105,7 @@ public:
     QCheckBox* ChkDate = nullptr;
     QToolBar* ToolBar = nullptr;
     std::map<QString, QAction*> Buttons;    // toolbar buttons by key
+    std::map<QString, QAction*> MenuItems;  // items of the drop-downs 定位 and 打印 by key
     QTimer* Timer1 = nullptr;
     BillGrid* FG = nullptr;
     BillLines Lines;
@@ -169,6 +172,18 @@ public:
     void ToolBar_ButtonMenuClick(const QString& key);
     void Cmd_Click(int index);
     void UpdateToolbar();
+    // The window's key handler: sees every key before the focused control.
+    VbForm::Key Form_KeyDown(QKeyEvent* event);
+    // What the toolbar, the keys and the buttons call of saving, printing, committing a line and
+    // loading a saved sale: the window's own routines unless a test puts stand-ins here.
+    struct ToolbarCalls {
+        std::function<bool()> SaveBill;
+        std::function<void()> PrintBill;
+        std::function<bool(const QString& action)> CommitDetailRow;
+        std::function<bool(const QString& operation, const QString& period, const QString& word,
+                           const QString& number, qint32 serial)>
+            OpenBill;
+    } Calls;
 
     // Saving the bill shown (salesave.cpp); true only after the commit.
     bool SaveBill();
@@ -212,6 +227,8 @@ protected:
 
 private:
     void buildControls();
+    void buildToolbar();
+    void wireCommands();
     void buildTotalsBar();
     void setGridRows(int rows);
     QString evaluate(const QString& formula);

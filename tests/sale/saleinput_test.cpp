@@ -537,8 +537,12 @@ TEST_F(SaleWindowTest, KeypadPlusNeverTypesIntoTheLineEditor)
     EXPECT_EQ(open("销售单", [](FrmSales& w) {
                   focusOn(w, 103);
                   typeText(&w, QStringLiteral("ab"));
+                  // The plus commits the line, which has no item yet.
+                  Boxes().expect(QStringLiteral("没有指定销售项！"));
                   pressKeypadPlus(&w);
                   EXPECT_EQ(w.txtDetail[3]->text(), QStringLiteral("ab"));
+                  focusOn(w, 103);
+                  pressKey(&w, Qt::Key_End);
                   typeText(&w, QStringLiteral("+"));
                   EXPECT_EQ(w.txtDetail[3]->text(), QStringLiteral("ab+")) << "the main keyboard's plus is a character";
               }),

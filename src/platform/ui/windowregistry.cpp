@@ -123,6 +123,11 @@ QMdiSubWindow* ShowAsChild(QWidget* window, QWidget* mainWindow)
 
 OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
 {
+    return OpenWindow(request, mainWindow, {});
+}
+
+OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow, const std::function<void(QWidget&)>& place)
+{
     OpenResult result;
     const WindowClass* cls = FindWindowClass(request.className);
     if (!cls || !cls->create)
@@ -175,6 +180,8 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow)
         return result;
     }
 
+    if (place)
+        place(*window);
     result.outcome = OpenOutcome::Shown;
     switch (request.show) {
     case ShowAs::Modal:

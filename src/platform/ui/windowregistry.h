@@ -162,6 +162,8 @@ struct OpenResult {
 // dialogs and free windows, and for Child the QMainWindow whose central widget is the
 // QMdiArea (see ChildArea).
 OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow);
+// The same; `place` runs on the loaded window before it is shown (its place and size).
+OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow, const std::function<void(QWidget&)>& place);
 
 // The QMdiArea of a main window: its central widget when that is one, else the first
 // QMdiArea among its children; nullptr when it has none.
