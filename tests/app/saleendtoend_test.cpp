@@ -159,13 +159,13 @@ protected:
             // The card reader types a start mark, the number and an end mark, then Enter.
             typeInto(w.txtField[14], QStringLiteral(";0001?"));
             enter(w.txtField[14]);
-            // Two bar codes, each found with Enter and taken with quantity 1 by the keypad's
+            // Two bar codes, each found with Enter, given quantity 1 and taken by the keypad's
             // plus key (the ＋ button).
             for (const char* code : {"6901234567892", "6909876543217"}) {
                 typeInto(w.txtDetail[0], QString::fromLatin1(code));
                 enter(w.txtDetail[0]);
-                QWidget* at = QApplication::focusWidget();
-                QTest::keyClick(at ? at : static_cast<QWidget*>(&w), Qt::Key_Plus, Qt::KeypadModifier);
+                typeInto(w.txtDetail[2], QStringLiteral("1"));
+                QTest::keyClick(w.txtDetail[2], Qt::Key_Plus, Qt::KeypadModifier);
             }
             // 5 by stored value, the rest in cash.
             for (const auto& k : w.st.GatherKinds) {
