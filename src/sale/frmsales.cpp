@@ -161,17 +161,15 @@ void FrmSales::buildControls()
     Pic[1]->setGeometry(0, Twips(1300), Twips(12000), Twips(900));
     Pic[0]->setGeometry(0, Twips(2200), Twips(12000), Twips(3600));
     PicYS->setGeometry(0, Twips(5800), Twips(12000), Twips(500));
-    PicSK->setGeometry(0, Twips(6300), Twips(12000), Twips(500));
-    Pic[2]->setGeometry(0, Twips(6800), Twips(12000), Twips(600));
+    PicSK->setGeometry(0, Twips(6300), Twips(12000), Twips(850));
+    Pic[2]->setGeometry(0, Twips(7150), Twips(12000), Twips(600));
     FG->setGeometry(0, 0, Twips(12000), Twips(2800));
     for (int row = 0; row < 8; ++row) {
         const GatherKind& k = st.GatherKinds[row];
         ChkGatherOpt[k.CheckIndex]->setGeometry(Twips(100 + row * 1450), Twips(100), Twips(750), Twips(300));
         txtField[k.BoxIndex]->setGeometry(Twips(850 + row * 1450), Twips(80), Twips(600), Twips(300));
     }
-    for (int i = 0; i < 4; ++i)
-        txtDetail[i]->setGeometry(Twips(100 + i * 2000), Twips(3200), Twips(1900), Twips(300));
-    txtDetail[12]->setGeometry(txtDetail[3]->geometry());
+    layOutBoxes();
 
     buildInput();
     form.setCancelButton(Cmd[0]);
@@ -188,6 +186,99 @@ void FrmSales::buildControls()
     connect(Timer1, &QTimer::timeout, this, [this]() { tick(); });
 
     wireCommands();
+}
+
+// The places (twips) of the boxes of the header and the panels, each with its caption.
+void FrmSales::layOutBoxes()
+{
+    const auto place = [](QWidget* w, int left, int top, int width, int height = 300) {
+        w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    };
+    const auto caption = [&](QWidget* parent, const char* text, int left, int top, int width) {
+        auto* label = new QLabel(QString::fromUtf8(text), parent);
+        place(label, left, top + 30, width, 270);
+        return label;
+    };
+    // Header: period, word and number, date, workstation, operator, warehouse; Esc at the right.
+    caption(this, "期间：", 100, 950, 600);
+    place(txtField[1], 700, 950, 800);
+    place(CmdPeriod, 1500, 950, 300);
+    caption(this, "单号：", 1900, 950, 600);
+    place(txtField[2], 2500, 950, 500);
+    place(txtField[3], 3000, 950, 2200);
+    caption(this, "日期：", 5300, 950, 600);
+    place(ChkDate, 5900, 950, 250);
+    place(txtField[4], 6150, 950, 2000);
+    caption(this, "收银台：", 8250, 950, 800);
+    place(txtField[19], 9050, 950, 500);
+    place(txtField[12], 9600, 950, 900);
+    lblStorage = caption(this, "仓库：", 8250, 550, 600);
+    place(Combo[4], 8850, 550, 1650);
+    place(Cmd[0], 11000, 550, 800);
+
+    // Card and client.
+    caption(Pic[1], "卡号(F8)：", 100, 80, 900);
+    place(txtField[14], 1000, 80, 1500);
+    caption(Pic[1], "卡片类型：", 2600, 80, 900);
+    place(txtCard[0], 3500, 80, 1000);
+    caption(Pic[1], "储值金额：", 4600, 80, 900);
+    place(txtCard[1], 5500, 80, 1000);
+    caption(Pic[1], "累计积分：", 6600, 80, 900);
+    place(txtCard[2], 7500, 80, 1000);
+    caption(Pic[1], "计次总数：", 8600, 80, 900);
+    place(txtCard[8], 9500, 80, 800);
+    place(LabClientType, 100, 480, 900, 300);
+    place(txtField[5], 1000, 480, 1500);
+    place(Combo[5], 2600, 480, 1900);
+    place(Cmd[4], 4500, 480, 300);
+    caption(Pic[1], "消费次数：", 4900, 480, 900);
+    place(txtCard[13], 5800, 480, 800);
+    caption(Pic[1], "消费金额：", 6700, 480, 900);
+    place(txtCard[14], 7600, 480, 1000);
+
+    // The line editor under the grid and its totals row.
+    for (int i = 1; i <= 3; ++i)
+        Cmd[std::size_t(i)]->setParent(Pic[0]);
+    caption(Pic[0], "编码(F3)", 100, 3250, 800);
+    place(txtDetail[0], 900, 3250, 1500);
+    place(Cmd[2], 2400, 3250, 300);
+    place(Cmd[3], 2700, 3250, 400);
+    caption(Pic[0], "单价", 3200, 3250, 450);
+    place(txtDetail[1], 3650, 3250, 1000);
+    caption(Pic[0], "数量", 4750, 3250, 450);
+    place(txtDetail[2], 5200, 3250, 900);
+    caption(Pic[0], "备注", 6200, 3250, 450);
+    place(txtDetail[3], 6650, 3250, 2400);
+    txtDetail[12]->setGeometry(txtDetail[3]->geometry());
+    place(txtDetail[11], 9150, 3250, 1000);
+    place(Cmd[1], 10250, 3250, 500);
+
+    // Receivable: rounding-off, count amount, discount, amount due.
+    place(ChkYSOpt[0], 100, 100, 700);
+    place(txtField[26], 800, 100, 900);
+    place(LabCnt, 1800, 130, 1200, 270);
+    place(txtField[25], 3000, 100, 900);
+    caption(PicYS, "折扣(F6)", 4000, 100, 800);
+    place(txtField[15], 4800, 100, 700);
+    caption(PicYS, "金额：", 5600, 100, 600);
+    place(txtField[6], 6200, 100, 1200);
+    caption(PicYS, "应收金额：", 7500, 100, 1000);
+    place(txtField[24], 8500, 100, 1500);
+
+    // Change, on the payment panel's second row.
+    place(LabChange, 100, 480, 600, 270);
+    place(txtField[17], 700, 450, 1200);
+
+    // Bottom: salesperson, issuer, receiver, note.
+    caption(Pic[2], "业务员：", 100, 100, 700);
+    place(Combo[0], 800, 100, 1300);
+    place(txtField[9], 2150, 100, 700);
+    caption(Pic[2], "发货人：", 2950, 100, 700);
+    place(txtField[10], 3650, 100, 1000);
+    caption(Pic[2], "收货人：", 4750, 100, 700);
+    place(txtField[11], 5450, 100, 1000);
+    caption(Pic[2], "备注：", 6550, 100, 600);
+    place(txtField[8], 7150, 100, 4700);
 }
 
 // ---- load and unload ---------------------------------------------------------------------
@@ -618,12 +709,13 @@ bool FrmSales::StartNewBill()
     if (st.FollowUpMode.isEmpty()) {
         Buttons[QStringLiteral("增加")]->setChecked(true);
         Buttons[QStringLiteral("修改")]->setChecked(false);
-        st.RowMode = QStringLiteral("增加");
-        LockDetail(false);
+        // The first line opens for entry (an empty editor, quantity 1).
+        ToolBar_ButtonClick(QStringLiteral("增加"));
         if (setting("FDefauleSK_Opt") == u"现金")
             ChkGatherOpt[1]->setChecked(true);
     }
     form.SetFocusByCode(cardFlag == u"启用" ? 14 : 5);
+    UpdateToolbar();
     ClientLED_Show(QString(), vb::Currency{});
     return true;
 }

@@ -101,6 +101,7 @@ public:
     QLabel* LabCurrMark = nullptr;
     QLabel* LabChange = nullptr;
     QLabel* LabCnt = nullptr;
+    QLabel* lblStorage = nullptr;
     QPushButton* CmdPeriod = nullptr;
     QCheckBox* ChkDate = nullptr;
     QToolBar* ToolBar = nullptr;
@@ -227,6 +228,7 @@ protected:
 
 private:
     void buildControls();
+    void layOutBoxes();
     void buildToolbar();
     void wireCommands();
     void buildTotalsBar();

@@ -38,11 +38,6 @@ using namespace testing_support;
 namespace saleendtoend_t {
 
 const QString HomeSet = InitialAccountSetName;
-// Until the window's keys, field movement and save are all in place, a sale rung up by keys
-// writes nothing and the run is skipped.
-const char* const NotSavedYet =
-    "no sale was saved: the sale window does not yet take a sale by keys to its save (field movement, keys or "
-    "save still to come)";
 
 class SaleEndToEndTest : public TempDirTest {
 protected:
@@ -108,7 +103,7 @@ protected:
     void arrangeShop()
     {
         exec(QStringLiteral("UPDATE MMAisSet SET FInitFlag = -1, FGatheringOpt = '现金=T,储值卡=T', "
-                            "FSalesPrintFlag = '保存后打印', FSalesPrintCorp = '星光', FSalesPrintFootNote = '谢谢惠顾'"));
+                            "FPARAS = '仓库自动选择=T', FSalesPrintFlag = '保存后打印', FSalesPrintCorp = '星光', FSalesPrintFootNote = '谢谢惠顾'"));
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '前台库')"));
         exec(QStringLiteral("UPDATE MMPos SET FStorageNo = '001'"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo, "
@@ -132,15 +127,8 @@ protected:
              {QStringLiteral("PRN=") + printer + QStringLiteral("\r\nDR=58mm\r\nPL=L")});
     }
 
-    static void typeInto(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        QTest::keyClicks(box, text);
-    }
-    static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-
     // Starts the program, logs in as ADMIN and rings the sale up. Returns the window's
-    // proposed number of the next sale; the sale is saved when the window did save it.
+    // proposed number of the next sale.
     QString ringUpTheSale()
     {
         Modals().expect<frmLogin>([](frmLogin& w) {
@@ -154,32 +142,35 @@ protected:
 
         QString nextNumber;
         Modals().expect<FrmSales>([&](FrmSales& w) {
-            // The sale's messages are checked once it is known to have been saved.
+            // The sale's messages are checked with its rows.
             Boxes().allowUnexpected();
             // The card reader types a start mark, the number and an end mark, then Enter.
-            typeInto(w.txtField[14], QStringLiteral(";0001?"));
-            enter(w.txtField[14]);
-            // Two bar codes, each found with Enter, given quantity 1 and taken by the keypad's
-            // plus key (the ＋ button).
+            typeText(&w, QStringLiteral(";0001?"));
+            pressEnter(&w);
+            // Two bar codes, each found with Enter (the quantity box then holds 1) and taken by
+            // the keypad's plus key (the ＋ button).
             for (const char* code : {"6901234567892", "6909876543217"}) {
-                typeInto(w.txtDetail[0], QString::fromLatin1(code));
-                enter(w.txtDetail[0]);
-                typeInto(w.txtDetail[2], QStringLiteral("1"));
-                QTest::keyClick(w.txtDetail[2], Qt::Key_Plus, Qt::KeypadModifier);
+                typeText(&w, QString::fromLatin1(code));
+                pressEnter(&w);
+                pressKeypadPlus(&w);
             }
             // 5 by stored value, the rest in cash.
-            for (const auto& k : w.st.GatherKinds) {
-                if (k.Name == QStringLiteral("储值卡")) {
-                    QCheckBox* box = w.ChkGatherOpt[k.CheckIndex];
-                    if (!box->isChecked())
-                        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-                    QLineEdit* amount = w.txtField[k.BoxIndex];
-                    amount->selectAll();
-                    typeInto(amount, QStringLiteral("5"));
-                    enter(amount);
+            const auto pay = [&](const char* kindName, const char* amount) {
+                for (const auto& k : w.st.GatherKinds) {
+                    if (k.Name != QString::fromUtf8(kindName))
+                        continue;
+                    QCheckBox* tick = w.ChkGatherOpt[k.CheckIndex];
+                    if (!tick->isChecked())
+                        click(tick, QPoint(4, tick->height() / 2));
+                    click(w.txtField[k.BoxIndex]);
+                    pressKey(&w, Qt::Key_A, Qt::ControlModifier);
+                    typeText(&w, QString::fromLatin1(amount));
+                    pressEnter(&w);
                 }
-            }
-            QTest::keyClick(&w, Qt::Key_F2);
+            };
+            pay("储值卡", "5");
+            pay("现金", "4.5");
+            pressF(&w, 2);
             nextNumber = w.txtField[3]->text();
             w.close();
         });
@@ -211,10 +202,9 @@ protected:
     void checkTheSale(const QByteArray& receipt, const QString& nextNumber)
     {
         const int sales = int(number(QStringLiteral("SELECT COUNT(*) FROM ICSales")));
-        if (sales == 0)
-            GTEST_SKIP() << NotSavedYet;
         ASSERT_EQ(sales, 1);
-        EXPECT_EQ(Boxes().texts().filter(QStringLiteral("保存成功")), QStringList({QStringLiteral("［销售单］保存成功！")}));
+        // The only message of the sale is its success.
+        EXPECT_EQ(Boxes().texts(), QStringList({QStringLiteral("［销售单］保存成功！")}));
 
         // The header: 9.5 in all, 5 by card, 4.5 in cash.
         const qint32 serial = qint32(number(QStringLiteral("SELECT FSerialNum FROM ICSales")));
@@ -266,8 +256,6 @@ TEST_F(SaleEndToEndTest, ASaleToAPrinterOnTheNetwork)
     rig->addDirectPrinter(QStringLiteral("网口"), QStringLiteral("tcp://127.0.0.1:%1").arg(listener.port()));
     printTo(QStringLiteral("网口"));
     const QString next = ringUpTheSale();
-    if (number(QStringLiteral("SELECT COUNT(*) FROM ICSales")) == 0)
-        GTEST_SKIP() << NotSavedYet;
     checkTheSale(listener.received(), next);
 }
 
