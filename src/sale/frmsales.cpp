@@ -156,13 +156,13 @@ void FrmSales::buildControls()
 
     // Designed places (twips) of the panels and the payment row.
     setGeometry(0, 0, Twips(12000), Twips(9000));
-    ToolBar->setGeometry(0, 0, Twips(12000), Twips(500));
-    LblBillName->setGeometry(Twips(4000), Twips(550), Twips(4000), Twips(400));
-    Pic[1]->setGeometry(0, Twips(1300), Twips(12000), Twips(900));
-    Pic[0]->setGeometry(0, Twips(2200), Twips(12000), Twips(3600));
-    PicYS->setGeometry(0, Twips(5800), Twips(12000), Twips(500));
-    PicSK->setGeometry(0, Twips(6300), Twips(12000), Twips(850));
-    Pic[2]->setGeometry(0, Twips(7150), Twips(12000), Twips(600));
+    ToolBar->setGeometry(0, 0, Twips(12000), Twips(750));
+    LblBillName->setGeometry(Twips(4000), Twips(800), Twips(4000), Twips(400));
+    Pic[1]->setGeometry(0, Twips(1550), Twips(12000), Twips(900));
+    Pic[0]->setGeometry(0, Twips(2450), Twips(12000), Twips(3600));
+    PicYS->setGeometry(0, Twips(6050), Twips(12000), Twips(500));
+    PicSK->setGeometry(0, Twips(6550), Twips(12000), Twips(850));
+    Pic[2]->setGeometry(0, Twips(7400), Twips(12000), Twips(600));
     FG->setGeometry(0, 0, Twips(12000), Twips(2800));
     for (int row = 0; row < 8; ++row) {
         const GatherKind& k = st.GatherKinds[row];
@@ -200,21 +200,21 @@ void FrmSales::layOutBoxes()
         return label;
     };
     // Header: period, word and number, date, workstation, operator, warehouse; Esc at the right.
-    caption(this, "期间：", 100, 950, 600);
-    place(txtField[1], 700, 950, 800);
-    place(CmdPeriod, 1500, 950, 300);
-    caption(this, "单号：", 1900, 950, 600);
-    place(txtField[2], 2500, 950, 500);
-    place(txtField[3], 3000, 950, 2200);
-    caption(this, "日期：", 5300, 950, 600);
-    place(ChkDate, 5900, 950, 250);
-    place(txtField[4], 6150, 950, 2000);
-    caption(this, "收银台：", 8250, 950, 800);
-    place(txtField[19], 9050, 950, 500);
-    place(txtField[12], 9600, 950, 900);
-    lblStorage = caption(this, "仓库：", 8250, 550, 600);
-    place(Combo[4], 8850, 550, 1650);
-    place(Cmd[0], 11000, 550, 800);
+    caption(this, "期间：", 100, 1200, 600);
+    place(txtField[1], 700, 1200, 800);
+    place(CmdPeriod, 1500, 1200, 300);
+    caption(this, "单号：", 1900, 1200, 600);
+    place(txtField[2], 2500, 1200, 500);
+    place(txtField[3], 3000, 1200, 2200);
+    caption(this, "日期：", 5300, 1200, 600);
+    place(ChkDate, 5900, 1200, 250);
+    place(txtField[4], 6150, 1200, 2000);
+    caption(this, "收银台：", 8250, 1200, 800);
+    place(txtField[19], 9050, 1200, 500);
+    place(txtField[12], 9600, 1200, 900);
+    lblStorage = caption(this, "仓库：", 8250, 800, 600);
+    place(Combo[4], 8850, 800, 1650);
+    place(Cmd[0], 11000, 800, 800);
 
     // Card and client.
     caption(Pic[1], "卡号(F8)：", 100, 80, 900);
@@ -264,6 +264,10 @@ void FrmSales::layOutBoxes()
     place(txtField[6], 6200, 100, 1200);
     caption(PicYS, "应收金额：", 7500, 100, 1000);
     place(txtField[24], 8500, 100, 1500);
+
+    // The totals row right under the grid.
+    for (QLabel* bar : LabHJ_Bar)
+        bar->move(bar->x(), FG->y() + FG->height());
 
     // Change, on the payment panel's second row.
     place(LabChange, 100, 480, 600, 270);

@@ -2,6 +2,8 @@
 // (line index row − 1 in Lines); the rows below them are blank.
 #include "sale/frmsales.h"
 
+#include <QStyle>
+
 #include "core/aissettings.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -156,7 +158,12 @@ void FrmSales::InitGrid(const QString& mode)
         LabHJ_Bar[std::size_t(i)]->setGeometry(FG->x() + Twips(left), top, Twips(columnTwips(i) + 8), height);
         left += columnTwips(i);
     }
-    const int gridWidth = ToTwips(FG->viewport()->width());
+    // The width inside the grid's frame and beside its scroll bar (the viewport has its size only
+    // once the grid is shown).
+    const int scrollBar = FG->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0
+                              : FG->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FG);
+    const int gridWidth = ToTwips(FG->width() - 2 * FG->frameWidth() - scrollBar);
     const int last = std::max(0, columnTwips(7) + gridWidth - left);
     FG->setColumnHidden(7, last == 0);
     if (last > 0)
