@@ -41,6 +41,27 @@ CardSwipeBox::CardSwipeBox(QLineEdit* box, bool keyboardEntry)
         box_->installEventFilter(this);
 }
 
+void TakeSwipeKey(CardSwipeState& state, QLineEdit* box, int key)
+{
+    const SwipeOutcome outcome = CardSwipeFilter(state, key, SecondsOfDay());
+    switch (outcome.action) {
+    case SwipeOutcome::None:
+        break;
+    case SwipeOutcome::TooSlow:
+        DoEvents();
+        MsgBox(SwipeRefusedText, vbInformation);
+        state.Reset();
+        break;
+    case SwipeOutcome::Refused:
+        MsgBox(SwipeRefusedText, vbInformation);
+        break;
+    case SwipeOutcome::Taken:
+        box->setText(outcome.Text);
+        VbForm::SetDataChanged(box, true);
+        break;
+    }
+}
+
 bool CardSwipeBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != box_)
@@ -60,23 +81,7 @@ bool CardSwipeBox::eventFilter(QObject* watched, QEvent* event)
     const int key = KeyAsciiOf(static_cast<QKeyEvent*>(event));
     if (key == 0 || key == 22)
         return false;   // keys that type nothing; a paste is refused by the locked box
-    const SwipeOutcome outcome = CardSwipeFilter(state_, key, SecondsOfDay());
-    switch (outcome.action) {
-    case SwipeOutcome::None:
-        break;
-    case SwipeOutcome::TooSlow:
-        DoEvents();
-        MsgBox(SwipeRefusedText, vbInformation);
-        state_.Reset();
-        break;
-    case SwipeOutcome::Refused:
-        MsgBox(SwipeRefusedText, vbInformation);
-        break;
-    case SwipeOutcome::Taken:
-        box_->setText(outcome.Text);
-        VbForm::SetDataChanged(box_, true);
-        break;
-    }
+    TakeSwipeKey(state_, box_, key);
     return key != 13;
 }
 

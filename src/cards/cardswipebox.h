@@ -19,6 +19,11 @@ class QLineEdit;
 // Whether the account set allows card numbers to be typed (读卡规则 is "允许键盘输入").
 bool CardKeyboardEntryAllowed();
 
+// One key typed into a swipe-only card box: a whole burst becomes the box's text, marked
+// changed; a key typed by hand or a burst too slow is refused with SwipeRefusedText (a slow
+// burst also empties the buffer).
+void TakeSwipeKey(CardSwipeState& state, QLineEdit* box, int key);
+
 class CardSwipeBox : public QObject {
 public:
     CardSwipeBox(QLineEdit* box, bool keyboardEntry);

@@ -3,6 +3,8 @@
 // handlers of the boxes (keys, focus, the client-name completion, the lists, the line grid).
 #include "sale/frmsales.h"
 
+#include "cards/cardswipebox.h"
+
 #include "core/aissettings.h"
 #include "core/boundfields.h"
 #include "core/globals.h"
@@ -539,23 +541,7 @@ bool FrmSales::cardBoxKey(QKeyEvent* e)
     if (st.CardKeyboardEntry)
         return FilterKeyAscii(box, keyAscii) == 0;
     // Card reader only: the box is locked and takes a number only as a whole swipe.
-    const SwipeOutcome outcome = CardSwipeFilter(cardSwipe_, keyAscii, vb::Time().time().msecsSinceStartOfDay() / 1000);
-    switch (outcome.action) {
-    case SwipeOutcome::None:
-        break;
-    case SwipeOutcome::TooSlow:
-        DoEvents();
-        MsgBox(SwipeRefusedText, vbInformation);
-        cardSwipe_.Reset();
-        break;
-    case SwipeOutcome::Refused:
-        MsgBox(SwipeRefusedText, vbInformation);
-        break;
-    case SwipeOutcome::Taken:
-        box->setText(outcome.Text);
-        VbForm::SetDataChanged(box, true);
-        break;
-    }
+    TakeSwipeKey(cardSwipe_, box, keyAscii);
     FilterKeyAscii(box, keyAscii);
     return true;
 }

@@ -291,39 +291,7 @@ TEST_F(SaleWindowTest, DiscountAndPointsColumnsShowUnderTheirHeadings)
               OpenOutcome::Shown);
 }
 
-class DisplayPort {
-public:
-    DisplayPort()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            slave_ = QString::fromLocal8Bit(ptsname(master_));
-    }
-    ~DisplayPort()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    QString device() const { return slave_; }
-    // What arrived within a short while.
-    QByteArray read()
-    {
-        QByteArray out;
-        pollfd p{master_, POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, n);
-        }
-        return out;
-    }
 
-private:
-    int master_ = -1;
-    QString slave_;
-};
 
 TEST_F(SaleWindowTest, CustomerDisplayShowsZeroWhenASaleStarts)
 {

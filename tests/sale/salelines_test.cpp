@@ -64,41 +64,6 @@ bool change(FrmSales& w, int row, const std::function<void(FrmSales&)>& alter)
     return w.CommitDetailRow(w.st.RowMode);
 }
 
-// One end of a pseudo-terminal pair stands for the customer display's serial port.
-class LinePort {
-public:
-    LinePort()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            slave_ = QString::fromLocal8Bit(ptsname(master_));
-    }
-    ~LinePort()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    LinePort(const LinePort&) = delete;
-    LinePort& operator=(const LinePort&) = delete;
-    QString device() const { return slave_; }
-    QByteArray read()
-    {
-        QByteArray out;
-        pollfd p{master_, POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, n);
-        }
-        return out;
-    }
-
-private:
-    int master_ = -1;
-    QString slave_;
-};
 
 int gridRows(FrmSales& w)
 {
@@ -407,7 +372,7 @@ TEST_F(SaleWindowTest, TotalsBarUnderTheColumns)
 // A new line shows its unit price on the customer display; a changed line does not.
 TEST_F(SaleWindowTest, NewLineShowsItsUnitPriceOnTheDisplay)
 {
-    LinePort port;
+    DisplayPort port;
     ASSERT_FALSE(port.device().isEmpty());
     device::SetSerialDevice(2, port.device());
     settings(QStringLiteral("FClientLED_Rule = '启用', FClientLED_Port = 'COM2', FClientLED_Baud = '9600'"));

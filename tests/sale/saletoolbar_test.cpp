@@ -54,39 +54,6 @@ struct OpenBillCall {
     QString followUp;
 };
 
-// One end of a pseudo-terminal pair stands for the customer display's serial port.
-class PolePort {
-public:
-    PolePort()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            slave_ = QString::fromLocal8Bit(ptsname(master_));
-    }
-    ~PolePort()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    QString device() const { return slave_; }
-    QByteArray read()
-    {
-        QByteArray out;
-        pollfd p{master_, POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, n);
-        }
-        return out;
-    }
-
-private:
-    int master_ = -1;
-    QString slave_;
-};
 
 class SaleToolbarTest : public SaleWindowTest {
 protected:
@@ -377,7 +344,7 @@ TEST_F(SaleToolbarTest, KeypadPlusCommitsOnlyAfterTheBoxPasses)
 // drawer button is shown.
 TEST_F(SaleToolbarTest, DrawerKeyShowsTheReceivableAndOpensAShownDrawer)
 {
-    PolePort port;
+    DisplayPort port;
     ASSERT_FALSE(port.device().isEmpty());
     device::SetSerialDevice(2, port.device());
     device::Registry::SetFolder(path(QStringLiteral("registry")));
