@@ -6,7 +6,11 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+#include <memory>
 
 namespace testing_support {
 
@@ -333,5 +337,24 @@ void click(QWidget* w) { mouse(w, w->rect().center(), false); }
 void click(QWidget* w, QPoint at) { mouse(w, at, false); }
 void doubleClick(QWidget* w) { mouse(w, w->rect().center(), true); }
 void doubleClick(QWidget* w, QPoint at) { mouse(w, at, true); }
+
+void pressInPopups(std::vector<Qt::Key> keys)
+{
+    auto rest = std::make_shared<std::vector<Qt::Key>>(std::move(keys));
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [rest, step] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || rest->empty()) {
+            if (!rest->empty())
+                QTimer::singleShot(10, *step);
+            return;
+        }
+        const Qt::Key key = rest->front();
+        rest->erase(rest->begin());
+        QTest::keyClick(popup, key);
+        QTimer::singleShot(10, *step);
+    };
+    QTimer::singleShot(10, *step);
+}
 
 } // namespace testing_support

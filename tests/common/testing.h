@@ -26,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 #include <ostream>
 #include <vector>
 
@@ -174,6 +175,9 @@ void pressDown(QWidget* w);
 void pressTab(QWidget* w);
 void pressF(QWidget* w, int n);           // F1..F12
 void pressKeypadPlus(QWidget* w);
+// Presses the keys one at a time in the pop-up menus that open while the caller waits in one
+// (each key once a pop-up is open).
+void pressInPopups(std::vector<Qt::Key> keys);
 // Clicks go through the widget's window as a real mouse's do (QTest::mouseClick on a widget
 // passes by the window's validation of the control being left).
 void click(QWidget* w);                    // left click in the middle of the widget

@@ -37,25 +37,6 @@ TEST(PeriodMenuYears, FromTheStartPeriodToTheCurrentOne)
 
 namespace {
 
-// Presses keys in the menus that are open once the menu runs, one key at a time.
-void whilePopupOpen(std::vector<Qt::Key> keys)
-{
-    auto rest = std::make_shared<std::vector<Qt::Key>>(std::move(keys));
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [rest, step] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (!popup || rest->empty()) {
-            if (!rest->empty())
-                QTimer::singleShot(10, *step);
-            return;
-        }
-        const Qt::Key key = rest->front();
-        rest->erase(rest->begin());
-        QTest::keyClick(popup, key);
-        QTimer::singleShot(10, *step);
-    };
-    QTimer::singleShot(10, *step);
-}
 
 QStringList texts(const QMenu* menu)
 {
@@ -87,7 +68,7 @@ TEST_F(PeriodMenuTest, ChoosingAPeriodGivesYearTimesHundredPlusPeriod)
     setPeriods(2006, 200610, 2007, 200703);
     std::unique_ptr<QMenu> menu;
     // Down to 2007年度, into it, down to its second period.
-    whilePopupOpen({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return});
+    pressInPopups({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return});
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, false), 200702);
     ASSERT_TRUE(menu);
     EXPECT_EQ(texts(menu.get()), QStringList({"2006年度", "  10期", "  11期", "  12期",
@@ -95,12 +76,12 @@ TEST_F(PeriodMenuTest, ChoosingAPeriodGivesYearTimesHundredPlusPeriod)
 
     // The menu stays built: changed settings show only after it has been released.
     setPeriods(2007, 200701, 2007, 200701);
-    whilePopupOpen({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+    pressInPopups({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, 0, 0, false), 200610);
     EXPECT_EQ(PeriodPopupMenu("释放", menu, 0, 0, false), 0);
     EXPECT_FALSE(menu);
     EXPECT_EQ(PeriodPopupMenu("释放", menu, 0, 0, false), 0);   // nothing to release
-    whilePopupOpen({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+    pressInPopups({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, 0, 0, false), 200701);
     EXPECT_EQ(texts(menu.get()), QStringList({"2007年度", "  01期"}));
     EXPECT_EQ(PeriodPopupMenu("其它", menu, 0, 0, false), 0);
@@ -111,14 +92,14 @@ TEST_F(PeriodMenuTest, AllAndADismissedMenuBothGiveZero)
 {
     setPeriods(2007, 200704, 2007, 200706);
     std::unique_ptr<QMenu> menu;
-    whilePopupOpen({Qt::Key_Down, Qt::Key_Return});
+    pressInPopups({Qt::Key_Down, Qt::Key_Return});
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, true), 0);
     EXPECT_EQ(texts(menu.get()), QStringList({"全部", "2007年度", "  04期", "  05期", "  06期"}));
-    whilePopupOpen({Qt::Key_Escape});
+    pressInPopups({Qt::Key_Escape});
     EXPECT_EQ(PeriodPopupMenu("弹出", menu, -8888, -8888, true), 0);
     // Without "全部" a dismissed menu gives 0 as well, never a negative number.
     std::unique_ptr<QMenu> plain;
-    whilePopupOpen({Qt::Key_Escape});
+    pressInPopups({Qt::Key_Escape});
     EXPECT_EQ(PeriodPopupMenu("弹出", plain, -8888, -8888, false), 0);
 }
 

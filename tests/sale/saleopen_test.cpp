@@ -39,25 +39,6 @@ struct Line {
     const char* note = "";
 };
 
-// Presses keys, one at a time, in the pop-up menus open while the caller waits in one.
-void pressInPopup(std::vector<Qt::Key> keys)
-{
-    auto rest = std::make_shared<std::vector<Qt::Key>>(std::move(keys));
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [rest, step] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (!popup || rest->empty()) {
-            if (!rest->empty())
-                QTimer::singleShot(10, *step);
-            return;
-        }
-        const Qt::Key key = rest->front();
-        rest->erase(rest->begin());
-        QTest::keyClick(popup, key);
-        QTimer::singleShot(10, *step);
-    };
-    QTimer::singleShot(10, *step);
-}
 
 class SaleOpenTest : public SaleWindowTest {
 protected:
@@ -142,7 +123,6 @@ protected:
 } // namespace saleopen_t
 
 using saleopen_t::SaleOpenTest;
-using saleopen_t::pressInPopup;
 
 TEST_F(SaleOpenTest, PagingFollowsSerialNumbersWithinPeriodAndWord)
 {
@@ -452,7 +432,7 @@ TEST_F(SaleOpenTest, PeriodButtonShowsTheFirstSaleOfThePeriodPicked)
     save({3, 202603, "销", "S-3"});
     EXPECT_EQ(browse("销售单", "浏览", "S-3", "202603", [&](FrmSales& w) {
         // 全部, then 2026年度 → 02期: no sale of the word there, and the bill area is emptied.
-        pressInPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+        pressInPopups({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
         QTest::mouseClick(w.CmdPeriod, Qt::LeftButton);
         EXPECT_EQ(SalesParam.Period, QStringLiteral("202602"));
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202602"));
@@ -460,13 +440,13 @@ TEST_F(SaleOpenTest, PeriodButtonShowsTheFirstSaleOfThePeriodPicked)
         EXPECT_EQ(w.st.LineCount, 0);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("销售单 - 浏览"));
         // 03期: its first sale.
-        pressInPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return});
+        pressInPopups({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return});
         QTest::mouseClick(w.CmdPeriod, Qt::LeftButton);
         EXPECT_EQ(SalesParam.Period, QStringLiteral("202603"));
         EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("S-2"));
         EXPECT_EQ(w.st.LineCount, 1);
         // 全部: every period.
-        pressInPopup({Qt::Key_Down, Qt::Key_Return});
+        pressInPopups({Qt::Key_Down, Qt::Key_Return});
         QTest::mouseClick(w.CmdPeriod, Qt::LeftButton);
         EXPECT_EQ(SalesParam.Period, QStringLiteral("*"));
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));   // the sale's own period
