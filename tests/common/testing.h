@@ -28,7 +28,6 @@
 #include <optional>
 #include <vector>
 #include <ostream>
-#include <vector>
 
 // GoogleTest prints QStrings as text.
 QT_BEGIN_NAMESPACE
