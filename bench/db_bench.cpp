@@ -8,6 +8,7 @@
 //   (e) counting the rows of a date range in the 10,000-row table, the dates bound as typed
 //       ("2024-5-10") and in the stored form, against raw SQLite comparing stored texts.
 // Run the fresh read first: --benchmark_filter selects, the order below is the run order.
+#include "benchfiles.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
@@ -26,12 +27,6 @@
 
 namespace {
 
-QTemporaryDir& dir()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
 QString smallFile() { return dir().filePath(QStringLiteral("small.db")); }
 QString bigFile() { return dir().filePath(QStringLiteral("big.db")); }
 
@@ -39,15 +34,6 @@ void check(bool ok, const db::Connection& c)
 {
     if (!ok) {
         std::fprintf(stderr, "%s\n", c.LastError().Description.toUtf8().constData());
-        std::abort();
-    }
-}
-
-void rawExec(sqlite3* h, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", msg);
         std::abort();
     }
 }

@@ -5,6 +5,7 @@
 // Every lookup opens a recordset through the database layer with the typed text as a bound
 // parameter and reads the row's values, which is what a window does. The keys are drawn at
 // random from the whole catalogue.
+#include "benchfiles.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/accountset.h"
@@ -19,21 +20,6 @@
 #include <vector>
 
 namespace {
-
-QTemporaryDir& dir()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-void rawExec(sqlite3* h, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", msg);
-        std::abort();
-    }
-}
 
 QString codeOf(int i) { return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0')); }
 QString mnemonicOf(int i) { return QStringLiteral("ZJ%1").arg(i, 7, 10, QLatin1Char('0')); }

@@ -1,6 +1,7 @@
 // The goods window as a picker over catalogues of 10,000 and 1,000,000 stocked goods: opening
 // it (the list read and the grid laid out and painted once) and finding a bar code with 查找
 // near the end of the list (the worst case of the top-down search).
+#include "benchfiles.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -18,21 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-QTemporaryDir& dir()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-void rawExec(sqlite3* h, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", msg);
-        std::abort();
-    }
-}
 
 QString barCodeOf(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }
 

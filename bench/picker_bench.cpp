@@ -4,6 +4,7 @@
 //   - Open: the query read into the recordset and the view laid out and painted once (the
 //     recordset's own share is measured apart).
 //   - Find: from the first row to a code near the end (the worst case of a forward search).
+#include "benchfiles.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/recordsetmodel.h"
@@ -22,22 +23,7 @@ constexpr int kRows = 1000000;
 const char* const kSql = "SELECT FCode, FName, FPrice, FQty FROM Big ORDER BY FCode";
 const char* const kTarget = "C0999990";
 
-QTemporaryDir& dir()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
 QString file() { return dir().filePath(QStringLiteral("big.db")); }
-
-void rawExec(sqlite3* h, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", msg);
-        std::abort();
-    }
-}
 
 void prepareFile()
 {

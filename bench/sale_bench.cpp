@@ -1,6 +1,7 @@
 // The sale's item look-up of a bar code (LookupGoods: the code, the mnemonic, then the bar code
 // through the view Goods_Stock) in account sets of 10,000 and 1,000,000 goods, against raw
 // SQLite running the same three statements on the same file.
+#include "benchfiles.h"
 #include "platform/db/connection.h"
 #include "sale/salelookup.h"
 #include "schema/accountset.h"
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-QTemporaryDir& dir()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-void rawExec(sqlite3* h, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", msg);
-        std::abort();
-    }
-}
 
 QString codeOf(int i) { return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0')); }
 QString barCodeOf(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }

@@ -3,6 +3,7 @@
 // reads and raises, header, four receipts, the client and warehouse marks, the stored-value and
 // points rows, the card, and per line the goods row, the warehouse row and the line row), each
 // prepared once, in one transaction.
+#include "benchfiles.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -19,21 +20,6 @@
 #include <string>
 
 namespace {
-
-QTemporaryDir& dir()
-{
-    static QTemporaryDir d;
-    return d;
-}
-
-void rawExec(sqlite3* h, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", sql, msg);
-        std::abort();
-    }
-}
 
 // An account set with 10 stocked goods, a warehouse, a client and a card with plenty stored.
 QString accountSet(const char* name)
