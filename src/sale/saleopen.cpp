@@ -274,7 +274,8 @@ bool FrmSales::OpenBill(const QString& operation, const QString& period, const Q
             Lines.SetText(line, 3, text("FUnit"));
             Lines.SetText(line, 4, vb::CStr(listPrice));
             Lines.SetText(line, 5, vb::CStr(quantity));
-            Lines.SetText(line, 6, vb::Format(vb::Variant(listPrice.times(quantity)), amountFormat));
+            const vb::Currency amount = listPrice.timesRounded(quantity, std::clamp(st.AmountDecimals, 0, 4));
+            Lines.SetText(line, 6, vb::Format(vb::Variant(amount), amountFormat));
             Lines.SetText(line, 7, text("FNote"));
             Lines.SetText(line, 8, text("FFlag"));
             Lines.SetText(line, 9, vb::CStr(MoneyOf(value("FInprc"))));
