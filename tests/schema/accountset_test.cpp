@@ -356,6 +356,49 @@ TEST_F(AccountSetUpgrade, RowsOfTheGoodsVersionPassThroughTheSaleAndPeriodAreas)
     EXPECT_EQ(value("SELECT COUNT(*) FROM MMAisSet WHERE FAcctYearBeginDate IS NULL"), QStringLiteral("1"));
 }
 
+// A file of the period version holding count-card bill rows: the card-bill area keeps them, adds
+// the word-and-number key to them, and its new ledgers take rows keyed the same way.
+TEST_F(AccountSetUpgrade, CountCardBillsOfThePeriodVersionPassThroughTheCardBillArea)
+{
+    const QString old = path(QStringLiteral("period.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, 6), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_EQ(AccountSetVersion(c), 6);
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM CAGathering")));
+        ASSERT_TRUE(c.Execute(QStringLiteral(
+            "INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FIncode, FQty) VALUES "
+            "(1, 202603, '充', 'CC-01', '0001', 'S01', 5), (2, 202603, '充', 'CC-02', '0001', 'S01', -1)")))
+            << c.LastError().Description.toStdString();
+    }
+    AisOpenCheck = &UpgradeAccountSet;
+    G().AisDbName = QStringLiteral("period.ais");
+    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
+    EXPECT_EQ(CloseAisDB(false), QString());
+    AisOpenCheck = nullptr;
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FQty FROM ICCardCntAdd ORDER BY FSerialNum"),
+              QStringList({"1|充|CC-01|5", "2|充|CC-02|-1"}));
+    // the word and number now key the count-card bills and each new ledger
+    db::Connection c;
+    ASSERT_TRUE(c.Open(old));
+    EXPECT_FALSE(c.Execute(QStringLiteral(
+        "INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum) VALUES (3, 202603, '充', 'CC-02')")));
+    for (const char* table : {"CAGathering", "ICCardAdd", "ICCardMark", "ICCardSend"}) {
+        SCOPED_TRACE(table);
+        const QString insert = QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum) VALUES (?, 202603, '现金', 'XS-1')")
+                                   .arg(QString::fromLatin1(table));
+        EXPECT_TRUE(c.Execute(insert, {1})) << c.LastError().Description.toStdString();
+        EXPECT_FALSE(c.Execute(insert, {2}));
+    }
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
