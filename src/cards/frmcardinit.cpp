@@ -79,12 +79,10 @@ QString WholeText(double v)
     return QString::number(static_cast<qint64>(std::llround(v)));
 }
 
+// A caption beside a box whose top is `top`.
 QLabel* Caption(const QString& text, QWidget* parent, int left, int top)
 {
-    auto* label = new QLabel(text, parent);
-    label->adjustSize();
-    label->move(Twips(left), Twips(top + 45));
-    return label;
+    return TwipsLabel(text, parent, left, top + 45);
 }
 
 } // namespace

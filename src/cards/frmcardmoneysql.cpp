@@ -10,6 +10,7 @@
 #include "core/optiontext.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 
@@ -25,20 +26,6 @@ namespace {
 
 const QString BalanceCaption = QStringLiteral("会员储值余额查询");
 const QString BalanceRightTitle = QStringLiteral("会员卡储值余额查询");
-
-bool IsBalanceEnter(const QKeyEvent* e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-           && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
-QLabel* BalanceLabel(const QString& text, QWidget* parent, int left, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->adjustSize();
-    label->move(Twips(left), Twips(top));
-    return label;
-}
 
 } // namespace
 
@@ -56,7 +43,7 @@ frmCardMoneySQL::frmCardMoneySQL(QWidget* parent)
     } boxes[] = {{0, u"会员卡号："}, {1, u"会员卡类型："}, {2, u"储值余额："}, {3, u"累计积分："}, {5, u"计次合计："}};
     int top = 240;
     for (const auto& b : boxes) {
-        QLabel* label = BalanceLabel(QString::fromUtf16(b.caption), this, 240, top + 45);
+        QLabel* label = TwipsLabel(QString::fromUtf16(b.caption), this, 240, top + 45);
         auto* box = new QLineEdit(this);
         box->setGeometry(Twips(1440), Twips(top), Twips(1950), Twips(330));
         if (b.index != 0) {
@@ -78,7 +65,7 @@ frmCardMoneySQL::frmCardMoneySQL(QWidget* parent)
     txtField[0]->setFont(cardFont);
     txtField[0]->setMaxLength(10);
     VbForm::SetTag(txtField[0], QStringLiteral("-3"));
-    BalanceLabel(QStringLiteral("（请刷卡）"), this, 3450, 285);
+    TwipsLabel(QStringLiteral("（请刷卡）"), this, 3450, 285);
 
     CmdCnt = new QPushButton(QStringLiteral("计次查询[F4]"), this);
     CmdCnt->setToolTip(QStringLiteral("会员卡计次情况查询"));
@@ -150,7 +137,7 @@ VbForm::Key frmCardMoneySQL::PreviewKey(QKeyEvent* event)
             CmdCnt->click();
         return VbForm::Key::Used;
     }
-    if (!IsBalanceEnter(event))
+    if (!VbForm::isPlainEnter(event))
         return VbForm::Key::Default;
     QWidget* focus = focusWidget();
     for (int i = 0; i <= 5; ++i) {

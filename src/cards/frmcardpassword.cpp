@@ -13,6 +13,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 
@@ -36,20 +37,6 @@ constexpr int WindowHeight = 3180;
 constexpr int PanelLeft = 75;
 constexpr int PanelTop = 90;
 constexpr int CheckPanelHeight = 1590;
-
-bool IsEnter(const QKeyEvent* e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-           && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
-QLabel* Label(const QString& text, QWidget* parent, int left, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->adjustSize();
-    label->move(Twips(left), Twips(top));
-    return label;
-}
 
 } // namespace
 
@@ -75,7 +62,7 @@ frmCardPassWord::frmCardPassWord(QWidget* parent)
                                 QStringLiteral("确认密码：")};
     for (int i = 0; i <= 3; ++i) {
         const int top = 285 + i * 480;
-        Label(captions[i], frame0, 240, top + 45);
+        TwipsLabel(captions[i], frame0, 240, top + 45);
         txtField[i] = new QLineEdit(frame0);
         txtField[i]->setGeometry(Twips(1320), Twips(top), Twips(1710), Twips(330));
         if (i > 0) {
@@ -88,7 +75,7 @@ frmCardPassWord::frmCardPassWord(QWidget* parent)
     cardFont.setPointSizeF(10.5);
     cardFont.setBold(true);
     txtField[0]->setFont(cardFont);
-    lblHint = Label(QStringLiteral("（请刷卡）"), frame0, 3090, 330);
+    lblHint = TwipsLabel(QStringLiteral("（请刷卡）"), frame0, 3090, 330);
 
     cmdOK = new QPushButton(QStringLiteral("确定(&O)"), Pic[0]);
     cmdOK->setGeometry(Twips(600), Twips(2475), Twips(1335), Twips(390));
@@ -106,7 +93,7 @@ frmCardPassWord::frmCardPassWord(QWidget* parent)
     frame1->setFrameShape(QFrame::Box);
     frame1->setFrameShadow(QFrame::Sunken);
     frame1->setGeometry(Twips(105), Twips(60), Twips(4050), Twips(1410));
-    Label(QStringLiteral("请输入密码："), frame1, 240, 585);
+    TwipsLabel(QStringLiteral("请输入密码："), frame1, 240, 585);
     txtField[4] = new QLineEdit(frame1);
     txtField[4]->setGeometry(Twips(1560), Twips(540), Twips(1950), Twips(330));
     SetPasswordBox(txtField[4]);
@@ -201,7 +188,7 @@ void frmCardPassWord::showEvent(QShowEvent* event)
 
 VbForm::Key frmCardPassWord::PreviewKey(QKeyEvent* event)
 {
-    if (!IsEnter(event))
+    if (!VbForm::isPlainEnter(event))
         return VbForm::Key::Default;
     QWidget* focus = focusWidget();
     for (int i = 0; i <= 4; ++i) {

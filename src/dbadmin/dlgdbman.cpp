@@ -56,14 +56,6 @@ DbManFileDialog& fileDialog()
     return d;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->adjustSize();
-    label->move(Twips(left), Twips(top));
-    return label;
-}
-
 // A two-tone sunken rule across a frame.
 void makeRule(QWidget* parent, int top, int width)
 {
@@ -111,7 +103,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
     // The server frame: the boxes of a server database, never shown here.
     const char* serverLabels[] = {"服务器名称：", "登录名：", "密码：", "帐务数据库名称："};
     for (int i = 0; i < 4; ++i) {
-        Lab[i] = makeLabel(Frame[0], QString::fromUtf8(serverLabels[i]), 105, 165 + i * 600);
+        Lab[i] = TwipsLabel(QString::fromUtf8(serverLabels[i]), Frame[0], 105, 165 + i * 600);
         txtField[i] = new QLineEdit(Frame[0]);
         txtField[i]->setGeometry(Twips(1890), Twips(120 + i * 600), Twips(3300), Twips(300));
         txtField[i]->setMaxLength(50);
@@ -119,7 +111,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
     SetPasswordBox(txtField[2]);
 
     // The backup frame.
-    Lab[6] = makeLabel(Frame[2], QStringLiteral("指定服务器上备份目标文件："), 120, 285);
+    Lab[6] = TwipsLabel(QStringLiteral("指定服务器上备份目标文件："), Frame[2], 120, 285);
     txtField[5] = new QLineEdit(Frame[2]);
     txtField[5]->setGeometry(Twips(105), Twips(525), Twips(5325), Twips(750));
     txtField[5]->setMaxLength(255);
@@ -127,7 +119,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
     CmdBrowse->setGeometry(Twips(4455), Twips(1335), Twips(945), Twips(315));
 
     // The folder frame.
-    Lab[9] = makeLabel(Frame[4], QStringLiteral("数据库所在的目录："), 105, 165);
+    Lab[9] = TwipsLabel(QStringLiteral("数据库所在的目录："), Frame[4], 105, 165);
     txtField[4] = new QLineEdit(Frame[4]);
     txtField[4]->setGeometry(Twips(105), Twips(405), Twips(5340), Twips(720));
     txtField[4]->setMaxLength(255);

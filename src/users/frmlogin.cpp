@@ -24,14 +24,6 @@
 namespace {
 
 
-QLabel* MakeLoginLabel(QWidget* parent, const QString& text, int left, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->adjustSize();
-    label->move(Twips(left), Twips(top));
-    return label;
-}
-
 } // namespace
 
 frmLogin::frmLogin(QWidget* parent)
@@ -44,8 +36,8 @@ frmLogin::frmLogin(QWidget* parent)
     Image1->setGeometry(Twips(375), Twips(255), Twips(480), Twips(480));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
 
-    Lab.push_back(MakeLoginLabel(this, QStringLiteral("操作员号："), 1515, 355));
-    Lab.push_back(MakeLoginLabel(this, QStringLiteral("密    码："), 1515, 890));
+    Lab.push_back(TwipsLabel(QStringLiteral("操作员号："), this, 1515, 355));
+    Lab.push_back(TwipsLabel(QStringLiteral("密    码："), this, 1515, 890));
 
     txtField.push_back(new QLineEdit(this));
     txtField[0]->setGeometry(Twips(2580), Twips(295), Twips(1200), Twips(300));

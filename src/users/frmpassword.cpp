@@ -7,6 +7,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/vbform.h"
 
 #include <QFont>
 #include <QFrame>
@@ -23,12 +24,6 @@ const QString Caption = QStringLiteral("修改密码");
 // The frame around the fields; the controls inside stand at their places in the dialog.
 constexpr int PasswordFrameLeft = 300;
 constexpr int FrameTop = 555;
-
-bool IsEnter(const QKeyEvent* e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-           && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
 
 } // namespace
 
@@ -117,7 +112,7 @@ void frmPassWord::FormActivate()
 
 VbForm::Key frmPassWord::PreviewKey(QKeyEvent* event)
 {
-    if (!IsEnter(event))
+    if (!VbForm::isPlainEnter(event))
         return VbForm::Key::Default;
     QWidget* focus = focusWidget();
     for (int i = 1; i <= 3; ++i) {

@@ -1,6 +1,7 @@
 // The per-item points and discount window, used as an operator uses it; the record editor is
 // answered through the modal hook, and the stored settings are checked in the goods rows.
 #include "common/testing.h"
+#include "expr/editorstandin.h"
 #include "loyalty/frmmarkrebateset.h"
 #include "masterdata/dlgset.h"
 #include "masterdata/dlgsetdlg.h"
@@ -17,28 +18,6 @@ using namespace testing_support;
 
 namespace {
 
-// The record editor as its registry entry presents it: the values in SetDlgParam, the result
-// word in its element 2 ("Kind"). The modal hook plays the operator and the editor's answer.
-void registerEditorStandIn()
-{
-    ParamRecord record;
-    record.read = [](const QString& element) -> std::optional<QString> {
-        if (element == RecordEditorStatusElement)
-            return SetDlgParam[2];
-        return std::nullopt;
-    };
-    record.write = [](const QString& element, const QString& value) {
-        if (element != RecordEditorStatusElement)
-            return false;
-        SetDlgParam[2] = value;
-        return true;
-    };
-    RegisterWindow(RecordEditorClass, WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
-        .load = [](QWidget&) {},
-        .record = record,
-    });
-}
 
 // The editor's answer: the values it hands back (element → text) and its result word.
 void answerEditor(std::function<void()> check, std::vector<std::pair<int, QString>> values,
@@ -60,7 +39,7 @@ protected:
         AccountSetTest::SetUp();
         MarkRebateSetParam.Clear();
         registerLoyaltyWindows();
-        registerEditorStandIn();
+        RegisterRecordEditorStandIn();
         G().OperatorRights = QStringLiteral("SERVER=T,PXZK=T,PXJF=T");
         exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '饮料'), ('02', '食品')"));
         exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('01', '果汁', '饮料'), "

@@ -1,6 +1,7 @@
 // The standards-by-level window: its tabs, the rows the settings give, and edits through the
 // record editor (answered by the modal hook) stored in the settings and the standards tables.
 #include "common/testing.h"
+#include "expr/editorstandin.h"
 #include "core/aissettings.h"
 #include "loyalty/frmmarkrebateset.h"
 #include "loyalty/frmmarkset.h"
@@ -17,26 +18,6 @@ using namespace testing_support;
 
 namespace {
 
-void registerStandardsEditorStandIn()
-{
-    ParamRecord record;
-    record.read = [](const QString& element) -> std::optional<QString> {
-        if (element == RecordEditorStatusElement)
-            return SetDlgParam[2];
-        return std::nullopt;
-    };
-    record.write = [](const QString& element, const QString& value) {
-        if (element != RecordEditorStatusElement)
-            return false;
-        SetDlgParam[2] = value;
-        return true;
-    };
-    RegisterWindow(RecordEditorClass, WindowClass{
-        .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
-        .load = [](QWidget&) {},
-        .record = record,
-    });
-}
 
 // The editor's answer: checks what it was given, then hands back `values` with "OK".
 void answerStandardsEditor(std::function<void()> check, std::vector<std::pair<int, QString>> values)
@@ -57,7 +38,7 @@ protected:
         AccountSetTest::SetUp();
         MarkSetParam.Clear();
         registerLoyaltyWindows();
-        registerStandardsEditorStandIn();
+        RegisterRecordEditorStandIn();
         exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '饮料'), ('02', 'O''Neil')"));
         exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('01', '果汁', '饮料'), "
                             "('02', '茶''叶', 'O''Neil')"));

@@ -3,6 +3,10 @@
 // per inch, where one pixel is 15 twips; this is the one place that says so.
 #include <cmath>
 
+class QLabel;
+class QString;
+class QWidget;
+
 inline constexpr int TwipsPerPixel = 15;
 
 // Twips to pixels, rounded to the nearest pixel.
@@ -17,3 +21,6 @@ inline constexpr int ToTwips(int pixels) { return pixels * TwipsPerPixel; }
 // VB's Screen.Width and Screen.Height: the primary screen's size in twips.
 int ScreenWidth();
 int ScreenHeight();
+
+// A caption sized to its text, at a designed place (twips) of its parent.
+QLabel* TwipsLabel(const QString& text, QWidget* parent, int left, int top);

@@ -307,6 +307,12 @@ bool VbForm::isKeypadPlus(const QKeyEvent* e)
     return e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier);
 }
 
+bool VbForm::isPlainEnter(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+           && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
 bool VbForm::isChainKey(const QKeyEvent* e)
 {
     if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))

@@ -144,6 +144,8 @@ public:
     void setCancelButton(QAbstractButton* button) { cancel_ = button; }     // pressed by Esc
     void setDefaultButton(QAbstractButton* button) { default_ = button; }   // pressed by Enter
     static bool isKeypadPlus(const QKeyEvent* event);
+    // Enter (either key) with none of Shift, Ctrl and Alt.
+    static bool isPlainEnter(const QKeyEvent* event);
     // Enter (either key), Down or Up with none of Shift, Ctrl and Alt.
     static bool isChainKey(const QKeyEvent* event);
 
