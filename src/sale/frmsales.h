@@ -15,6 +15,7 @@
 #include "core/dbconn.h"
 #include "expr/compstr.h"
 #include "sale/paymentpanel.h"
+#include "sale/salebill.h"
 #include "sale/salekinds.h"
 #include "sale/settlement.h"
 
@@ -37,7 +38,6 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolBar;
-struct SaleInput;
 
 // The window state that every routine of the window shares.
 struct SaleWindowState {
@@ -142,6 +142,13 @@ public:
     void CalcGiveChange();
     vb::Currency GetUnpaidAmount();
     void ResetDataChanged();
+    // The bill shown, as a value: edited from the boxes and grid, priced and saved by the engine,
+    // and shown again.
+    SaleBill Bill;
+    void EditBillFromBoxes();
+    // What the pricing changes, from the bill into the grid and the boxes.
+    void ShowPricedBill(int decimals, const SettleSettings& settle);
+    SettleSettings SettleSettingsOf() const;
     // Reprices the bill from its lines: the totals, then rounding-off, cash and change.
     void RecalcBill();
 
@@ -188,8 +195,6 @@ public:
 
     // Saving the bill shown (salesave.cpp); true only after the commit.
     bool SaveBill();
-    // The bill shown, as the plain record the save writes.
-    SaleInput GatherSaleInput() const;
     // A save is running: another SaveBill (F2, 保存, 打印) returns at once.
     bool SaveRunning = false;
 
