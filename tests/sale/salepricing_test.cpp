@@ -4,6 +4,7 @@
 #include "sale/frmsales.h"
 #include "sale/salefixture.h"
 #include "sale/salemoney.h"
+#include "sale/salekinds.h"
 #include "sale/salepricing.h"
 
 #include <QLineEdit>
@@ -172,6 +173,19 @@ const std::vector<PricedBill>& pricedBills()
          .after = "2.00",
          .cost = "1.00",
          .shown = {{.amount = "1.00"}, {.amount = "1.00"}}},
+        {.name = "a rate with all its digits: 45 × 33.3333333333333 % × 0.333 is 4.99499…, not 5.00",
+         .scope = "单品折扣",
+         .lines = {{.price = "45", .qty = "0.333", .rebateExp = "100 / 3"}},
+         .before = "14.99",
+         .after = "4.99",
+         .rateAfter = "33.29",
+         .shown = {{.rate = "33.3333333333333%", .charged = "14.999999999999985"}}},
+        {.name = "line points with all their digits: 0.45 × 0.0333333333333333 is 0.01499…, not 0.02",
+         .settings = "FMarkRule = '自动计算', FMarkOption = '单品积分', FAddMarkExp = '不取整'",
+         .card = "0001",
+         .lines = {{.price = "0.45", .qty = "1", .pointsExp = "1 / 30"}},
+         .points = "0.01",
+         .shown = {{.points = "0.014999999999999985"}}},
         {.name = "不折扣: no line discounts",
          .rule = "不折扣",
          .billRate = "70",
@@ -356,6 +370,51 @@ TEST(SalePricing, RepricingBillsAsValues)
             EXPECT_EQ(bill.Receivable, bill.Amount - bill.CountAmount);
         }
     }
+}
+
+// A thousand lines at 95 % of 19.99 with 0.1 points per unit: every cent and point exact.
+TEST(SalePricing, AThousandLinesAreExact)
+{
+    SalePricingSettings s;
+    s.SnprcType = QStringLiteral("折扣");
+    s.RebateRule = QStringLiteral("手工输入");
+    s.RebateMode = QStringLiteral("整单折扣");
+    s.MarkRule = QStringLiteral("自动计算");
+    s.MarkOption = QStringLiteral("单品积分");
+    s.AddMarkExp = QStringLiteral("不取整");
+    s.Settle.RoundOffRule = QStringLiteral("不抹零");
+    SaleBill bill;
+    bill.Word = QStringLiteral("销");
+    bill.CardNo = QStringLiteral("0001");
+    bill.Card.PointsFlag = QStringLiteral("True");
+    bill.RebateRate = QStringLiteral("95");
+    for (int i = 0; i < 1000; ++i) {
+        SaleLine l;
+        l.Code = QStringLiteral("A01");
+        l.Price = MoneyOf(QStringLiteral("19.99"));
+        l.Qty = bills::Decimal::fromInt(i % 2 ? 3 : 1);   // 500 lines of 1, 500 of 3
+        l.DiscountFlag = QStringLiteral("启用");
+        l.PointsExp = QStringLiteral("[单品数量] * 0.1 + [单品金额] * 0");
+        bill.Lines.push_back(l);
+    }
+    bill.Payments[GatherRowCash] = vb::Currency{};
+    bill.CashTicked = true;
+    RecalcBill(bill, s);
+    // 2000 units: 39,980.00 before; a line of 1 is 18.9905 → 18.99, of 3 is 56.9715 → 56.97.
+    EXPECT_EQ(RoundedText(bill.AmountBefore, 2), QStringLiteral("39980.00"));
+    EXPECT_EQ(RoundedText(bill.Amount, 2), QStringLiteral("37980.00"));
+    EXPECT_EQ(bill.Lines[0].NetPrice.plainText(), QStringLiteral("18.9905"));
+    EXPECT_EQ(RoundedText(bill.Receivable, 2), QStringLiteral("37980.00"));
+    EXPECT_EQ(RoundedText(bill.Payments[GatherRowCash], 2), QStringLiteral("37980.00"));
+    EXPECT_EQ(bill.TotalQty.text(), QStringLiteral("2000.00"));
+    EXPECT_EQ(bill.Points.text(), QStringLiteral("200.00"));
+    EXPECT_EQ(bill.RebateRate, QStringLiteral("95"));
+
+    // The whole-bill points of 0.1 per unit of money on the same lines.
+    s.MarkOption = QStringLiteral("整单积分");
+    s.MarkExp = QStringLiteral("0.1");
+    RecalcBill(bill, s);
+    EXPECT_EQ(bill.Points.text(), QStringLiteral("3798.00"));
 }
 
 // The same table through the window: its boxes and grid in, the priced bill shown.
