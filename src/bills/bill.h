@@ -21,7 +21,7 @@ struct Bill {
     QString Word;
     QString Number;
     qint32 Serial = 0;
-    qint32 Period = 0;       // year × 100 + period
+    qint32 Period = -1;      // year × 100 + period (0 in a new account set); −1: not given
     QString Date;            // as entered; stored in the one date form when it reads as a date
     QString Counterpart;     // the client's (or supplier's) number
     QString Operator;        // who made the bill

@@ -115,7 +115,7 @@ private:
     int lineCount() const { return int(in_.Lines.size()); }
     Currency receivable() const { return in_.Receivable; }
     Currency pay(GatherRow row) const { return in_.Payments[std::size_t(row)]; }
-    qint32 period() const { return in_.Period; }
+    qint32 period() const { return std::max(in_.Period, 0); }
     // The sign of the points on the card: the bill's direction and the points direction.
     bills::Decimal markSign() const { return bills::Decimal::fromInt(in_.MarkDirection * d()); }
 
@@ -232,7 +232,7 @@ bool SaleWriter::receipts()
         {QStringLiteral("其它"), neg(signedBy(pay(GatherRowOther), dir)), QStringLiteral("-其它收款："), true, QString()},
     };
     const vb::Variant date = dateValue(in_.Date);
-    const qint32 period = in_.Period;
+    const qint32 period = std::max(in_.Period, 0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (i > 0 && row.amount == Currency{})
@@ -280,7 +280,7 @@ bool SaleWriter::cardPostings()
     const bool earnsOrSpends = !in_.Points.isZero();
     const bool hasCard = !cardNo_.trimmed().isEmpty();
     const vb::Variant date = dateValue(in_.Date);
-    const qint32 period = in_.Period;
+    const qint32 period = std::max(in_.Period, 0);
 
     const auto storedValueRow = [&](const QString& word, const QString& cardNo, const vb::Variant& maxMoney,
                                     const vb::Variant& money, Currency change, const QString& prefix) {
@@ -671,7 +671,7 @@ SaleRefusal CheckSale(const SaleBill& b, const SaleCheckSettings& s)
         return refused(QStringLiteral("没有销售明细！"), 100);
     if (b.Serial == 0)
         return refused(QStringLiteral("单据流水号未指定！"), -1);
-    if (b.Period == 0)
+    if (b.Period < 0)
         return refused(QStringLiteral("单据期间未指定！"), -1);
     if (empty(b.Word))
         return refused(QStringLiteral("单据字未指定！"), -1);

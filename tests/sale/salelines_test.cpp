@@ -1,6 +1,6 @@
 // The sale's line editor: committing, changing and deleting lines, their checks and messages,
 // the cost of a line by its item's cost method, the count-card limits and the totals.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "sale/salefixture.h"
 #include "sale/salemoney.h"
 #include "sale/salesparam.h"

@@ -1,7 +1,7 @@
 // Repricing a sale from its lines: totals, whole-bill and per-line discount rates with their
 // floors, count lines, line and bill points, and what the formulas see while it runs. One table
 // of bills, priced as values (no window) and through the window's boxes.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "sale/salefixture.h"
 #include "sale/salemoney.h"
 #include "sale/salekinds.h"

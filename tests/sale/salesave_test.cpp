@@ -369,6 +369,99 @@ std::vector<RowsCase> rowCases()
     };
 }
 
+// The save's checks on the bill, in their order: the first that fails gives its message and the
+// box that takes the focus.
+TEST(SaleChecks, FirstFailedCheckOfTheBill)
+{
+    const struct {
+        const char* name;
+        std::function<void(SaleBill&, SaleCheckSettings&)> arrange;
+        const char* message;   // "" passes
+        int focus;
+    } cases[] = {
+        {"a whole sale passes", [](SaleBill&, SaleCheckSettings&) {}, "", -1},
+        {"period 0 of a new account set is a period", [](SaleBill& b, SaleCheckSettings&) { b.Period = 0; }, "", -1},
+        {"an exchange without a card", [](SaleBill& b, SaleCheckSettings&) { b.Word = QStringLiteral("兑"); },
+         "没有指定会员卡号！", 14},
+        {"an exchange without lines",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.Word = QStringLiteral("兑");
+             b.CardNo = QStringLiteral("0001");
+             b.Lines.clear();
+         },
+         "没有兑换明细！", 100},
+        {"no lines before anything else",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.Lines.clear();
+             b.Serial = 0;
+         },
+         "没有销售明细！", 100},
+        {"no serial", [](SaleBill& b, SaleCheckSettings&) { b.Serial = 0; }, "单据流水号未指定！", -1},
+        {"no period", [](SaleBill& b, SaleCheckSettings&) { b.Period = -1; }, "单据期间未指定！", -1},
+        {"no word", [](SaleBill& b, SaleCheckSettings&) { b.Word.clear(); }, "单据字未指定！", -1},
+        {"a blank number", [](SaleBill& b, SaleCheckSettings&) { b.Number = QStringLiteral("  "); }, "单据号未指定！", 3},
+        {"no date", [](SaleBill& b, SaleCheckSettings&) { b.Date.clear(); }, "单据日期未指定！", -1},
+        {"a client required",
+         [](SaleBill& b, SaleCheckSettings& s) {
+             s.ClientRequired = true;
+             b.Counterpart.clear();
+         },
+         "单据客户未指定！", -1},
+        {"a salesperson required", [](SaleBill&, SaleCheckSettings& s) { s.EmployeeRequired = true; }, "业务员未指定！",
+         -1},
+        {"stock lines need a warehouse", [](SaleBill& b, SaleCheckSettings&) { b.StorageNo.clear(); }, "仓库未指定！", -1},
+        {"a service line needs none",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.StorageNo.clear();
+             b.Lines[0].Stocked = false;
+         },
+         "", -1},
+        {"stored value beyond the card",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Payments[GatherRowCash] = M("0");
+             b.Payments[GatherRowCard] = M("20");
+             b.Card.Money = M("19.99");
+         },
+         "超出会员卡金额！", -1},
+        {"a return puts stored value back whatever the balance",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             asReturn(b);
+             b.Payments[GatherRowCash] = M("0");
+             b.Payments[GatherRowCard] = M("20");
+             b.Card.Money = M("0");
+         },
+         "", -1},
+        {"paid short by a cent",
+         [](SaleBill& b, SaleCheckSettings&) { b.Payments[GatherRowCash] = M("19.99"); },
+         "收款金额［19.99］不能小于应收金额［20］", -1},
+        {"change makes up the payment",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.Payments[GatherRowCash] = M("50");
+             b.Change = M("30");
+         },
+         "", -1},
+        {"paid over with every kind",
+         [](SaleBill& b, SaleCheckSettings&) {
+             for (vb::Currency& p : b.Payments)
+                 p = M("2.6");
+         },
+         "收款金额［20.8］不能大于应收金额［20］", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleBill bill = plainSale();
+        SaleCheckSettings settings;
+        c.arrange(bill, settings);
+        const SaleRefusal r = CheckSale(bill, settings);
+        EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
+        if (!r.passed()) {
+            EXPECT_EQ(r.Focus, c.focus);
+        }
+    }
+}
+
 TEST_F(SaleSaveTest, WritesTheRowsOfEachKindOfSale)
 {
     for (const RowsCase& c : rowCases()) {

@@ -1,5 +1,5 @@
 // The sale window's function keys, toolbar, buttons and pickers.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "core/aissettings.h"
 #include "core/dbconn.h"

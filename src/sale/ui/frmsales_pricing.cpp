@@ -1,6 +1,6 @@
 // The window's side of pricing: the bill read from the boxes and grid, priced by RecalcBill, and
 // what the pricing changed shown again; and the variables the formulas read from the window.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "core/aissettings.h"
 #include "core/globals.h"
@@ -34,7 +34,7 @@ void FrmSales::EditBillFromBoxes()
     SaleBill& b = Bill;
     b = SaleBill();
     b.Serial = qint32(vb::Val(f(0).trimmed()));
-    b.Period = qint32(vb::Val(f(1)));
+    b.Period = f(1).trimmed().isEmpty() ? -1 : qint32(vb::Val(f(1)));
     b.Word = f(2);
     b.Number = f(3);
     b.Date = f(4);

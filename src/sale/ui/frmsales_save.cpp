@@ -1,6 +1,6 @@
 // Saving a sale: the checks, then header, receipts, cards, points, stock and count cards in
 // one transaction (salewrite.cpp). Every question is asked before the transaction begins.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "core/aissettings.h"
 #include "core/dbconn.h"
