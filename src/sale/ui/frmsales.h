@@ -5,9 +5,11 @@
 // Opening: SalesParam filled (Mode, BillName, Period, …); construct; load(); shown modally
 // unless Mode then reads "ERROR". Registered as "FrmSales".
 //
-// The window keeps what it computes in plain functions (salekinds, billnumber, salelookup,
-// cardreading, settlement, paymentpanel, pricecontrols, customerdisplay); its handlers gather
-// the boxes, call them and show the results.
+// The window holds the sale as a value (Sale, a SaleBill) that the engine in src/sale prices
+// (RecalcBill), checks (CheckSale) and saves (WriteSale); what else it computes lives there too
+// (salekinds, billnumber, salelookup, cardreading, settlement, paymentpanel, pricecontrols,
+// customerdisplay). Its handlers gather the boxes, call the engine and show the results and
+// messages.
 #include "platform/ui/billgrid.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
@@ -144,7 +146,7 @@ public:
     void ResetDataChanged();
     // The bill shown, as a value: edited from the boxes and grid, priced and saved by the engine,
     // and shown again.
-    SaleBill Bill;
+    SaleBill Sale;
     void EditBillFromBoxes();
     // What the pricing changes, from the bill into the grid and the boxes.
     void ShowPricedBill(int decimals, const SettleSettings& settle);

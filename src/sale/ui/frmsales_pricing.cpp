@@ -31,7 +31,7 @@ SettleSettings FrmSales::SettleSettingsOf() const
 void FrmSales::EditBillFromBoxes()
 {
     const auto f = [this](int i) { return txtField[std::size_t(i)]->text(); };
-    SaleBill& b = Bill;
+    SaleBill& b = Sale;
     b = SaleBill();
     b.Serial = qint32(vb::Val(f(0).trimmed()));
     b.Period = f(1).trimmed().isEmpty() ? -1 : qint32(vb::Val(f(1)));
@@ -110,7 +110,7 @@ void FrmSales::EditBillFromBoxes()
 
 void FrmSales::ShowPricedBill(int decimals, const SettleSettings& settle)
 {
-    const SaleBill& b = Bill;
+    const SaleBill& b = Sale;
     for (int i = 0; i < Lines.Count() && std::size_t(i) < b.Lines.size(); ++i) {
         const SaleLine& l = b.Lines[std::size_t(i)];
         if (l.Counted())
@@ -147,8 +147,8 @@ void FrmSales::RecalcBill()
     EditBillFromBoxes();
     const SettleSettings settle = SettleSettingsOf();
     const SalePricingSettings settings = SalePricingSettings::Read(st.RebateRuleInForce, st.RebateMode, settle);
-    ::RecalcBill(Bill, settings);
-    st.HasStockLines = Bill.HasStockLines;
+    ::RecalcBill(Sale, settings);
+    st.HasStockLines = Sale.HasStockLines;
     ShowPricedBill(std::clamp(settings.AmountDecimals, 0, 4), settle);
 }
 

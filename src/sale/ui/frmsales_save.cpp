@@ -38,7 +38,7 @@ bool FrmSales::SaveBill()
             txtField[i]->setText(trimmed);
     }
     EditBillFromBoxes();
-    const SaleRefusal refusal = CheckSale(Bill, SaleCheckSettings::Read());
+    const SaleRefusal refusal = CheckSale(Sale, SaleCheckSettings::Read());
     if (!refusal.passed()) {
         MsgBox(refusal.Message, vbInformation, QStringLiteral("提示"));
         if (refusal.Focus >= 0)
@@ -46,11 +46,11 @@ bool FrmSales::SaveBill()
         return false;
     }
 
-    ClientLED_Show(QStringLiteral("找零"), Bill.Change.value_or(vb::Currency{}));
+    ClientLED_Show(QStringLiteral("找零"), Sale.Change.value_or(vb::Currency{}));
 
     // The card-level exchange is decided here, before the transaction; the save checks the
     // chosen card again inside it.
-    const CardLevelOffer offer = FindCardLevel(AisConnection(), Bill);
+    const CardLevelOffer offer = FindCardLevel(AisConnection(), Sale);
     if (!offer.Error.isEmpty()) {
         MsgBox(offer.Error, vbCritical, G().AppTitle);
         return false;
@@ -72,17 +72,17 @@ bool FrmSales::SaveBill()
                 return false;
             }
             if (check.status == NewCardCheck::Status::Blank) {
-                Bill.NewCardNo = number;
-                Bill.NewCardTypeNo = offer.TypeNo;
+                Sale.NewCardNo = number;
+                Sale.NewCardTypeNo = offer.TypeNo;
                 break;
             }
             MsgBox(check.Message, vbInformation, QStringLiteral("提示"));
         }
     }
 
-    const SaleWriteResult r = WriteSale(Bill, SaleWriteSettings::Read());
+    const SaleWriteResult r = WriteSale(Sale, SaleWriteSettings::Read());
     if (r.Serial != 0) {
-        Bill.Serial = r.Serial;
+        Sale.Serial = r.Serial;
         txtField[0]->setText(QString::number(r.Serial));
     }
     switch (r.outcome) {
@@ -95,8 +95,8 @@ bool FrmSales::SaveBill()
     case SaleWriteResult::Outcome::Saved:
         break;
     }
-    if (!Bill.NewCardNo.isEmpty())
-        txtField[14]->setText(Bill.NewCardNo);
+    if (!Sale.NewCardNo.isEmpty())
+        txtField[14]->setText(Sale.NewCardNo);
     MsgBox(QStringLiteral("［") + SalesParam.BillName + QStringLiteral("］保存成功！"), vbInformation,
            QStringLiteral("提示"));
     return true;
