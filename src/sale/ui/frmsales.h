@@ -184,16 +184,6 @@ public:
     void UpdateToolbar();
     // The window's key handler: sees every key before the focused control.
     VbForm::Key Form_KeyDown(QKeyEvent* event);
-    // What the toolbar, the keys and the buttons call of saving, printing, committing a line and
-    // loading a saved sale: the window's own routines unless a test puts stand-ins here.
-    struct ToolbarCalls {
-        std::function<bool()> SaveBill;
-        std::function<void()> PrintBill;
-        std::function<bool(const QString& action)> CommitDetailRow;
-        std::function<bool(const QString& operation, const QString& period, const QString& word,
-                           const QString& number, qint32 serial)>
-            OpenBill;
-    } Calls;
 
     // Saving the bill shown (salesave.cpp); true only after the commit.
     bool SaveBill();
