@@ -4,6 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +17,9 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace testing_support {
 
@@ -355,6 +364,105 @@ void pressInPopups(std::vector<Qt::Key> keys)
         QTimer::singleShot(10, *step);
     };
     QTimer::singleShot(10, *step);
+}
+
+} // namespace testing_support
+
+// ---- file dialogs ---------------------------------------------------------------------------
+
+namespace testing_support {
+
+void expectFileDialog(const QString& file, FileDialogShown* shown)
+{
+    Modals().expect<QFileDialog>([file, shown](QFileDialog& d) {
+        if (shown) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            *shown = FileDialogShown{d.windowTitle(), d.nameFilters(), d.directory().absolutePath(),
+                                     name ? name->text() : QString(), d.fileMode() == QFileDialog::ExistingFile};
+        }
+        if (file.isEmpty()) {
+            d.reject();
+            return;
+        }
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
+        static_cast<QDialog&>(d).accept();   // 打开
+        if (d.isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take " << file.toStdString();
+            d.reject();
+        }
+    });
+}
+
+QString cancelRealFileDialog(const std::function<void()>& open)
+{
+    const ModalHook hook = SetModalHook({});
+    QString listed;
+    QElapsedTimer since;
+    since.start();
+    QTimer poll;
+    QPointer<QFileDialog> dialog;
+    bool loaded = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!dialog) {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog) {
+                // The folder's entries reach the model in one batch for a small folder, just
+                // before the model says it is loaded: rows in the view mean the listing (and
+                // the type of every file in it) is done, even if the signal came and went.
+                auto* model = dialog->findChild<QFileSystemModel*>();
+                if (model)
+                    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [&](const QString& folder) {
+                        if (dialog && folder == dialog->directory().absolutePath())
+                            loaded = true;
+                    });
+            }
+        }
+        if (!dialog) {
+            if (since.elapsed() > 5000)
+                poll.stop();
+            return;
+        }
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        const QString folder = dialog->directory().absolutePath();
+        if (model && model->rowCount(model->index(folder)) > 0)
+            loaded = true;
+        if (loaded || since.elapsed() > 5000) {
+            if (loaded)
+                listed = folder;
+            poll.stop();
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    open();
+    poll.stop();
+    SetModalHook(hook);
+    return listed;
+}
+
+QStringList processLocks(const QString& file)
+{
+    QStringList found;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return found;
+    // "1: POSIX  ADVISORY  READ 1234 08:01:5678 1073741826 1073741826": the process, then the
+    // device and the inode of the file.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString inode = QString::asprintf("%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                                            static_cast<unsigned long long>(st.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return found;
+    for (const QString& line : QString::fromLatin1(locks.readAll()).split(u'\n')) {
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() >= 8 && f[1] == QStringLiteral("POSIX") && f[4] == pid && f[5] == inode)
+            found << f.mid(1).join(u' ');
+    }
+    found.sort();
+    return found;
 }
 
 } // namespace testing_support
