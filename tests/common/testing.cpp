@@ -395,49 +395,57 @@ void expectFileDialog(const QString& file, FileDialogShown* shown)
     });
 }
 
+namespace {
+
+// Watches for a file dialog being shown and notes when its model has listed the dialog's
+// folder. The model hears of the listing through a queued signal, which the dialog's own event
+// loop delivers after the show: connected at the show, the signal cannot be missed.
+class FileDialogWatch : public QObject {
+public:
+    QPointer<QFileDialog> dialog;
+    bool loaded = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* shown = qobject_cast<QFileDialog*>(watched);
+        if (event->type() != QEvent::Show || !shown || dialog)
+            return false;
+        dialog = shown;
+        if (auto* model = shown->findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+                if (dialog && folder == dialog->directory().absolutePath())
+                    loaded = true;
+            });
+        return false;
+    }
+};
+
+} // namespace
+
 QString cancelRealFileDialog(const std::function<void()>& open)
 {
     const ModalHook hook = SetModalHook({});
+    FileDialogWatch watch;
+    qApp->installEventFilter(&watch);
     QString listed;
     QElapsedTimer since;
     since.start();
     QTimer poll;
-    QPointer<QFileDialog> dialog;
-    bool loaded = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!dialog) {
-            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog) {
-                // The folder's entries reach the model in one batch for a small folder, just
-                // before the model says it is loaded: rows in the view mean the listing (and
-                // the type of every file in it) is done, even if the signal came and went.
-                auto* model = dialog->findChild<QFileSystemModel*>();
-                if (model)
-                    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [&](const QString& folder) {
-                        if (dialog && folder == dialog->directory().absolutePath())
-                            loaded = true;
-                    });
-            }
-        }
-        if (!dialog) {
-            if (since.elapsed() > 5000)
-                poll.stop();
-            return;
-        }
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        const QString folder = dialog->directory().absolutePath();
-        if (model && model->rowCount(model->index(folder)) > 0)
-            loaded = true;
-        if (loaded || since.elapsed() > 5000) {
-            if (loaded)
-                listed = folder;
+        if (watch.dialog && (watch.loaded || since.elapsed() > 5000)) {
+            if (watch.loaded)
+                listed = watch.dialog->directory().absolutePath();
             poll.stop();
-            dialog->reject();
+            watch.dialog->reject();
+        } else if (!watch.dialog && since.elapsed() > 5000) {
+            poll.stop();
         }
     });
     poll.start(20);
     open();
     poll.stop();
+    qApp->removeEventFilter(&watch);
     SetModalHook(hook);
     return listed;
 }
