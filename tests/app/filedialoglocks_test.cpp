@@ -9,8 +9,10 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "core/optiontext.h"
 #include "core/startup.h"
 #include "dbadmin/dlgdbman.h"
+#include "platform/db/connection.h"
 #include "shell/frmmain.h"
 #include "shell/permittedmenu.h"
 #include "users/dlgoptions.h"
@@ -191,5 +193,26 @@ TEST_P(EveryFileDialog, LeavesTheProgramsLocksOnTheAccountSet)
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryFileDialog, ::testing::ValuesIn(Dialogs),
                          [](const ::testing::TestParamInfo<Dialog>& info) { return std::string(info.param.name); });
+
+// The picture chosen under "All files" was the account set itself: the main window starts with
+// its plain background, and the program keeps its locks and its WAL.
+TEST_F(FileDialogLocksTest, AnAccountSetChosenAsTheBackgroundPictureIsNotRead)
+{
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(aisFile));
+        ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE MMAisSet SET FPARAS = ?"),
+                              {SetLineValue(QString(), QStringLiteral("背景图片"), aisFile)}));
+        c.Close();
+    }
+    login();
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(processLocks(aisFile).isEmpty()) << "the program lost its locks on the account set";
+    EXPECT_EQ(sqliteShell(QStringLiteral("SELECT count(*) > 0 FROM MMStorage;")), QStringLiteral("1\n"));
+    EXPECT_TRUE(QFileInfo::exists(aisFile + QStringLiteral("-wal")));
+    writeWarehouse(QStringLiteral("A"));
+    EXPECT_EQ(sqliteShell(QStringLiteral("SELECT FStorageNo FROM MMStorage WHERE FStorageNo = 'A';")), QStringLiteral("A\n"));
+}
 
 } // namespace filedialoglocks_t

@@ -1,15 +1,20 @@
-// The file dialog of every window: what it offers, what it returns, and that looking at a folder
-// leaves the locks of a database open in it alone.
+// The file dialog of every window and the pictures the operator names with it: what the dialog
+// offers and returns, and that neither reading a folder nor loading a picture takes the locks of
+// a database this process has open.
 #include "common/testing.h"
 #include "platform/db/connection.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/picturefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSet>
+#include <QPixmap>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -124,6 +129,57 @@ TEST_F(FileDialogTest, ListingAFolderLeavesTheLocksOfADatabaseInIt)
         EXPECT_EQ(processLocks(database), before);
     }
     c.Close();
+}
+
+} // namespace
+
+namespace {
+
+// A picture the operator named is read unless it is a database this process has open, under
+// any of its names, or the WAL or shared-memory file beside one: those the process reads only
+// through SQLite, and the locks it holds on them stay as they were.
+TEST_F(FileDialogTest, PictureFilesThatAreOpenDatabasesAreNotRead)
+{
+    const QString picture = path(QStringLiteral("back.png"));
+    {
+        QPixmap dot(4, 4);
+        dot.fill(Qt::red);
+        ASSERT_TRUE(dot.save(picture, "PNG"));
+    }
+    const QString database = path(QStringLiteral("x.KX"));
+    db::Connection c;
+    ASSERT_TRUE(c.Create(database)) << c.LastError().Description.toStdString();
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE t (a LONG)")));
+    ASSERT_TRUE(QFile::link(database, path(QStringLiteral("link.png"))));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(path(QStringLiteral("hard.png"))).constData()), 0);
+    const QString closed = path(QStringLiteral("closed.KX"));
+    {
+        db::Connection other;
+        ASSERT_TRUE(other.Create(closed));
+    }
+    const QStringList locksBefore = processLocks(database);
+    ASSERT_FALSE(locksBefore.isEmpty());
+
+    struct Case {
+        const char* file;
+        bool read;
+    };
+    const Case cases[] = {
+        {"back.png", true},
+        {"x.KX", false},
+        {"link.png", false},
+        {"hard.png", false},
+        {"x.KX-wal", false},
+        {"x.KX-shm", false},
+        {"closed.KX", false},   // read, but no picture
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        EXPECT_EQ(!LoadPictureFile(path(QString::fromLatin1(k.file))).isNull(), k.read);
+        EXPECT_EQ(processLocks(database), locksBefore);
+    }
+    c.Close();
+    EXPECT_FALSE(db::IsOpenDatabaseFile(database));
 }
 
 } // namespace
