@@ -93,7 +93,8 @@ TEST_F(FileDialogTest, FiltersMatchWithoutRegardToCase)
         auto* model = d.findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         const QModelIndex root = model->index(folder);
-        for (int waited = 0; model->rowCount(root) == 0 && waited < 5000; waited += 20)
+        // The entries may come in more than one batch: waits for both (or gives up).
+        for (int waited = 0; model->rowCount(root) < 2 && waited < 5000; waited += 20)
             QTest::qWait(20);
         for (int i = 0; i < model->rowCount(root); ++i)
             listed << model->fileName(model->index(i, 0, root));
