@@ -121,7 +121,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
     LabHelp = new QLabel(FmHelp);
     LabHelp->setWordWrap(true);
     LabHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabHelp->setGeometry(Twips(1020), Twips(180 + 100), Twips(5910), Twips(780));
+    LabHelp->setGeometry(Twips(1020), Twips(180 + 60), Twips(5910), Twips(780));
 
     PicState = new QWidget(this);
     PicState->setGeometry(Twips(165), Twips(3555), Twips(7140), Twips(1050));
@@ -319,6 +319,8 @@ void dlgDBMan::backupOrRestore(bool restore)
     }
     LabState->setText((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［"))
                       + txtField[3]->text() + QStringLiteral("］，请稍等......"));
+    // The progress stands where the help text stands: one of them at a time.
+    FmHelp->hide();
     PicState->show();
     setCursor(Qt::WaitCursor);
     repaint();
@@ -337,6 +339,7 @@ void dlgDBMan::backupOrRestore(bool restore)
         return;
     }
     PicState->hide();
+    FmHelp->show();
     MsgBox(restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！"), vbInformation,
            QStringLiteral("提示"));
 }
@@ -346,6 +349,7 @@ void dlgDBMan::exitCleanUp()
     unsetCursor();
     LabState->clear();
     PicState->hide();
+    FmHelp->show();
     StepText.clear();
 }
 
