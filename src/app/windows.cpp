@@ -1,6 +1,7 @@
 #include "app/windows.h"
 
 #include "cards/frmcardpassword.h"
+#include "cards/ui/cardbillwindow.h"
 #include "core/dbconn.h"
 #include "schema/accountset.h"
 #include "shell/frmmainface.h"
@@ -32,6 +33,7 @@ void registerAllWindows()
     registerGoodsWindows();
     registerPrintingWindows();
     registerCardWindows();
+    registerCardBillWindows();
     registerLoyaltyWindows();
     registerSaleWindows();
     registerPeriodWindows();

@@ -54,6 +54,53 @@ BillKind sale(const char* name, const char* entry, int direction, const char* ri
     return k;
 }
 
+// The member-card bill windows: stored value, points and counts. Each window opens a kind with
+// a fixed word and one whose word is chosen per bill (Word empty); the count window's kind
+// 充减单 keeps whatever word its opener passed.
+struct CardKind {
+    const char* window;
+    const char* name;
+    const char* type;
+    const char* word;
+    int direction;
+    const char* right;
+    const char* refusal;
+    const char* title;
+    const char* view;
+    bool openerWord;
+};
+
+const CardKind CardKinds[] = {
+    {"FrmCardAdd", "充值单", "卡充减单", "充", 1, "KCZ", "储值卡充值", "储值卡充值单", "CardAdd", false},
+    {"FrmCardAdd", "减值单", "卡充减单", "减", -1, "KCZ", "储值卡充值", "储值卡减值单", "CardAdd", false},
+    {"FrmCardAdd", "充减单", "卡充减单", "", 1, "KCZ", "储值卡充值", "储值卡充减单", "CardAdd", false},
+    {"FrmCardMark", "增分单", "卡积分单", "增", 1, "KJF", "积分单调整", "积分卡增分单", "CardMark", false},
+    {"FrmCardMark", "减分单", "卡积分单", "减", -1, "KJF", "积分单调整", "积分卡减分单", "CardMark", false},
+    {"FrmCardMark", "增减单", "卡积分单", "", 1, "KJF", "积分单调整", "积分卡增减单", "CardMark", false},
+    {"FrmCardCntAdd", "充次单", "计次充减单", "充", 1, "KCC", "计次卡充次", "计次卡充次单", "CardCntAdd", false},
+    {"FrmCardCntAdd", "减次单", "计次充减单", "减", -1, "KCC", "计次卡充次", "计次卡减次单", "CardCntAdd", false},
+    {"FrmCardCntAdd", "充减单", "计次充减单", "", 1, "KCC", "计次卡充次", "计次卡充减单", "CardCntAdd", true},
+};
+
+void addCardKinds(std::vector<BillKind>& t)
+{
+    for (const CardKind& c : CardKinds) {
+        BillKind k;
+        k.BillName = u8(c.name);
+        k.Window = u8(c.window);
+        k.BillType = u8(c.type);
+        k.Word = u8(c.word);
+        k.Direction = c.direction;
+        k.Right = u8(c.right);
+        k.RefusalName = u8(c.refusal);
+        k.PrintKey = k.BillType;
+        k.Title = u8(c.title);
+        k.View = u8(c.view);
+        k.OpenerWord = c.openerWord;
+        t.push_back(k);
+    }
+}
+
 std::vector<BillKind> builtIn()
 {
     std::vector<BillKind> t;
@@ -96,6 +143,7 @@ std::vector<BillKind> builtIn()
     goodsReturn.PageTitle.clear();
     goodsReturn.SlipName.clear();
     t.push_back(goodsReturn);
+    addCardKinds(t);
     return t;
 }
 
@@ -122,10 +170,18 @@ const BillKind* BillKinds::Find(const QString& billName)
     return nullptr;
 }
 
+const BillKind* BillKinds::Find(const QString& window, const QString& billName)
+{
+    for (const BillKind& k : table())
+        if (k.Window == window && k.BillName == billName)
+            return &k;
+    return nullptr;
+}
+
 void BillKinds::Add(const BillKind& kind)
 {
     for (BillKind& k : table())
-        if (k.BillName == kind.BillName) {
+        if (k.Window == kind.Window && k.BillName == kind.BillName) {
             k = kind;
             ++generation;
             return;

@@ -30,15 +30,25 @@ struct BillKind {
     bool Red = false;            // bill name, cash and stored-value amounts in red
     bool ImportButton = false;   // the 调阅 button becomes 引入 (import of a sale to return)
     bool Exchange = false;       // the points-exchange layout
+
+    // The card bill windows' marks of a kind.
+    QString Title;               // the window's large title ("储值卡充值单")
+    QString View;                // the view its boxes bind to and browsing reads ("CardAdd")
+    bool OpenerWord = false;     // the opener's word stays (no word of its own, none emptied)
 };
 
 class BillKinds {
 public:
     // Every kind, in catalogue order.
     static const std::vector<BillKind>& All();
-    // The kind of `billName`; nullptr for a name the catalogue does not hold.
+    // The kind of `billName`; nullptr for a name the catalogue does not hold. A name that
+    // several windows take (the card windows' "充减单", the card sale's "销售单") is found
+    // here as the first row of that name; windows look their kinds up with their own name.
     static const BillKind* Find(const QString& billName);
-    // Adds a kind, or replaces the kind of the same name.
+    // The kind of `billName` that the window `window` opens; nullptr when it has none. A
+    // kind is keyed by window and name together.
+    static const BillKind* Find(const QString& window, const QString& billName);
+    // Adds a kind, or replaces the kind of the same window and name.
     static void Add(const BillKind& kind);
     // Removes a kind added by Add; true when there was one.
     static bool Remove(const QString& billName);

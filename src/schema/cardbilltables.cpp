@@ -55,5 +55,33 @@ SchemaSteps CardBillTablesSteps(const AccountSetContext&)
 
     // The count-card bill rows came keyed by serial alone.
     billKeys(steps, QStringLiteral("ICCardCntAdd"));
+
+    // The card bills as their windows show them: one row per bill, with its card's owner,
+    // type and dates beside it (a bill whose card row is gone is still listed). The card
+    // number is also offered as FBeginCardNo, the column the windows' card box binds to.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW CardAdd AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
+        "b.FNum AS FNum, b.FAddDate AS FAddDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
+        "b.FMaxMoney AS FMaxMoney, b.FMoney AS FMoney, b.FMoney AS FsumMark, b.FAddMoney AS FAddMoney, "
+        "b.FGatheringMoney AS FGatheringMoney, b.FGathering AS FGathering, b.FUserName AS FUserName, "
+        "b.FNote AS FNote, b.FFlag AS FFlag, c.FClientNo AS FClientNo, c.FClientName AS FClientName, "
+        "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate "
+        "FROM ICCardAdd b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW CardMark AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
+        "b.FNum AS FNum, b.FDate AS FDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
+        "b.FConsume AS FConsume, b.FMark AS FMark, b.F制单人 AS FUserName, b.FNote AS FNote, b.FFlag AS FFlag, "
+        "c.FSumMark AS FsumMark, c.FClientNo AS FClientNo, c.FClientName AS FClientName, "
+        "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate, "
+        "c.FTotalCount AS FTotalCount, c.FTotalConsume AS FTotalConsume "
+        "FROM ICCardMark b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW CardCntAdd AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
+        "b.FNum AS FNum, b.FDate AS FDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
+        "b.FIncode AS FIncode, b.FSnprc AS FSnprc, b.FQty AS FQty, b.FGatheringMoney AS FGatheringMoney, "
+        "b.FGathering AS FGathering, b.FUserName AS FUserName, b.FNote AS FNote, b.FFlag AS FFlag, "
+        "c.FClientNo AS FClientNo, c.FClientName AS FClientName, c.FCardType AS FCardType, "
+        "c.FEndDate AS FEndDate "
+        "FROM ICCardCntAdd b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
     return steps;
 }

@@ -15,10 +15,10 @@ TEST(BillKinds, EveryKindsWordIsASeedRow)
     std::set<std::pair<QString, QString>> seeded;
     for (const BillWordSeed& s : BillWordSeeds())
         seeded.insert({s.BillType, s.Word});
-    std::set<QString> names;
+    std::set<std::pair<QString, QString>> names;
     for (const BillKind& k : BillKinds::All()) {
         SCOPED_TRACE(k.BillName.toStdString());
-        EXPECT_TRUE(names.insert(k.BillName).second) << "twice in the catalogue";
+        EXPECT_TRUE(names.insert({k.Window, k.BillName}).second) << "twice in the catalogue";
         EXPECT_FALSE(k.BillType.isEmpty());
         EXPECT_TRUE(k.Direction == 1 || k.Direction == -1);
         if (!k.Word.isEmpty()) {

@@ -1,0 +1,940 @@
+#include "cards/ui/cardbillwindow.h"
+
+#include "cards/cardnumber.h"
+#include "cards/cardpassword.h"
+#include "cards/cardswipebox.h"
+#include "core/aissettings.h"
+#include "core/billno.h"
+#include "core/boundfields.h"
+#include "core/globals.h"
+#include "core/optiontext.h"
+#include "core/periodmenu.h"
+#include "core/uiservices.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windowregistry.h"
+#include "platform/vbrt/vbrt.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QFont>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <cmath>
+
+CardAddParamRecord CardAddParam;
+CardMarkParamRecord CardMarkParam;
+CardCntAddParamRecord CardCntAddParam;
+
+namespace {
+
+const QString DesignedCaption = QStringLiteral("Korvex软件");
+const QString AllPeriods = QStringLiteral("全部");
+const QString AbandonQuestion = QStringLiteral("放弃本单据的保存吗？");
+
+// One box of a window: its index, caption, place (twips), column and whether it is a header
+// box (entered while a new bill is being made). Boxes with `frame` lie in the hidden frame
+// 禁用项目; boxes with `invisible` are never shown.
+struct BoxDesign {
+    int index;
+    const char* caption;
+    int left, top, width;
+    const char* column;
+    bool header;
+    bool frame;
+};
+
+const BoxDesign AddBoxes[] = {
+    {1, "期间：", 200, 700, 900, "FPeriod", false, false},
+    {0, "流水号：", 2100, 700, 900, "FSerialNum", false, false},
+    {2, "单字：", 3800, 700, 500, "FGroup", false, false},
+    {3, "单号：", 5000, 700, 900, "FNum", true, false},
+    {4, "日期：", 6900, 700, 1300, "FAddDate", true, false},
+    {5, "会员卡号：", 200, 1800, 2000, "FBeginCardNo", true, false},
+    {6, "充值金额：", 200, 2300, 2000, "FAddMoney", true, false},
+    {11, "实收金额：", 200, 2800, 2000, "FGatheringMoney", true, false},
+    {8, "现金结算：", 200, 3300, 2000, "FGathering", true, false},
+    {12, "储值金额", 4400, 2800, 1800, "FsumMark", false, false},
+    {9, "备   注：", 200, 4300, 8000, "FNote", true, false},
+    {10, "制单：", 200, 4900, 1500, "FUserName", false, false},
+    {7, "最高金额：", 200, 200, 1500, "FMaxMoney", false, true},
+};
+const BoxDesign MarkBoxes[] = {
+    {1, "期间：", 200, 700, 900, "FPeriod", false, false},
+    {0, "流水号：", 2100, 700, 900, "FSerialNum", false, false},
+    {2, "单字：", 3800, 700, 500, "FGroup", false, false},
+    {3, "单号：", 5000, 700, 900, "FNum", true, false},
+    {4, "日期：", 6900, 700, 1300, "FDate", true, false},
+    {5, "会员卡号：", 200, 1800, 2000, "FBeginCardNo", true, false},
+    {6, "消费金额：", 200, 2300, 2000, "FConsume", true, false},
+    {8, "积 分 值：", 200, 2800, 2000, "FMark", true, false},
+    {12, "累计积分", 4400, 2800, 1800, "FsumMark", false, false},
+    {9, "备   注：", 200, 4300, 8000, "FNote", true, false},
+    {10, "制单：", 200, 4900, 1500, "FUserName", false, false},
+    {11, "积分公式：", 200, 200, 1500, "FGatheringMoney", true, true},
+    {7, "最高金额：", 2200, 200, 1500, "FMaxMoney", false, true},
+};
+const BoxDesign CntBoxes[] = {
+    {1, "期间：", 200, 700, 900, "FPeriod", false, false},
+    {0, "流水号：", 2100, 700, 900, "FSerialNum", false, false},
+    {2, "单字：", 3800, 700, 500, "FGroup", false, false},
+    {3, "单号：", 5000, 700, 900, "FNum", true, false},
+    {4, "日期：", 6900, 700, 1300, "FDate", true, false},
+    {5, "会员卡号：", 200, 1800, 2000, "FBeginCardNo", true, false},
+    {6, "编码[F3]：", 200, 2300, 2000, "FIncode", true, false},
+    {7, "使用次数：", 200, 2800, 2000, "FQty", true, false},
+    {11, "实收金额：", 200, 3300, 2000, "FGatheringMoney", true, false},
+    {8, "收款金额：", 4400, 3800, 1800, "FGathering", true, false},
+    {9, "备   注：", 200, 4300, 8000, "FNote", true, false},
+    {10, "制单：", 200, 4900, 1500, "FUserName", false, false},
+    {12, "", 200, 200, 1500, "FSnprc", false, true},
+};
+
+// A display box of the card area: shown with its caption, or in the hidden frame.
+struct CardDesign {
+    int index;
+    const char* caption;
+    int left, top;
+    bool frame;
+};
+const CardDesign AddCards[] = {
+    {1, "会员姓名", 4400, 1800, false}, {4, "卡片类型", 4400, 2300, false}, {0, "开户日期", 4400, 3300, false},
+    {2, "截止日期：", 200, 600, true},  {3, "会员编码：", 2200, 600, true},
+};
+const CardDesign MarkCards[] = {
+    {1, "会员姓名", 4400, 1800, false}, {4, "类型", 4400, 2300, false},   {0, "开户日期：", 200, 600, true},
+    {2, "截止日期：", 2200, 600, true}, {3, "会员编码：", 4200, 600, true}, {5, "", 6200, 600, true},
+    {6, "", 200, 1000, true},           {7, "", 0, 0, true},              {8, "", 0, 0, true},
+    {9, "", 0, 0, true},                {10, "", 0, 0, true},             {11, "", 0, 0, true},
+    {12, "", 0, 0, true},
+};
+const CardDesign CntCards[] = {
+    {1, "会员姓名", 4400, 1800, false}, {0, "类型", 4400, 2300, false}, {2, "", 200, 600, true},
+    {3, "", 2200, 600, true},           {4, "", 0, 0, true},         {5, "", 0, 0, true},
+    {6, "", 0, 0, true},
+};
+
+QString Today()
+{
+    return vb::Date().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString WholeText(double v)
+{
+    return QString::number(static_cast<qint64>(std::llround(v)));
+}
+
+template <class T, std::size_t N>
+std::vector<T> Rows(const T (&a)[N])
+{
+    return std::vector<T>(a, a + N);
+}
+
+std::vector<BoxDesign> BoxesOf(const QString& window)
+{
+    if (window == CardMarkWindow)
+        return Rows(MarkBoxes);
+    if (window == CardCntAddWindow)
+        return Rows(CntBoxes);
+    return Rows(AddBoxes);
+}
+
+std::vector<CardDesign> CardsOf(const QString& window)
+{
+    if (window == CardMarkWindow)
+        return Rows(MarkCards);
+    if (window == CardCntAddWindow)
+        return Rows(CntCards);
+    return Rows(AddCards);
+}
+
+// The right each window asks for and the name its refusal gives.
+QString RightRefusal(const QString& window)
+{
+    if (window == CardMarkWindow)
+        return QStringLiteral("您无“积分单调整”权限！");
+    if (window == CardCntAddWindow)
+        return QStringLiteral("您无“计次卡充次”权限！");
+    return QStringLiteral("您无“储值卡充值”权限！");
+}
+
+QString RightCode(const QString& window)
+{
+    if (window == CardMarkWindow)
+        return QStringLiteral("KJF");
+    if (window == CardCntAddWindow)
+        return QStringLiteral("KCC");
+    return QStringLiteral("KCZ");
+}
+
+QString BillTypeOf(const QString& window)
+{
+    if (window == CardMarkWindow)
+        return QStringLiteral("卡积分单");
+    if (window == CardCntAddWindow)
+        return QStringLiteral("计次充减单");
+    return QStringLiteral("卡充减单");
+}
+
+QLineEdit* NewBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    VbForm::SetLocked(box, true);
+    return box;
+}
+
+} // namespace
+
+CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget* parent)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      window_(window), record_(record)
+{
+    setObjectName(window);
+    state_.Window = window;
+    state_.BillType = BillTypeOf(window);
+    setWindowTitle(DesignedCaption);
+    setFixedSize(Twips(8700), Twips(6200));
+    setStyleSheet(QStringLiteral("CardBillWindow { background: #FDFFEE; }"));
+    const bool counts = window == CardCntAddWindow;
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setGeometry(0, 0, width(), Twips(500));
+    QStringList keys{QStringLiteral("钱箱")};
+    if (counts)
+        keys << QStringLiteral("调阅");
+    for (const QString& k : keys) {
+        QAction* a = ToolBar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), k);
+        a->setObjectName(k);
+        if (k == QStringLiteral("钱箱"))
+            connect(a, &QAction::triggered, this, [this] { DrawerClick(); });
+        tools_.push_back(a);
+    }
+
+    LblBillName = new QLabel(this);
+    QFont titleFont = LblBillName->font();
+    titleFont.setPointSizeF(16);
+    titleFont.setBold(true);
+    LblBillName->setFont(titleFont);
+    LblBillName->setAlignment(Qt::AlignCenter);
+    LblBillName->setGeometry(0, Twips(1150), width(), Twips(500));
+
+    HiddenFrame = new QFrame(this);
+    HiddenFrame->setObjectName(QStringLiteral("禁用项目"));
+    HiddenFrame->setGeometry(Twips(100), Twips(6300), Twips(8400), Twips(1500));
+    HiddenFrame->hide();
+
+    txtField.assign(13, nullptr);
+    for (const BoxDesign& d : BoxesOf(window)) {
+        QWidget* parentOf = d.frame ? static_cast<QWidget*>(HiddenFrame) : this;
+        QLineEdit* box = NewBox(parentOf, QStringLiteral("txtField%1").arg(d.index));
+        txtField[static_cast<std::size_t>(d.index)] = box;
+        SetDataField(box, QString::fromUtf8(d.column));
+        VbForm::SetTabStop(box, d.header);
+        const int captionWidth = 1000;
+        QLabel* caption = TwipsLabel(QString::fromUtf8(d.caption), parentOf, d.left, d.top + 45);
+        box->setGeometry(Twips(d.left + captionWidth), Twips(d.top), Twips(d.width), Twips(330));
+        if (window == CardAddWindow && d.index == 6)
+            AmountCaption = caption;
+        if (window == CardAddWindow && d.index == 11)
+            ReceivedCaption = caption;
+        InstallFocusColors(box);
+        connect(box, &QLineEdit::textChanged, this, [box] { VbForm::SetDataChanged(box, true); });
+    }
+    for (std::size_t i = 0; i < txtField.size(); ++i)
+        if (i != 5)
+            InstallKeyFilter(txtField[i]);
+
+    const std::vector<CardDesign> cards = CardsOf(window);
+    txtCard.assign(cards.size(), nullptr);
+    for (const CardDesign& c : cards) {
+        QWidget* parentOf = c.frame ? static_cast<QWidget*>(HiddenFrame) : this;
+        QLineEdit* box = NewBox(parentOf, QStringLiteral("txtCard%1").arg(c.index));
+        txtCard[static_cast<std::size_t>(c.index)] = box;
+        if (*c.caption)
+            TwipsLabel(QString::fromUtf8(c.caption), parentOf, c.left, c.top + 45);
+        box->setGeometry(Twips(c.left + 1000), Twips(c.top), Twips(1800), Twips(330));
+        InstallFocusColors(box);
+        // The flag boxes and spare boxes of the points and count windows are never shown.
+        if (c.frame && !*c.caption)
+            box->hide();
+    }
+    if (!counts) {
+        txtPassword.push_back(NewBox(this, QStringLiteral("txtPassword0")));
+        txtPassword[0]->setEchoMode(QLineEdit::Password);
+        txtPassword[0]->hide();
+    } else {
+        txtGoods.push_back(NewBox(this, QStringLiteral("txtGoods0")));
+        txtGoods.push_back(NewBox(this, QStringLiteral("txtGoods1")));
+        TwipsLabel(QStringLiteral("品项名称"), this, 4400, 2345);
+        TwipsLabel(QStringLiteral("单价"), this, 4400, 2845);
+        txtGoods[0]->setGeometry(Twips(5400), Twips(2300), Twips(1800), Twips(330));
+        txtGoods[1]->setGeometry(Twips(5400), Twips(2800), Twips(1800), Twips(330));
+        for (QLineEdit* g : txtGoods)
+            InstallFocusColors(g);
+    }
+
+    Text1 = NewBox(this, QStringLiteral("Text1"));
+    TwipsLabel(QStringLiteral("（记帐：           元）"), this, 4400, 3845);
+    Text1->setGeometry(Twips(5100), Twips(3800), Twips(900), Twips(300));
+    VbForm::SetTabStop(Text1, false);
+
+    Combo.assign(counts ? 3 : 2, nullptr);
+    Combo[0] = new QComboBox(HiddenFrame);
+    Combo[1] = new QComboBox(this);
+    Combo[1]->setObjectName(QStringLiteral("Combo1"));
+    Combo[1]->setGeometry(txtField[2]->geometry());
+    Combo[1]->hide();
+    VbForm::SetTabStop(Combo[1], false);
+    connect(Combo[1], &QComboBox::activated, this, [this] { WordClick(); });
+    if (counts) {
+        Combo[2] = new QComboBox(this);
+        Combo[2]->setObjectName(QStringLiteral("Combo2"));
+        for (const char* kind : {"现金", "储值卡", "信用卡", "支票", "现金券", "免单", "其它"})
+            Combo[2]->addItem(QString::fromUtf8(kind));
+        TwipsLabel(QStringLiteral("收款方式："), this, 4400, 3345);
+        Combo[2]->setGeometry(Twips(5400), Twips(3300), Twips(1800), Twips(330));
+    }
+    for (QComboBox* c : Combo)
+        VbForm::SetKeptKeys(c, VbForm::OwnKeys::None);
+
+    Cmd.assign(4, nullptr);
+    const struct {
+        int index;
+        const char* caption;
+        int left;
+    } buttons[] = {{1, "保存并新增", 3700}, {3, "确定", 5250}, {0, "取消", 6750}};
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setGeometry(Twips(b.left), Twips(5500), Twips(1300), Twips(420));
+        button->setAutoDefault(false);
+        const int index = b.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { CmdClick(index); });
+        Cmd[static_cast<std::size_t>(b.index)] = button;
+    }
+
+    CmdPeriod = new QPushButton(QStringLiteral("…"), this);
+    CmdPeriod->setObjectName(QStringLiteral("CmdPeriod"));
+    CmdPeriod->setGeometry(Twips(2100 - 300), Twips(700), Twips(250), Twips(330));
+    CmdPeriod->setToolTip(QStringLiteral("选择期间"));
+    CmdPeriod->setFocusPolicy(Qt::NoFocus);
+    connect(CmdPeriod, &QPushButton::clicked, this, [this] { PeriodClick(); });
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setGeometry(Twips(6650), Twips(700), Twips(180), Twips(330));
+    VScroll1->setRange(-32767, 32767);
+    VScroll1->setValue(0);
+    VbForm::SetTag(VScroll1, QStringLiteral("0"));
+    VScroll1->setFocusPolicy(Qt::NoFocus);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { SpinnerChanged(v); });
+
+    // The control codes: the hundreds pick the array. The ranges of no array in a window are
+    // registered empty, so that their codes name no control without the unknown-kind message.
+    form_.addArray(QStringLiteral("txtField"), 0, txtField);
+    form_.addArray(QStringLiteral("-"), 100);
+    if (counts)
+        form_.addArray(QStringLiteral("--"), 200);
+    else
+        form_.addArray(QStringLiteral("txtPassword"), 200, txtPassword);
+    form_.addArray(QStringLiteral("txtCard"), 300, txtCard);
+    if (counts)
+        form_.addArray(QStringLiteral("txtGoods"), 400, txtGoods);
+    else
+        form_.addArray(QStringLiteral("---"), 400);
+    form_.addArray(QStringLiteral("Combo"), 500, Combo);
+    form_.addArray(QStringLiteral("----"), 600);
+    form_.addArray(QStringLiteral("Cmd"), 700, Cmd);
+
+    const std::initializer_list<VbForm::Link> buttonsChain = {{700, -1, 703}, {701, 703, 10}, {703, 700, 701}};
+    if (window == CardAddWindow)
+        form_.setChain({{0, 2, 500},     {1, 501, -1},    {2, 3, 1},       {3, 4, 2},       {4, 5, 3},
+                        {5, 6, 4},       {6, 11, 5},      {7, 12, 304},    {8, 9, 11},      {9, 701, 8},
+                        {10, 701, 9},    {11, 8, 6},      {12, 8, 6},      {200, 6, 4},     {300, 302, 303},
+                        {301, 304, 302}, {302, 301, 300}, {303, 300, 8},   {304, 302, 303}, {500, 0, -1},
+                        {501, 3, 1}});
+    else if (window == CardMarkWindow)
+        form_.setChain({{0, 2, 500},     {1, 501, -1},    {2, 3, 1},       {3, 4, 2},       {4, 5, 3},
+                        {5, 6, 4},       {6, 8, 5},       {7, 12, 304},    {8, 9, 6},       {9, 701, 8},
+                        {10, 701, 9},    {11, 8, 6},      {12, 8, 6},      {200, 6, 4},     {300, 302, 303},
+                        {301, 304, 302}, {302, 301, 300}, {303, 300, 8},   {304, 302, 303}, {305, 300, 8},
+                        {306, 300, 8},   {500, 0, -1},    {501, 3, 1}});
+    else
+        form_.setChain({{0, 2, 500},     {1, 501, -1},    {2, 501, 0},     {3, 4, 501},     {4, 5, 3},
+                        {5, 6, 4},       {6, 7, 5},       {7, 11, 6},      {8, 9, 11},      {9, 701, 8},
+                        {10, 701, 9},    {11, 8, 7},      {12, 9, 7},      {300, 302, 303}, {301, 304, 302},
+                        {302, 301, 300}, {303, 300, 8},   {400, 401, 100}, {401, 401, 100}, {500, 0, -1},
+                        {501, 3, 2},     {502, 6, -1}});
+    form_.setChain(buttonsChain);
+    form_.setValidator([this](QWidget* c, VbForm::Leave) { return !state_.Adding() || ValidateControl(c); });
+    form_.setMover([this](QWidget* c, const QKeyEvent* e) {
+        MoveFocus(c, e->key() == Qt::Key_Up ? VbForm::Direction::Previous : VbForm::Direction::Next);
+    });
+    form_.setKeyPreview([this](QKeyEvent* e) { return PreviewKey(e); });
+    form_.setCancelButton(Cmd[0]);
+
+    // The card box takes the card reader's bursts unless typing is allowed; which of the two
+    // is read at load.
+    LockHeader(true);
+}
+
+CardBillWindow::~CardBillWindow() = default;
+
+QAction* CardBillWindow::ToolButton(const QString& key) const
+{
+    for (QAction* a : tools_)
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+QString CardBillWindow::Box(int index) const
+{
+    return txtField[static_cast<std::size_t>(index)]->text();
+}
+
+void CardBillWindow::SetBox(int index, const QString& text)
+{
+    txtField[static_cast<std::size_t>(index)]->setText(text);
+}
+
+bool CardBillWindow::IsHeaderBox(int index) const
+{
+    return VbForm::TabStop(txtField[static_cast<std::size_t>(index)]);
+}
+
+// ---- loading and closing ------------------------------------------------------------------
+
+void CardBillWindow::FormLoad()
+{
+    QString failure;
+    QString runtimeError;
+    try {
+        failure = LoadSteps();
+    } catch (const vb::VbError& e) {
+        runtimeError = e.description();
+        if (window_ != CardCntAddWindow)
+            return;   // the stored-value and points windows open as far as loading got
+    }
+    if (failure.isEmpty() && runtimeError.isEmpty())
+        return;
+    QString text = failure;
+    if (window_ == CardCntAddWindow)
+        text += QStringLiteral("\r\n") + runtimeError;
+    MsgBox(text, vbCritical, windowTitle());
+    record_.Mode = QStringLiteral("ERROR");
+}
+
+QString CardBillWindow::LoadSteps()
+{
+    const QString open = lease_.Take(false);
+    if (!open.isEmpty())
+        return QStringLiteral("打开帐套数据库失败！\r\n") + open;
+    if (!HasRight(RightCode(window_), G().OperatorRights))
+        return RightRefusal(window_);
+
+    const vb::Variant rule = GetAisSet(CardReadRuleSetting);
+    state_.KeyboardEntry = !rule.isNull() && vb::CStr(rule) == CardReadRuleKeyboard;
+    Combo[1]->hide();
+
+    const QString kind = TakeCardBillKind(window_, record_, state_);
+    if (!kind.isEmpty())
+        return kind;
+    LblBillName->setText(state_.Title);
+    VbForm::SetTabStop(Combo[1], state_.FreeWord());
+    if (state_.FreeWord())
+        Combo[1]->show();
+    if (window_ == CardAddWindow) {
+        if (record_.BillName == QStringLiteral("充值单")) {
+            AmountCaption->setText(QStringLiteral("充值金额："));
+            ReceivedCaption->setText(QStringLiteral("实收金额"));
+        } else if (record_.BillName == QStringLiteral("减值单")) {
+            AmountCaption->setText(QStringLiteral("减值金额："));
+            ReceivedCaption->setText(QStringLiteral("实退金额"));
+        }
+    }
+    setWindowTitle(state_.Title);
+
+    if (window_ != CardMarkWindow) {
+        const vb::Variant door = GetAisSet(QStringLiteral("FDoorRule"));
+        const QString doorRule = door.isNull() ? QString() : vb::CStr(door);
+        if (doorRule == QStringLiteral("不启用"))
+            ToolButton(QStringLiteral("钱箱"))->setVisible(false);
+        else if (doorRule == QStringLiteral("启用"))
+            ToolButton(QStringLiteral("钱箱"))->setVisible(true);
+    }
+    state_.ModeWord = CardBillModeBrowse;
+    if (window_ == CardCntAddWindow) {
+        const vb::Variant item = GetAisSet(QStringLiteral("FCntIncode"));
+        state_.CountItem = item.isNull() ? QString() : vb::Trim(vb::CStr(item));
+    }
+
+    // The card box: the card reader's bursts, or typed digits when the account set allows.
+    cardBox_ = new CardSwipeBox(txtField[5], state_.KeyboardEntry);
+
+    const CardBillWords words = ReadCardBillWords(AisConnection(), state_.BillType, record_.Group.isEmpty());
+    if (!words.Error.isEmpty())
+        throw vb::VbError(0, words.Error);
+    state_.PrintSetup = words.PrintSetup;
+    Combo[1]->clear();
+    Combo[1]->addItems(words.Words);
+    Combo[1]->setCurrentIndex(-1);
+    if (words.DefaultIndex >= 0) {
+        SetBox(2, words.Words[words.DefaultIndex]);
+        Combo[1]->setCurrentIndex(words.DefaultIndex);
+        WordClick();
+    }
+    Combo[0]->clear();
+
+    const QString bound = BindFieldTypes(QStringLiteral("SELECT * FROM ") + state_.View, AisConnection(), txtField, false);
+    if (!bound.isEmpty())
+        return bound;
+    VbForm::SetTag(txtField[3], QStringLiteral("-3"));
+    VbForm::SetTag(txtField[5], QStringLiteral("-3"));
+    SetMaxLength(txtField[5], CardNumberRulesFromSettings().CardLen);
+    txtField[5]->setMaxLength(std::max(1, CardNumberRulesFromSettings().CardLen));
+
+    if (record_.Mode == QStringLiteral("开单")) {
+        record_.Period = GetAisSet(QStringLiteral("FCurrPeriod")).toString();
+        StartNewBill();
+    } else if (record_.Mode == QStringLiteral("浏览")) {
+        NormaliseBrowseScope(record_);
+        QString word = record_.Group;
+        QString number;
+        if (!OpenBill(QStringLiteral("TOP"), record_.Period, word, number, 0))
+            return record_.BillName + QStringLiteral("单据没有记录。");
+        word = record_.Group;
+        number = record_.Num;
+        if (!OpenBill(QString(), record_.Period, word, number,
+                      static_cast<qint32>(vb::Val(record_.SerialNum)))) {
+            record_.Group = word;
+            record_.Num = number;
+            return QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号单不存在！");
+        }
+        Combo[1]->hide();
+        VScroll1->setEnabled(false);
+    }
+    return QString();
+}
+
+bool CardBillWindow::QueryUnload()
+{
+    return !isVisible() || ConfirmAbandon();
+}
+
+void CardBillWindow::FormUnload()
+{
+    lease_.Release(true);
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
+}
+
+bool CardBillWindow::OpenBill(const QString& move, const QString& period, QString& word, QString& number,
+                              qint32 serial)
+{
+    if (!OpenHook)
+        return false;
+    return OpenHook(*this, move, period, word, number, serial);
+}
+
+// ---- entry of a new bill ------------------------------------------------------------------
+
+bool CardBillWindow::StartNewBill()
+{
+    if (GetAisSet(QStringLiteral("FClosingFlag")).toBool())
+        return false;
+    const vb::Variant currentSetting = GetAisSet(QStringLiteral("FCurrPeriod"));
+    const qint64 current = static_cast<qint64>(vb::Val(vb::CStr(currentSetting)));
+    if (static_cast<qint64>(vb::Val(record_.Period)) != current)
+        return false;
+
+    const bool counts = window_ == CardCntAddWindow;
+    SetBox(0, QString());
+    SetBox(1, QString::number(current));
+    SetBox(2, !record_.Group.isEmpty() ? record_.Group : Combo[1]->currentText());
+    for (int i : {3, 5, 7, 8, 9, 11, 12})
+        SetBox(i, QString());
+    if (counts) {
+        SetBox(4, QString());
+        SetBox(6, state_.CountItem);
+        for (QLineEdit* g : txtGoods)
+            g->clear();
+    } else {
+        SetBox(6, QString());
+    }
+    for (QLineEdit* c : txtCard)
+        c->clear();
+    SetBox(10, G().OperatorName);
+    Text1->clear();
+
+    if (counts) {
+        if (!state_.CountItem.isEmpty()) {
+            if (!LookupGoods(Box(6))) {
+                MsgBox(QStringLiteral("您在[系统设置]中设置的“计次商品编码”无效，不能开单！"), vbOKOnly);
+                return false;
+            }
+            ApplyItemLayout(QStringLiteral("单品"));
+        } else {
+            ApplyItemLayout(QString());
+        }
+    }
+
+    state_.Direction = CardBillDirection(window_, Box(2), state_.Direction);
+    ProposeBillNumber(state_.BillType, Box(2));
+
+    if (!state_.Adding() || vb::Trim(Box(4)).isEmpty())
+        SetBox(4, Today());
+    const vb::Variant date(Box(4));
+    if (vb::IsDate(date))
+        SetBox(4, vb::CDate(date).date().toString(QStringLiteral("yyyy-MM-dd")));
+
+    state_.ModeWord = CardBillModeAdd;
+    LockHeader(false);
+    ApplyBillMode();
+    SetFocusByCode(5);
+    return true;
+}
+
+void CardBillWindow::ProposeBillNumber(const QString& billType, const QString& word)
+{
+    qint32 serial = 0;
+    qint32 number = 0;
+    QString options;
+    const QString error = GetBillNo(QString(), billType, word, serial, number, options);
+    SetBox(0, error.isEmpty() ? QString::number(serial) : QString());
+    SetBox(3, error.isEmpty() ? QString::number(number) : QString());
+}
+
+void CardBillWindow::WordClick()
+{
+    if (wordClicking_)
+        return;
+    wordClicking_ = true;
+    StartNewBill();
+    SetBox(2, Combo[1]->currentIndex() < 0 ? QString() : Combo[1]->currentText());
+    state_.Direction = CardBillDirection(window_, Box(2), state_.Direction);
+    ProposeBillNumber(state_.BillType, Box(2));
+    ResetDataChanged();
+    ApplyBillMode();
+    wordClicking_ = false;
+}
+
+bool CardBillWindow::ConfirmAbandon()
+{
+    if (state_.ModeWord != CardBillModeBrowse) {
+        const bool typed = !vb::Trim(Box(5)).isEmpty()
+                           || (window_ != CardCntAddWindow && !vb::Trim(Box(6)).isEmpty());
+        if (typed && MsgBox(AbandonQuestion, vbYesNo + vbQuestion, QStringLiteral("提示")) != vbYes)
+            return false;
+    }
+    state_.ModeWord = CardBillModeBrowse;
+    LockHeader(true);
+    return true;
+}
+
+void CardBillWindow::ClearBill()
+{
+    SetBox(0, QString());
+    for (std::size_t i = 2; i < txtField.size(); ++i)
+        txtField[i]->clear();
+    for (QLineEdit* c : txtCard)
+        c->clear();
+    for (QLineEdit* g : txtGoods)
+        g->clear();
+}
+
+void CardBillWindow::LockHeader(bool locked)
+{
+    for (std::size_t i = 0; i < txtField.size(); ++i)
+        if (IsHeaderBox(static_cast<int>(i)))
+            VbForm::SetLocked(txtField[i], locked);
+    if (!state_.KeyboardEntry)
+        VbForm::SetLocked(txtField[5], true);
+    if (VbForm::TabStop(Combo[1]))
+        VbForm::SetLocked(Combo[1], locked);
+    VScroll1->setEnabled(!locked);
+    ResetDataChanged();
+}
+
+void CardBillWindow::ResetDataChanged()
+{
+    form_.ResetDataChanged({QStringLiteral("txtField")});
+}
+
+void CardBillWindow::ApplyBillMode()
+{
+    setWindowTitle(state_.Title + QStringLiteral(" — ") + state_.ModeWord);
+    if (state_.ModeWord == CardBillModeBrowse) {
+        Combo[1]->hide();
+        if (window_ == CardMarkWindow)
+            return;
+    } else if (record_.Group.isEmpty()) {
+        Combo[1]->show();
+    }
+    const QString word = Box(2);
+    if (window_ == CardAddWindow) {
+        AmountCaption->setText(word + QStringLiteral("值金额："));
+        if (word == QStringLiteral("减"))
+            ReceivedCaption->setText(QStringLiteral("实退金额"));
+        else if (word == QStringLiteral("充"))
+            ReceivedCaption->setText(QStringLiteral("实收金额"));
+    } else if (window_ == CardMarkWindow) {
+        const QString paint = QStringLiteral("background: #FDFFEE;");
+        if (word != QStringLiteral("增")) {
+            VbForm::SetLocked(txtField[6], true);
+            txtField[6]->setStyleSheet(paint);
+        } else {
+            const vb::Variant markRule = GetAisSet(QStringLiteral("FMarkRule"));
+            if (markRule.isNull() || vb::CStr(markRule) != QStringLiteral("手工输入")) {
+                VbForm::SetLocked(txtField[8], true);
+                txtField[8]->setStyleSheet(paint);
+            }
+        }
+    }
+}
+
+// ---- the input chain ----------------------------------------------------------------------
+
+QWidget* CardBillWindow::SetFocusByCode(int code)
+{
+    return form_.SetFocusByCode(code);
+}
+
+void CardBillWindow::MoveFocus(QWidget* control, VbForm::Direction direction)
+{
+    form_.MoveFocus(control, direction);
+}
+
+void CardBillWindow::SpinnerChanged(int value)
+{
+    if (spinning_)
+        return;
+    spinning_ = true;
+    const double next = vb::Val(Box(3)) + value - vb::Val(VbForm::Tag(VScroll1));
+    SetBox(3, next < 0 ? QStringLiteral("0") : WholeText(next));
+    VbForm::SetTag(VScroll1, QStringLiteral("0"));
+    VScroll1->setValue(0);
+    spinning_ = false;
+}
+
+// ---- the card -----------------------------------------------------------------------------
+
+bool CardBillWindow::LoadCard(const QString& number)
+{
+    const CardBillCard card = ReadCardForBill(AisConnection(), window_, number, Box(2));
+    bool ok = card.Usable();
+    if (!card.Error.isEmpty())
+        ShowErrMsg(QStringLiteral("读取会员卡资料失败！"), 0, card.Error, windowTitle());
+    else if (!card.Refusal.isEmpty())
+        MsgBox(card.Refusal, vbCritical);
+    else if (card.AskPassword && !VerifyCardPassword(vb::Trim(number)))
+        ok = false;
+    for (const CardBillBox& b : card.Display) {
+        std::vector<QLineEdit*>& array = b.Card ? txtCard : txtField;
+        if (b.Index >= 0 && static_cast<std::size_t>(b.Index) < array.size() && array[static_cast<std::size_t>(b.Index)])
+            array[static_cast<std::size_t>(b.Index)]->setText(ok ? b.Text : QString());
+    }
+    ResetDataChanged();
+    return ok;
+}
+
+bool CardBillWindow::ValidateControl(QWidget* control)
+{
+    if (form_.arrayOf(control) != QStringLiteral("txtField") || !VbForm::DataChanged(control))
+        return true;
+    const int index = form_.indexOf(control);
+    bool ok = true;
+    if (index == 5) {
+        ok = cardBox_->CardNumberCompletion([this](const QString& n) { return LoadCard(n); });
+    } else if (index == 6 && window_ == CardCntAddWindow) {
+        QString code = Box(6);
+        code.remove(QLatin1Char('\r'));
+        code.remove(QLatin1Char('\n'));
+        ok = vb::Trim(code).isEmpty() || LookupGoods(code);
+    }
+    ResetDataChanged();
+    if (!ok)
+        VbForm::SetDataChanged(control, true);
+    return ok;
+}
+
+bool CardBillWindow::LookupGoods(const QString& code)
+{
+    if (vb::Trim(code).isEmpty()) {
+        SetBox(6, QString());
+        for (QLineEdit* g : txtGoods)
+            g->clear();
+        VbForm::SetDataChanged(txtField[6], false);
+        return true;
+    }
+    const CountGoods goods = ReadCountGoods(AisConnection(), code);
+    if (!goods.Error.isEmpty()) {
+        ShowErrMsg(QStringLiteral("此商品不存在！"), 0, goods.Error, QStringLiteral("提示"));
+        return false;
+    }
+    SetBox(6, goods.Code);
+    txtGoods[0]->setText(goods.Name);
+    txtGoods[1]->setText(goods.Price);
+    if (!goods.Found)
+        ShowErrMsg(QStringLiteral("此商品不存在！"), 0, QString(), QStringLiteral("提示"));
+    VbForm::SetDataChanged(txtField[6], false);
+    return goods.Found;
+}
+
+void CardBillWindow::ApplyItemLayout(const QString& layout)
+{
+    // With one fixed item the item row is hidden and the chain passes over it.
+    const bool single = layout == QStringLiteral("单品");
+    txtField[6]->setVisible(!single);
+}
+
+// ---- buttons, keys and the period ---------------------------------------------------------
+
+void CardBillWindow::CmdClick(int index)
+{
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        if (!state_.Adding()) {
+            const qint64 current = static_cast<qint64>(vb::Val(vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod")))));
+            if (static_cast<qint64>(vb::Val(record_.Period)) != current)
+                record_.Period = QString::number(current);
+            StartNewBill();
+        } else if (SaveHook && SaveHook(*this)) {
+            if (GetLineValue(state_.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == QStringLiteral("T")
+                && PrintHook)
+                PrintHook(*this);
+            StartNewBill();
+        }
+        ApplyBillMode();
+        break;
+    case 3:
+        if (state_.Adding()) {
+            if (!SaveHook || !SaveHook(*this))
+                return;
+            state_.ModeWord = CardBillModeBrowse;
+        }
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+VbForm::Key CardBillWindow::PreviewKey(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const bool counts = window_ == CardCntAddWindow;
+    switch (event->key()) {
+    case Qt::Key_F1:
+        if (counts)
+            MsgBox(QStringLiteral("F1       帮助   \n\rF2       存盘\n\rF3       选择商品\n\rF4       调阅\r\n"
+                                  "F12     开钱箱"),
+                   vbInformation, QStringLiteral("帮助"));
+        else
+            MsgBox(QStringLiteral("F1       帮助   \n\rF3       存盘\n\rF4       选择窗口\n\rF5       向下\n\r"
+                                  "F6       向上\r\nF12      开钱箱"),
+                   vbInformation, QStringLiteral("帮助"));
+        return VbForm::Key::Used;
+    case Qt::Key_F2:
+        if (counts)
+            CmdClick(1);
+        return VbForm::Key::Used;
+    case Qt::Key_F3:
+        if (counts)
+            GoodsPicker();
+        else
+            CmdClick(1);
+        return VbForm::Key::Used;
+    case Qt::Key_F4:
+        if (counts)
+            if (QAction* a = ToolButton(QStringLiteral("调阅")))
+                a->trigger();
+        return VbForm::Key::Used;
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+        if (!plain)
+            return VbForm::Key::Default;
+        if (QWidget* active = form_.activeControl())
+            MoveFocus(active, event->key() == Qt::Key_F5 ? VbForm::Direction::Next : VbForm::Direction::Previous);
+        return VbForm::Key::Used;
+    case Qt::Key_F12:
+        if (!plain)
+            return VbForm::Key::Default;
+        DrawerClick();
+        return VbForm::Key::Used;
+    default:
+        return VbForm::Key::Default;
+    }
+}
+
+void CardBillWindow::DrawerClick()
+{
+    QAction* drawer = ToolButton(QStringLiteral("钱箱"));
+    if (!drawer || !drawer->isVisible())
+        return;
+    // The drawer itself opens through the toolbar's work.
+}
+
+void CardBillWindow::GoodsPicker()
+{
+    QString code = Box(6);
+    code.remove(QLatin1Char('\r'));
+    code.remove(QLatin1Char('\n'));
+    SetBox(6, code);
+    LookupGoods(code);
+    SetFocusByCode(7);
+}
+
+void CardBillWindow::PeriodClick()
+{
+    const QPoint corner = CmdPeriod->mapToGlobal(QPoint(-75, 17));
+    const QPoint offset = corner - QCursor::pos();
+    PeriodChosen(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true));
+}
+
+void CardBillWindow::PeriodChosen(qint32 chosen)
+{
+    if (state_.ModeWord != CardBillModeBrowse && !ConfirmAbandon())
+        return;
+    SetBox(1, chosen == 0 ? AllPeriods : QString::number(chosen));
+    state_.ModeWord = CardBillModeBrowse;
+    record_.Period = Box(1) == AllPeriods ? QStringLiteral("*") : Box(1);
+    QString word = record_.Group;
+    QString number;
+    if (!OpenBill(QStringLiteral("TOP"), record_.Period, word, number, 0))
+        ClearBill();
+    ApplyBillMode();
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+namespace {
+
+template <class Record>
+void RegisterCardBill(const QString& window, Record& record)
+{
+    RegisterWindow(window, WindowClass{
+        .create = [window, &record](QWidget* owner) -> QWidget* { return new CardBillWindow(window, record, owner); },
+        .load = {},
+        .record = GadgetRecord(record),
+    });
+}
+
+} // namespace
+
+void registerCardBillWindows()
+{
+    RegisterCardBill(CardAddWindow, CardAddParam);
+    RegisterCardBill(CardMarkWindow, CardMarkParam);
+    RegisterCardBill(CardCntAddWindow, CardCntAddParam);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// CardBillWindow: the one frame of the member-card bill windows FrmCardAdd (stored value),
+// FrmCardMark (points) and FrmCardCntAdd (counts). Each window is this frame with its own data
+// (CardBillDesign): its boxes and captions, its input chain, its key table, its card display;
+// its kinds are rows of the BillKinds catalogue under its window name.
+//
+// Opening: the window's record (CardAddParam, CardMarkParam, CardCntAddParam) filled (Mode
+// "开单" or "浏览", Group, Num, Period, SerialNum, BillName); construct; load(); ShowModal
+// unless Mode then reads "ERROR". The window registry does exactly that for the three names.
+//
+// The state around the bill (mode word, direction, bill type, …) is a CardBillState that tests
+// may fill directly. Saving, browsing saved bills and the toolbar's paging and printing are
+// hooks that the bills' own work fills (SaveHook, OpenHook); without them 保存并新增 and 确定
+// store nothing and browsing finds no bill.
+#include "bills/billparam.h"
+#include "cards/cardbill.h"
+#include "core/dbconn.h"
+#include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolBar;
+class CardSwipeBox;
+
+// The opening records: the bill windows' record, one global per window.
+struct CardAddParamRecord : BillParam {
+    Q_GADGET
+public:
+    void Clear() { *this = CardAddParamRecord(); }
+};
+struct CardMarkParamRecord : BillParam {
+    Q_GADGET
+public:
+    void Clear() { *this = CardMarkParamRecord(); }
+};
+struct CardCntAddParamRecord : BillParam {
+    Q_GADGET
+public:
+    void Clear() { *this = CardCntAddParamRecord(); }
+};
+extern CardAddParamRecord CardAddParam;
+extern CardMarkParamRecord CardMarkParam;
+extern CardCntAddParamRecord CardCntAddParam;
+
+class CardBillWindow : public VbDialog {
+    Q_OBJECT
+public:
+    // `window`: "FrmCardAdd", "FrmCardMark" or "FrmCardCntAdd"; `record` its opening record.
+    CardBillWindow(const QString& window, BillParam& record, QWidget* parent = nullptr);
+    ~CardBillWindow() override;
+
+    std::vector<QLineEdit*> txtField;     // 0..12
+    std::vector<QLineEdit*> txtCard;      // the card display
+    std::vector<QLineEdit*> txtPassword;  // FrmCardAdd, FrmCardMark: one hidden box, never used
+    std::vector<QLineEdit*> txtGoods;     // FrmCardCntAdd: item name and price
+    std::vector<QComboBox*> Combo;        // 0 hidden, 1 the word list, 2 payment kinds (counts)
+    std::vector<QPushButton*> Cmd;        // 0 取消, 1 保存并新增, 3 确定 (2 is none)
+    QPushButton* CmdPeriod = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QLabel* LblBillName = nullptr;
+    QLabel* AmountCaption = nullptr;      // FrmCardAdd: "充值金额：" / "减值金额："
+    QLabel* ReceivedCaption = nullptr;    // FrmCardAdd: "实收金额" / "实退金额"
+    QLineEdit* Text1 = nullptr;
+    QFrame* HiddenFrame = nullptr;        // 禁用项目
+
+    CardBillState& State() { return state_; }
+    const QString& WindowName() const { return window_; }
+    QAction* ToolButton(const QString& key) const;
+    VbForm& Form() { return form_; }
+
+    // The bill's own work, filled by the windows' save and browse.
+    std::function<bool(CardBillWindow&)> SaveHook;
+    std::function<bool(CardBillWindow&, const QString& move, const QString& period, QString& word,
+                       QString& number, qint32 serial)>
+        OpenHook;
+    std::function<void(CardBillWindow&)> PrintHook;
+
+    bool StartNewBill();
+    bool ConfirmAbandon();
+    void ClearBill();
+    void LockHeader(bool locked);
+    void ResetDataChanged();
+    void ApplyBillMode();
+    void ProposeBillNumber(const QString& billType, const QString& word);
+    QWidget* SetFocusByCode(int code);
+    void MoveFocus(QWidget* control, VbForm::Direction direction);
+    bool LoadCard(const QString& number);
+    bool ValidateControl(QWidget* control);
+    void WordClick();
+    void CmdClick(int index);
+    void PeriodChosen(qint32 chosen);
+    bool OpenBill(const QString& move, const QString& period, QString& word, QString& number, qint32 serial);
+
+protected:
+    void FormLoad() override;
+    bool QueryUnload() override;
+    void FormUnload() override;
+
+private:
+    QString LoadSteps();
+    VbForm::Key PreviewKey(QKeyEvent* event);
+    void PeriodClick();
+    void SpinnerChanged(int value);
+    void DrawerClick();
+    void GoodsPicker();
+    bool LookupGoods(const QString& code);
+    void ApplyItemLayout(const QString& layout);
+    QString Box(int index) const;
+    void SetBox(int index, const QString& text);
+    bool IsHeaderBox(int index) const;
+
+    QString window_;
+    BillParam& record_;
+    CardBillState state_;
+    VbForm form_{this};
+    AisLease lease_;
+    CardSwipeBox* cardBox_ = nullptr;
+    std::unique_ptr<QMenu> periodMenu_;
+    std::vector<QAction*> tools_;
+    bool spinning_ = false;
+    bool wordClicking_ = false;
+};
+
+// Registers FrmCardAdd, FrmCardMark and FrmCardCntAdd with the window registry.
+void registerCardBillWindows();
