@@ -252,7 +252,7 @@ TEST_F(CardBillWindowTest, CodesThatNameNoControl)
     run(CardMarkWindow, QStringLiteral("增分单"), [](CardBillWindow& w) {
         Boxes().expect(QStringLiteral("不存在该控件种类!"));
         EXPECT_EQ(w.SetFocusByCode(812), nullptr);
-        EXPECT_EQ(Boxes().last().title, QString());
+        EXPECT_EQ(Boxes().last().title, MsgBoxDefaultTitle());   // the program's own title
         EXPECT_EQ(focused(&w), w.txtField[5]);
         // Codes of no array in this window, and indexes beyond an array, end a move silently.
         for (int code : {150, 650, 450, 313}) {
@@ -309,6 +309,7 @@ TEST_F(CardBillWindowTest, CardReaderBursts)
         card->setFocus();
         typeText(card, QStringLiteral(";000001?"));
         EXPECT_EQ(card->text(), QStringLiteral("000001"));
+        Boxes().expect(Question, vbYes);   // a card is entered: closing asks
     });
 }
 
@@ -326,6 +327,7 @@ TEST_F(CardBillWindowTest, TypedCardNumbersWhereTheAccountSetAllowsThem)
         pressEnter(card);
         EXPECT_EQ(card->text(), QStringLiteral("000001"));
         EXPECT_EQ(w.txtCard[1]->text(), QStringLiteral("王五"));
+        Boxes().expect(Question, vbYes);
     });
 }
 
