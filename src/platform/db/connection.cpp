@@ -604,6 +604,15 @@ bool Connection::Close()
     }
     d_->inTrans = false;
     d_->FinalizeAll();
+    // What the connection's queries taught SQLite about the indexes it lacks statistics for is
+    // kept now, as SQLite advises on closing. Never waiting: a file that another workstation
+    // is writing is left for the next close.
+    if (!d_->readOnly) {
+        const int busyMs = d_->busyMs;
+        d_->busyMs = 0;
+        sqlite3_exec(d_->db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+        d_->busyMs = busyMs;
+    }
     int rc = sqlite3_close_v2(d_->db);
     d_->db = nullptr;
     d_->file.clear();
