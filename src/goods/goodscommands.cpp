@@ -247,6 +247,7 @@ void dlgGoods::CmdAdd_Click()
 {
     if (!def_ || !CheckMaintainRight())
         return;
+    HoldListRows();
     for (int i = 5; i <= 40; ++i) {
         GoodsDlgParam[i].clear();
         SetDlgParam[i].clear();
@@ -301,6 +302,7 @@ void dlgGoods::cmdEdit_Click()
     const int row = Row();
     if (!IsDataRow(row))
         return;
+    HoldListRows();
     for (int i = 5; i <= 40; ++i)
         GoodsDlgParam[i].clear();
     for (int c = 1; c < Cols(); ++c)
@@ -343,6 +345,7 @@ void dlgGoods::CmdDel_Click()
                vbQuestion + vbYesNo, windowTitle())
         != vbYes)
         return;
+    HoldListRows();
     QString error;
     GoodsDeleteResult result = GoodsDeleteResult::Failed;
     {
