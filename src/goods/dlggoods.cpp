@@ -144,10 +144,17 @@ public:
             constexpr int limit = 16;
             const std::vector<int> candidates = src_->RowsWhere(columns_[std::size_t(column)].FieldName, vb::Variant(text), limit);
             if (!src_->LastError().IsError()) {
-                for (int s : candidates)
-                    if (cellText(src_->Value(s, field)) == text)
+                bool inPlace = true;   // each found record shows where the database has it
+                for (int s : candidates) {
+                    const QString cell = cellText(src_->Value(s, field));
+                    if (cell == text)
                         return s;
-                if (int(candidates.size()) < limit) {
+                    inPlace = inPlace && cell.compare(text, Qt::CaseInsensitive) == 0;
+                }
+                // None in the list but for the case of its letters: only the added rows remain.
+                // (Where another workstation's change has moved the rows since they were read,
+                // or more records differ only in case, the rows are looked at one by one below.)
+                if (inPlace && int(candidates.size()) < limit) {
                     for (std::size_t i = 0; i < appended_.size(); ++i)
                         if (appended_[i].value(column) == text)
                             return liveSource() + int(i);
@@ -176,6 +183,12 @@ public:
         return -1;
     }
 
+    // The list's records were counted again (nothing of the grid's own is noted yet).
+    void refresh()
+    {
+        beginResetModel();
+        endResetModel();
+    }
     void append(const QStringList& texts)
     {
         beginResetModel();
@@ -743,7 +756,18 @@ int dlgGoods::FindGridRow(const QString& text, int column) const
 
 void dlgGoods::HoldListRows()
 {
+    if (list_.Frozen())
+        return;
+    const int before = list_.RecordCount();
+    const QString code = TextMatrix(Row(), 1);
     list_.Freeze();
+    if (list_.RecordCount() == before)
+        return;
+    // Another workstation added or deleted items since the list was counted: the grid shows
+    // the rows as they stand now, on the same item.
+    grid_->refresh();
+    const int row = code.isEmpty() ? 0 : FindGridRow(code, 1);
+    SetRow(row > 0 ? row : (DataRowCount() > 0 ? FixedRows() : 0));
 }
 
 void dlgGoods::AppendGridRow(const QStringList& texts)

@@ -299,10 +299,10 @@ void dlgGoods::cmdEdit_Click()
 {
     if (!def_ || !cmdEdit->isEnabled() || !CheckMaintainRight())
         return;
+    HoldListRows();
     const int row = Row();
     if (!IsDataRow(row))
         return;
-    HoldListRows();
     for (int i = 5; i <= 40; ++i)
         GoodsDlgParam[i].clear();
     for (int c = 1; c < Cols(); ++c)
@@ -332,6 +332,7 @@ void dlgGoods::CmdDel_Click()
 {
     if (!def_)
         return;
+    HoldListRows();
     const int row = Row();
     if (!IsDataRow(row) || !CheckMaintainRight())
         return;
@@ -345,7 +346,6 @@ void dlgGoods::CmdDel_Click()
                vbQuestion + vbYesNo, windowTitle())
         != vbYes)
         return;
-    HoldListRows();
     QString error;
     GoodsDeleteResult result = GoodsDeleteResult::Failed;
     {

@@ -239,17 +239,17 @@ bool PagedQuery::Freeze()
         const bool ok = d.run(QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.base + u')', {},
                               [&](sqlite3_stmt* st) {
                                   keys.push_back(ColumnValue(st, 0, d.kinds[std::size_t(d.key)]));
-                                  return int(keys.size()) < d.rows;
+                                  return true;
                               });
         if (!ok) return false;
-        // Rows deleted since the count are not there any more.
+        // The rows as they stand now: added or deleted since the count.
         d.rows = int(keys.size());
         d.frozenKeys = std::move(keys);
     } else {
         std::vector<std::vector<vb::Variant>> all;
         const bool ok = d.run(d.base, {}, [&](sqlite3_stmt* st) {
             all.push_back(d.readRow(st));
-            return int(all.size()) < d.rows;
+            return true;
         });
         if (!ok) return false;
         d.rows = int(all.size());
