@@ -5,6 +5,7 @@
 #include "platform/vbrt/vbrt.h"
 
 #include <QHash>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -17,12 +18,54 @@ namespace {
 constexpr int kPageRows = 128;
 constexpr std::size_t kPagesKept = 64;
 
+// Where the query's own ORDER BY begins (at the top level, as its last clause), −1 when it has
+// none; whether it ends in a LIMIT of its own.
+struct Tail {
+    qsizetype orderBy = -1;
+    bool limit = false;
+};
+
+Tail tailOf(const QString& sql)
+{
+    Tail t;
+    int depth = 0;
+    QChar quote;
+    const auto wordAt = [&sql](qsizetype i, QLatin1StringView w) {
+        if (i > 0 && (sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_')) return false;
+        const qsizetype end = i + w.size();
+        if (end > sql.size() || QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0) return false;
+        return end == sql.size() || !(sql[end].isLetterOrNumber() || sql[end] == u'_');
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') quote = c;
+        else if (c == u'[') quote = u']';
+        else if (c == u'(') ++depth;
+        else if (c == u')') --depth;
+        else if (depth == 0 && wordAt(i, QLatin1StringView("ORDER"))) t.orderBy = i;
+        else if (depth == 0 && wordAt(i, QLatin1StringView("LIMIT"))) t.limit = true;
+        else if (depth == 0 && (wordAt(i, QLatin1StringView("UNION")) || wordAt(i, QLatin1StringView("EXCEPT"))
+                                || wordAt(i, QLatin1StringView("INTERSECT")))) {
+            t.orderBy = -1;   // an ORDER BY before it belongs to a part of the compound
+            t.limit = true;   // taken whole
+        }
+    }
+    if (t.limit) t.orderBy = -1;
+    return t;
+}
+
 } // namespace
 
 struct PagedQuery::Data {
     std::shared_ptr<ConnectionImpl> conn;
     Params params;
     QString base;            // the SQLite text of the query
+    QString rowsOf;          // its rows in any order: without its ORDER BY where it ends in one
+    bool ownLimit = false;   // it has a LIMIT of its own (or is a compound)
     int paramCount = 0;      // its parameters (?1 … ?n)
     QStringList names;
     std::vector<ColKind> kinds;
@@ -106,7 +149,7 @@ bool PagedQuery::Data::readPage(int page, Page& out) const
         out.rows.assign(std::size_t(count), std::vector<vb::Variant>(kinds.size(), vb::Variant::null()));
         QHash<QString, int> place;
         for (int i = 0; i < count; ++i) place.insert(vb::CStr(frozenKeys[std::size_t(first + i)]), i);
-        ok = run(QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") WHERE ") + quotedKey + QStringLiteral(" >= ")
+        ok = run(QStringLiteral("SELECT * FROM (") + rowsOf + QStringLiteral(") WHERE ") + quotedKey + QStringLiteral(" >= ")
                      + extra(1) + QStringLiteral(" AND ") + quotedKey + QStringLiteral(" <= ") + extra(2)
                      + QStringLiteral(" ORDER BY ") + quotedKey,
                  {frozenKeys[std::size_t(first)], frozenKeys[std::size_t(first + count - 1)]}, [&](sqlite3_stmt* st) {
@@ -120,13 +163,12 @@ bool PagedQuery::Data::readPage(int page, Page& out) const
     const auto before = lastKeys.find(page - 1);
     if (key >= 0 && before != lastKeys.end()) {
         // Straight on from the page before, by index, instead of counting the rows before it.
-        ok = run(QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") WHERE ") + quotedKey + QStringLiteral(" > ")
+        ok = run(QStringLiteral("SELECT * FROM (") + rowsOf + QStringLiteral(") WHERE ") + quotedKey + QStringLiteral(" > ")
                      + extra(1) + QStringLiteral(" ORDER BY ") + quotedKey + QStringLiteral(" LIMIT ") + extra(2),
                  {before->second, count}, take);
     } else {
-        ok = run(QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") LIMIT ") + extra(1) + QStringLiteral(" OFFSET ")
-                     + extra(2),
-                 {count, first}, take);
+        const QString limit = QStringLiteral(" LIMIT ") + extra(1) + QStringLiteral(" OFFSET ") + extra(2);
+        ok = run(ownLimit ? QStringLiteral("SELECT * FROM (") + base + u')' + limit : base + limit, {count, first}, take);
     }
     // Rows deleted since the count leave the page short: it ends in empty rows.
     out.rows.resize(std::size_t(count), std::vector<vb::Variant>(kinds.size(), vb::Variant::null()));
@@ -174,6 +216,9 @@ bool PagedQuery::Open(const QString& accessSql, Connection& conn, const Params& 
     QString base = t.Sql.trimmed();
     while (base.endsWith(u';')) base = base.chopped(1).trimmed();
     d->base = base;
+    const Tail tail = tailOf(base);
+    d->ownLimit = tail.limit;
+    d->rowsOf = tail.orderBy > 0 ? base.left(tail.orderBy).trimmed() : base;
     Error err;
     sqlite3_stmt* probe = d->conn->db ? d->conn->PrepareNative(base, err) : nullptr;
     if (!probe) {
@@ -194,7 +239,7 @@ bool PagedQuery::Open(const QString& accessSql, Connection& conn, const Params& 
         d->quotedKey = QuoteName(orderKey);
     }
     qint64 count = 0;
-    if (!d->run(QStringLiteral("SELECT COUNT(*) FROM (") + base + u')', {}, [&](sqlite3_stmt* st) {
+    if (!d->run(QStringLiteral("SELECT COUNT(*) FROM (") + d->rowsOf + u')', {}, [&](sqlite3_stmt* st) {
             count = sqlite3_column_int64(st, 0);
             return false;
         })) {
@@ -236,7 +281,9 @@ bool PagedQuery::Freeze()
     if (d.key >= 0) {
         std::vector<vb::Variant> keys;
         keys.reserve(std::size_t(d.rows));
-        const bool ok = d.run(QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.base + u')', {},
+        const bool ok = d.run(QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.rowsOf
+                                  + QStringLiteral(") ORDER BY ") + d.quotedKey,
+                              {},
                               [&](sqlite3_stmt* st) {
                                   keys.push_back(ColumnValue(st, 0, d.kinds[std::size_t(d.key)]));
                                   return true;
@@ -271,19 +318,36 @@ int PagedQuery::RowOfKey(const vb::Variant& key) const
             if (vb::CStr(d.frozenKeys[i]).compare(text, Qt::CaseInsensitive) == 0) return int(i);
         return -1;
     }
-    // The rows up to the key, counted through the index that orders them.
-    qint64 upTo = 0;
+    // Whether the list has the key, then its place: the rows after it counted through the index
+    // that orders them, as far as half the list, else the rows before it.
     bool there = false;
-    if (!d.run(QStringLiteral("SELECT COUNT(*), MAX(") + d.quotedKey + QStringLiteral(" = ") + d.extra(1) + QStringLiteral(") FROM (")
-                   + d.base + QStringLiteral(") WHERE ") + d.quotedKey + QStringLiteral(" <= ") + d.extra(1),
-               {key}, [&](sqlite3_stmt* st) {
-                   upTo = sqlite3_column_int64(st, 0);
-                   there = sqlite3_column_int(st, 1) == 1;
+    if (!d.run(QStringLiteral("SELECT 1 FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey + QStringLiteral(" = ")
+                   + d.extra(1) + QStringLiteral(" LIMIT 1"),
+               {key}, [&](sqlite3_stmt*) {
+                   there = true;
                    return false;
                }))
         return -1;
-    if (!there || upTo < 1 || upTo > d.rows) return -1;
-    return int(upTo - 1);
+    if (!there) return -1;
+    const int half = d.rows / 2 + 1;
+    qint64 after = 0;
+    if (!d.run(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey
+                   + QStringLiteral(" > ") + d.extra(1) + QStringLiteral(" LIMIT ") + d.extra(2) + u')',
+               {key, half}, [&](sqlite3_stmt* st) {
+                   after = sqlite3_column_int64(st, 0);
+                   return false;
+               }))
+        return -1;
+    if (after < half) return after < d.rows ? int(d.rows - 1 - after) : -1;
+    qint64 before = 0;
+    if (!d.run(QStringLiteral("SELECT COUNT(*) FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey
+                   + QStringLiteral(" < ") + d.extra(1),
+               {key}, [&](sqlite3_stmt* st) {
+                   before = sqlite3_column_int64(st, 0);
+                   return false;
+               }))
+        return -1;
+    return before < d.rows ? int(before) : -1;
 }
 
 std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& value, int limit) const
@@ -292,9 +356,10 @@ std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& 
     if (!d_ || d_->key < 0 || FieldIndex(field) < 0 || limit <= 0) return out;
     Data& d = *d_;
     std::vector<vb::Variant> keys;
-    if (!d.run(QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.base + QStringLiteral(") WHERE ")
-                   + QuoteName(field) + QStringLiteral(" = ") + d.extra(1) + QStringLiteral(" ORDER BY ") + d.quotedKey
-                   + QStringLiteral(" LIMIT ") + d.extra(2),
+    // By the column's own index where it has one (asking for the list's order here would have
+    // SQLite walk the list in that order instead); put in list order afterwards.
+    if (!d.run(QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.rowsOf + QStringLiteral(") WHERE ")
+                   + QuoteName(field) + QStringLiteral(" = ") + d.extra(1) + QStringLiteral(" LIMIT ") + d.extra(2),
                {value, limit}, [&](sqlite3_stmt* st) {
                    keys.push_back(ColumnValue(st, 0, d.kinds[std::size_t(d.key)]));
                    return true;
@@ -304,6 +369,7 @@ std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& 
         const int row = RowOfKey(k);
         if (row >= 0) out.push_back(row);
     }
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -52,7 +52,8 @@ public:
     // The row whose order key equals `key` (the database's comparison), −1 when there is none.
     int RowOfKey(const vb::Variant& key) const;
     // The rows, in list order, whose `field` equals `value` by the database's comparison (for
-    // text columns, without regard to case), at most `limit` of them. Needs an order key.
+    // text columns, without regard to case): all of them when there are fewer than `limit`,
+    // else `limit` of them. Needs an order key.
     std::vector<int> RowsWhere(const QString& field, const vb::Variant& value, int limit) const;
 
     const Error& LastError() const;

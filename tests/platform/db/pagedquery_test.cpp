@@ -63,6 +63,28 @@ TEST_F(PagedQueryTest, PagesInAnyOrderGiveTheRowsOfTheWholeQuery)
     EXPECT_EQ(dbtest::show(q.Value(9, 0)), QStringLiteral("C0999"));
 }
 
+// Queries whose end is not a plain ORDER BY: a TOP (a LIMIT of SQLite's), a compound, and the
+// words ORDER BY inside a text or a subquery.
+TEST_F(PagedQueryTest, QueriesOfEveryShapeGiveTheirRowsInTheirOrder)
+{
+    const char* queries[] = {
+        "SELECT TOP 300 code, name FROM G ORDER BY code DESC",
+        "SELECT code, name FROM G WHERE n < 200 UNION ALL SELECT code, 'ORDER BY' FROM G WHERE n >= 900",
+        "SELECT code, 'x ORDER BY n' FROM G WHERE code IN (SELECT TOP 150 code FROM G ORDER BY n DESC) ORDER BY code",
+        "SELECT code, [name] FROM G ORDER BY name, code",
+    };
+    for (const char* sql : queries) {
+        SCOPED_TRACE(sql);
+        const QString text = QString::fromUtf8(sql);
+        const QStringList whole = rows(conn, text);
+        db::PagedQuery q;
+        ASSERT_TRUE(q.Open(text, conn)) << q.LastError().Description.toStdString();
+        ASSERT_EQ(q.RecordCount(), whole.size());
+        for (int r : {int(whole.size()) - 1, 0, 1, 129, int(whole.size()) / 2})
+            EXPECT_EQ(dbtest::show(q.Value(r, 0)) + u'|' + dbtest::show(q.Value(r, 1)), whole[r]) << r;
+    }
+}
+
 TEST_F(PagedQueryTest, RowsAreFoundByKeyAndByAnIndexedColumn)
 {
     db::PagedQuery q;
