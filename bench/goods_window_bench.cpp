@@ -57,6 +57,9 @@ void useCatalogue(int count)
         }
         sqlite3_finalize(st);
         rawExec(h, "COMMIT");
+        // The statistics that the program's first session on the file leaves (PRAGMA optimize on
+        // closing), so that the benchmarks, raw or not, start from the same plans.
+        rawExec(h, "ANALYZE");
         sqlite3_close(h);
         made.insert(count, file);
     }

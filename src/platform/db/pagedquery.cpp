@@ -66,6 +66,9 @@ struct PagedQuery::Data {
     QString base;            // the SQLite text of the query
     QString rowsOf;          // its rows in any order: without its ORDER BY where it ends in one
     bool ownLimit = false;   // it has a LIMIT of its own (or is a compound)
+    // The texts of the look-ups, made once.
+    QString sqlFromKey, sqlBeforeKey;
+    QHash<QString, QString> sqlWhere;   // by upper-cased column
     int paramCount = 0;      // its parameters (?1 … ?n)
     QStringList names;
     std::vector<ColKind> kinds;
@@ -318,34 +321,31 @@ int PagedQuery::RowOfKey(const vb::Variant& key) const
             if (vb::CStr(d.frozenKeys[i]).compare(text, Qt::CaseInsensitive) == 0) return int(i);
         return -1;
     }
-    // Whether the list has the key, then its place: the rows after it counted through the index
-    // that orders them, as far as half the list, else the rows before it.
+    // Its place: the rows from it on counted through the index that orders them, as far as half
+    // the list, else the rows before it (one look either way, however long the list).
+    if (d.sqlFromKey.isEmpty()) {
+        d.sqlFromKey = QStringLiteral("SELECT COUNT(*), MAX(k = ") + d.extra(1) + QStringLiteral(") FROM (SELECT ") + d.quotedKey
+                       + QStringLiteral(" AS k FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey + QStringLiteral(" >= ")
+                       + d.extra(1) + QStringLiteral(" ORDER BY ") + d.quotedKey + QStringLiteral(" LIMIT ") + d.extra(2) + u')';
+        d.sqlBeforeKey = QStringLiteral("SELECT COUNT(*) FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey
+                         + QStringLiteral(" < ") + d.extra(1);
+    }
+    const int half = d.rows / 2 + 1;
+    qint64 from = 0;
     bool there = false;
-    if (!d.run(QStringLiteral("SELECT 1 FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey + QStringLiteral(" = ")
-                   + d.extra(1) + QStringLiteral(" LIMIT 1"),
-               {key}, [&](sqlite3_stmt*) {
-                   there = true;
-                   return false;
-               }))
+    if (!d.run(d.sqlFromKey, {key, half}, [&](sqlite3_stmt* st) {
+            from = sqlite3_column_int64(st, 0);
+            there = sqlite3_column_int(st, 1) == 1;
+            return false;
+        }))
         return -1;
     if (!there) return -1;
-    const int half = d.rows / 2 + 1;
-    qint64 after = 0;
-    if (!d.run(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey
-                   + QStringLiteral(" > ") + d.extra(1) + QStringLiteral(" LIMIT ") + d.extra(2) + u')',
-               {key, half}, [&](sqlite3_stmt* st) {
-                   after = sqlite3_column_int64(st, 0);
-                   return false;
-               }))
-        return -1;
-    if (after < half) return after < d.rows ? int(d.rows - 1 - after) : -1;
+    if (from < half) return from <= d.rows ? int(d.rows - from) : -1;
     qint64 before = 0;
-    if (!d.run(QStringLiteral("SELECT COUNT(*) FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey
-                   + QStringLiteral(" < ") + d.extra(1),
-               {key}, [&](sqlite3_stmt* st) {
-                   before = sqlite3_column_int64(st, 0);
-                   return false;
-               }))
+    if (!d.run(d.sqlBeforeKey, {key}, [&](sqlite3_stmt* st) {
+            before = sqlite3_column_int64(st, 0);
+            return false;
+        }))
         return -1;
     return before < d.rows ? int(before) : -1;
 }
@@ -358,9 +358,11 @@ std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& 
     std::vector<vb::Variant> keys;
     // By the column's own index where it has one (asking for the list's order here would have
     // SQLite walk the list in that order instead); put in list order afterwards.
-    if (!d.run(QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.rowsOf + QStringLiteral(") WHERE ")
-                   + QuoteName(field) + QStringLiteral(" = ") + d.extra(1) + QStringLiteral(" LIMIT ") + d.extra(2),
-               {value, limit}, [&](sqlite3_stmt* st) {
+    QString& sql = d.sqlWhere[field.toUpper()];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.rowsOf + QStringLiteral(") WHERE ")
+              + QuoteName(field) + QStringLiteral(" = ") + d.extra(1) + QStringLiteral(" LIMIT ") + d.extra(2);
+    if (!d.run(sql, {value, limit}, [&](sqlite3_stmt* st) {
                    keys.push_back(ColumnValue(st, 0, d.kinds[std::size_t(d.key)]));
                    return true;
                }))
