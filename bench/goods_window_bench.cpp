@@ -112,6 +112,20 @@ void BM_GoodsPickerFindBarCode(benchmark::State& state)
     }
 }
 
+// The search alone, without moving the grid to the row: what the raw look-up is set against.
+void BM_GoodsPickerFindRowOnly(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    dlgGoods w;
+    openPicker(w);
+    const QString target = barCodeOf(count - 10);
+    const int column = w.Definition()->BarCodeColumn;
+    for (auto _ : state)
+        if (w.FindGridRow(target, column) != w.FixedRows() + count - 10)
+            std::abort();
+}
+
 // The list's recordset alone: the share of the open that the client-side cursor takes.
 void BM_GoodsListRecordset(benchmark::State& state)
 {
@@ -223,6 +237,7 @@ BENCHMARK(BM_RawFirstRows)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_RawFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoodsListRecordset)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsPickerOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsPickerFindRowOnly)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoodsPickerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
