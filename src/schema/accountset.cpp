@@ -67,6 +67,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("期间"), 6, &PeriodTablesSteps},
         {QStringLiteral("卡单据"), 7, &CardBillTablesSteps},
         {QStringLiteral("商品排序索引"), 8, &GoodsOrderIndexSteps},
+        {QStringLiteral("卡单据视图"), 9, &CardBillViewsSteps},
     };
     return areas;
 }

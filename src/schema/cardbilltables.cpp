@@ -56,6 +56,12 @@ SchemaSteps CardBillTablesSteps(const AccountSetContext&)
     // The count-card bill rows came keyed by serial alone.
     billKeys(steps, QStringLiteral("ICCardCntAdd"));
 
+    return steps;
+}
+
+SchemaSteps CardBillViewsSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
     // The card bills as their windows show them: one row per bill, with its card's owner,
     // type and dates beside it (a bill whose card row is gone is still listed). The card
     // number is also offered as FBeginCardNo, the column the windows' card box binds to.

@@ -7,3 +7,7 @@
 #include "schema/accountset.h"
 
 SchemaSteps CardBillTablesSteps(const AccountSetContext& context);
+
+// The views CardAdd, CardMark and CardCntAdd: the stored-value, points and count-card bills
+// with their card's owner, type and dates, as the card bill windows bind and show them.
+SchemaSteps CardBillViewsSteps(const AccountSetContext& context);
