@@ -510,3 +510,68 @@ TEST_F(CardBillWindowTest, PointsWordLocksItsBox)
         EXPECT_FALSE(VbForm::Locked(w.txtField[8]));
     });
 }
+
+namespace {
+
+// The goods picker as the count window sees it: a window of the registry whose record
+// carries the picked code back.
+struct PickerRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString Kind MEMBER Kind)
+    Q_PROPERTY(QString Code MEMBER Code)
+    Q_PROPERTY(QString Name MEMBER Name)
+    Q_PROPERTY(QString StorageNo MEMBER StorageNo)
+public:
+    QString Mode, Kind, Code, Name, StorageNo;
+};
+PickerRecord Picker;
+
+} // namespace
+
+// The count item: a fixed item hides its row and the chain passes over it; F3 picks an item
+// through the goods picker and goes on to the count.
+TEST_F(CardBillWindowTest, CountItemFixedOrPicked)
+{
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FSnprc, FBarCode, FGoodsPropertyNo) VALUES "
+                        "('S01', '洗车', 20, '690001', 1), ('S02', '打蜡', 35, '690002', 1)"));
+    settings(QStringLiteral("允许键盘输入"), QStringLiteral("不启用"), QStringLiteral(", FCntIncode = 'S01'"));
+    run(CardCntAddWindow, QStringLiteral("充次单"), [&](CardBillWindow& w) {
+        EXPECT_EQ(w.txtGoods[0]->text(), QStringLiteral("洗车"));
+        EXPECT_EQ(w.txtGoods[1]->text(), QStringLiteral("20"));
+        EXPECT_FALSE(w.txtField[6]->isVisible());
+        typeText(w.txtField[5], QStringLiteral("000001"));
+        pressEnter(w.txtField[5]);
+        EXPECT_EQ(w.txtCard[1]->text(), QStringLiteral("王五"));
+        EXPECT_EQ(focused(&w), w.txtField[7]);
+        Boxes().expect(Question, vbYes);
+    });
+
+    settings(QStringLiteral("允许键盘输入"), QStringLiteral("不启用"), QStringLiteral(", FCntIncode = ''"));
+    UnregisterWindow(QStringLiteral("dlgGoods"));
+    RegisterWindow(QStringLiteral("dlgGoods"), WindowClass{
+        .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
+        .load = {},
+        .record = GadgetRecord(Picker),
+    });
+    run(CardCntAddWindow, QStringLiteral("充次单"), [&](CardBillWindow& w) {
+        EXPECT_TRUE(w.txtField[6]->isVisible());
+        w.txtField[6]->setFocus();
+        typeText(w.txtField[6], QStringLiteral("69"));
+        Modals().expect([&](QWidget& picker) {
+            EXPECT_EQ(Picker.Mode, QStringLiteral("获取编码"));
+            EXPECT_EQ(Picker.Kind, QStringLiteral("GOODS"));
+            EXPECT_EQ(Picker.Code, QStringLiteral("69"));
+            Picker.Code = QStringLiteral("690002");   // the operator picks by bar code
+            picker.close();
+        });
+        pressF(&w, 3);
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("S02"));
+        EXPECT_EQ(w.txtGoods[0]->text(), QStringLiteral("打蜡"));
+        EXPECT_EQ(w.txtGoods[1]->text(), QStringLiteral("35"));
+        EXPECT_EQ(focused(&w), w.txtField[7]);
+    });
+    UnregisterWindow(QStringLiteral("dlgGoods"));
+}
+
+#include "cardbillwindow_test.moc"

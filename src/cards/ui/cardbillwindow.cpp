@@ -891,7 +891,14 @@ void CardBillWindow::GoodsPicker()
     code.remove(QLatin1Char('\r'));
     code.remove(QLatin1Char('\n'));
     SetBox(6, code);
-    LookupGoods(code);
+    // The goods picker opens through the registry; it leaves the picked code in its record.
+    OpenModalWindow(QStringLiteral("dlgGoods"),
+                    {{QStringLiteral("Mode"), QStringLiteral("获取编码")},
+                     {QStringLiteral("Kind"), QStringLiteral("GOODS")},
+                     {QStringLiteral("Code"), vb::Trim(code)},
+                     {QStringLiteral("StorageNo"), QString()}},
+                    QStringLiteral("Mode"), this);
+    LookupGoods(ReadParam(QStringLiteral("dlgGoods"), QStringLiteral("Code")).value_or(QString()));
     SetFocusByCode(7);
 }
 
