@@ -87,7 +87,8 @@ SchemaSteps CardBillViewsSteps(const AccountSetContext&)
         "b.FIncode AS FIncode, b.FSnprc AS FSnprc, b.FQty AS FQty, b.FGatheringMoney AS FGatheringMoney, "
         "b.FGathering AS FGathering, b.FUserName AS FUserName, b.FNote AS FNote, b.FFlag AS FFlag, "
         "c.FClientNo AS FClientNo, c.FClientName AS FClientName, c.FCardType AS FCardType, "
-        "c.FEndDate AS FEndDate "
-        "FROM ICCardCntAdd b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
+        "c.FEndDate AS FEndDate, g.FName AS FName "
+        "FROM (ICCardCntAdd b LEFT JOIN Card c ON b.FCardNo = c.FCardNo) "
+        "LEFT JOIN Goods_Stock g ON b.FIncode = g.FIncode")));
     return steps;
 }

@@ -207,6 +207,15 @@ TEST_F(CardBillWindowTest, NewBillRefusals)
         EXPECT_EQ(w.State().ModeWord, CardBillModeBrowse);
         EXPECT_EQ(w.txtField[6]->text(), QString());
     });
+    // An account set not yet started has no current period: the window opens with no bill
+    // instead of failing over the missing setting.
+    exec(QStringLiteral("UPDATE MMAisSet SET FCntIncode = '', FCurrPeriod = NULL"));
+    ASSERT_TRUE(LoadAisSettings());
+    run(CardCntAddWindow, QStringLiteral("充次单"), [](CardBillWindow& w) {
+        EXPECT_EQ(w.State().ModeWord, CardBillModeBrowse);
+        click(w.Cmd[1]);
+        EXPECT_EQ(w.State().ModeWord, CardBillModeBrowse);
+    });
 }
 
 // Enter, Down and Up walk each window's chain, passing over hidden controls.

@@ -28,6 +28,9 @@ protected:
         receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
         clock = std::make_unique<vb::ScopedClock>(
             vb::MakeDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+        // The bill views stand here as plain tables whose rows each test writes as it needs.
+        exec(QStringLiteral("DROP VIEW CardAdd"));
+        exec(QStringLiteral("DROP VIEW CardCntAdd"));
         exec(QStringLiteral(
             "CREATE TABLE CardAdd (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FAddDate DATETIME, "
             "FUserName TEXT(20), FClientName TEXT(50), FCardNo TEXT(20), FCardType TEXT(20), FMoney CURRENCY, "

@@ -53,49 +53,52 @@ struct BoxDesign {
     bool frame;
 };
 
+// The header: two rows above the title; the card area in two columns below it.
+const int RowA = 700, RowB = 1150, Row0 = 2200, RowStep = 500, RightColumn = 5000;
+
 const BoxDesign AddBoxes[] = {
-    {1, "期间：", 200, 700, 900, "FPeriod", false, false},
-    {0, "流水号：", 2100, 700, 900, "FSerialNum", false, false},
-    {2, "单字：", 3800, 700, 500, "FGroup", false, false},
-    {3, "单号：", 5000, 700, 900, "FNum", true, false},
-    {4, "日期：", 6900, 700, 1300, "FAddDate", true, false},
-    {5, "会员卡号：", 200, 1800, 2000, "FBeginCardNo", true, false},
-    {6, "充值金额：", 200, 2300, 2000, "FAddMoney", true, false},
-    {11, "实收金额：", 200, 2800, 2000, "FGatheringMoney", true, false},
-    {8, "现金结算：", 200, 3300, 2000, "FGathering", true, false},
-    {12, "储值金额", 4400, 2800, 1800, "FsumMark", false, false},
-    {9, "备   注：", 200, 4300, 8000, "FNote", true, false},
-    {10, "制单：", 200, 4900, 1500, "FUserName", false, false},
+    {1, "期间：", 200, RowA, 900, "FPeriod", false, false},
+    {0, "流水号：", 2600, RowA, 900, "FSerialNum", false, false},
+    {2, "单字：", 5000, RowA, 900, "FGroup", false, false},
+    {3, "单号：", 200, RowB, 1200, "FNum", true, false},
+    {4, "日期：", 2600, RowB, 1600, "FAddDate", true, false},
+    {5, "会员卡号：", 200, Row0, 2000, "FBeginCardNo", true, false},
+    {6, "充值金额：", 200, Row0 + RowStep, 2000, "FAddMoney", true, false},
+    {11, "实收金额：", 200, Row0 + 2 * RowStep, 2000, "FGatheringMoney", true, false},
+    {8, "现金结算：", 200, Row0 + 3 * RowStep, 2000, "FGathering", true, false},
+    {12, "储值金额", RightColumn, Row0 + 2 * RowStep, 1800, "FsumMark", false, false},
+    {9, "备   注：", 200, Row0 + 6 * RowStep, 0, "FNote", true, false},
+    {10, "制单：", 200, Row0 + 7 * RowStep, 1500, "FUserName", false, false},
     {7, "最高金额：", 200, 200, 1500, "FMaxMoney", false, true},
 };
 const BoxDesign MarkBoxes[] = {
-    {1, "期间：", 200, 700, 900, "FPeriod", false, false},
-    {0, "流水号：", 2100, 700, 900, "FSerialNum", false, false},
-    {2, "单字：", 3800, 700, 500, "FGroup", false, false},
-    {3, "单号：", 5000, 700, 900, "FNum", true, false},
-    {4, "日期：", 6900, 700, 1300, "FDate", true, false},
-    {5, "会员卡号：", 200, 1800, 2000, "FBeginCardNo", true, false},
-    {6, "消费金额：", 200, 2300, 2000, "FConsume", true, false},
-    {8, "积 分 值：", 200, 2800, 2000, "FMark", true, false},
-    {12, "累计积分", 4400, 2800, 1800, "FsumMark", false, false},
-    {9, "备   注：", 200, 4300, 8000, "FNote", true, false},
-    {10, "制单：", 200, 4900, 1500, "FUserName", false, false},
+    {1, "期间：", 200, RowA, 900, "FPeriod", false, false},
+    {0, "流水号：", 2600, RowA, 900, "FSerialNum", false, false},
+    {2, "单字：", 5000, RowA, 900, "FGroup", false, false},
+    {3, "单号：", 200, RowB, 1200, "FNum", true, false},
+    {4, "日期：", 2600, RowB, 1600, "FDate", true, false},
+    {5, "会员卡号：", 200, Row0, 2000, "FBeginCardNo", true, false},
+    {6, "消费金额：", 200, Row0 + RowStep, 2000, "FConsume", true, false},
+    {8, "积 分 值：", 200, Row0 + 2 * RowStep, 2000, "FMark", true, false},
+    {12, "累计积分", RightColumn, Row0 + 2 * RowStep, 1800, "FsumMark", false, false},
+    {9, "备   注：", 200, Row0 + 6 * RowStep, 0, "FNote", true, false},
+    {10, "制单：", 200, Row0 + 7 * RowStep, 1500, "FUserName", false, false},
     {11, "积分公式：", 200, 200, 1500, "FGatheringMoney", true, true},
-    {7, "最高金额：", 2200, 200, 1500, "FMaxMoney", false, true},
+    {7, "最高金额：", 4000, 200, 1500, "FMaxMoney", false, true},
 };
 const BoxDesign CntBoxes[] = {
-    {1, "期间：", 200, 700, 900, "FPeriod", false, false},
-    {0, "流水号：", 2100, 700, 900, "FSerialNum", false, false},
-    {2, "单字：", 3800, 700, 500, "FGroup", false, false},
-    {3, "单号：", 5000, 700, 900, "FNum", true, false},
-    {4, "日期：", 6900, 700, 1300, "FDate", true, false},
-    {5, "会员卡号：", 200, 1800, 2000, "FBeginCardNo", true, false},
-    {6, "编码[F3]：", 200, 2300, 2000, "FIncode", true, false},
-    {7, "使用次数：", 200, 2800, 2000, "FQty", true, false},
-    {11, "实收金额：", 200, 3300, 2000, "FGatheringMoney", true, false},
-    {8, "收款金额：", 4400, 3800, 1800, "FGathering", true, false},
-    {9, "备   注：", 200, 4300, 8000, "FNote", true, false},
-    {10, "制单：", 200, 4900, 1500, "FUserName", false, false},
+    {1, "期间：", 200, RowA, 900, "FPeriod", false, false},
+    {0, "流水号：", 2600, RowA, 900, "FSerialNum", false, false},
+    {2, "单字：", 5000, RowA, 900, "FGroup", false, false},
+    {3, "单号：", 200, RowB, 1200, "FNum", true, false},
+    {4, "日期：", 2600, RowB, 1600, "FDate", true, false},
+    {5, "会员卡号：", 200, Row0, 2000, "FBeginCardNo", true, false},
+    {6, "编码[F3]：", 200, Row0 + RowStep, 2000, "FIncode", true, false},
+    {7, "使用次数：", 200, Row0 + 2 * RowStep, 2000, "FQty", true, false},
+    {11, "实收金额：", 200, Row0 + 3 * RowStep, 2000, "FGatheringMoney", true, false},
+    {8, "收款金额：", 200, Row0 + 4 * RowStep, 2000, "FGathering", true, false},
+    {9, "备   注：", 200, Row0 + 6 * RowStep, 0, "FNote", true, false},
+    {10, "制单：", 200, Row0 + 7 * RowStep, 1500, "FUserName", false, false},
     {12, "", 200, 200, 1500, "FSnprc", false, true},
 };
 
@@ -107,21 +110,34 @@ struct CardDesign {
     bool frame;
 };
 const CardDesign AddCards[] = {
-    {1, "会员姓名", 4400, 1800, false}, {4, "卡片类型", 4400, 2300, false}, {0, "开户日期", 4400, 3300, false},
-    {2, "截止日期：", 200, 600, true},  {3, "会员编码：", 2200, 600, true},
+    {1, "会员姓名", RightColumn, Row0, false},
+    {4, "卡片类型", RightColumn, Row0 + RowStep, false},
+    {0, "开户日期", RightColumn, Row0 + 3 * RowStep, false},
+    {2, "截止日期：", 200, 600, true},
+    {3, "会员编码：", 4000, 600, true},
 };
 const CardDesign MarkCards[] = {
-    {1, "会员姓名", 4400, 1800, false}, {4, "类型", 4400, 2300, false},   {0, "开户日期：", 200, 600, true},
-    {2, "截止日期：", 2200, 600, true}, {3, "会员编码：", 4200, 600, true}, {5, "", 6200, 600, true},
-    {6, "", 200, 1000, true},           {7, "", 0, 0, true},              {8, "", 0, 0, true},
-    {9, "", 0, 0, true},                {10, "", 0, 0, true},             {11, "", 0, 0, true},
+    {1, "会员姓名", RightColumn, Row0, false}, {4, "类型", RightColumn, Row0 + RowStep, false},
+    {0, "开户日期：", 200, 600, true},          {2, "截止日期：", 4000, 600, true},
+    {3, "会员编码：", 200, 1000, true},         {5, "", 0, 0, true},
+    {6, "", 0, 0, true},                        {7, "", 0, 0, true},
+    {8, "", 0, 0, true},                        {9, "", 0, 0, true},
+    {10, "", 0, 0, true},                       {11, "", 0, 0, true},
     {12, "", 0, 0, true},
 };
 const CardDesign CntCards[] = {
-    {1, "会员姓名", 4400, 1800, false}, {0, "类型", 4400, 2300, false}, {2, "", 200, 600, true},
-    {3, "", 2200, 600, true},           {4, "", 0, 0, true},         {5, "", 0, 0, true},
+    {1, "会员姓名", RightColumn, Row0, false}, {0, "类型", RightColumn, Row0 + RowStep, false},
+    {2, "", 0, 0, true},                        {3, "", 0, 0, true},
+    {4, "", 0, 0, true},                        {5, "", 0, 0, true},
     {6, "", 0, 0, true},
 };
+
+// The account set's current period; −1 when it has none.
+qint64 CurrentPeriod()
+{
+    const vb::Variant current = GetAisSet(QStringLiteral("FCurrPeriod"));
+    return current.isNull() ? -1 : static_cast<qint64>(vb::Val(vb::CStr(current)));
+}
 
 QString Today()
 {
@@ -203,7 +219,7 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
     state_.Window = window;
     state_.BillType = BillTypeOf(window);
     setWindowTitle(DesignedCaption);
-    setFixedSize(Twips(8700), Twips(6200));
+    setFixedSize(Twips(9600), Twips(7000));
     setStyleSheet(QStringLiteral("CardBillWindow { background: #FDFFEE; }"));
     const bool counts = window == CardCntAddWindow;
 
@@ -226,11 +242,11 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
     titleFont.setBold(true);
     LblBillName->setFont(titleFont);
     LblBillName->setAlignment(Qt::AlignCenter);
-    LblBillName->setGeometry(0, Twips(1150), width(), Twips(500));
+    LblBillName->setGeometry(0, Twips(1600), width(), Twips(500));
 
     HiddenFrame = new QFrame(this);
     HiddenFrame->setObjectName(QStringLiteral("禁用项目"));
-    HiddenFrame->setGeometry(Twips(100), Twips(6300), Twips(8400), Twips(1500));
+    HiddenFrame->setGeometry(Twips(100), Twips(7100), Twips(9400), Twips(1500));
     HiddenFrame->hide();
 
     txtField.assign(13, nullptr);
@@ -240,9 +256,11 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
         txtField[static_cast<std::size_t>(d.index)] = box;
         SetDataField(box, QString::fromUtf8(d.column));
         VbForm::SetTabStop(box, d.header);
-        const int captionWidth = 1000;
-        QLabel* caption = TwipsLabel(QString::fromUtf8(d.caption), parentOf, d.left, d.top + 45);
-        box->setGeometry(Twips(d.left + captionWidth), Twips(d.top), Twips(d.width), Twips(330));
+        QLabel* caption = *d.caption ? TwipsLabel(QString::fromUtf8(d.caption), parentOf, d.left, d.top + 45) : nullptr;
+        const int x = caption ? caption->geometry().right() + 4 : Twips(d.left);
+        // A width of 0 runs to the right margin.
+        const int w = d.width > 0 ? Twips(d.width) : width() - Twips(200) - x;
+        box->setGeometry(x, Twips(d.top), w, Twips(330));
         if (window == CardAddWindow && d.index == 6)
             AmountCaption = caption;
         if (window == CardAddWindow && d.index == 11)
@@ -260,9 +278,9 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
         QWidget* parentOf = c.frame ? static_cast<QWidget*>(HiddenFrame) : this;
         QLineEdit* box = NewBox(parentOf, QStringLiteral("txtCard%1").arg(c.index));
         txtCard[static_cast<std::size_t>(c.index)] = box;
-        if (*c.caption)
-            TwipsLabel(QString::fromUtf8(c.caption), parentOf, c.left, c.top + 45);
-        box->setGeometry(Twips(c.left + 1000), Twips(c.top), Twips(1800), Twips(330));
+        QLabel* caption = *c.caption ? TwipsLabel(QString::fromUtf8(c.caption), parentOf, c.left, c.top + 45) : nullptr;
+        box->setGeometry(caption ? caption->geometry().right() + 4 : Twips(c.left), Twips(c.top), Twips(1800),
+                         Twips(330));
         InstallFocusColors(box);
         // The flag boxes and spare boxes of the points and count windows are never shown.
         if (c.frame && !*c.caption)
@@ -275,17 +293,17 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
     } else {
         txtGoods.push_back(NewBox(this, QStringLiteral("txtGoods0")));
         txtGoods.push_back(NewBox(this, QStringLiteral("txtGoods1")));
-        TwipsLabel(QStringLiteral("品项名称"), this, 4400, 2345);
-        TwipsLabel(QStringLiteral("单价"), this, 4400, 2845);
-        txtGoods[0]->setGeometry(Twips(5400), Twips(2300), Twips(1800), Twips(330));
-        txtGoods[1]->setGeometry(Twips(5400), Twips(2800), Twips(1800), Twips(330));
+        QLabel* name = TwipsLabel(QStringLiteral("品项名称"), this, RightColumn, Row0 + 2 * RowStep + 45);
+        QLabel* price = TwipsLabel(QStringLiteral("单价"), this, RightColumn, Row0 + 3 * RowStep + 45);
+        txtGoods[0]->setGeometry(name->geometry().right() + 4, Twips(Row0 + 2 * RowStep), Twips(1800), Twips(330));
+        txtGoods[1]->setGeometry(price->geometry().right() + 4, Twips(Row0 + 3 * RowStep), Twips(1800), Twips(330));
         for (QLineEdit* g : txtGoods)
             InstallFocusColors(g);
     }
 
     Text1 = NewBox(this, QStringLiteral("Text1"));
-    TwipsLabel(QStringLiteral("（记帐：           元）"), this, 4400, 3845);
-    Text1->setGeometry(Twips(5100), Twips(3800), Twips(900), Twips(300));
+    QLabel* onAccount = TwipsLabel(QStringLiteral("（记帐：           元）"), this, RightColumn, Row0 + 5 * RowStep + 45);
+    Text1->setGeometry(onAccount->geometry().right() + 4, Twips(Row0 + 5 * RowStep), Twips(1200), Twips(330));
     VbForm::SetTabStop(Text1, false);
 
     Combo.assign(counts ? 3 : 2, nullptr);
@@ -293,7 +311,7 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
     Combo[1] = new QComboBox(this);
     Combo[1]->setObjectName(QStringLiteral("Combo1"));
     Combo[1]->setGeometry(txtField[2]->geometry());
-    Combo[1]->hide();
+    ShowWordList(false);
     VbForm::SetTabStop(Combo[1], false);
     connect(Combo[1], &QComboBox::activated, this, [this] { WordClick(); });
     if (counts) {
@@ -301,8 +319,8 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
         Combo[2]->setObjectName(QStringLiteral("Combo2"));
         for (const char* kind : {"现金", "储值卡", "信用卡", "支票", "现金券", "免单", "其它"})
             Combo[2]->addItem(QString::fromUtf8(kind));
-        TwipsLabel(QStringLiteral("收款方式："), this, 4400, 3345);
-        Combo[2]->setGeometry(Twips(5400), Twips(3300), Twips(1800), Twips(330));
+        QLabel* kind = TwipsLabel(QStringLiteral("收款方式："), this, RightColumn, Row0 + 4 * RowStep + 45);
+        Combo[2]->setGeometry(kind->geometry().right() + 4, Twips(Row0 + 4 * RowStep), Twips(1800), Twips(330));
     }
     for (QComboBox* c : Combo)
         VbForm::SetKeptKeys(c, VbForm::OwnKeys::None);
@@ -312,10 +330,10 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
         int index;
         const char* caption;
         int left;
-    } buttons[] = {{1, "保存并新增", 3700}, {3, "确定", 5250}, {0, "取消", 6750}};
+    } buttons[] = {{1, "保存并新增", 4600}, {3, "确定", 6200}, {0, "取消", 7800}};
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setGeometry(Twips(b.left), Twips(5500), Twips(1300), Twips(420));
+        button->setGeometry(Twips(b.left), Twips(6300), Twips(1300), Twips(420));
         button->setAutoDefault(false);
         const int index = b.index;
         connect(button, &QPushButton::clicked, this, [this, index] { CmdClick(index); });
@@ -324,13 +342,13 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
 
     CmdPeriod = new QPushButton(QStringLiteral("…"), this);
     CmdPeriod->setObjectName(QStringLiteral("CmdPeriod"));
-    CmdPeriod->setGeometry(Twips(2100 - 300), Twips(700), Twips(250), Twips(330));
+    CmdPeriod->setGeometry(txtField[1]->geometry().right() + 2, txtField[1]->y(), 24, txtField[1]->height());
     CmdPeriod->setToolTip(QStringLiteral("选择期间"));
     CmdPeriod->setFocusPolicy(Qt::NoFocus);
     connect(CmdPeriod, &QPushButton::clicked, this, [this] { PeriodClick(); });
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setGeometry(Twips(6650), Twips(700), Twips(180), Twips(330));
+    VScroll1->setGeometry(txtField[3]->geometry().right() + 2, txtField[3]->y(), 14, txtField[3]->height());
     VScroll1->setRange(-32767, 32767);
     VScroll1->setValue(0);
     VbForm::SetTag(VScroll1, QStringLiteral("0"));
@@ -396,6 +414,13 @@ QAction* CardBillWindow::ToolButton(const QString& key) const
     return nullptr;
 }
 
+// The word list lies where the word box is: one of the two is in sight.
+void CardBillWindow::ShowWordList(bool shown)
+{
+    Combo[1]->setVisible(shown);
+    txtField[2]->setVisible(!shown);
+}
+
 QString CardBillWindow::Box(int index) const
 {
     return txtField[static_cast<std::size_t>(index)]->text();
@@ -443,7 +468,7 @@ QString CardBillWindow::LoadSteps()
 
     const vb::Variant rule = GetAisSet(CardReadRuleSetting);
     state_.KeyboardEntry = !rule.isNull() && vb::CStr(rule) == CardReadRuleKeyboard;
-    Combo[1]->hide();
+    ShowWordList(false);
 
     const QString kind = TakeCardBillKind(window_, record_, state_);
     if (!kind.isEmpty())
@@ -451,7 +476,7 @@ QString CardBillWindow::LoadSteps()
     LblBillName->setText(state_.Title);
     VbForm::SetTabStop(Combo[1], state_.FreeWord());
     if (state_.FreeWord())
-        Combo[1]->show();
+        ShowWordList(true);
     if (window_ == CardAddWindow) {
         if (record_.BillName == QStringLiteral("充值单")) {
             AmountCaption->setText(QStringLiteral("充值金额："));
@@ -503,7 +528,8 @@ QString CardBillWindow::LoadSteps()
     txtField[5]->setMaxLength(std::max(1, CardNumberRulesFromSettings().CardLen));
 
     if (record_.Mode == QStringLiteral("开单")) {
-        record_.Period = GetAisSet(QStringLiteral("FCurrPeriod")).toString();
+        const qint64 current = CurrentPeriod();
+        record_.Period = current < 0 ? QString() : QString::number(current);
         StartNewBill();
     } else if (record_.Mode == QStringLiteral("浏览")) {
         NormaliseBrowseScope(record_);
@@ -519,7 +545,7 @@ QString CardBillWindow::LoadSteps()
             record_.Num = number;
             return QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号单不存在！");
         }
-        Combo[1]->hide();
+        ShowWordList(false);
         VScroll1->setEnabled(false);
     }
     return QString();
@@ -548,11 +574,13 @@ bool CardBillWindow::OpenBill(const QString& move, const QString& period, QStrin
 
 bool CardBillWindow::StartNewBill()
 {
-    if (GetAisSet(QStringLiteral("FClosingFlag")).toBool())
+    // A closed earlier year starts no bill; a Null flag counts as open.
+    const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
+    if (!closing.isNull() && closing.toBool())
         return false;
-    const vb::Variant currentSetting = GetAisSet(QStringLiteral("FCurrPeriod"));
-    const qint64 current = static_cast<qint64>(vb::Val(vb::CStr(currentSetting)));
-    if (static_cast<qint64>(vb::Val(record_.Period)) != current)
+    // An account set without a current period (not yet started) starts no bill either.
+    const qint64 current = CurrentPeriod();
+    if (current < 0 || static_cast<qint64>(vb::Val(record_.Period)) != current)
         return false;
 
     const bool counts = window_ == CardCntAddWindow;
@@ -672,11 +700,11 @@ void CardBillWindow::ApplyBillMode()
 {
     setWindowTitle(state_.Title + QStringLiteral(" — ") + state_.ModeWord);
     if (state_.ModeWord == CardBillModeBrowse) {
-        Combo[1]->hide();
+        ShowWordList(false);
         if (window_ == CardMarkWindow)
             return;
     } else if (record_.Group.isEmpty()) {
-        Combo[1]->show();
+        ShowWordList(true);
     }
     const QString word = Box(2);
     if (window_ == CardAddWindow) {
@@ -805,8 +833,8 @@ void CardBillWindow::CmdClick(int index)
         break;
     case 1:
         if (!state_.Adding()) {
-            const qint64 current = static_cast<qint64>(vb::Val(vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod")))));
-            if (static_cast<qint64>(vb::Val(record_.Period)) != current)
+            const qint64 current = CurrentPeriod();
+            if (current >= 0 && static_cast<qint64>(vb::Val(record_.Period)) != current)
                 record_.Period = QString::number(current);
             StartNewBill();
         } else if (SaveHook && SaveHook(*this)) {

@@ -118,6 +118,7 @@ private:
     void GoodsPicker();
     bool LookupGoods(const QString& code);
     void ApplyItemLayout(const QString& layout);
+    void ShowWordList(bool shown);
     QString Box(int index) const;
     void SetBox(int index, const QString& text);
     bool IsHeaderBox(int index) const;
