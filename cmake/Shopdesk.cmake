@@ -1,9 +1,13 @@
 # Helpers shared by every area.
 #
-# pos_add_library(<target> DIRS <dir>... [LINKS <target>...])
+# pos_add_library(<target> [ENGINE] DIRS <dir>... [PUBLIC <target>...] [PRIVATE <target>...])
 #   A static library from every .cpp/.h in the given folders (relative to the caller).
-#   CORE_ONLY: the library uses no widgets (precompiled headers from QtCore only).
+#   ENGINE: the library computes, checks and writes but uses no widget and shows no box (it
+#   is compiled against the shared precompiled header all the same, and links no widgets).
+#   PUBLIC: what the library's own headers include; PRIVATE: what only its .cpp files use.
 #   Files are globbed with CONFIGURE_DEPENDS so that a new source file needs no edit here.
+#   Each area is two libraries: the engine pos_<area> (src/<area>/) and its windows
+#   pos_<area>_ui (src/<area>/ui/). tests/layers checks both rules at test time.
 #
 # pos_add_test(<target> DIRS <dir>... LINKS <target>...)
 #   A GoogleTest executable with the shared test main, registered with CTest.
@@ -29,22 +33,58 @@ function(pos_use_unity target batch)
 endfunction()
 
 function(pos_add_library target)
-  cmake_parse_arguments(ARG "CORE_ONLY" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE;CORE_ONLY" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
   set(srcs)
+  set(dirs)
   foreach(d IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
     list(APPEND srcs ${found})
+    cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+    string(REGEX REPLACE "/$" "" abs "${abs}")
+    list(APPEND dirs ${abs})
   endforeach()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   pos_use_unity(${target} 8)
-  if(ARG_CORE_ONLY)
+  if(ARG_ENGINE OR ARG_CORE_ONLY)
     pos_use_pch(${target} CORE_ONLY)
   else()
     pos_use_pch(${target})
   endif()
+  pos_record_layer(${target} "${dirs}" ${ARG_ENGINE})
+endfunction()
+
+# What tests/layers checks: every library and test executable with its source folders and
+# whether it is an engine library. The manifest is written at generate time, with each
+# target's direct links and archive.
+set_property(GLOBAL PROPERTY POS_LAYER_TARGETS "")
+function(pos_record_layer target dirs engine)
+  set_property(GLOBAL APPEND PROPERTY POS_LAYER_TARGETS ${target})
+  set_property(TARGET ${target} PROPERTY POS_DIRS "${dirs}")
+  if(engine)
+    set_property(TARGET ${target} PROPERTY POS_ENGINE ON)
+  else()
+    set_property(TARGET ${target} PROPERTY POS_ENGINE OFF)
+  endif()
+endfunction()
+
+function(pos_write_layer_manifest file)
+  get_property(targets GLOBAL PROPERTY POS_LAYER_TARGETS)
+  set(text "")
+  foreach(t IN LISTS targets)
+    get_target_property(dirs ${t} POS_DIRS)
+    get_target_property(engine ${t} POS_ENGINE)
+    get_target_property(type ${t} TYPE)
+    set(archive "")
+    if(type STREQUAL "STATIC_LIBRARY")
+      set(archive "$<TARGET_FILE:${t}>")
+    endif()
+    string(APPEND text "target ${t}\n  engine ${engine}\n  archive ${archive}\n"
+                       "  dirs $<JOIN:${dirs},;>\n  links $<JOIN:$<TARGET_PROPERTY:${t},LINK_LIBRARIES>,;>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
 # Qt's headers are large. One precompiled header serves every library and one (with
@@ -108,6 +148,13 @@ function(pos_add_test target)
   endforeach()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE pos_testing ${ARG_LINKS})
+  set(dirs)
+  foreach(d IN LISTS ARG_DIRS)
+    cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+    string(REGEX REPLACE "/$" "" abs "${abs}")
+    list(APPEND dirs ${abs})
+  endforeach()
+  pos_record_layer(${target} "${dirs}" OFF)
   pos_test_defines(${target})
   target_precompile_headers(${target} REUSE_FROM pos_testing)
   pos_moc_without_pch(${target})

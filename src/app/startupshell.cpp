@@ -1,6 +1,6 @@
 #include "app/startupshell.h"
 
-#include "core/startup.h"
+#include "core/ui/startup.h"
 #include "platform/vbrt/vberror.h"
 #include "shell/funccatalog.h"
 #include "shell/frmmain.h"

@@ -2,7 +2,7 @@
 
 #include "cards/cardnumber.h"
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/vbform.h"

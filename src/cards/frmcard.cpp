@@ -5,7 +5,7 @@
 #include "core/aissettings.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "platform/db/datatype.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/recordsetmodel.h"

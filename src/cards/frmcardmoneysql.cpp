@@ -4,7 +4,7 @@
 #include "cards/cardpassword.h"
 #include "cards/cardswipebox.h"
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"

@@ -5,7 +5,7 @@
 #include "cards/frmcardinit.h"
 #include "cards/frmcard.h"
 #include "cards/frmcardmoneysql.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"

@@ -2,7 +2,7 @@
 
 #include "core/dberrortext.h"
 #include "core/dbconn.h"
-#include "core/startup.h"
+#include "core/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"

@@ -2,10 +2,10 @@
 
 #include "dbadmin/backuprestore.h"
 #include "dbadmin/dbfile.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "core/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"

@@ -3,7 +3,7 @@
 #include "core/aissettings.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "goods/goodsparam.h"
 #include "goods/goodsstock.h"
 #include "masterdata/dlgsetdlg.h"

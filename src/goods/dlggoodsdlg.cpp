@@ -1,6 +1,6 @@
 #include "goods/dlggoodsdlg.h"
 
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "goods/goodslist.h"

@@ -3,10 +3,10 @@
 #include "masterdata/birthdays.h"
 
 #include "core/dbconn.h"
-#include "core/frmwait.h"
+#include "core/ui/frmwait.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "core/aissettings.h"
 #include "masterdata/listwindow.h"
 #include "platform/db/transaction.h"

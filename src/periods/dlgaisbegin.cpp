@@ -1,7 +1,7 @@
 #include "periods/dlgaisbegin.h"
 
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"

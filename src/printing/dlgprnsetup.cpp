@@ -1,7 +1,7 @@
 #include "printing/dlgprnsetup.h"
 
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/chinesemoney.h"
 #include "core/globals.h"
 #include "core/optiontext.h"

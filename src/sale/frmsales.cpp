@@ -2,10 +2,10 @@
 
 #include "cards/cardpassword.h"
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/periodmenu.h"
+#include "core/ui/periodmenu.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"

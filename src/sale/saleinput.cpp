@@ -6,7 +6,7 @@
 #include "cards/cardswipebox.h"
 
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/globals.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"

@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/scrambler.h"
-#include "core/startup.h"
+#include "core/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"

@@ -5,7 +5,7 @@
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"

@@ -3,7 +3,7 @@
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"

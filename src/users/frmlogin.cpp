@@ -1,7 +1,7 @@
 #include "users/frmlogin.h"
 #include "platform/vbrt/vbrt.h"
 
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "platform/ui/modal.h"

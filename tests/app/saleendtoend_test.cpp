@@ -10,7 +10,7 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "core/ui/startup.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/print/pageprinter.h"

@@ -3,7 +3,7 @@
 #include "cards/frmcardinit.h"
 #include "cards/frmcardpassword.h"
 #include "common/testing.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"

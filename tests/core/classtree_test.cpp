@@ -1,6 +1,6 @@
 // The film tree: order, depth, rows that are never reached, and the duplicate-key errors.
 #include "common/testing.h"
-#include "core/classtree.h"
+#include "core/ui/classtree.h"
 #include "schema/accountset_fixture.h"
 
 #include <QTreeWidget>

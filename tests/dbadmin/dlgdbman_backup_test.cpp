@@ -3,7 +3,7 @@
 #include "common/testing.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "core/workstation.h"
 #include "dbadmin/dbfile.h"
 #include "dbadmin/dbman.h"
 #include "dbadmin/dlgdbman.h"

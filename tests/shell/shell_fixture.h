@@ -7,7 +7,7 @@
 #include "shell/functable.h"
 #include "shell/permittedmenu.h"
 
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "platform/device/registry.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"

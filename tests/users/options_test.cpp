@@ -4,7 +4,7 @@
 #include "users/dlgoptions.h"
 #include "users/options.h"
 
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/optiontext.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/aissettingscatalog.h"

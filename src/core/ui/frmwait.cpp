@@ -1,4 +1,4 @@
-#include "core/frmwait.h"
+#include "core/ui/frmwait.h"
 
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"

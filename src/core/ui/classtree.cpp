@@ -1,4 +1,4 @@
-#include "core/classtree.h"
+#include "core/ui/classtree.h"
 
 #include "core/dbconn.h"
 #include "platform/db/recordset.h"

@@ -1,10 +1,10 @@
-#include "core/frmsplash.h"
+#include "core/ui/frmsplash.h"
 
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/scrambler.h"
-#include "core/startup.h"
+#include "core/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/modal.h"

@@ -1,4 +1,4 @@
-#include "core/excelexport.h"
+#include "core/ui/excelexport.h"
 
 #include "core/globals.h"
 #include "platform/db/recordset.h"

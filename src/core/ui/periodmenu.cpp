@@ -1,4 +1,4 @@
-#include "core/periodmenu.h"
+#include "core/ui/periodmenu.h"
 
 #include "core/aissettings.h"
 #include "platform/vbrt/vbrt.h"

@@ -1,4 +1,4 @@
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 
 #include "core/optiontext.h"
 #include "platform/db/recordset.h"

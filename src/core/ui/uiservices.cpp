@@ -1,4 +1,4 @@
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 
 #include "core/globals.h"
 #include "platform/db/dberror.h"
