@@ -20,7 +20,7 @@
 void registerAllWindows()
 {
     // An account set made by an older program is brought up to date when it is opened.
-    AisOpenCheck = &UpgradeAccountSet;
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
     registerShellWindows();
     registerNavigationPage();
     registerLoginWindows();

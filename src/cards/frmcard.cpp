@@ -12,6 +12,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -179,14 +180,14 @@ FrmCard::~FrmCard()
 {
     DataGrid1->SetRecordset(nullptr);
     rs_.Close();
-    CloseDatabase(&conn_, false);
+    CloseDatabase(&conn_);
     if (ais_.Held())
-        ais_.Release(true);
+        ShownCloseDatabase(ais_.Release());
 }
 
 void FrmCard::load()
 {
-    const QString open = ais_.Take(false);
+    const QString open = ais_.Take();
     if (!open.isEmpty()) {
         MsgBox(QStringLiteral("打开帐套数据库失败！\r\n") + open + QStringLiteral("\r\n"), vbCritical, CardListTitle);
         CardParam.Table = QStringLiteral("ERROR");
@@ -198,7 +199,7 @@ void FrmCard::load()
         return;
     }
     // The list reads on a connection of its own.
-    if (!OpenDatabase(QStringLiteral("ACCESS"), conn_, AisDbPath(), false).isEmpty()) {
+    if (!OpenDatabase(QStringLiteral("ACCESS"), conn_, AisDbPath()).isEmpty()) {
         CardParam.Table = QStringLiteral("ERROR");
         return;
     }
@@ -425,13 +426,13 @@ void FrmCard::DeleteOne()
                QStringLiteral("删除确认")) != vbYes)
         return;
     AisLease ais;
-    const QString open = ais.Take(false);
+    const QString open = ais.Take();
     if (!open.isEmpty()) {
         ShowFailure(CardDeleteFailed + QStringLiteral("\r\n") + open);
         return;
     }
     const CardWriteResult r = DeleteCard(AisConnection(), cardNo);
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (!r.Ok()) {
         ShowFailure(r.Failure);
         return;
@@ -482,7 +483,7 @@ void FrmCard::DeleteMany(const QString& key)
             numbers << vb::CStr(model->Value(row, QStringLiteral("FCardNo")));
     }
     AisLease ais;
-    const QString open = ais.Take(false);
+    const QString open = ais.Take();
     if (!open.isEmpty()) {
         ShowFailure(CardDeleteFailed + QStringLiteral("\r\n") + open);
         return;
@@ -491,13 +492,13 @@ void FrmCard::DeleteMany(const QString& key)
         SetStatusText(QStringLiteral("正在删除会员卡'") + cardNo + QStringLiteral("'操作，请等候....."), nullptr, vbHourglass);
         const CardWriteResult r = DeleteCard(AisConnection(), cardNo);
         if (!r.Ok()) {
-            ais.Release(true);
+            ShownCloseDatabase(ais.Release());
             ReloadCards();
             ShowFailure(r.Failure);
             return;
         }
     }
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     ReloadCards();
     SetStatusText(QStringLiteral("就绪"), nullptr, vbDefault);
 }
@@ -592,13 +593,13 @@ void FrmCard::EditCard()
 void FrmCard::UpdateCard(const QString& cardNo, const std::function<CardWriteResult(db::Connection&)>& write)
 {
     AisLease ais;
-    const QString open = ais.Take(false);
+    const QString open = ais.Take();
     if (!open.isEmpty()) {
         ShowFailure(CardUpdateFailed + QStringLiteral("\r\n") + open);
         return;
     }
     const CardWriteResult r = write(AisConnection());
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (!r.Ok()) {
         ShowFailure(r.Failure);
         return;
@@ -659,7 +660,7 @@ void FrmCard::SwapCard()
         if (newNo.isEmpty())
             return;
         if (!ais.Held()) {
-            const QString open = ais.Take(false);
+            const QString open = ais.Take();
             if (!open.isEmpty()) {
                 ShowFailure(CardSwapCheckFailed + QStringLiteral("\r\n") + open);
                 return;
@@ -682,7 +683,7 @@ void FrmCard::SwapCard()
         break;
     }
     const CardWriteResult r = SwapCardNumber(AisConnection(), oldNo, newNo);
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (!r.Ok()) {
         ShowFailure(r.Failure);
         ReloadCards();

@@ -14,6 +14,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -277,7 +278,7 @@ void FrmCardInit::FormLoad()
 
 QString FrmCardInit::LoadSteps(QString& runtimeError)
 {
-    const QString open = lease_.Take(false);
+    const QString open = lease_.Take();
     if (!open.isEmpty())
         return QStringLiteral("打开帐套数据库失败！\r\n") + open;
     if (!HasRight(QStringLiteral("KCSH"), G().OperatorRights))
@@ -348,7 +349,7 @@ bool FrmCardInit::QueryUnload()
 
 void FrmCardInit::FormUnload()
 {
-    lease_.Release(true);
+    ShownCloseDatabase(lease_.Release());
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, 0, 0, false);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -183,11 +184,11 @@ bool frmCardMoneySQL::ShowCardBalance(const QString& number)
         return true;
     }
     AisLease ais;
-    if (!ais.Take(true).isEmpty())
+    if (!ShownOpenAisDB(ais.Take()).isEmpty())
         return false;
     const CardBalance card = ReadCardBalance(AisConnection(), number);
     if (!card.Error.isEmpty()) {
-        ais.Release(true);
+        ShownCloseDatabase(ais.Release());
         MsgBox(QStringLiteral("\r\n") + card.Error, vbCritical, windowTitle());
         ClearDisplay();
         return false;
@@ -203,7 +204,7 @@ bool frmCardMoneySQL::ShowCardBalance(const QString& number)
         ClearDisplay();
         return false;
     }
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (vb::CStr(GetAisSet(QStringLiteral("FCardPwdRule"), QStringLiteral("处理NULL=T"))) == QStringLiteral("启用")
         && !VerifyCardPassword(vb::Trim(number))) {
         ClearDisplay();

@@ -16,6 +16,7 @@
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QFont>
 #include <QFrame>
@@ -154,13 +155,13 @@ void frmCardPassWord::load()
 
         // The card's stored password, read by the number the caller gives.
         AisLease ais;
-        const QString open = ais.Take(true);
+        const QString open = ShownOpenAisDB(ais.Take());
         if (!open.isEmpty()) {
             CardPassWordParam.Mode = QStringLiteral("ERROR");
             return;
         }
         const CardPasswordRead read = ReadCardPassword(AisConnection(), CardPassWordParam.CardNo);
-        ais.Release(true);
+        ShownCloseDatabase(ais.Release());
         if (!read.Error.isEmpty()) {
             MsgBox(QStringLiteral("读取会员卡资料失败！\r\n") + read.Error, vbCritical, windowTitle());
             CardPassWordParam.Mode = QStringLiteral("ERROR");
@@ -264,11 +265,11 @@ bool frmCardPassWord::LoadCardPassword(const QString& number)
 {
     storedPassword_.clear();
     AisLease ais;
-    const QString open = ais.Take(true);
+    const QString open = ShownOpenAisDB(ais.Take());
     if (!open.isEmpty())
         return false;
     const CardPasswordRead read = ReadCardPassword(AisConnection(), number);
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (!read.Error.isEmpty()) {
         MsgBox(QStringLiteral("读取会员卡资料失败！\r\n") + read.Error, vbCritical, windowTitle());
         return false;
@@ -305,13 +306,13 @@ void frmCardPassWord::cmdOKClick()
         return;
     }
     AisLease ais;
-    const QString open = ais.Take(false);
+    const QString open = ais.Take();
     if (!open.isEmpty()) {
         MsgBox(StoreFailed + QStringLiteral("\r\n") + open, vbCritical, windowTitle());
         return;
     }
     const QString failure = StoreCardPassword(AisConnection(), cardNo, storedForm);
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (!failure.isEmpty()) {
         MsgBox(failure, vbCritical, windowTitle());
         return;

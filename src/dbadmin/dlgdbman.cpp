@@ -179,7 +179,7 @@ void dlgDBMan::FormLoad()
     Globals& g = G();
 
     db::Connection conn;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), false);
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile());
     if (!openError.isEmpty()) {
         MsgBox(QStringLiteral("打开设置数据库错误。") + vb::vbCrLf + openError, vbCritical, g.AppTitle);
         DBManParam.Mode = QStringLiteral("ERROR");
@@ -189,7 +189,7 @@ void dlgDBMan::FormLoad()
     try {
         StepText = QStringLiteral("读取工作端设置表失败。");
         const PosConnectionTexts t = ReadPosConnection(conn);
-        CloseDatabase(&conn, false);
+        CloseDatabase(&conn);
         // The password box stays empty: the password is neither read nor shown.
         txtField[0]->setText(t.Server);
         txtField[1]->setText(t.User);
@@ -201,7 +201,7 @@ void dlgDBMan::FormLoad()
         g.SqlDatabase = t.Database;
         setUpMode();
     } catch (const vb::VbError& e) {
-        CloseDatabase(&conn, false);
+        CloseDatabase(&conn);
         MsgBox(StepText + vb::vbCrLf + e.description(), vbCritical, g.AppTitle);
         DBManParam.Mode = QStringLiteral("ERROR");
         return;

@@ -12,6 +12,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -343,7 +344,7 @@ dlgGoods::~dlgGoods()
 void dlgGoods::FormLoad()
 {
     loading_ = true;
-    const QString error = ais_.Take(false);
+    const QString error = ais_.Take();
     if (!error.isEmpty()) {
         MsgBox(QStringLiteral("打开帐套数据库失败！\r\n") + error, vbCritical, windowTitle());
         GoodsParam.Mode = QStringLiteral("ERROR");
@@ -791,7 +792,7 @@ void dlgGoods::FormUnload()
     grid_->reset({});
     if (list_.State() == db::adStateOpen)
         list_.Close();
-    ais_.Release(true);
+    ShownCloseDatabase(ais_.Release());
 }
 
 void dlgGoods::LayoutWindow()

@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -111,7 +112,7 @@ frmMarkRebateSet::frmMarkRebateSet(QWidget* parent)
 
 void frmMarkRebateSet::FormLoad()
 {
-    if (!lease_.Take(true).isEmpty()) {
+    if (!ShownOpenAisDB(lease_.Take()).isEmpty()) {
         MarkRebateSetParam.Status = QStringLiteral("ERROR");
         return;
     }
@@ -173,7 +174,7 @@ void frmMarkRebateSet::FormActivate()
 
 void frmMarkRebateSet::FormUnload()
 {
-    lease_.Release(true);
+    ShownCloseDatabase(lease_.Release());
 }
 
 bool frmMarkRebateSet::LoadItemList()

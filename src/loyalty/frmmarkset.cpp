@@ -10,6 +10,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -90,7 +91,7 @@ void frmMarkSet::FormLoad()
     const double start = vb::Val(MarkSetParam.StartTab);
     if (start < 1 || start > StandardTabCount)
         MarkSetParam.StartTab = QStringLiteral("1");
-    if (!lease_.Take(true).isEmpty()) {
+    if (!ShownOpenAisDB(lease_.Take()).isEmpty()) {
         MarkSetParam.Status = QStringLiteral("ERROR");
         return;
     }
@@ -123,7 +124,7 @@ void frmMarkSet::FormLoad()
 
 void frmMarkSet::FormUnload()
 {
-    lease_.Release(true);
+    ShownCloseDatabase(lease_.Release());
 }
 
 bool frmMarkSet::LoadStandardList(int tab)

@@ -4,6 +4,7 @@
 #include "core/dbconn.h"
 #include "platform/db/transaction.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/workresultbox.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ QString SaveSettingRow(db::Connection& conn, bool discount, int tab, const QStri
         if (!trans.Commit())
             return step + QStringLiteral("\r\n") + trans.LastError().Description;
     }
-    LoadAisSettings();
+    ShowWorkResult(LoadAisSettings());
     return QString();
 }
 

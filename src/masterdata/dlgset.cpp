@@ -17,6 +17,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QAbstractProxyModel>
 #include <QCloseEvent>
@@ -216,7 +217,7 @@ void dlgSet::ReleaseConnection()
 {
     if (list_.State() == db::adStateOpen)
         list_.Close();
-    ais_.Release(true);
+    ShownCloseDatabase(ais_.Release());
 }
 
 // ---- loading ------------------------------------------------------------------------------
@@ -233,7 +234,7 @@ void dlgSet::Fail(const QString& description)
 void dlgSet::load()
 {
     loading_ = true;
-    const QString error = ais_.Take(false);
+    const QString error = ais_.Take();
     if (!error.isEmpty()) {
         stepMessage_ = QStringLiteral("打开帐套数据库失败！\r\n") + error;
         Fail(QString());

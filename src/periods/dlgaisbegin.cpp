@@ -12,6 +12,8 @@
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
 #include "platform/ui/vbform.h"
+#include "core/ui/dbconnbox.h"
+#include "core/ui/workresultbox.h"
 
 #include <QDate>
 #include <algorithm>
@@ -274,7 +276,7 @@ void dlgAisBegin::Cmd_Click(int index)
 void dlgAisBegin::start()
 {
     AisLease ais;
-    const QString reason = ais.Take(false);
+    const QString reason = ais.Take();
     if (!reason.isEmpty()) {
         MsgBox(QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + reason, vbCritical, AisBeginTitle);
         AisBeginParam.Status = QStringLiteral("ERROR");
@@ -290,7 +292,7 @@ void dlgAisBegin::start()
 
     const PeriodWriteResult result = StartAccountSet(AisConnection(), choice);
     if (result.ok()) {
-        LoadAisSettings();
+        ShowWorkResult(LoadAisSettings());
         AisBeginParam.Status = QStringLiteral("OK");
     } else {
         AisBeginParam.Status = QStringLiteral("ERROR");
@@ -299,7 +301,7 @@ void dlgAisBegin::start()
         else
             MsgBox(result.Message + vb::vbCrLf + result.Description, vbCritical, AisBeginTitle);
     }
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (AisBeginParam.Status == QLatin1String("OK"))
         close();
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QFont>
 #include <QFrame>
@@ -98,7 +99,7 @@ void dlgAisInfo::FormLoad()
 {
     AisLease ais;
     QString errorDescription;   // an error pending from reading the table
-    const QString reason = ais.Take(false);
+    const QString reason = ais.Take();
     if (!reason.isEmpty()) {
         StepText = QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + reason;
     } else if (!HasRight(QStringLiteral("ZTSX"), G().OperatorRights)) {
@@ -135,7 +136,7 @@ void dlgAisInfo::FormLoad()
             lblStartPeriod->setText(period("FStartPeriod"));
             lblCurrPeriod->setText(period("FCurrPeriod"));
             rs.Close();
-            const QString closeReason = ais.Release(false);
+            const QString closeReason = ais.Release();
             StepText = closeReason;
             if (closeReason.isEmpty())
                 AisInfoParam.Status.clear();
@@ -143,7 +144,7 @@ void dlgAisInfo::FormLoad()
     }
     if (StepText.isEmpty())
         return;
-    ais.Release(false);
+    ais.Release();
     if (!errorDescription.isEmpty())
         MsgBox(errorDescription, vbCritical, StepText);
     else

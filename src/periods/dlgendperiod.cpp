@@ -10,6 +10,8 @@
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
 #include "shell/frmmain.h"
+#include "core/ui/dbconnbox.h"
+#include "core/ui/workresultbox.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -114,7 +116,7 @@ void dlgEndPeriod::OKButton_Click()
     const qint64 code = PeriodCode(year, txtCnt[1]->text().toInt());
 
     AisLease ais;
-    if (!ais.Take(true).isEmpty()) {
+    if (!ShownOpenAisDB(ais.Take()).isEmpty()) {
         closing_ = false;
         return;
     }
@@ -125,7 +127,7 @@ void dlgEndPeriod::OKButton_Click()
         MsgBox(result.Message + vb::vbCrLf + result.Description, vbCritical, EndPeriodCaption);
     else if (result.Result == PeriodWriteResult::Outcome::Refused)
         MsgBox(result.Message, vbExclamation, EndPeriodCaption);
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     closing_ = false;
 
     if (result.Result == PeriodWriteResult::Outcome::Failed)
@@ -134,7 +136,7 @@ void dlgEndPeriod::OKButton_Click()
     // settings name a period that is no longer current.
     hide();
     close();
-    LoadAisSettings();
+    ShowWorkResult(LoadAisSettings());
     if (auto* main = qobject_cast<frmMain*>(G().MainForm.data()))
         main->OpenAis(G().AisKindText, G().AisDbName);
 }

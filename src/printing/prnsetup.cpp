@@ -5,6 +5,7 @@
 #include "platform/vbrt/vbrt.h"
 #include "printing/printsetup.h"
 #include "printing/prnsetpaper.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QRegularExpression>
 
@@ -103,7 +104,7 @@ int PaperRowForSize(double widthMm, double heightMm, double& customWidth, double
 QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
 {
     AisLease ais;
-    const QString opened = ais.Take(false);
+    const QString opened = ais.Take();
     if (!opened.isEmpty())
         return opened;
     QString error;
@@ -113,7 +114,7 @@ QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
         saved = SaveReportPrintSetup(AisConnection(), qint32(target.toLongLong()), setupText, &error);
     else
         saved = SaveBillPrintSetup(AisConnection(), target, setupText, &error);
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (saved)
         return QString();
     return (report ? QStringLiteral("更新报表设置表失败！") : QStringLiteral("更新单据字表失败！"))

@@ -19,6 +19,7 @@
 #include "sale/salemoney.h"
 #include "sale/salesparam.h"
 #include "users/frmlogin.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -295,7 +296,7 @@ void FrmSales::refuse(const QString& description)
 
 void FrmSales::FormLoad()
 {
-    const QString opened = lease_.Take(false);
+    const QString opened = lease_.Take();
     if (!opened.isEmpty()) {
         st.StepMessage = QStringLiteral("打开帐套数据库失败！\r\n") + opened;
         refuse();
@@ -589,7 +590,7 @@ bool FrmSales::QueryUnload()
 void FrmSales::FormUnload()
 {
     Timer1->stop();
-    lease_.Release(true);
+    ShownCloseDatabase(lease_.Release());
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QFont>
 #include <QFrame>
@@ -94,7 +95,7 @@ void frmAbout::FormLoad()
     ImgBT->clear();
 
     db::Connection conn;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), false);
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile());
     if (!openError.isEmpty()) {
         MsgBox(openError + vb::vbCrLf + ReadFailure, vbCritical, g.AppTitle);
         return;
@@ -124,7 +125,7 @@ void frmAbout::FormLoad()
     } catch (const std::exception&) {
         MsgBox(ReadFailure, vbCritical, g.AppTitle);
     }
-    CloseDatabase(&conn, true);
+    ShownCloseDatabase(CloseDatabase(&conn));
 }
 
 void registerAboutWindow()

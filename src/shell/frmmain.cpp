@@ -15,6 +15,8 @@
 #include "platform/vbrt/vbrt.h"
 #include "shell/functable.h"
 #include "shell/permittedmenu.h"
+#include "core/ui/dbconnbox.h"
+#include "core/ui/workresultbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -405,7 +407,7 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         showError(description);
         if (rs.State() == db::adStateOpen)
             rs.Close();
-        CloseAisConnection(false);
+        CloseAisConnection();
         return false;
     };
 
@@ -440,7 +442,7 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         mnuNavigation->setVisible(true);
 
         AisLease ais;
-        const QString openError = ais.Take(false);
+        const QString openError = ais.Take();
         if (!openError.isEmpty()) {
             StepText = openError;
             return errorExit(QString());
@@ -455,7 +457,7 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         else
             g.StorageNo = NullToEmpty(rs.Fields(QStringLiteral("FStorageNo"))).toString();
         rs.Close();
-        ais.Release(true);
+        ShownCloseDatabase(ais.Release());
         StepText.clear();
         // Held until CloseAis: a restore at another workstation refuses while it is open here.
         HoldAisFile();
@@ -525,7 +527,7 @@ bool frmMain::CloseAis()
 {
     if (!closeChildWindows())
         return false;
-    if (!CloseAisConnection(true).isEmpty())
+    if (!ShownCloseDatabase(CloseAisConnection()).isEmpty())
         return false;
     ReleaseAisFile();
     mnuPad[1]->menuAction()->setVisible(false);
@@ -578,7 +580,7 @@ void frmMain::subGNs(QString& psOpt, const QString& psPara)
     case FuncAction::StartAccountSet:
         openWindowEntry(*entry, psPara);
         if (ReadParam(entry->Window, entry->StatusElement) == QStringLiteral("OK")) {
-            LoadAisSettings();
+            ShowWorkResult(LoadAisSettings());
             if (accountSetStarted())
                 OpenAis(G().AisKindText, G().AisDbName);
         }

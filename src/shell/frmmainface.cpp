@@ -17,6 +17,7 @@
 #include "shell/frmmain.h"
 #include "shell/navreports.h"
 #include "shell/permittedmenu.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -638,7 +639,7 @@ NavPagePlan ReadNavPagePlan(const QString& file)
 {
     NavPagePlan plan;
     db::Connection conn;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, file, false);
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, file);
     if (!openError.isEmpty()) {
         MsgBox(PosFileStep + vb::vbCrLf + openError, vbCritical, G().AppTitle);
         return plan;
@@ -694,7 +695,7 @@ NavPagePlan ReadNavPagePlan(const QString& file)
     }
     if (rs.State() == db::adStateOpen)
         rs.Close();
-    CloseDatabase(&conn, true);
+    ShownCloseDatabase(CloseDatabase(&conn));
     return plan;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 #include <set>
 
@@ -15,7 +16,7 @@ std::vector<ReportEntry> NavReportList{ReportEntry{}};
 QString LoadNavReportList()
 {
     AisLease ais;
-    const QString openError = ais.Take(true);
+    const QString openError = ShownOpenAisDB(ais.Take());
     if (!openError.isEmpty())
         return openError;
 
@@ -40,7 +41,7 @@ QString LoadNavReportList()
     } else {
         error = rs.LastError().Description;
     }
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     return error;
 }
 
@@ -87,7 +88,7 @@ ReportDeletion DeleteStoredReport(qint32 number)
     if (MsgBox(QStringLiteral("删除此报表吗？"), vbYesNo + vbQuestion, g.AppTitle) != vbYes)
         return ReportDeletion::NotConfirmed;
     AisLease ais;
-    if (!ais.Take(true).isEmpty())
+    if (!ShownOpenAisDB(ais.Take()).isEmpty())
         return ReportDeletion::NotOpened;
 
     db::Connection& conn = AisConnection();
@@ -100,7 +101,7 @@ ReportDeletion DeleteStoredReport(qint32 number)
         if (!done)
             error = trans.Ok() ? conn.LastError() : trans.LastError();
     }
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (!done) {
         ShowErrMsg(QString(), error, g.AppTitle);
         return ReportDeletion::Failed;

@@ -6,11 +6,12 @@
 #include "core/optiontext.h"
 #include "platform/db/recordset.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
 
 QString LoadReportList(bool* connectionFailed)
 {
     AisLease ais;
-    const QString openError = ais.Take(true);
+    const QString openError = ShownOpenAisDB(ais.Take());
     if (connectionFailed)
         *connectionFailed = !openError.isEmpty();
     if (!openError.isEmpty())
@@ -33,7 +34,7 @@ QString LoadReportList(bool* connectionFailed)
     } else {
         error = rs.LastError().Description;
     }
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (error.isEmpty())
         ReportList = std::move(list);
     return error;

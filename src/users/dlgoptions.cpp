@@ -12,6 +12,8 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/aissettingscatalog.h"
+#include "core/ui/dbconnbox.h"
+#include "core/ui/workresultbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -400,7 +402,7 @@ void dlgOptions::buildPanels()
 void dlgOptions::FormLoad()
 {
     StepText = OptionsStepOpenDb;
-    if (!ais_.Take(true).isEmpty()) {
+    if (!ShownOpenAisDB(ais_.Take()).isEmpty()) {
         loadFailed();
         return;
     }
@@ -870,14 +872,14 @@ bool dlgOptions::Save()
         return false;
     }
 
-    if (!LoadAisSettings())
+    if (!ShowWorkResult(LoadAisSettings()))
         return false;
 
     const QString posNo = BoxText(OptionsBoxPosNo);
     if (posNo != G().PosNo) {
         StepText = OptionsStepOpenPosFile;
         db::Connection pos;
-        if (!OpenDatabase(QStringLiteral("ACCESS"), pos, WorkstationFilePath(), true).isEmpty()) {
+        if (!ShownOpenDatabase(OpenDatabase(QStringLiteral("ACCESS"), pos, WorkstationFilePath())).isEmpty()) {
             failureBox();
             close();
             return false;
@@ -885,12 +887,12 @@ bool dlgOptions::Save()
         StepText = OptionsStepUpdatePos;
         const OptionsSaveResult updated = UpdateWorkstationNumber(pos, posNo);
         if (!updated.Ok) {
-            CloseDatabase(&pos, false);
+            CloseDatabase(&pos);
             failureBox(updated.Description);
             close();
             return false;
         }
-        CloseDatabase(&pos, false);
+        CloseDatabase(&pos);
         G().PosNo = posNo;
     }
     StepText.clear();
@@ -902,7 +904,7 @@ bool dlgOptions::Save()
 void dlgOptions::FormUnload()
 {
     // Only a connection this window took is given back.
-    ais_.Release(true);
+    ShownCloseDatabase(ais_.Release());
 }
 
 // ---- openers --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "users/rightcatalog.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -144,7 +145,7 @@ void dlgPowerSet::FormLoad()
 {
     PowerSetParam.Status.clear();
 
-    const QString opened = ais_.Take(false);
+    const QString opened = ais_.Take();
     if (!opened.isEmpty()) {
         Fail(QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + opened, QString());
         return;
@@ -199,14 +200,14 @@ void dlgPowerSet::FormLoad()
 
 void dlgPowerSet::Fail(const QString& step, const QString& description)
 {
-    ais_.Release(true);
+    ShownCloseDatabase(ais_.Release());
     MsgBox(step + vb::vbCrLf + description, vbCritical, PowerSetTitle);
     PowerSetParam.Status = QStringLiteral("ERROR");
 }
 
 void dlgPowerSet::FormUnload()
 {
-    ais_.Release(true);
+    ShownCloseDatabase(ais_.Release());
 }
 
 int dlgPowerSet::PageShown() const

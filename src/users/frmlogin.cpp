@@ -10,6 +10,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "users/frmpassword.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -96,14 +97,14 @@ void frmLogin::FormLoad()
     LabHelp->setText(backOffice ? QStringLiteral("【Admin】为系统管理员，初始密码为 空") : QString());
     txtField[0]->setMaxLength(backOffice ? 10 : 4);
 
-    const QString error = OpenDatabase(QStringLiteral("ACCESS"), conn_, AisDbPath(), false);
+    const QString error = OpenDatabase(QStringLiteral("ACCESS"), conn_, AisDbPath());
     if (!error.isEmpty()) {
         const QString text = backOffice
             ? QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！") + vb::vbCrLf + vb::vbCrLf
                   + QStringLiteral("错误原因：") + error
             : QStringLiteral("打开默认帐套数据库失败。") + vb::vbCrLf + error;
         MsgBox(text, vbCritical, G().AppTitle);
-        CloseDatabase(&conn_, false);
+        CloseDatabase(&conn_);
         LoginParam.Mode = QStringLiteral("ERROR");
         return;
     }
@@ -112,7 +113,7 @@ void frmLogin::FormLoad()
     const QString listError = OpenOperatorList(conn_, OperatorList);
     if (!listError.isEmpty()) {
         MsgBox(StepText + vb::vbCrLf + listError, vbCritical, G().AppTitle);
-        CloseDatabase(&conn_, false);
+        CloseDatabase(&conn_);
         LoginParam.Mode = QStringLiteral("ERROR");
         return;
     }
@@ -200,7 +201,7 @@ void frmLogin::FormUnload()
     if (LoginParam.Mode.isEmpty())
         LoginParam.Mode = QStringLiteral("CANCEL");
     OperatorList.Close();
-    CloseDatabase(&conn_, true);
+    ShownCloseDatabase(CloseDatabase(&conn_));
 }
 
 

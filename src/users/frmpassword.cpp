@@ -8,6 +8,7 @@
 #include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/vbform.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QFont>
 #include <QFrame>
@@ -163,7 +164,7 @@ void frmPassWord::cmdOKClick()
     }
 
     AisLease ais;
-    const QString open = ais.Take(false);
+    const QString open = ais.Take();
     if (!open.isEmpty()) {
         Failure(open);
         return;
@@ -177,7 +178,7 @@ void frmPassWord::cmdOKClick()
     } catch (const std::runtime_error& e) {
         failure = PasswordStoreStep(G().OperatorLevel) + QLatin1Char('\r') + QString::fromUtf8(e.what());
     }
-    ais.Release(true);
+    ShownCloseDatabase(ais.Release());
     if (!failure.isEmpty()) {
         MsgBox(failure, vbCritical, Caption);
         return;

@@ -17,11 +17,11 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        ASSERT_EQ(OpenAisDB(false), "");
+        ASSERT_EQ(OpenAisDB(), "");
     }
     void TearDown() override
     {
-        CloseAisDB(false);
+        CloseAisDB();
         AccountSetTest::TearDown();
     }
 

@@ -371,7 +371,7 @@ TEST_F(BackupRestoreTest, RestoreRefusedWhileTheAccountSetIsOpenElsewhere)
          [this] {
              G().DataPath = home;
              G().AisDbName = QStringLiteral("a.ais");
-             EXPECT_EQ(OpenAisDB(false), QString());
+             EXPECT_EQ(OpenAisDB(), QString());
              return std::shared_ptr<void>(nullptr, [](void*) { ResetAisConnection(); });
          }},
         {"a workstation with the account set open in its main window",

@@ -229,7 +229,7 @@ TEST_F(DbManTest, TestConnection)
     for (const char* name : {"missing.ais", "notes.ais"}) {
         db::Connection c;
         const QString file = home + u'/' + QString::fromUtf8(name);
-        const QString login = OpenDatabase(QStringLiteral("ACCESS"), c, file, false);
+        const QString login = OpenDatabase(QStringLiteral("ACCESS"), c, file);
         EXPECT_EQ(failures.filter(login).size(), 1) << login.toStdString();
     }
     EXPECT_EQ(bytes("foreign.db"), foreignBefore);   // opened read-only

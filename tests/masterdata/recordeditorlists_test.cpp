@@ -28,11 +28,11 @@ protected:
         MasterDataTest::SetUp();
         SetDlgParam = SetDlgParamRecord{};
         G().AppTitle = QStringLiteral("测试");
-        ASSERT_EQ(lease.Take(false), QString());
+        ASSERT_EQ(lease.Take(), QString());
     }
     void TearDown() override
     {
-        lease.Release(false);
+        lease.Release();
         MasterDataTest::TearDown();
     }
 

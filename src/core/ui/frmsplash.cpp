@@ -79,7 +79,7 @@ bool frmSplash::load()
 {
     Globals& g = G();
     db::Connection conn;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), false);
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile());
     if (!openError.isEmpty()) {
         MsgBox(QStringLiteral("打开工作端设置数据库错误。") + vb::vbCrLf + openError, vbCritical, g.AppTitle);
         EndProgram(1);
@@ -87,7 +87,7 @@ bool frmSplash::load()
     }
 
     auto fail = [&]() {
-        CloseDatabase(&conn, false);
+        CloseDatabase(&conn);
         MsgBox(StepText, vbCritical, G().AppTitle);
         EndProgram(1);
         return false;
@@ -158,7 +158,7 @@ bool frmSplash::load()
         return fail();
     }
 
-    const QString closeError = CloseDatabase(&conn, false);
+    const QString closeError = CloseDatabase(&conn);
     if (!closeError.isEmpty()) {
         MsgBox(closeError, vbCritical, g.AppTitle);
         EndProgram(1);

@@ -11,6 +11,8 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
+#include "core/ui/dbconnbox.h"
+#include "core/ui/workresultbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,15 +81,15 @@ void rereadWorkstationFile()
 {
     StartupStepText = QStringLiteral("读取工作端设置数据库失败。");
     db::Connection conn;
-    if (!OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile(), true).isEmpty())
+    if (!ShownOpenDatabase(OpenDatabase(QStringLiteral("ACCESS"), conn, PosConfigFile())).isEmpty())
         throw ProgramEnded{};
     try {
         ReadPosSetRow(conn);
     } catch (const vb::VbError& e) {
-        CloseDatabase(&conn, false);
+        CloseDatabase(&conn);
         throw StartupFailure{e.description()};
     }
-    const QString closeError = CloseDatabase(&conn, false);
+    const QString closeError = CloseDatabase(&conn);
     if (!closeError.isEmpty()) {
         StartupStepText = closeError;
         throw StartupFailure{};
@@ -233,7 +235,7 @@ void runMain(QPointer<frmSplash>& splash)
         }
 
         // 8. The account-set settings.
-        if (!LoadAisSettings()) {
+        if (!ShowWorkResult(LoadAisSettings())) {
             StartupStepText = QStringLiteral("调入帐套设置信息失败！");
             failureExit(QString());
             return;
