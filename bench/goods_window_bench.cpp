@@ -5,7 +5,7 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "goods/dlggoods.h"
+#include "goods/ui/dlggoods.h"
 #include "goods/goodsparam.h"
 #include "platform/db/recordset.h"
 #include "schema/accountset.h"

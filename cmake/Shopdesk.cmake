@@ -7,7 +7,7 @@
 #   PUBLIC: what the library's own headers include; PRIVATE: what only its .cpp files use.
 #   Files are globbed with CONFIGURE_DEPENDS so that a new source file needs no edit here.
 #   Each area is two libraries: the engine pos_<area> (src/<area>/) and its windows
-#   pos_<area>_ui (src/<area>/ui/). tests/layers checks both rules at test time.
+#   pos_<area>_ui (src/<area>/ui/). The layer check (below) holds both to it.
 #
 # pos_add_test(<target> DIRS <dir>... LINKS <target>...)
 #   A GoogleTest executable with the shared test main, registered with CTest.
@@ -35,14 +35,10 @@ endfunction()
 function(pos_add_library target)
   cmake_parse_arguments(ARG "ENGINE;CORE_ONLY" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
   set(srcs)
-  set(dirs)
   foreach(d IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
     list(APPEND srcs ${found})
-    cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
-    string(REGEX REPLACE "/$" "" abs "${abs}")
-    list(APPEND dirs ${abs})
   endforeach()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -53,36 +49,39 @@ function(pos_add_library target)
   else()
     pos_use_pch(${target})
   endif()
-  pos_record_layer(${target} "${dirs}" ${ARG_ENGINE})
+  pos_record_layer(${target} "${ARG_ENGINE}" "${ARG_PUBLIC}")
 endfunction()
 
-# What tests/layers checks: every library and test executable with its source folders and
-# whether it is an engine library. The manifest is written at generate time, with each
-# target's direct links and archive.
+# What the layer check (cmake/CheckLayers.cmake, run by CTest as "layers") reads: every library
+# and test executable, whether it is an engine library, its sources, its direct links and those
+# of them its public headers need. The manifest is written at generate time.
 set_property(GLOBAL PROPERTY POS_LAYER_TARGETS "")
-function(pos_record_layer target dirs engine)
+function(pos_record_layer target engine public)
   set_property(GLOBAL APPEND PROPERTY POS_LAYER_TARGETS ${target})
-  set_property(TARGET ${target} PROPERTY POS_DIRS "${dirs}")
   if(engine)
     set_property(TARGET ${target} PROPERTY POS_ENGINE ON)
   else()
     set_property(TARGET ${target} PROPERTY POS_ENGINE OFF)
   endif()
+  set_property(TARGET ${target} PROPERTY POS_PUBLIC "${public}")
 endfunction()
 
 function(pos_write_layer_manifest file)
   get_property(targets GLOBAL PROPERTY POS_LAYER_TARGETS)
-  set(text "")
+  set(text "set(POS_TARGETS \"${targets}\")\n")
   foreach(t IN LISTS targets)
-    get_target_property(dirs ${t} POS_DIRS)
-    get_target_property(engine ${t} POS_ENGINE)
     get_target_property(type ${t} TYPE)
     set(archive "")
     if(type STREQUAL "STATIC_LIBRARY")
       set(archive "$<TARGET_FILE:${t}>")
     endif()
-    string(APPEND text "target ${t}\n  engine ${engine}\n  archive ${archive}\n"
-                       "  dirs $<JOIN:${dirs},;>\n  links $<JOIN:$<TARGET_PROPERTY:${t},LINK_LIBRARIES>,;>\n")
+    string(APPEND text
+      "set(POS_${t}_ENGINE $<TARGET_PROPERTY:${t},POS_ENGINE>)\n"
+      "set(POS_${t}_ARCHIVE \"${archive}\")\n"
+      "set(POS_${t}_DIR \"$<TARGET_PROPERTY:${t},SOURCE_DIR>\")\n"
+      "set(POS_${t}_SOURCES \"$<TARGET_PROPERTY:${t},SOURCES>\")\n"
+      "set(POS_${t}_LINKS \"$<TARGET_PROPERTY:${t},LINK_LIBRARIES>\")\n"
+      "set(POS_${t}_PUBLIC \"$<TARGET_PROPERTY:${t},POS_PUBLIC>\")\n")
   endforeach()
   file(GENERATE OUTPUT ${file} CONTENT "${text}")
 endfunction()
@@ -148,13 +147,7 @@ function(pos_add_test target)
   endforeach()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE pos_testing ${ARG_LINKS})
-  set(dirs)
-  foreach(d IN LISTS ARG_DIRS)
-    cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
-    string(REGEX REPLACE "/$" "" abs "${abs}")
-    list(APPEND dirs ${abs})
-  endforeach()
-  pos_record_layer(${target} "${dirs}" OFF)
+  pos_record_layer(${target} OFF "")
   pos_test_defines(${target})
   target_precompile_headers(${target} REUSE_FROM pos_testing)
   pos_moc_without_pch(${target})

@@ -3,7 +3,7 @@
 #include "core/ui/startup.h"
 #include "platform/vbrt/vberror.h"
 #include "shell/funccatalog.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "shell/permittedmenu.h"
 
 void InstallStartupShell()

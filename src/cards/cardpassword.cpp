@@ -1,6 +1,6 @@
 #include "cards/cardpassword.h"
 
-#include "cards/frmcardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "core/dbconn.h"
 #include "core/password.h"
 #include "platform/db/connection.h"

@@ -18,7 +18,7 @@
 #include "sale/salelookup.h"
 #include "sale/salemoney.h"
 #include "sale/salesparam.h"
-#include "users/frmlogin.h"
+#include "users/ui/frmlogin.h"
 #include "core/ui/dbconnbox.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // handlers of the boxes (keys, focus, the client-name completion, the lists, the line grid).
 #include "sale/frmsales.h"
 
-#include "cards/cardswipebox.h"
+#include "cards/ui/cardswipebox.h"
 
 #include "core/aissettings.h"
 #include "core/ui/boundfields.h"

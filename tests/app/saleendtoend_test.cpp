@@ -17,9 +17,9 @@
 #include "platform/vbrt/vbrt.h"
 #include "printing/printrig.h"
 #include "sale/frmsales.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "shell/permittedmenu.h"
-#include "users/frmlogin.h"
+#include "users/ui/frmlogin.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/workstation.h"
 #include "dbadmin/dbfile.h"
 #include "dbadmin/dbman.h"
-#include "dbadmin/dlgdbman.h"
+#include "dbadmin/ui/dlgdbman.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/accountset.h"

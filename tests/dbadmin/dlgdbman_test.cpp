@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "core/workstation.h"
 #include "dbadmin/dbman.h"
-#include "dbadmin/dlgdbman.h"
+#include "dbadmin/ui/dlgdbman.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/accountset.h"

@@ -5,7 +5,7 @@
 #include "sale/salefixture.h"
 
 #include "goods/goodsparam.h"
-#include "masterdata/dlgset.h"
+#include "masterdata/ui/dlgset.h"
 #include "platform/device/registry.h"
 #include "platform/print/rawprinter.h"
 #include "platform/ui/twips.h"

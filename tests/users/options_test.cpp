@@ -1,7 +1,7 @@
 // The account-set options dialog: its rules without widgets, then the dialog as an operator
 // uses it.
 #include "schema/accountset_fixture.h"
-#include "users/dlgoptions.h"
+#include "users/ui/dlgoptions.h"
 #include "users/options.h"
 
 #include "core/ui/boundfields.h"
