@@ -1,6 +1,7 @@
 #include "sale/frmsales.h"
 
 #include "cards/cardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "core/aissettings.h"
 #include "core/ui/boundfields.h"
 #include "core/globals.h"

@@ -6,16 +6,18 @@
 #include "core/optiontext.h"
 #include "platform/db/recordset.h"
 #include "platform/vbrt/vbrt.h"
-#include "core/ui/dbconnbox.h"
 
-QString LoadReportList(bool* connectionFailed)
+QString LoadReportList(bool* connectionFailed, WorkResult* connection)
 {
     AisLease ais;
-    const QString openError = ShownOpenAisDB(ais.Take());
+    const QString openError = ais.Take();
     if (connectionFailed)
         *connectionFailed = !openError.isEmpty();
-    if (!openError.isEmpty())
+    if (!openError.isEmpty()) {
+        if (connection)
+            connection->Fail(openError, QStringLiteral("打开帐套数据库"));
         return openError;
+    }
 
     const bool allRights = HasRight(QStringLiteral("ALL"), G().OperatorRights);
     std::vector<ReportEntry> list{ReportEntry{}};
@@ -34,7 +36,8 @@ QString LoadReportList(bool* connectionFailed)
     } else {
         error = rs.LastError().Description;
     }
-    ShownCloseDatabase(ais.Release());
+    if (const QString closeError = ais.Release(); !closeError.isEmpty() && connection)
+        connection->Add(closeError, QStringLiteral("关闭数据库"));
     if (error.isEmpty())
         ReportList = std::move(list);
     return error;

@@ -4,7 +4,7 @@
 #include "core/aisfilehold.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "dbadmin/backuprestore.h"
+#include "dbadmin/ui/backuprestore.h"
 #include "dbadmin/dbfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"

@@ -2,6 +2,7 @@
 
 #include "cards/cardbalance.h"
 #include "cards/cardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "cards/ui/cardswipebox.h"
 #include "core/aissettings.h"
 #include "core/ui/boundfields.h"

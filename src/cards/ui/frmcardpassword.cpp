@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/password.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
@@ -339,4 +340,25 @@ void registerCardWindows()
     registerCardInitWindow();
     registerCardMoneySQLWindow();
     registerCardFileWindow();
+}
+
+bool VerifyCardPassword(const QString& cardNo)
+{
+    for (int round = 0; round < 3; ++round) {
+        CardPassWordParam.Mode = CardPassWordModeCheck;
+        CardPassWordParam.CardNo = cardNo;
+        QPointer<frmCardPassWord> dialog = new frmCardPassWord;
+        dialog->load();
+        if (CardPassWordParam.Mode.contains(QStringLiteral("ERROR")))
+            dialog->close();
+        else
+            ShowModal(dialog);
+        delete dialog.data();
+        const QString answer = CardPassWordParam.Mode;
+        if (answer == QStringLiteral("CANCEL") || answer == QStringLiteral("ERROR"))
+            return false;
+        if (answer == QStringLiteral("TRUE"))
+            return true;
+    }
+    return false;
 }

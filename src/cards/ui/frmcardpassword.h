@@ -59,3 +59,8 @@ private:
 // CardPassWordParam: Mode, CardNo), FrmCardInit (record CardInitParam) and frmCardMoneySQL
 // (record CardMoneySQLParam).
 void registerCardWindows();
+
+// Asks the card holder for the password of the card `cardNo` through frmCardPassWord in mode
+// "确认密码", at most three times. True on the right password; false after three wrong ones,
+// or at once when the dialog is cancelled or cannot start. Shows no message of its own.
+bool VerifyCardPassword(const QString& cardNo);

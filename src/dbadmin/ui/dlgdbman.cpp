@@ -1,6 +1,6 @@
 #include "dbadmin/ui/dlgdbman.h"
 
-#include "dbadmin/backuprestore.h"
+#include "dbadmin/ui/backuprestore.h"
 #include "dbadmin/dbfile.h"
 #include "core/ui/boundfields.h"
 #include "core/dbconn.h"

@@ -11,6 +11,8 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "core/ui/dbconnbox.h"
+#include "core/aissettings.h"
+#include "core/ui/workresultbox.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -294,7 +296,10 @@ void frmMarkSet::cmdEditClick()
         cells << SetDlgParam[c + 5];
     QString failure;
     if (tab_ <= 2) {
-        failure = SaveSettingRow(AisConnection(), discount_, tab_, HFG->TextMatrix(row, 1), cells.value(2));
+        bool written = false;
+        failure = SaveSettingRow(AisConnection(), discount_, tab_, HFG->TextMatrix(row, 1), cells.value(2), &written);
+        if (written)
+            ShowWorkResult(LoadAisSettings());
     } else {
         QStringList key{HFG->TextMatrix(row, 1)};
         if (tab_ == 5)

@@ -7,6 +7,7 @@
 #include "core/scrambler.h"
 #include "core/workstation.h"
 #include "core/ui/uiservices.h"
+#include "core/ui/workresultbox.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -1437,7 +1438,9 @@ void FrmMainFace::RunReportAction(const QString& choice, qint32 number)
     } else if (choice == ReportMenuDelete) {
         if (DeleteStoredReport(number) != ReportDeletion::Deleted)
             return;
-        LoadReportList();
+        WorkResult connection;
+        LoadReportList(nullptr, &connection);
+        ShowWorkResult(connection);
         LoadOUTINI_MainFace();
         DefRefresh();
         if (frmMain* main = TheMainForm())

@@ -1,4 +1,4 @@
-#include "dbadmin/backuprestore.h"
+#include "dbadmin/ui/backuprestore.h"
 
 #include "dbadmin/dbfile.h"
 #include "platform/ui/msgbox.h"
