@@ -147,7 +147,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
     LabHelp = new QLabel(FmHelp);
     LabHelp->setWordWrap(true);
     LabHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabHelp->setGeometry(Twips(1020), Twips(180 + 100), Twips(5910), Twips(780));
+    LabHelp->setGeometry(Twips(1020), Twips(180 + 60), Twips(5910), Twips(780));
 
     PicState = new QWidget(this);
     PicState->setGeometry(Twips(165), Twips(3555), Twips(7140), Twips(1050));
@@ -345,6 +345,8 @@ void dlgDBMan::backupOrRestore(bool restore)
     }
     LabState->setText((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［"))
                       + txtField[3]->text() + QStringLiteral("］，请稍等......"));
+    // The progress stands where the help text stands: one of them at a time.
+    FmHelp->hide();
     PicState->show();
     setCursor(Qt::WaitCursor);
     repaint();
@@ -363,6 +365,7 @@ void dlgDBMan::backupOrRestore(bool restore)
         return;
     }
     PicState->hide();
+    FmHelp->show();
     MsgBox(restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！"), vbInformation,
            QStringLiteral("提示"));
 }
@@ -372,6 +375,7 @@ void dlgDBMan::exitCleanUp()
     unsetCursor();
     LabState->clear();
     PicState->hide();
+    FmHelp->show();
     StepText.clear();
 }
 
