@@ -10,7 +10,7 @@
 #include "masterdata/ui/dlgset.h"
 #include "periods/periodparams.h"
 #include "periods/ui/periodwindows.h"
-#include "printing/dlgprnsetup.h"
+#include "printing/ui/dlgprnsetup.h"
 #include "sale/frmsales.h"
 #include "shell/ui/frmabout.h"
 #include "shell/ui/shellwindows.h"

@@ -1,4 +1,4 @@
-#include "printing/dlgprnsetup.h"
+#include "printing/ui/dlgprnsetup.h"
 
 #include "core/aissettings.h"
 #include "core/ui/boundfields.h"
