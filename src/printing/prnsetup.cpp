@@ -5,7 +5,6 @@
 #include "platform/vbrt/vbrt.h"
 #include "printing/printsetup.h"
 #include "printing/prnsetpaper.h"
-#include "core/ui/dbconnbox.h"
 
 #include <QRegularExpression>
 
@@ -101,7 +100,7 @@ int PaperRowForSize(double widthMm, double heightMm, double& customWidth, double
     return int(papers.size()) - 1;
 }
 
-QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
+QString SavePrintSetupToTarget(const QString& target, const QString& setupText, WorkResult& connection)
 {
     AisLease ais;
     const QString opened = ais.Take();
@@ -114,7 +113,8 @@ QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
         saved = SaveReportPrintSetup(AisConnection(), qint32(target.toLongLong()), setupText, &error);
     else
         saved = SaveBillPrintSetup(AisConnection(), target, setupText, &error);
-    ShownCloseDatabase(ais.Release());
+    if (const QString closeError = ais.Release(); !closeError.isEmpty())
+        connection.Add(closeError, QStringLiteral("关闭数据库"));
     if (saved)
         return QString();
     return (report ? QStringLiteral("更新报表设置表失败！") : QStringLiteral("更新单据字表失败！"))

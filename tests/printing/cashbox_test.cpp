@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "printing/cashbox.h"
+#include "printing/ui/printjobs.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "platform/print/rawprinter.h"
 #include "platform/ui/twips.h"
 #include "printing/cashbox.h"
+#include "printing/ui/printjobs.h"
 #include "printing/prnsetup.h"
 #include "users/options.h"
 

@@ -14,6 +14,7 @@
 #include "platform/vbrt/vbrt.h"
 #include "printing/printsetup.h"
 #include "printing/prnsetpaper.h"
+#include "core/ui/workresultbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -517,7 +518,9 @@ void dlgPrnSetup::saveClick()
     PrnSetupParam.SetupText = MergePrintSetupValues(PrnSetupParam.SetupText, v);
     if (PrnSetupParam.Target.isEmpty())
         return;
-    const QString message = SavePrintSetupToTarget(PrnSetupParam.Target, PrnSetupParam.SetupText);
+    WorkResult connection;
+    const QString message = SavePrintSetupToTarget(PrnSetupParam.Target, PrnSetupParam.SetupText, connection);
+    ShowWorkResult(connection);
     if (!message.isEmpty()) {
         MsgBox(message, vbCritical, QStringLiteral("打印设置"));
         close();
