@@ -1,5 +1,7 @@
 # The layer check, run by CTest ("layers") after the build:
 #   cmake -DMANIFEST=<build>/layers.cmake -DSOURCE_DIR=<source> -DNM=<nm> -P CheckLayers.cmake
+# (NM_ARGS, when set, replaces nm's options "--undefined-only -C": its own test reads made-up
+# symbol lists with cat.)
 #
 # It fails when
 #   - an engine library links Qt6::Widgets or a library that is not an engine library, or its
@@ -10,6 +12,9 @@
 #   - a library links one publicly that none of its headers includes.
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
+if(NOT DEFINED NM_ARGS)
+  set(NM_ARGS --undefined-only -C)
+endif()
 string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" SOURCE_RE "${SOURCE_DIR}")
 
 set(failures "")
@@ -71,7 +76,7 @@ foreach(t IN LISTS POS_TARGETS)
         endif()
       endif()
     endforeach()
-    execute_process(COMMAND ${NM} --undefined-only -C "${POS_${t}_ARCHIVE}"
+    execute_process(COMMAND ${NM} ${NM_ARGS} "${POS_${t}_ARCHIVE}"
                     OUTPUT_VARIABLE symbols RESULT_VARIABLE rc ERROR_QUIET)
     if(NOT rc EQUAL 0)
       fail("${t}: cannot read ${POS_${t}_ARCHIVE}")
