@@ -4,8 +4,9 @@
 # symbol lists with cat.)
 #
 # It fails when
-#   - an engine library links Qt6::Widgets or a library that is not an engine library, or its
-#     archive uses QWidget, QDialog, QMessageBox or QApplication;
+#   - an engine library links Qt6::Widgets or a library that is not an engine library, one of
+#     its files includes a header of QtWidgets (WIDGETS_DIR), or its archive uses QWidget,
+#     QDialog, QMessageBox or QApplication;
 #   - a file includes a header of src/ that belongs to a library its target does not link
 #     (headers of tests/ are followed: a fixture's includes count for the test that uses it);
 #   - a target links one of the project's libraries whose headers none of its files includes;
@@ -88,6 +89,21 @@ foreach(t IN LISTS POS_TARGETS)
       string(STRIP "${first}" first)
       fail("${t} is an engine library and uses widgets: ${first}")
     endif()
+  endif()
+
+  # Engine files include no header of QtWidgets (the shared precompiled header would hide it).
+  if(POS_${t}_ENGINE AND WIDGETS_DIR)
+    foreach(file IN LISTS POS_${t}_FILES)
+      file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*" "\\1" inc "${line}")
+        string(REGEX REPLACE "^QtWidgets/" "" inc "${inc}")
+        if(EXISTS "${WIDGETS_DIR}/${inc}")
+          file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+          fail("${t} is an engine library and ${rel} includes <${inc}>")
+        endif()
+      endforeach()
+    endforeach()
   endif()
 
   # Includes against links. A file under tests/ that a file includes is read as well.

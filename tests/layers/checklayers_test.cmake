@@ -3,14 +3,16 @@
 #   cmake -DCHECK=<CheckLayers.cmake> -DWORK=<scratch folder> -P checklayers_test.cmake
 #
 # The tree: an engine library pos_a (src/a), its windows pos_a_ui (src/a/ui, whose header
-# includes the engine's) and pos_b (src/b), whose .cpp includes the engine's header. Archives
-# are lists of undefined symbols, read with cat.
+# includes the engine's) and pos_b (src/b), whose .cpp includes the engine's header and
+# <QWidget>. Archives are lists of undefined symbols, read with cat; QtWidgets/ stands for the
+# folder of the widget headers.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/src/a/a.h" "#pragma once\n")
 file(WRITE "${WORK}/src/a/a.cpp" "#include \"a/a.h\"\n")
 file(WRITE "${WORK}/src/a/ui/w.h" "#pragma once\n#include \"a/a.h\"\n")
 file(WRITE "${WORK}/src/b/b.cpp" "#include \"a/a.h\"\n#include <QWidget>\n")
+file(WRITE "${WORK}/QtWidgets/QWidget" "")
 file(WRITE "${WORK}/core.txt" "                 U QString::QString(char const*)\n")
 file(WRITE "${WORK}/widgets.txt" "                 U QString::QString(char const*)\n                 U QWidget::show()\n")
 
@@ -48,6 +50,8 @@ add_case(engine-links-windows "set(POS_pos_b_ENGINE ON)\nset(POS_pos_b_ARCHIVE \
          "pos_b is an engine library and links the windows library pos_a_ui")
 add_case(engine-uses-widgets "set(POS_pos_a_ARCHIVE \"${WORK}/widgets.txt\")"
          "pos_a is an engine library and uses widgets: U QWidget::show()")
+add_case(engine-includes-widget-header "set(POS_pos_b_ENGINE ON)\nset(POS_pos_b_ARCHIVE \"${WORK}/core.txt\")"
+         "pos_b is an engine library and src/b/b.cpp includes <QWidget>")
 add_case(include-without-link "set(POS_pos_b_LINKS \"\")"
          "pos_b does not link pos_a (src/b/b.cpp includes src/a/a.h)")
 add_case(link-without-include "set(POS_pos_b_LINKS \"pos_a;pos_a_ui\")"
@@ -61,7 +65,7 @@ foreach(name IN LISTS cases)
   set(expected "${expected_${name}}")
   file(WRITE "${WORK}/manifest.cmake" "${clean}${change}\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${WORK}/manifest.cmake -DSOURCE_DIR=${WORK}
-                          -DNM=cat -DNM_ARGS= -P ${CHECK}
+                          -DNM=cat -DNM_ARGS= -DWIDGETS_DIR=${WORK}/QtWidgets -P ${CHECK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(expected STREQUAL "")
     if(NOT rc EQUAL 0)
