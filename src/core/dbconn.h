@@ -89,8 +89,9 @@ AccountSetUpgrade RegisterAccountSetUpgrade(AccountSetUpgrade upgrade);
 QString CloseAisDB();
 
 // Closes the shared connection whatever its count, for leaving the account set: the count
-// goes to 0. "" or the description of a failed close (a window shows it titled "关闭数据库"). Leases taken before give back nothing afterwards, so that they
-// cannot close a connection taken anew since.
+// goes to 0. "" or the description of a failed close (a window shows it titled "关闭数据库").
+// Leases taken before give back nothing afterwards, so that they cannot close a connection
+// taken anew since.
 QString CloseAisConnection();
 
 // A hold on the shared connection for as long as the lease lives: Take() opens it (or counts
