@@ -33,7 +33,7 @@ function(pos_use_unity target batch)
 endfunction()
 
 function(pos_add_library target)
-  cmake_parse_arguments(ARG "ENGINE;CORE_ONLY" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
   set(srcs)
   foreach(d IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
@@ -44,7 +44,7 @@ function(pos_add_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   pos_use_unity(${target} 8)
-  if(ARG_ENGINE OR ARG_CORE_ONLY)
+  if(ARG_ENGINE)
     pos_use_pch(${target} CORE_ONLY)
   else()
     pos_use_pch(${target})
@@ -88,8 +88,9 @@ endfunction()
 
 # Qt's headers are large. One precompiled header serves every library and one (with
 # GoogleTest and Qt Test) every test executable: built once, reused by each target, instead of
-# one per target. A library without widgets (CORE_ONLY) is compiled against the same header
-# (it sees the widget headers but uses none); it links nothing more than it did.
+# one per target. An engine library (CORE_ONLY here) is compiled against the same header
+# (it sees the widget headers but includes none: the layer check holds it to that) and links
+# no widgets.
 set(POS_PCH_HEADERS <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QMap> <QVector>
                     <QObject> <QPointer> <QWidget> <QDialog> <QLineEdit> <QLabel> <QPushButton>
                     <vector> <memory> <functional> <optional> <map>)
