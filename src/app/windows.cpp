@@ -11,7 +11,7 @@
 #include "periods/periodparams.h"
 #include "periods/ui/periodwindows.h"
 #include "printing/ui/dlgprnsetup.h"
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "shell/ui/frmabout.h"
 #include "shell/ui/shellwindows.h"
 #include "users/ui/dlgoptions.h"
