@@ -10,8 +10,9 @@
 //                 QStringList({"进|1", "退进|1"}));
 //   }
 //
-// SetUp puts the program-wide values back to their start, creates the account set
-// "test.ais" (series POS) in the test's own folder and points DataPath and AisDbName at it.
+// SetUp puts the program-wide values back to their start, gives the test a fresh account set
+// "test.ais" (series POS) in its own folder and points DataPath and AisDbName at it. The account
+// set is made once per test program and copied for each test (TemplateAccountSet).
 // The shared connection is closed and the settings cache emptied before and after each test.
 // The test's own connection `conn` (opened on first use) is separate from AisConnection().
 //
@@ -26,10 +27,38 @@
 #include "schema/accountset.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 namespace testing_support {
+
+// A new account set of series POS named `fileName` (the name is written into the file), made
+// once per test program in a folder of its own; "" when it could not be made (the reason goes to
+// the test's failure). Making one runs every table's steps, which took most of the time of a
+// test that works in one. The file is closed when this returns and no connection ever opens it,
+// so a plain copy of it is a whole account set.
+inline QString TemplateAccountSet(const QString& fileName)
+{
+    static QTemporaryDir folder;
+    static std::map<QString, QString> made;
+    const auto found = made.find(fileName);
+    if (found != made.end())
+        return found->second;
+    const QString file = folder.filePath(fileName);
+    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    // A journal beside it would mean that the file alone is not the whole account set.
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    if (!error.isEmpty())
+        return QString();
+    made.emplace(fileName, file);
+    return file;
+}
 
 class AccountSetTest : public TempDirTest {
 protected:
@@ -44,8 +73,9 @@ protected:
         ResetAisSettingsCache();
         G().SeriesCode = QStringLiteral("POS");
         aisFile = path(aisName);
-        const QString error = CreateAccountSet(aisFile, AccountSetInfo{QStringLiteral("POS"), {}, {}});
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QString source = TemplateAccountSet(aisName);
+        ASSERT_FALSE(source.isEmpty());
+        ASSERT_TRUE(QFile::copy(source, aisFile)) << aisFile.toStdString();
         G().DataPath = QDir::cleanPath(tmp.path());
         G().AisDbName = aisName;
     }
