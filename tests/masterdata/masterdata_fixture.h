@@ -18,6 +18,11 @@ protected:
         AccountSetTest::SetUp();
         if (HasFatalFailure())
             return;
+        arrangeOnce(QStringLiteral("master data"), [this] { arrangeRows(); });
+    }
+
+    void arrangeRows()
+    {
         const char* statements[] = {
             "INSERT INTO MMFactory (FFactory, FOrder, FFlag) VALUES ('乙厂', '10', 'N')",
             "INSERT INTO MMFactory (FFactory, FOrder, FFlag) VALUES ('甲厂', '9', 'Y')",

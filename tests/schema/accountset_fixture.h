@@ -16,6 +16,10 @@
 // The shared connection is closed and the settings cache emptied before and after each test.
 // The test's own connection `conn` (opened on first use) is separate from AisConnection().
 //
+// A fixture whose tests all start from the same rows writes them through arrangeOnce: the first
+// test of the program writes them and keeps a copy of the result, every later one starts from
+// that copy.
+//
 // Link the test executable with pos_schema (and pos_core, which pos_schema brings).
 #include "common/testing.h"
 #include "core/aissettings.h"
@@ -26,11 +30,14 @@
 #include "platform/vbrt/vbrt.h"
 #include "schema/accountset.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -41,14 +48,19 @@ namespace testing_support {
 // the test's failure). Making one runs every table's steps, which took most of the time of a
 // test that works in one. The file is closed when this returns and no connection ever opens it,
 // so a plain copy of it is a whole account set.
-inline QString TemplateAccountSet(const QString& fileName)
+inline QTemporaryDir& TemplateFolder()
 {
     static QTemporaryDir folder;
+    return folder;
+}
+
+inline QString TemplateAccountSet(const QString& fileName)
+{
     static std::map<QString, QString> made;
     const auto found = made.find(fileName);
     if (found != made.end())
         return found->second;
-    const QString file = folder.filePath(fileName);
+    const QString file = TemplateFolder().filePath(fileName);
     const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     // A journal beside it would mean that the file alone is not the whole account set.
@@ -86,6 +98,45 @@ protected:
         ResetAisConnection();
         ResetAisSettingsCache();
         ResetGlobals();
+    }
+
+    // Gives the test the account set as `arrange` leaves it. The first test of the program that
+    // asks for `key` runs `arrange` (on `conn`, or through the code under test) and keeps a copy
+    // of the result, taken with SQLite's online backup; every later one starts from a copy of
+    // that instead. Call it in SetUp before anything opens the account set; keep out of
+    // `arrange` what lives outside the file (program-wide values, settings cache, files beside
+    // it), since the later tests do not run it.
+    void arrangeOnce(const QString& key, const std::function<void()>& arrange)
+    {
+        static std::map<QString, QString> arranged;
+        const auto found = arranged.find(key);
+        if (found != arranged.end()) {
+            ASSERT_FALSE(own_) << "arrangeOnce after the account set was opened";
+            ResetAisConnection();
+            ASSERT_TRUE(QFile::remove(aisFile));
+            ASSERT_TRUE(QFile::copy(found->second, aisFile)) << aisFile.toStdString();
+            return;
+        }
+        arrange();
+        if (HasFailure())
+            return;
+        const QString folder = TemplateFolder().filePath(QString::number(arranged.size()));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString copy = folder + u'/' + aisName;
+        sqlite3* target = nullptr;
+        int rc = sqlite3_open_v2(copy.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(target, "main", conn().Handle(), "main");
+            rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
+            if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE)
+                rc = sqlite3_errcode(target);
+        }
+        sqlite3_close(target);
+        ASSERT_EQ(rc, SQLITE_DONE) << sqlite3_errstr(rc);
+        EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
+        arranged.emplace(key, copy);
     }
 
     // Closes the test's own connection (the next use opens aisFile again).
