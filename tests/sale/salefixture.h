@@ -37,6 +37,16 @@ protected:
         G().OperatorLevel = QStringLiteral("B");
         G().PosNo = QStringLiteral("01");
         G().StorageNo = QStringLiteral("001");
+        arrangeOnce(arrangement(), [this] { arrangeRows(); });
+        ResetAisSettingsCache();
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    // The rows every test starts from. A fixture with rows of its own adds them to these, under
+    // a name of its own (one copy is kept per name).
+    virtual QString arrangement() const { return QStringLiteral("sale window"); }
+    virtual void arrangeRows()
+    {
         exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台', '')"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo) "
                             "VALUES ('A01', '可乐', '瓶', 10, 8, 1)"));
@@ -46,8 +56,8 @@ protected:
                             "FPassWord) VALUES ('0001', 'C1', '1', '使用', 50, -1, Null, ?), "
                             "('0002', 'C1', '1', '挂失', 0, 0, Null, ?)"),
              {MakeStoredPassword(QStringLiteral("abc")), EmptyPasswordMark});
-        settings(QStringLiteral("FCurrPeriod = 202603, FGatheringOpt = '现金=T,储值卡=T,免单=T,挂帐=T', "
-                                "读卡规则 = '允许键盘输入', FDefauleSK_Opt = '现金'"));
+        exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod = 202603, FGatheringOpt = '现金=T,储值卡=T,免单=T,挂帐=T', "
+                            "读卡规则 = '允许键盘输入', FDefauleSK_Opt = '现金'"));
     }
 
     void TearDown() override
