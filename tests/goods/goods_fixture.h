@@ -28,7 +28,6 @@ protected:
         AccountSetTest::SetUp();
         if (HasFatalFailure())
             return;
-        arrangeOnce(QStringLiteral("goods"), [this] { arrangeRows(); });
         ASSERT_TRUE(LoadAisSettings());
         registerGoodsWindows();
         registerMasterDataWindows();
@@ -36,7 +35,8 @@ protected:
         GoodsParam.Clear();
     }
 
-    void arrangeRows()
+    QString arrangement() const override { return QStringLiteral("goods"); }
+    void arrangeRows() override
     {
         const char* statements[] = {
             "INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('02', '饮料')",

@@ -13,15 +13,8 @@ namespace testing_support {
 
 class MasterDataTest : public AccountSetTest {
 protected:
-    void SetUp() override
-    {
-        AccountSetTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        arrangeOnce(QStringLiteral("master data"), [this] { arrangeRows(); });
-    }
-
-    void arrangeRows()
+    QString arrangement() const override { return QStringLiteral("master data"); }
+    void arrangeRows() override
     {
         const char* statements[] = {
             "INSERT INTO MMFactory (FFactory, FOrder, FFlag) VALUES ('乙厂', '10', 'N')",

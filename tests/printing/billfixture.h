@@ -28,12 +28,12 @@ protected:
         receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
         clock = std::make_unique<vb::ScopedClock>(
             vb::MakeDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
-        arrangeOnce(QStringLiteral("bill print"), [this] { arrangeTables(); });
         ASSERT_EQ(OpenAisDB(false), QString());
         ASSERT_TRUE(LoadAisSettings());
     }
 
-    void arrangeTables()
+    QString arrangement() const override { return QStringLiteral("bill print"); }
+    void arrangeRows() override
     {
         exec(QStringLiteral(
             "CREATE TABLE CardAdd (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FAddDate DATETIME, "

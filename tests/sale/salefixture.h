@@ -37,15 +37,12 @@ protected:
         G().OperatorLevel = QStringLiteral("B");
         G().PosNo = QStringLiteral("01");
         G().StorageNo = QStringLiteral("001");
-        arrangeOnce(arrangement(), [this] { arrangeRows(); });
         ResetAisSettingsCache();
         ASSERT_TRUE(LoadAisSettings());
     }
 
-    // The rows every test starts from. A fixture with rows of its own adds them to these, under
-    // a name of its own (one copy is kept per name).
-    virtual QString arrangement() const { return QStringLiteral("sale window"); }
-    virtual void arrangeRows()
+    QString arrangement() const override { return QStringLiteral("sale window"); }
+    void arrangeRows() override
     {
         exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台', '')"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo) "

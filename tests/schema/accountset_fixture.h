@@ -16,9 +16,13 @@
 // The shared connection is closed and the settings cache emptied before and after each test.
 // The test's own connection `conn` (opened on first use) is separate from AisConnection().
 //
-// A fixture whose tests all start from the same rows writes them through arrangeOnce: the first
-// test of the program writes them and keeps a copy of the result, every later one starts from
-// that copy.
+// A fixture whose tests all start from the same rows names them (arrangement) and writes them
+// (arrangeRows, on `conn`): the first test of the program writes them and keeps a copy of the
+// result, every later one starts from that copy. A fixture built on another one adds its rows to
+// those of its base, under a name of its own:
+//
+//   QString arrangement() const override { return QStringLiteral("sale print"); }
+//   void arrangeRows() override { SaleWindowTest::arrangeRows(); exec("INSERT …"); }
 //
 // Link the test executable with pos_schema (and pos_core, which pos_schema brings).
 #include "common/testing.h"
@@ -90,7 +94,16 @@ protected:
         ASSERT_TRUE(QFile::copy(source, aisFile)) << aisFile.toStdString();
         G().DataPath = QDir::cleanPath(tmp.path());
         G().AisDbName = aisName;
+        const QString key = arrangement();
+        if (!key.isEmpty())
+            arrangeOnce(key, [this] { arrangeRows(); });
     }
+
+    // The name of the rows every test of the fixture starts from; none by default. The rows go
+    // in only as arrangeRows writes them: program-wide values, the settings cache and files
+    // beside the account set belong in SetUp, since the later tests do not run arrangeRows.
+    virtual QString arrangement() const { return QString(); }
+    virtual void arrangeRows() {}
 
     void TearDown() override
     {
@@ -100,12 +113,11 @@ protected:
         ResetGlobals();
     }
 
+private:
     // Gives the test the account set as `arrange` leaves it. The first test of the program that
-    // asks for `key` runs `arrange` (on `conn`, or through the code under test) and keeps a copy
-    // of the result, taken with SQLite's online backup; every later one starts from a copy of
-    // that instead. Call it in SetUp before anything opens the account set; keep out of
-    // `arrange` what lives outside the file (program-wide values, settings cache, files beside
-    // it), since the later tests do not run it.
+    // asks for `key` runs `arrange` and keeps a copy of the result, taken with SQLite's online
+    // backup; every later one starts from a copy of that instead (nothing has opened the
+    // account set yet).
     void arrangeOnce(const QString& key, const std::function<void()>& arrange)
     {
         static std::map<QString, QString> arranged;
@@ -138,6 +150,8 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
         arranged.emplace(key, copy);
     }
+
+protected:
 
     // Closes the test's own connection (the next use opens aisFile again).
     void closeOwn() { own_.reset(); }
