@@ -6,8 +6,8 @@
 // returns true on success, LastError() holds the failure, nothing is thrown unless
 // SetRaiseErrors(true).
 //
-// Set-up of every opened file: WAL journal, synchronous=FULL, a busy timeout (default 10 s) so
-// that workstations sharing a file wait for each other, foreign keys enforced as the schema
+// Set-up of every opened file: WAL journal, synchronous=FULL, a busy wait (default 10 s, in
+// short turns) so that workstations sharing a file wait for each other, foreign keys enforced as the schema
 // declares them, and writes outside BeginTrans run in their own IMMEDIATE transaction.
 #include "platform/db/dberror.h"
 #include "platform/vbrt/variant.h"
@@ -21,6 +21,11 @@ struct sqlite3;
 namespace db {
 
 namespace detail { struct ConnectionImpl; }
+
+// Whether `file` is a database file that a connection of this process has open, or the WAL or
+// shared-memory file beside one, under whatever name. Such a file is read only through SQLite:
+// closing any other descriptor of it drops every lock the process holds on it.
+bool IsOpenDatabaseFile(const QString& file);
 
 // Values for the "?" placeholders of a statement, in order.
 using Params = QList<vb::Variant>;
