@@ -2,7 +2,7 @@
 // records, driven by keys and clicks, messages checked word for word, cards read from rows.
 #include "cards/cardbill.h"
 #include "cards/cardpassword.h"
-#include "cards/frmcardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "cards/ui/cardbillwindow.h"
 #include "common/testing.h"
 #include "core/aissettings.h"

@@ -28,6 +28,13 @@ protected:
         receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
         clock = std::make_unique<vb::ScopedClock>(
             vb::MakeDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+        ASSERT_EQ(OpenAisDB(), QString());
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    QString arrangement() const override { return QStringLiteral("bill print"); }
+    void arrangeRows() override
+    {
         // The bill views stand here as plain tables whose rows each test writes as it needs.
         exec(QStringLiteral("DROP VIEW CardAdd"));
         exec(QStringLiteral("DROP VIEW CardCntAdd"));
@@ -50,8 +57,6 @@ protected:
         exec(QStringLiteral(
             "CREATE TABLE Payment (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
             "F制单人 TEXT(20), FCustNo TEXT(20), FCustName TEXT(100), FAmount CURRENCY, FNote MEMO)"));
-        ASSERT_EQ(OpenAisDB(false), QString());
-        ASSERT_TRUE(LoadAisSettings());
     }
 
     void TearDown() override

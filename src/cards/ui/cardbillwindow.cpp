@@ -1,15 +1,16 @@
 #include "cards/ui/cardbillwindow.h"
 
 #include "cards/cardnumber.h"
-#include "cards/cardpassword.h"
-#include "cards/cardswipebox.h"
+#include "cards/ui/frmcardpassword.h"
+#include "cards/ui/cardswipebox.h"
 #include "core/aissettings.h"
 #include "core/billno.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
+#include "core/ui/dbconnbox.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/periodmenu.h"
-#include "core/uiservices.h"
+#include "core/ui/periodmenu.h"
+#include "core/ui/uiservices.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -38,7 +39,7 @@ CardCntAddParamRecord CardCntAddParam;
 namespace {
 
 const QString DesignedCaption = QStringLiteral("Korvex软件");
-const QString AllPeriods = QStringLiteral("全部");
+const QString CardBillAllPeriods = QStringLiteral("全部");
 const QString AbandonQuestion = QStringLiteral("放弃本单据的保存吗？");
 
 // One box of a window: its index, caption, place (twips), column and whether it is a header
@@ -139,12 +140,12 @@ qint64 CurrentPeriod()
     return current.isNull() ? -1 : static_cast<qint64>(vb::Val(vb::CStr(current)));
 }
 
-QString Today()
+QString CardBillToday()
 {
     return vb::Date().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString WholeText(double v)
+QString CardBillWholeText(double v)
 {
     return QString::number(static_cast<qint64>(std::llround(v)));
 }
@@ -460,7 +461,7 @@ void CardBillWindow::FormLoad()
 
 QString CardBillWindow::LoadSteps()
 {
-    const QString open = lease_.Take(false);
+    const QString open = lease_.Take();
     if (!open.isEmpty())
         return QStringLiteral("打开帐套数据库失败！\r\n") + open;
     if (!HasRight(RightCode(window_), G().OperatorRights))
@@ -558,7 +559,7 @@ bool CardBillWindow::QueryUnload()
 
 void CardBillWindow::FormUnload()
 {
-    lease_.Release(true);
+    ShownCloseDatabase(lease_.Release());
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
 }
 
@@ -618,7 +619,7 @@ bool CardBillWindow::StartNewBill()
     ProposeBillNumber(state_.BillType, Box(2));
 
     if (!state_.Adding() || vb::Trim(Box(4)).isEmpty())
-        SetBox(4, Today());
+        SetBox(4, CardBillToday());
     const vb::Variant date(Box(4));
     if (vb::IsDate(date))
         SetBox(4, vb::CDate(date).date().toString(QStringLiteral("yyyy-MM-dd")));
@@ -746,7 +747,7 @@ void CardBillWindow::SpinnerChanged(int value)
         return;
     spinning_ = true;
     const double next = vb::Val(Box(3)) + value - vb::Val(VbForm::Tag(VScroll1));
-    SetBox(3, next < 0 ? QStringLiteral("0") : WholeText(next));
+    SetBox(3, next < 0 ? QStringLiteral("0") : CardBillWholeText(next));
     VbForm::SetTag(VScroll1, QStringLiteral("0"));
     VScroll1->setValue(0);
     spinning_ = false;
@@ -941,9 +942,9 @@ void CardBillWindow::PeriodChosen(qint32 chosen)
 {
     if (state_.ModeWord != CardBillModeBrowse && !ConfirmAbandon())
         return;
-    SetBox(1, chosen == 0 ? AllPeriods : QString::number(chosen));
+    SetBox(1, chosen == 0 ? CardBillAllPeriods : QString::number(chosen));
     state_.ModeWord = CardBillModeBrowse;
-    record_.Period = Box(1) == AllPeriods ? QStringLiteral("*") : Box(1);
+    record_.Period = Box(1) == CardBillAllPeriods ? QStringLiteral("*") : Box(1);
     QString word = record_.Group;
     QString number;
     if (!OpenBill(QStringLiteral("TOP"), record_.Period, word, number, 0))
