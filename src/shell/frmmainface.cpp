@@ -1329,6 +1329,8 @@ void FrmMainFace::releaseButton(int index, Qt::MouseButton button)
         }
         return;
     }
+    if (G().AisClosed)
+        return;   // reports are read from the account set, and none is open
     const qint32 number = qint32(vb::Val(GetParamValue(tag, QStringLiteral("ID"), QStringLiteral("0"), ListSep)));
     if (button == Qt::LeftButton)
         OpenReportWindow(QStringLiteral("BROWSER"), number);
@@ -1338,6 +1340,8 @@ void FrmMainFace::releaseButton(int index, Qt::MouseButton button)
 
 void FrmMainFace::releaseSlot(int index, Qt::MouseButton button)
 {
+    if (G().AisClosed)
+        return;   // reports are read from the account set, and none is open
     const qint32 number = qint32(vb::Val(VbForm::Tag(LblRep[index])));
     const QString title = vb::Trim(LblRep[index]->text());
     if (button == Qt::LeftButton && !title.isEmpty())
@@ -1451,6 +1455,11 @@ void FrmMainFace::DefRefresh()
 
 void FrmMainFace::LoadOUTINI_MainFace()
 {
+    // No account set open: no reports to list, and the closed one is not read.
+    if (G().AisClosed) {
+        NavReportList.assign(1, ReportEntry{});
+        return;
+    }
     LoadNavReportList();
 }
 

@@ -889,4 +889,69 @@ TEST_F(NavPageInMainTest, NavigationMenuCreatesTheOnePageAgain)
     EXPECT_EQ(childCount(), 1);
 }
 
+// After a restore the account set stays closed. The navigation page the menu then shows
+// opens nothing that works in an account set: no function button of any group, no report of
+// the strip or of the report centre (neither its window nor its menu), while what the menus
+// still show opens as before. The closed account set is not read meanwhile.
+TEST_F(NavPageInMainTest, WhileNoAccountSetIsOpenThePageOpensNothingThatNeedsOne)
+{
+    exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (120, '方案', '进货日报'), (400, '方案', '营业日报')"));
+    login("ALL=T");
+    start();
+    frmMain& w = openMain();
+    Boxes().expect(QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"), vbYes);
+    expectModal("dlgDBMan");
+    w.subGNs(QStringLiteral("恢复"));
+    ASSERT_EQ(childCount(), 0);
+    opened().clear();
+
+    w.mnuNavigation->trigger();
+    ASSERT_TRUE(TheNavForm());
+    EXPECT_EQ(AisConnection().State(), db::adStateClosed);
+
+    // A menu that pops up takes its first item, so that a report it would open is seen.
+    QStringList popups;
+    auto watching = std::make_shared<bool>(true);
+    auto watch = std::make_shared<std::function<void()>>();
+    *watch = [&popups, watching, watch] {
+        if (!*watching)
+            return;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            popups << menu->actions().value(0)->text();
+            menu->setActiveAction(menu->actions().value(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        QTimer::singleShot(10, *watch);
+    };
+    QTimer::singleShot(10, *watch);
+
+    QStringList clicked;
+    for (std::size_t g = 0; g < nav().LblMain.size(); ++g) {
+        if (nav().LblMain[g]->text() == CloseGroupCaption)
+            continue;
+        QTest::mouseClick(nav().LblMain[g], Qt::LeftButton);
+        for (std::size_t i = 1; i < nav().LblButton.size(); ++i) {
+            clicked << nav().LblButton[i]->text();
+            QTest::mouseClick(nav().LblButton[i], Qt::LeftButton);
+            QTest::mouseClick(nav().LblButton[i], Qt::RightButton);
+        }
+        for (std::size_t i = 1; i < nav().LblRep.size(); ++i) {
+            QTest::mouseClick(nav().LblRep[i], Qt::LeftButton);
+            QTest::mouseClick(nav().LblRep[i], Qt::RightButton);
+        }
+        QTest::qWait(30);
+    }
+    *watching = false;
+    EXPECT_GT(clicked.size(), 20) << clicked.join(u' ').toStdString();
+    EXPECT_EQ(opened(), QStringList{});
+    EXPECT_EQ(popups, QStringList{});
+    EXPECT_EQ(childCount(), 1);
+    EXPECT_EQ(AisConnection().State(), db::adStateClosed);
+
+    // What the menus still show opens as before.
+    expectModal("frmAbout");
+    w.subGNs(QStringLiteral("关于"));
+    EXPECT_EQ(opened(), QStringList{"frmAbout"});
+}
+
 #include "frmmainface_test.moc"
