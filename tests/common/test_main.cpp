@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include "platform/ui/focusframe.h"
 #include "testing.h"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         qputenv("TZ", "Asia/Shanghai");
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
+    ShowButtonFocus();   // as the program shows its buttons
     ::testing::InitGoogleTest(&argc, argv);
     testing_support::installSeams();
     return RUN_ALL_TESTS();
