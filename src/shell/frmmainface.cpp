@@ -1136,7 +1136,8 @@ void FrmMainFace::selectGroup(int index)
         FuncArea = MeasureFunctionArea(count, base, LayoutMode);
         int k = 1;
         for (const FuncEntry& f : PermittedFuncs) {
-            if (f.Group != group)
+            // The report centre's panel stands where its buttons would, and lists its reports.
+            if (f.Group != group || group == ReportCentreGroup)
                 continue;
             const QString tag = f.RightCodes.startsWith(QStringLiteral("RP"))
                                     ? QStringLiteral("类型=报表,ID=") + f.RightCodes.mid(2)

@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/windowregistry.h"
 #include "shell/frmmain.h"
+#include "shell/frmmainface.h"
 #include "shell/functable.h"
 #include "shell/permittedmenu.h"
 #include "users/frmlogin.h"
@@ -227,8 +228,19 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
     Boxes().allowUnexpected();
     QStringList faults;
 
-    // The main window with its navigation page.
+    // The main window with its navigation page, on each group of the page.
     addFaults(faults, QStringLiteral("frmMain"), *TheMainForm());
+    if (FrmMainFace* nav = TheNavForm()) {
+        for (std::size_t g = 0; g < nav->LblMain.size(); ++g) {
+            const QString group = nav->LblMain[g]->text();
+            if (group == CloseGroupCaption)
+                continue;
+            QTest::mouseClick(nav->LblMain[g], Qt::LeftButton);
+            addFaults(faults, QStringLiteral("FrmMainFace ") + group, *nav);
+        }
+    } else {
+        faults << QStringLiteral("FrmMainFace: not shown");
+    }
 
     // Every window the main window's functions open, once per distinct set of writes.
     std::set<QString> opened;

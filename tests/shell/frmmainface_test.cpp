@@ -546,11 +546,8 @@ TEST_F(NavPageTest, ReportCentreSlotsByLayoutMode)
         EXPECT_EQ(got[1], c.slotCount == 27 ? "426:年度汇总" : "401:");
         EXPECT_EQ(tw(p.PicReport), c.area);
         EXPECT_EQ(p.RepArea.RowGap, 250);
-        // The catalogue's "报表" is a report button whose number reads as 0.
-        EXPECT_EQ(buttons(), QStringList({"报表"}));
-        EXPECT_EQ(VbForm::Tag(p.LblButton[1]), "类型=报表,ID==400-426");
-        QTest::mouseClick(p.LblButton[1], Qt::LeftButton);
-        EXPECT_EQ(ReportsOpened.takeLast(), "BROWSER 0");
+        // The catalogue's "报表" gets no button here: the panel stands where it would be.
+        EXPECT_EQ(buttons(), QStringList());
     }
 }
 
