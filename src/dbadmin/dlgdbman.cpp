@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "platform/db/connection.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
@@ -14,9 +15,7 @@
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFrame>
@@ -36,26 +35,6 @@ const QString CmdTest = QStringLiteral("测试连接");
 const QString CmdBackup = QStringLiteral("开始备份");
 const QString CmdRestore = QStringLiteral("开始恢复");
 
-QString realFileDialog(const QString& title, const QString& filter, const QString& initial)
-{
-    QFileDialog dialog(QApplication::activeWindow(), title, QFileInfo(initial).absolutePath(), filter);
-    // Qt's own dialog matches the filters without regard to case, so that "*.BK" also lists the
-    // ".bk" files the backup writes (a desktop's native dialog may not).
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.selectFile(QFileInfo(initial).fileName());
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
-
-DbManFileDialog& fileDialog()
-{
-    static DbManFileDialog d;
-    return d;
-}
-
 // A two-tone sunken rule across a frame.
 void makeRule(QWidget* parent, int top, int width)
 {
@@ -68,11 +47,6 @@ void makeRule(QWidget* parent, int top, int width)
 }
 
 } // namespace
-
-DbManFileDialog SetDbManFileDialog(DbManFileDialog dialog)
-{
-    return std::exchange(fileDialog(), std::move(dialog));
-}
 
 dlgDBMan::dlgDBMan(QWidget* parent)
     : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -398,12 +372,7 @@ void dlgDBMan::CmdBrowseClick()
                                                        : QStringLiteral("选择恢复文件");
         filter = QStringLiteral("数据库备份文件 (*.BK)");
     }
-    QString chosen;
-    try {
-        chosen = fileDialog() ? fileDialog()(title, filter, initial) : realFileDialog(title, filter, initial);
-    } catch (...) {
-        return;
-    }
+    const QString chosen = GetFileName({title, filter, initial, FileDialogMode::AnyFile, QString()}, this);
     if (chosen.isEmpty())
         return;
 

@@ -387,13 +387,11 @@ TEST_F(StartupTest, NewHomesAccountSetPassesTheDatabaseDialogsBrowseFilter)
     w.load();
     ASSERT_EQ(DBManParam.Mode, QString());
     showActive(&w);
-    QString filter;
-    SetDbManFileDialog([&](const QString&, const QString& f, const QString&) {
-        filter = f;
-        return QString();
-    });
+    FileDialogShown shown;
+    expectFileDialog(QString(), &shown);
     click(w.CmdBrowse);
-    SetDbManFileDialog({});
+    ASSERT_EQ(shown.Filters.size(), 1);
+    const QString filter = shown.Filters.first();
     // The patterns between the brackets, matched with case as the file dialog matches them.
     const QStringList patterns = filter.section(u'(', 1).section(u')', 0, 0).split(u' ');
     const QStringList offered = QDir(home).entryList(patterns, QDir::Files | QDir::CaseSensitive);
