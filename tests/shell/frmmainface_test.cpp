@@ -1,6 +1,8 @@
 // The navigation page as an operator sees and uses it: what the workstation file's branding
 // makes of it, the group column, choosing groups, function buttons and report slots, the
 // report menu and deleting a report, hover and press, and its place in the main window.
+#include "periods/dlgendperiod.h"
+#include "periods/periodparams.h"
 #include "shell/frmmainface.h"
 #include "shell/navreports.h"
 #include "shell/permittedmenu.h"
@@ -20,12 +22,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 
 using namespace testing_support;
 
@@ -889,9 +893,26 @@ TEST_F(NavPageInMainTest, NavigationMenuCreatesTheOnePageAgain)
 // After a restore the account set stays closed. The navigation page the menu then shows
 // opens nothing that works in an account set: no function button of any group, no report of
 // the strip or of the report centre (neither its window nor its menu), while what the menus
-// still show opens as before. The closed account set is not read meanwhile.
+// still show opens as before; the period close refuses with its own message. The closed account
+// set is not read meanwhile.
 TEST_F(NavPageInMainTest, WhileNoAccountSetIsOpenThePageOpensNothingThatNeedsOne)
 {
+    // The real period close, whatever earlier tests registered; put back afterwards.
+    const QString endPeriod = QStringLiteral("dlgEndPeriod");
+    std::optional<WindowClass> saved;
+    if (const WindowClass* existing = FindWindowClass(endPeriod))
+        saved = *existing;
+    RegisterWindow(endPeriod, WindowClass{
+        .create = CreateWindow<dlgEndPeriod>,
+        .load = {},
+        .record = GadgetRecord(EndPeriodParam),
+    });
+    const auto restore = qScopeGuard([&] {
+        if (saved)
+            RegisterWindow(endPeriod, *saved);
+        else
+            UnregisterWindow(endPeriod);
+    });
     exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (120, '方案', '进货日报'), (400, '方案', '营业日报')"));
     login("ALL=T");
     start();
@@ -929,6 +950,8 @@ TEST_F(NavPageInMainTest, WhileNoAccountSetIsOpenThePageOpensNothingThatNeedsOne
         QTest::mouseClick(nav().LblMain[g], Qt::LeftButton);
         for (std::size_t i = 1; i < nav().LblButton.size(); ++i) {
             clicked << nav().LblButton[i]->text();
+            if (clicked.last() == u"期末结帐")
+                Boxes().expect(QStringLiteral("没有打开的帐套，不能进行结帐。"));
             QTest::mouseClick(nav().LblButton[i], Qt::LeftButton);
             QTest::mouseClick(nav().LblButton[i], Qt::RightButton);
         }
@@ -940,6 +963,8 @@ TEST_F(NavPageInMainTest, WhileNoAccountSetIsOpenThePageOpensNothingThatNeedsOne
     }
     *watching = false;
     EXPECT_GT(clicked.size(), 20) << clicked.join(u' ').toStdString();
+    EXPECT_TRUE(clicked.contains(QStringLiteral("期末结帐")));
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("本期结帐导向"));
     EXPECT_EQ(opened(), QStringList{});
     EXPECT_EQ(popups, QStringList{});
     EXPECT_EQ(childCount(), 1);
