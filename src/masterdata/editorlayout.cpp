@@ -329,9 +329,9 @@ std::map<QString, EditorLayout> buildLayouts()
     services.ButtonsSideBySide = true;
     services.ButtonGap = 500;
     auto price = [&](const char* label) { return amount(label, 12); };
-    services.Fields = {field("编号：", 8, 9, true), field("名称：", 20, 20), next(field("单位：", 10, 10), 100),
+    services.Fields = {field("编号：", 8, 10, true), field("名称：", 20, 20), next(field("单位：", 10, 10), 100),
                        field("助记码：", 20, 12), under(field("大类：", 12, 13)), under(field("小类：", 12, 16)),
-                       next(typed(field("商品属性：", 0, 15), "3"), 7), price("零售价："), price("会员价："),
+                       next(under(typed(field("商品属性：", 0, 15), "3")), 7), price("零售价："), price("会员价："),
                        price("最低售价："), price("成本价："), next(price("提成："), 300),
                        under(field("时价：", 0, 5)), field("备注：", 30, 20)};
     m[QStringLiteral("MMSERVICES")] = services;

@@ -88,6 +88,68 @@ TEST_F(GoodsCommands, AddWithOpeningStockInTwoWarehouses)
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), QStringList({"01|Y", "02|Y"}));
 }
 
+// The grid keeps its rows in view: the row an add appended, or the row the window opened on,
+// is shown whole, and the rows above it are shown too as far as the page allows, so that no
+// item seems to have gone under the header while empty filler rows fill the page.
+TEST_F(GoodsCommands, TheCurrentRowIsShownWithTheRowsAboveIt)
+{
+    const auto addCake = [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            retype(e.txtField[0], QStringLiteral("C009"));
+            retype(e.txtField[1], QStringLiteral("蛋糕"));
+            click(e.Cmd[0]);
+        });
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) { click(e.Cmd[1]); });
+        click(w.cmdAdd);
+        ASSERT_EQ(w.TextMatrix(w.Row(), 1), QStringLiteral("C009"));
+    };
+    const struct {
+        const char* name;
+        int moreGoods;      // items added to the fixture's before the window opens
+        const char* code;   // the code the window opens on
+        bool add;
+    } cases[] = {
+        {"an add in a list shorter than a page", 0, "", true},
+        {"an add in a list of several pages", 40, "", true},
+        {"opening on the last item of a short list", 0, "B001", false},
+        {"opening on an item in the middle of a long list", 40, "M020", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM ICGoods_Stock WHERE FIncode LIKE 'M%' OR FIncode = 'C009'"));
+        for (int i = 1; i <= c.moreGoods; ++i)
+            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo) VALUES (?, '糖果', '包', 1)"),
+                 {QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'))});
+        bool checked = false;
+        EXPECT_EQ(openGoods(QStringLiteral("MMGOODS"), c.add ? QString() : QStringLiteral("获取编码"),
+                            QString::fromUtf8(c.code), [&](dlgGoods& w) {
+                                if (c.add)
+                                    addCake(w);
+                                QTableView* grid = w.HFG;
+                                const QRect sight = grid->viewport()->rect();
+                                const int current = w.Row() - w.FixedRows();
+                                ASSERT_GE(current, 0);
+                                const QRect shown = grid->visualRect(grid->model()->index(current, 1));
+                                EXPECT_TRUE(sight.contains(shown)) << "the current row lies at " << shown.y()
+                                                                   << ", out of the grid's " << sight.height();
+                                // Every data row above the current one is in sight unless the
+                                // rows from the current one on fill the page: no filler row shows
+                                // while a data row above is out of sight.
+                                const int top = grid->rowAt(0);
+                                const int bottom = grid->rowAt(sight.bottom());
+                                if (top > 0 || grid->visualRect(grid->model()->index(0, 1)).top() < 0) {
+                                    EXPECT_TRUE(bottom >= 0 && bottom < w.DataRowCount())
+                                        << "filler rows in sight while row " << top << " is at the top";
+                                }
+                                EXPECT_LE(top, current);
+                                checked = true;
+                                w.close();
+                            }),
+                  OpenOutcome::Shown);
+        EXPECT_TRUE(checked);
+    }
+}
+
 TEST_F(GoodsCommands, FurtherBarCodesAreStoredAndShownAgain)
 {
     onRow(QStringLiteral("A002"), [&](dlgGoods& w) {

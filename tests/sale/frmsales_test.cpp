@@ -1,6 +1,7 @@
 // The sale window as a cashier uses it: opening in its bill kinds, a new sale and its number,
 // item and card entry, the payment panel and the customer display.
 #include "cards/ui/frmcardpassword.h"
+#include "common/layoutcheck.h"
 #include "core/password.h"
 #include "platform/device/serialport.h"
 #include "platform/ui/windowregistry.h"
@@ -175,6 +176,19 @@ TEST_F(SaleWindowTest, CardReadingWithPasswordAndDefaultPayment)
         EXPECT_EQ(w.Combo[5]->currentText(), QStringLiteral("张三"));
         EXPECT_TRUE(kind(w, GatherRowCard)->isChecked());
         EXPECT_FALSE(VbForm::Locked(amount(w, GatherRowCard)));
+    }), OpenOutcome::Shown);
+}
+
+// A sale that pays money back (returned goods on the bill) shows the amount whole in the
+// cash box, as in the amount and receivable boxes.
+TEST_F(SaleWindowTest, PaymentBoxesShowARefundWhole)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.txtField[6]->setText(QStringLiteral("-1132.50"));
+        w.CalcRoundOff();
+        w.CalcCashGathering();
+        ASSERT_EQ(amount(w, GatherRowCash)->text(), QStringLiteral("-1132.50"));
+        EXPECT_EQ(LayoutFaults(&w).filter(QStringLiteral("-1132.50")), QStringList());
     }), OpenOutcome::Shown);
 }
 

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -169,7 +170,12 @@ void FrmSales::buildControls()
     for (int row = 0; row < 8; ++row) {
         const GatherKind& k = st.GatherKinds[row];
         ChkGatherOpt[k.CheckIndex]->setGeometry(Twips(100 + row * 1450), Twips(100), Twips(750), Twips(300));
-        txtField[k.BoxIndex]->setGeometry(Twips(850 + row * 1450), Twips(80), Twips(600), Twips(300));
+        // Wide enough for an amount paid back ("-8888.88") in the application's font; the
+        // offered kinds are laid out one after the other by these widths.
+        QLineEdit* box = txtField[k.BoxIndex];
+        const int frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4;
+        const int width = std::max(Twips(600), box->fontMetrics().horizontalAdvance(QStringLiteral("-8888.88")) + frame);
+        box->setGeometry(Twips(850 + row * 1450), Twips(80), width, Twips(300));
     }
     layOutBoxes();
 
