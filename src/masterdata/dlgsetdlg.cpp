@@ -224,7 +224,7 @@ void dlgSet_Dlg::load()
             box->setAlignment(Qt::AlignHCenter);
         if ((f.LockedWhenUsed && used) || f.AlwaysLocked)
             VbForm::SetLocked(box, true);
-        if (f.Hidden)
+        if (f.Hidden || !f.Words.isEmpty())
             box->hide();
         if (f.LabelHidden)
             label->hide();
@@ -236,6 +236,7 @@ void dlgSet_Dlg::load()
     }
     try {
         LayoutKind();
+        LayoutWordLists();
     } catch (const std::exception& e) {
         loading_ = false;
         Fail(QString::fromStdString(e.what()));
@@ -487,6 +488,25 @@ void dlgSet_Dlg::LayoutServices()
     txtField[12]->setText(SetDlgParam[18] == u"Yes" ? QStringLiteral("Yes") : QString());
     QCheckBox* openPrice = AddCheck(12, 13);
     openPrice->setChecked(txtField[12]->text().toUpper() == u"YES");
+}
+
+// A field chosen from a fixed list of words: the list stands over the hidden box and takes its
+// place in the input chain. A value that is not one of the words is shown as it is.
+void dlgSet_Dlg::LayoutWordLists()
+{
+    const EditorLayout* layout = FindEditorLayout(kind_);
+    for (int i = 0; layout && i < fieldCount_; ++i) {
+        const EditorField& f = layout->Fields[std::size_t(i)];
+        if (f.Words.isEmpty())
+            continue;
+        QLineEdit* box = txtField[std::size_t(i)];
+        const int code = 100 + int(CboField.size());
+        QComboBox* list = AddCombo(false, i, f.Width, form_.nextCode(box));
+        list->addItems(f.Words);
+        list->setCurrentIndex(list->findText(box->text()));
+        list->setCurrentText(box->text());
+        form_.setLinks(box, code, form_.previousCode(box));
+    }
 }
 
 // The small classes of the chosen big class; the record keeps its small class only when it
@@ -1054,6 +1074,8 @@ bool dlgSet_Dlg::CheckRequiredFields()
         return true;
     };
     const QString empty = QStringLiteral("数据项不能为空。");
+    if (const EditorLayout* layout = FindEditorLayout(kind_); layout && layout->NothingRequired)
+        return true;
     if (kind_ == u"售票单-单价公式" || kind_ == u"报表定义-设置" || kind_.startsWith(QStringLiteral("品项积分详细设置-"))
         || kind_.startsWith(QStringLiteral("品项折扣详细设置-")))
         return true;

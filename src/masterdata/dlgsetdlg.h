@@ -247,6 +247,7 @@ private:
     void LayoutClient();
     void LayoutLoyalty();
     void LayoutServices();
+    void LayoutWordLists();
     void LoadSmallClasses();
     void LayoutFormulaBox(int field, double width);
     QComboBox* AddStateList(int field, int next);
