@@ -335,6 +335,27 @@ std::map<QString, EditorLayout> buildLayouts()
                        under(field("时价：", 0, 5)), field("备注：", 30, 20)};
     m[QStringLiteral("MMSERVICES")] = services;
 
+    // Goods items: the service layout with the goods property kept out of sight.
+    EditorLayout goodsItems = services;
+    goodsItems.Caption = QStringLiteral("商品项目设置");
+    goodsItems.Fields[6] = unseen(goodsItems.Fields[6]);
+    m[QStringLiteral("MMGOODSITEM")] = goodsItems;
+
+    // Timed services: the unit is 小时 or 钟 from a list, followed by the minutes one unit lasts.
+    EditorLayout timed = services;
+    timed.Caption = QStringLiteral("计时服务项目设置");
+    timed.WindowSize = QSize(7500, 5300);
+    timed.ButtonFrame = QPoint(4000, 4300);
+    timed.RowsPerColumn = 8;
+    timed.Fields = {field("编号：", 8, 9, true), field("名称：", 20, 20), next(under(field("计量单位：", 10, 10)), 401),
+                    next(typed(field("  钟长度：", 0, 6), "3"), 100), field("助记码：", 20, 12),
+                    under(field("大类：", 12, 13)), under(field("小类：", 12, 16)),
+                    next(typed(field("商品属性：", 0, 15), "3"), 8), price("零售价："), price("会员价："),
+                    price("最低售价："), price("成本价："), next(price("提成："), 300), under(field("时价：", 0, 5)),
+                    field("备注：", 30, 20)};
+    timed.Fields[3].RightAligned = true;
+    m[QStringLiteral("MMTIMESERGOODS")] = timed;
+
     // The ticket window's price formula.
     EditorLayout formula;
     formula.Caption = QStringLiteral("售票单-单价公式");

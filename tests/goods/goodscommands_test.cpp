@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 
 using namespace testing_support;
@@ -127,6 +128,31 @@ TEST_F(GoodsCommands, FurtherBarCodesAreStoredAndShownAgain)
         doubleClick(w.HFG->viewport(), cellCentre(w, w.Row(), 1));
     });
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_BarCode"), QStringList({"2"}));
+}
+
+// Scrolling the list of further bar codes takes the focus out of an open cell editor, so the
+// code typed there stays in its own row.
+TEST_F(GoodsCommands, ScrollingTheBarCodesKeepsTheCodeBeingTyped)
+{
+    for (int i = 1; i <= 30; ++i)
+        exec(QStringLiteral("INSERT INTO ICGoods_BarCode (FIncode, FBarCode) VALUES ('A002', '%1')").arg(800 + i));
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            pressF(e.txtField[0], 2);
+            e.HFG_BC->setFocus();
+            ASSERT_EQ(focused(&e), e.txtValue_BC);
+            typeText(e.txtValue_BC, QStringLiteral("999"));
+            QScrollBar* bar = e.HFG_BC->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 5);
+            bar->setValue(5);
+            EXPECT_EQ(focused(&e), e.cmdTmpFocus);
+            EXPECT_FALSE(e.txtValue_BC->isVisible());
+            EXPECT_EQ(e.HFG_BC->TextMatrix(1, 1), QStringLiteral("999"));
+            click(e.Cmd[0]);
+        });
+        click(w.cmdEdit);
+    });
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_BarCode WHERE FBarCode IN ('999', '801')"), QStringList({"1"}));
 }
 
 TEST_F(GoodsCommands, EditAfterAnotherWorkstationUsedTheItemKeepsTheStock)

@@ -668,6 +668,66 @@ TEST_F(RecordEditorLists, ServiceItemsChooseTheirClassesAndKeepTheirProperty)
     EXPECT_EQ(QStringList({SetDlgParam[10], SetDlgParam[11]}), QStringList({"", ""}));
 }
 
+// Goods items keep the service layout with the goods property out of sight; timed services
+// choose their unit, and an hour always lasts 60 minutes while the length of a 钟 is typed.
+TEST_F(RecordEditorLists, GoodsItemsAndTimedServicesHaveTheirLayouts)
+{
+    const QStringList item = {"G01", "毛巾", "条", "MJ", "食品", "面包", "", "3", "2.5", "2", "1", "0", "", "备注"};
+    EXPECT_EQ(edit(QStringLiteral("增加"), QStringLiteral("MMGOODSITEM"), item,
+                   [&](dlgSet_Dlg& w) {
+                       EXPECT_EQ(w.windowTitle(), QStringLiteral("商品项目设置 - 增加"));
+                       EXPECT_EQ(w.FieldCount(), 14);
+                       EXPECT_TRUE(w.txtField[6]->isHidden());
+                       EXPECT_TRUE(w.LblField[6]->isHidden());
+                       EXPECT_TRUE(w.CboField2[0]->isHidden());
+                       EXPECT_EQ(w.CboField[1]->currentText(), QStringLiteral("面包"));
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(QStringList({SetDlgParam[6], SetDlgParam[10], SetDlgParam[11], SetDlgParam[12]}),
+              QStringList({"G02", "食品", "面包", "2"}));
+
+    const QStringList timed = {"T01", "包厢", "钟", "45", "BX", "食品", "面包", "1", "30", "25", "20", "10", "2", "", "备注"};
+    QStringList path;
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("MMTIMESERGOODS"), timed,
+                   [&](dlgSet_Dlg& w) {
+                       EXPECT_EQ(w.windowTitle(), QStringLiteral("计时服务项目设置 - 修改"));
+                       EXPECT_EQ(w.FieldCount(), 15);
+                       EXPECT_EQ(w.LblField[3]->text(), QStringLiteral("  钟长度："));
+                       ASSERT_EQ(w.CboField2.size(), 2u);
+                       EXPECT_EQ(items(w.CboField2[1]), QStringList({"小时", "钟"}));
+                       EXPECT_EQ(w.CboField2[1]->currentText(), QStringLiteral("钟"));
+                       EXPECT_TRUE(w.txtField[3]->isEnabled());
+                       EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("45"));
+                       // Enter walks from the unit into the minutes while the unit is 钟.
+                       for (int i = 0; i < 4; ++i) {
+                           pressEnter(&w);
+                           path << focusedName(&w);
+                       }
+                       // 小时: 60 minutes, the box disabled and passed over.
+                       w.CboField2[1]->setFocus();
+                       pressKey(w.CboField2[1], Qt::Key_Left);
+                       EXPECT_EQ(w.CboField2[1]->currentText(), QStringLiteral("小时"));
+                       EXPECT_FALSE(w.txtField[3]->isEnabled());
+                       EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("60"));
+                       pressEnter(&w);
+                       path << focusedName(&w);
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(path, QStringList({"txtField1", "CboField21", "txtField3", "CboField0", "CboField0"}));
+    EXPECT_EQ(QStringList({SetDlgParam[8], SetDlgParam[9], SetDlgParam[11], SetDlgParam[13]}),
+              QStringList({"小时", "60", "食品", "3"}));
+
+    // A new timed service starts by the hour.
+    edit(QStringLiteral("增加"), QStringLiteral("MMTIMESERGOODS"), {"T01", "包厢"}, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.CboField2[1]->currentText(), QStringLiteral("小时"));
+        EXPECT_FALSE(w.txtField[3]->isEnabled());
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(QStringList({SetDlgParam[8], SetDlgParam[9], SetDlgParam[13]}), QStringList({"小时", "60", "3"}));
+}
+
 TEST_F(RecordEditorLists, OtherWindowsOpenTheEditorByName)
 {
     registerMasterDataWindows();
