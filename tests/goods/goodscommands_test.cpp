@@ -5,6 +5,8 @@
 
 #include "goods/dlggoodsdlg.h"
 #include "masterdata/dlgsetdlg.h"
+#include "core/dbconn.h"
+#include "platform/db/connection.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -337,6 +340,51 @@ TEST_F(ItemCommands, AddLoopThroughTheRecordEditor)
                    "FROM ICGoods_Stock WHERE FIncode = 'S002'"),
               QStringList({"S002|打蜡|DL|食品||2|8.5|3|True|N"}));
     EXPECT_EQ(rows("SELECT FFlag FROM MMClass1 WHERE FClass1 = '食品'"), QStringList({"Y"}));
+}
+
+// A uniqueness query that fails is reported under its own step: the mnemonic's and the bar
+// code's are not the code's. The database refuses to read the one column for the test.
+TEST_F(ItemCommands, AFailedUniquenessQueryIsReportedUnderItsOwnStep)
+{
+    const struct {
+        const char* column;
+        const char* step;
+    } cases[] = {
+        {"FIncode", "打开［服务项目资料］进行新增项目商品编码唯一性检测失败!"},
+        {"FZjCode", "打开［服务项目资料］进行新增项目（助记码）唯一性检测失败!"},
+        {"FBarCode", "打开［服务项目资料］进行新增项目（条形码）唯一性检测失败!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(openGoods(QStringLiteral("MMServices"), QString(), QString(), [&](dlgGoods& w) {
+                      editor([&] {
+                          SetDlgParam[6] = QStringLiteral("S009");
+                          SetDlgParam[7] = QStringLiteral("打蜡");
+                          SetDlgParam[9] = QStringLiteral("DL");
+                          SetDlgParam[20] = QStringLiteral("69009");
+                          SetDlgParam[2] = QStringLiteral("OK");
+                          sqlite3_set_authorizer(
+                              AisConnection().Handle(),
+                              [](void* column, int action, const char* table, const char* name, const char*, const char*) {
+                                  return action == SQLITE_READ && table && name
+                                                 && QString::fromUtf8(table).compare(u"ICGoods_Stock", Qt::CaseInsensitive) == 0
+                                                 && QString::fromUtf8(name).compare(QString::fromUtf8(static_cast<const char*>(column)),
+                                                                                    Qt::CaseInsensitive) == 0
+                                             ? SQLITE_DENY
+                                             : SQLITE_OK;
+                              },
+                              const_cast<char*>(c.column));
+                      });
+                      Boxes().answer(vbOK);
+                      click(w.cmdAdd);
+                      sqlite3_set_authorizer(AisConnection().Handle(), nullptr, nullptr);
+                      EXPECT_TRUE(Boxes().last().text.startsWith(QString::fromUtf8(c.step) + QStringLiteral("\r\n")))
+                          << Boxes().last().text.toStdString();
+                      w.close();
+                  }),
+                  OpenOutcome::Shown);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'S009'"), QStringList({"0"}));
+    }
 }
 
 // An editor that refuses while loading (its status "ERROR") is not shown and adds nothing.
