@@ -1141,11 +1141,13 @@ void dlgSet_Dlg::Confirm()
         }
         WriteField(eyeDataIndex_, text);
     }
-    // A password the operator typed goes back in its stored form; an untouched box leaves
-    // the stored form in its field as it came.
+    // A password the operator typed goes back in its stored form. An untouched box leaves its
+    // field as it came: empty on an edit, where the list keeps the stored password, and the
+    // form made before when a refused add comes back; a new operator without one gets the
+    // empty password's form.
     for (std::size_t k = 0; k < txtPassword.size(); ++k) {
         const int field = TagOf(txtPassword[k]);
-        if (!passwordTyped_[k] && !FieldText(field).isEmpty())
+        if (!passwordTyped_[k] && (!FieldText(field).isEmpty() || mode_ != u"增加"))
             continue;
         try {
             WriteField(field, MakeStoredPassword(passwordTyped_[k] ? txtPassword[k]->text().trimmed() : QString()));

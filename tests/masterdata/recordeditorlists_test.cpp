@@ -423,6 +423,11 @@ TEST_F(RecordEditorLists, OperatorsPasswordsAreKeptInTheirStoredForm)
         edit(QStringLiteral("修改"), QStringLiteral("GY_SYSTEM"), values, [](dlgSet_Dlg& w) { pressF(&w, 2); });
         EXPECT_EQ(SetDlgParam[18], given);
     }
+    // An edit from the list brings no stored form: untouched, nothing comes back, so that the
+    // list keeps the stored password.
+    values[12].clear();
+    edit(QStringLiteral("修改"), QStringLiteral("GY_SYSTEM"), values, [](dlgSet_Dlg& w) { pressF(&w, 2); });
+    EXPECT_EQ(SetDlgParam[18], QString());
 }
 
 TEST_F(RecordEditorLists, StaffJobsComeFromTheirTab)
