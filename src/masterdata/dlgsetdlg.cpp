@@ -920,8 +920,12 @@ void dlgSet_Dlg::LayoutStaff()
 void dlgSet_Dlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // The window's first activation puts the focus into field 0. Coming back from a message
+    // box is no new activation: the focus stays in the field the box was about.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
         FocusEditorField(0);
+    }
 }
 
 void dlgSet_Dlg::FocusEditorField(int index)

@@ -543,6 +543,33 @@ TEST_F(RecordEditorLists, BirthDatesAreCheckedAndGiveTheLunarBirthday)
     }
 }
 
+// The message about a wrong birth date leaves the focus in the date box when the window is
+// active again, so the corrected date goes into the date and not over the code.
+TEST_F(RecordEditorLists, ACorrectedBirthDateGoesIntoTheDateBox)
+{
+    QStringList values(20);
+    values[0] = QStringLiteral("C009");
+    values[1] = QStringLiteral("赵九");
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("MMCLIENT"), values,
+                   [&](dlgSet_Dlg& w) {
+                       w.txtField[8]->setFocus();
+                       typeText(w.txtField[8], QStringLiteral("1990-13-45"));
+                       Boxes().expect(QStringLiteral("输入出生日期无效。"));
+                       pressEnter(&w);
+                       // The box had the keyboard; closing it makes the editor active again.
+                       QWidget box;
+                       showActive(&box);
+                       box.close();
+                       showActive(&w);
+                       EXPECT_EQ(focused(&w), w.txtField[8]);
+                       typeText(&w, QStringLiteral("1990-05-01"));
+                       pressEnter(&w);
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(QStringList({SetDlgParam[6], SetDlgParam[14]}), QStringList({"C009", "1990-05-01"}));
+}
+
 TEST_F(RecordEditorLists, MemberLevelsAndTheCreditBox)
 {
     // The account set's levels: 1 普通会员, 2 银卡会员, 3 金卡会员.
