@@ -360,8 +360,9 @@ QString BuildListSql(const ListDefinition& def)
 
 QString ListWindowCaption(const QString& kind, const QString& captionWord)
 {
+    // A card's count items are titled by the card.
     if (kind == u"CARDCNT")
-        return QStringLiteral("计次品项管理");
+        return captionWord;
     return captionWord + QStringLiteral("管理");
 }
 

@@ -299,7 +299,7 @@ TEST_F(ListWindow, OperatorPasswordsStayOutOfTheListAndTheEditor)
 TEST_F(ListWindow, CountCardPickerListsTheCardOfTheOpener)
 {
     open(QStringLiteral("CardCnt"), QStringLiteral("获取编码"), QStringLiteral("0001"), [](dlgSet& w) {
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("计次品项管理"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("计次卡‘0001’计次品项明细表"));
         EXPECT_EQ(w.Lab0->text(), QStringLiteral("计次卡‘0001’计次品项明细表"));
         EXPECT_EQ(w.RowCount(), 2);
         EXPECT_EQ(w.Row(), 2);   // the first row with the card number in column 1
