@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -1190,6 +1191,22 @@ void FrmSales::LayoutDiscountColumns(bool discounting, const QString& scope)
     setWidth(7, l.NoteColumnWidth);
     setWidth(14, l.DiscountColumnWidth);
     setWidth(17, l.PointsColumnWidth);
+    // The note column, or the discount column in its place, takes what is left of the grid's
+    // width, so that the columns span the grid as the totals bar does.
+    const int stretch = !FG->isColumnHidden(7) ? 7 : !FG->isColumnHidden(14) ? 14 : -1;
+    if (stretch >= 0) {
+        const int scrollBar = FG->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                  ? 0
+                                  : FG->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FG);
+        int room = FG->width() - 2 * FG->frameWidth() - scrollBar;
+        for (int c = 0; c < FG->model()->columnCount(); ++c)
+            if (c != stretch && !FG->isColumnHidden(c))
+                room -= FG->columnWidth(c);
+        if (room > FG->columnWidth(stretch))
+            FG->setColumnWidth(stretch, room);
+        if (stretch == 7)
+            LabHJ_Bar[7]->resize(FG->columnWidth(7) + Twips(8), LabHJ_Bar[7]->height());
+    }
     txtDetail[3]->setVisible(l.NoteBoxVisible);
     txtDetail[12]->setVisible(l.LineDiscountVisible);
     txtDetail[11]->setVisible(l.LinePointsVisible);

@@ -11,9 +11,12 @@
 #include "users/frmlogin.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -46,6 +49,50 @@ TEST_F(SaleWindowTest, RefusesUnknownKindsAndMissingRights)
         EXPECT_EQ(Boxes().last().title, QString::fromUtf8(c.bill));
         EXPECT_EQ(SalesParam.Mode, QStringLiteral("ERROR"));
         EXPECT_EQ(AisOpenCount, 0);   // the refused window gave the connection back
+    }
+}
+
+// The grid shows its header row with the bill kind's headings, and its columns span the grid,
+// also with the points column shown.
+TEST_F(SaleWindowTest, TheGridShowsItsHeadingsAndSpansItsWidth)
+{
+    const struct {
+        const char* bill;
+        QStringList headings;   // of the shown columns, left to right
+    } cases[] = {
+        {"销售单", {"标记", "编码", "名称", "计量单位", "单价", "数量", "金额", "备注"}},
+        {"积分兑换单", {"标记", "编码", "名称", "计量单位", "数量", "备注"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        EXPECT_EQ(open(c.bill, [&](FrmSales& w) {
+                      QHeaderView* header = w.FG->horizontalHeader();
+                      const auto shown = [&] {
+                          QStringList headings;
+                          int width = 0;
+                          for (int col = 0; col < w.FG->model()->columnCount(); ++col) {
+                              if (w.FG->isColumnHidden(col) || w.FG->columnWidth(col) == 0)
+                                  continue;
+                              headings << w.FG->model()->headerData(col, Qt::Horizontal).toString();
+                              width += w.FG->columnWidth(col);
+                          }
+                          EXPECT_EQ(width, w.FG->viewport()->width());
+                          return headings;
+                      };
+                      EXPECT_EQ(shown(), c.headings);
+                      // The header row stands inside the grid, where nothing covers it.
+                      ASSERT_TRUE(header->isVisible());
+                      EXPECT_GE(header->y(), 0);
+                      const QPoint name(header->sectionViewportPosition(2) + 4, header->height() / 2);
+                      QWidget* atName = QApplication::widgetAt(header->viewport()->mapToGlobal(name));
+                      EXPECT_TRUE(atName == header->viewport() || atName == header)
+                          << (atName ? atName->metaObject()->className() : "nothing");
+                      if (QString::fromUtf8(c.bill) == u"销售单") {
+                          click(w.ToolBar->widgetForAction(w.Buttons[QStringLiteral("积分显示")]));
+                          EXPECT_EQ(shown(), c.headings + QStringList{"积分"});
+                      }
+                  }),
+                  OpenOutcome::Shown);
     }
 }
 
