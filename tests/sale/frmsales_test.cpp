@@ -179,6 +179,27 @@ TEST_F(SaleWindowTest, ItemCodeIsLookedUpWhenLeft)
     }), OpenOutcome::Shown);
 }
 
+// A box reached by Enter or Up has its text selected, so that what is typed replaces it, a
+// minus sign included.
+TEST_F(SaleWindowTest, TypingIntoABoxReachedByTheKeysReplacesItsText)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.form.SetFocusByCode(100);
+        typeText(&w, QStringLiteral("A01"));
+        pressEnter(&w);
+        ASSERT_EQ(focused(&w), w.txtDetail[2]);
+        pressEnter(&w);
+        pressUp(&w);
+        ASSERT_EQ(focused(&w), w.txtDetail[2]);
+        typeText(&w, QStringLiteral("-3"));
+        EXPECT_EQ(w.txtDetail[2]->text(), QStringLiteral("-3"));
+        pressKeypadPlus(&w);
+        ASSERT_EQ(w.Lines.Count(), 1);
+        EXPECT_EQ(w.Lines.Text(0, QStringLiteral("FQty")), QStringLiteral("-3.00"));
+        Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
+    }), OpenOutcome::Shown);
+}
+
 TEST_F(SaleWindowTest, CardReadingWithPasswordAndDefaultPayment)
 {
     settings(QStringLiteral("FCardPwdRule = '启用', FDefauleSK_Opt = '自动'"));
