@@ -90,7 +90,7 @@ void FrmSales::buildControls()
     LblBillName = new QLabel(QStringLiteral("会员消费结帐单"), this);
     LabClientType = new QLabel(QStringLiteral("［会员］"), Pic[1]);
     CmdPeriod = new QPushButton(QStringLiteral("..."), this);
-    ChkDate = new QCheckBox(this);
+    ChkDate = new QCheckBox(QStringLiteral("指定时间"), this);
 
     edits(txtField, 34, this);
     // The boxes of the panels.
@@ -377,6 +377,8 @@ void FrmSales::FormLoad()
     if (!st.StepMessage.isEmpty())
         return refuse();
     VbForm::SetTag(txtField[4], QStringLiteral("7"));
+    // The date box takes a time of day too ("yyyy-MM-dd HH:mm:ss"), not only the column's date.
+    SetMaxLength(txtField[4], 19);
     VbForm::SetTag(txtField[14], QStringLiteral("-3"));
     st.StepMessage = BindFieldTypes(QStringLiteral("SELECT * FROM ") + st.DetailTable, AisConnection(), txtDetail, false);
     if (!st.StepMessage.isEmpty())
