@@ -927,10 +927,15 @@ bool FrmSales::LoadCard(const QString& number)
     for (int i = 3; i < 18; ++i)
         txtCard[i]->setText(r.Card[i]);
     const bool ownerRead = LoadClient(QStringLiteral("FClientNo"), r.ClientNo);
-    // Ticking the stored-value box runs its handling once, which fills it with what is unpaid.
+    // Ticking the stored-value box runs its handling once, which fills it with what is unpaid;
+    // a box already ticked for the card read before runs it too, for the card just read.
     if (DefaultCardPaymentDue(newBill, ownerRead, txtCard[9]->text(), st.BillDirection, txtCard[1]->text(),
-                              setting("FDefauleSK_Opt")))
-        ChkGatherOpt[0]->setChecked(true);
+                              setting("FDefauleSK_Opt"))) {
+        if (ChkGatherOpt[0]->isChecked())
+            ChkGatherOpt_Click(0);
+        else
+            ChkGatherOpt[0]->setChecked(true);
+    }
     return true;
 }
 

@@ -200,6 +200,39 @@ TEST_F(SaleWindowTest, TypingIntoABoxReachedByTheKeysReplacesItsText)
     }), OpenOutcome::Shown);
 }
 
+// Reading another card while 储值卡 is ticked from the card before fills the payment again,
+// with what is unpaid for the card just read.
+TEST_F(SaleWindowTest, ReadingAnotherCardFillsTheTickedStoredValuePayment)
+{
+    settings(QStringLiteral("FDefauleSK_Opt = '自动'"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FDecFlag, FPassWord) "
+                        "VALUES ('0003', 'C1', '1', '使用', 30, -1, ?)"),
+         {EmptyPasswordMark});
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.form.SetFocusByCode(100);
+        typeText(&w, QStringLiteral("A01"));
+        pressEnter(&w);
+        pressKeypadPlus(&w);
+        ASSERT_EQ(w.Lines.Count(), 1);
+        w.form.SetFocusByCode(14);
+        typeText(&w, QStringLiteral("0001"));
+        pressEnter(&w);
+        ASSERT_TRUE(kind(w, GatherRowCard)->isChecked());
+        const QString unpaid = amount(w, GatherRowCard)->text();
+        EXPECT_NE(vb::Val(unpaid), 0);
+        // The cashier takes the payment down to nothing, then reads the other card.
+        amount(w, GatherRowCard)->setText(QStringLiteral("0"));
+        w.form.SetFocusByCode(14);
+        w.txtField[14]->selectAll();
+        typeText(&w, QStringLiteral("0003"));
+        pressEnter(&w);
+        EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0003"));
+        EXPECT_TRUE(kind(w, GatherRowCard)->isChecked());
+        EXPECT_EQ(amount(w, GatherRowCard)->text(), unpaid);
+        Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
+    }), OpenOutcome::Shown);
+}
+
 TEST_F(SaleWindowTest, CardReadingWithPasswordAndDefaultPayment)
 {
     settings(QStringLiteral("FCardPwdRule = '启用', FDefauleSK_Opt = '自动'"));
