@@ -252,6 +252,13 @@ bool FrmSales::ValidateControl(QWidget* control)
     }
     case 21: {   // points of the bill
         const vb::Currency v = AmountOf(text);
+        // Points redeemed on an exchange are taken off the card: fewer than none would add to it.
+        if (st.MarkSign < 0 && st.BillDirection > 0 && v < vb::Currency()) {
+            box->clear();
+            showInputMessage(QStringLiteral("积分不能小于零！"));
+            ok = false;
+            break;
+        }
         QString message;
         if (v != vb::Currency()) {
             if (!inputIsTrue(txtCard[6])) {
@@ -428,6 +435,14 @@ bool FrmSales::validateStoredValue()
     const int d = st.BillDirection < 0 ? -1 : 1;
     const vb::Currency ad = d < 0 ? zero - a : a;   // the amounts in the bill's own direction
     const vb::Currency rd = d < 0 ? zero - r : r;
+    // Stored value paid on a sale is taken off the card: less than nothing would add to it.
+    // (Against a receivable above zero the wrong direction is the message.)
+    if (d == 1 && a < zero && r <= zero) {
+        box->clear();
+        showInputMessage(QStringLiteral("金额不能小于零！"));
+        CalcReceivable();
+        return false;
+    }
     QString message;
     if (a != zero) {
         if (d == 1 && !inputIsTrue(txtCard[9])) {

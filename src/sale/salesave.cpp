@@ -134,6 +134,11 @@ bool FrmSales::SaveBill()
         return refused(QStringLiteral("仓库未指定！"), -1);
     const auto box = [this](int i) { return AmountOf(txtField[std::size_t(i)]->text()); };
     const vb::Currency cardPay = box(16);
+    // What a member spends on a sale is never below nothing (a return keeps its own rule).
+    if (st.BillDirection > 0 && cardPay < vb::Currency{})
+        return refused(QStringLiteral("金额不能小于零！"), 16);
+    if (st.BillDirection > 0 && st.MarkSign < 0 && box(21) < vb::Currency{})
+        return refused(QStringLiteral("积分不能小于零！"), 21);
     const vb::Currency signedCardPay = st.BillDirection < 0 ? vb::Currency::fromRaw(-cardPay.raw) : cardPay;
     if (!empty(14) && signedCardPay > vb::Currency{} && AmountOf(txtCard[1]->text()) < signedCardPay)
         return refused(QStringLiteral("超出会员卡金额！"), -1);
