@@ -92,12 +92,14 @@ FrmCardInit::FrmCardInit(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmCardInit"));
     setWindowTitle(G().AppTitle);
-    setFixedSize(Twips(8400), Twips(4500));
+    // 300 twips wider than designed: the date box ends inside the window in the application's font.
+    setFixedSize(Twips(8700), Twips(4500));
 
     // The toolbar, in the order it is designed with; each button's key is its caption.
     ToolBar = new QToolBar(this);
-    ToolBar->setGeometry(0, 0, Twips(8400), Twips(600));
+    ToolBar->setGeometry(0, 0, width(), Twips(600));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setIconSize(QSize(16, 16));
     const struct {
         const char* key;
         const char* tip;
@@ -115,6 +117,8 @@ FrmCardInit::FrmCardInit(QWidget* parent)
         connect(a, &QAction::triggered, this, [this, key] { ToolClick(key); });
         tools_.push_back(a);
     }
+    // Tall enough for the captions under the pictures.
+    ToolBar->resize(width(), std::max(Twips(600), ToolBar->sizeHint().height()));
 
     LblBillName = new QLabel(BillTitle, this);
     QFont titleFont = LblBillName->font();
@@ -122,7 +126,7 @@ FrmCardInit::FrmCardInit(QWidget* parent)
     titleFont.setBold(true);
     LblBillName->setFont(titleFont);
     LblBillName->adjustSize();
-    LblBillName->move((width() - LblBillName->width()) / 2, Twips(660));
+    LblBillName->move((width() - LblBillName->width()) / 2, std::max(Twips(660), ToolBar->height() + 2));
 
     txtField.assign(24, nullptr);
     chkField.assign(6, nullptr);
@@ -163,8 +167,8 @@ FrmCardInit::FrmCardInit(QWidget* parent)
         const char* caption;
         int left, top, width;
     } shown[] = {
-        {0, "流水号", 200, 1260, 900},      {1, "期间", 1900, 1260, 900},     {2, "单字", 3700, 1260, 700},
-        {3, "单号", 4950, 1260, 900},       {4, "日期", 6650, 1260, 1300},    {5, "开始卡号", 200, 1860, 1900},
+        {0, "流水号", 200, 1260, 900},      {1, "期间", 1900, 1260, 900},     {2, "单字", 3700, 1260, 600},
+        {3, "单号", 4950, 1260, 900},       {4, "日期", 6650, 1260, 1300},    {5, "开始卡号", 200, 1860, 1800},
         {6, "结束卡号", 3000, 1860, 1900},  {8, "销售单价", 200, 2460, 1400}, {14, "储值金额", 3000, 2460, 1400},
         {13, "合计张数", 5850, 2460, 1000}, {12, "制单", 200, 3060, 1400},
     };
@@ -176,7 +180,7 @@ FrmCardInit::FrmCardInit(QWidget* parent)
     txtField[7]->hide();
 
     CmdPeriod = new QPushButton(QStringLiteral("…"), this);
-    CmdPeriod->setGeometry(Twips(3400), Twips(1260), Twips(250), Twips(330));
+    CmdPeriod->setGeometry(Twips(3400), Twips(1260), Twips(300), Twips(330));
     CmdPeriod->setToolTip(QStringLiteral("选择期间"));
     CmdPeriod->setFocusPolicy(Qt::NoFocus);
     connect(CmdPeriod, &QPushButton::clicked, this, [this] { PeriodClick(); });

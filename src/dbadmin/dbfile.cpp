@@ -82,12 +82,18 @@ QString renameFile(const QString& from, const QString& to)
     return SystemReason(errno);
 }
 
-bool startsWithSqliteMagic(const QString& file)
+// Whether the file of an open connection starts as an SQLite database does. Read through the
+// connection's own descriptor: closing another descriptor of the file would drop every lock
+// the process holds on it.
+bool startsWithSqliteMagic(sqlite3* handle)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    sqlite3_file* file = nullptr;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
         return false;
-    return f.read(16) == QByteArray("SQLite format 3", 16);
+    char head[16] = {};
+    return file->pMethods->xRead(file, head, sizeof head, 0) == SQLITE_OK
+           && std::memcmp(head, "SQLite format 3", sizeof head) == 0;
 }
 
 // Opens a backup file for reading only, so that the check and the copy change nothing in it:
@@ -397,7 +403,7 @@ QString CheckBackupFile(const QString& backup, const QString& database)
     const int rc = openReadOnly(backup, handle);
     if (rc != SQLITE_OK)
         return QStringLiteral("不能读取备份文件：") + sqliteReason(handle.h, rc);
-    return checkAccountSetContent(handle.h, startsWithSqliteMagic(backup));
+    return checkAccountSetContent(handle.h, startsWithSqliteMagic(handle.h));
 }
 
 bool DatabaseInUse(const QString& database)
@@ -432,7 +438,7 @@ QString RestoreDatabase(const QString& backup, const QString& database)
         if (error.isEmpty()) {
             rc = copyPages(from.h, to.h, error);
             if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
-                error = readFailure(nullptr, rc, startsWithSqliteMagic(backup));
+                error = readFailure(nullptr, rc, startsWithSqliteMagic(from.h));
         }
         // The copy is what takes the account set's place: it is checked, not only its source.
         if (error.isEmpty())

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "platform/db/connection.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
@@ -14,9 +15,7 @@
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFrame>
@@ -36,26 +35,6 @@ const QString CmdTest = QStringLiteral("测试连接");
 const QString CmdBackup = QStringLiteral("开始备份");
 const QString CmdRestore = QStringLiteral("开始恢复");
 
-QString realFileDialog(const QString& title, const QString& filter, const QString& initial)
-{
-    QFileDialog dialog(QApplication::activeWindow(), title, QFileInfo(initial).absolutePath(), filter);
-    // Qt's own dialog matches the filters without regard to case, so that "*.BK" also lists the
-    // ".bk" files the backup writes (a desktop's native dialog may not).
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.selectFile(QFileInfo(initial).fileName());
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
-
-DbManFileDialog& fileDialog()
-{
-    static DbManFileDialog d;
-    return d;
-}
-
 // A two-tone sunken rule across a frame.
 void makeRule(QWidget* parent, int top, int width)
 {
@@ -68,11 +47,6 @@ void makeRule(QWidget* parent, int top, int width)
 }
 
 } // namespace
-
-DbManFileDialog SetDbManFileDialog(DbManFileDialog dialog)
-{
-    return std::exchange(fileDialog(), std::move(dialog));
-}
 
 dlgDBMan::dlgDBMan(QWidget* parent)
     : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -147,7 +121,7 @@ dlgDBMan::dlgDBMan(QWidget* parent)
     LabHelp = new QLabel(FmHelp);
     LabHelp->setWordWrap(true);
     LabHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabHelp->setGeometry(Twips(1020), Twips(180 + 100), Twips(5910), Twips(780));
+    LabHelp->setGeometry(Twips(1020), Twips(180 + 60), Twips(5910), Twips(780));
 
     PicState = new QWidget(this);
     PicState->setGeometry(Twips(165), Twips(3555), Twips(7140), Twips(1050));
@@ -345,6 +319,8 @@ void dlgDBMan::backupOrRestore(bool restore)
     }
     LabState->setText((restore ? QStringLiteral("正在恢复数据库［") : QStringLiteral("正在备份数据库［"))
                       + txtField[3]->text() + QStringLiteral("］，请稍等......"));
+    // The progress stands where the help text stands: one of them at a time.
+    FmHelp->hide();
     PicState->show();
     setCursor(Qt::WaitCursor);
     repaint();
@@ -363,6 +339,7 @@ void dlgDBMan::backupOrRestore(bool restore)
         return;
     }
     PicState->hide();
+    FmHelp->show();
     MsgBox(restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！"), vbInformation,
            QStringLiteral("提示"));
 }
@@ -372,6 +349,7 @@ void dlgDBMan::exitCleanUp()
     unsetCursor();
     LabState->clear();
     PicState->hide();
+    FmHelp->show();
     StepText.clear();
 }
 
@@ -394,12 +372,7 @@ void dlgDBMan::CmdBrowseClick()
                                                        : QStringLiteral("选择恢复文件");
         filter = QStringLiteral("数据库备份文件 (*.BK)");
     }
-    QString chosen;
-    try {
-        chosen = fileDialog() ? fileDialog()(title, filter, initial) : realFileDialog(title, filter, initial);
-    } catch (...) {
-        return;
-    }
+    const QString chosen = GetFileName({title, filter, initial, FileDialogMode::AnyFile, QString()}, this);
     if (chosen.isEmpty())
         return;
 

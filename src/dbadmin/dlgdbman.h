@@ -15,7 +15,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <vector>
 
 class QFrame;
@@ -23,11 +22,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-
-// The file dialog of the browse button: title, filter and the initial file name in; the
-// chosen path out, "" for a cancel. Tests replace it; an empty function restores the real one.
-using DbManFileDialog = std::function<QString(const QString& title, const QString& filter, const QString& initial)>;
-DbManFileDialog SetDbManFileDialog(DbManFileDialog dialog);
 
 class dlgDBMan : public VbDialog {
     Q_OBJECT

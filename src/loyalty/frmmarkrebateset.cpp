@@ -37,6 +37,9 @@ QString CellText(db::Recordset& rs, int field)
 
 } // namespace
 
+// The buttons' width: "批量修改最低折扣率" needs 1800 twips in the application's font.
+constexpr int ButtonWidth = 1800;
+
 frmMarkRebateSet::frmMarkRebateSet(QWidget* parent)
     : VbDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
 {
@@ -53,10 +56,12 @@ frmMarkRebateSet::frmMarkRebateSet(QWidget* parent)
     Cbo.assign(2, nullptr);
     pic[2] = new QFrame(page);
     lbl[1] = new QLabel(QStringLiteral("大类："), pic[2]);
+    lbl[1]->adjustSize();
     lbl[1]->move(0, Twips(60));
     Cbo[0] = new QComboBox(pic[2]);
     Cbo[0]->setGeometry(Twips(600), 0, Twips(1800), Twips(330));
     lbl[2] = new QLabel(QStringLiteral("小类："), pic[2]);
+    lbl[2]->adjustSize();
     lbl[2]->move(Twips(2600), Twips(60));
     Cbo[1] = new QComboBox(pic[2]);
     Cbo[1]->setGeometry(Twips(3200), 0, Twips(1800), Twips(330));
@@ -68,7 +73,7 @@ frmMarkRebateSet::frmMarkRebateSet(QWidget* parent)
     pic[1] = new QFrame(page);
     const auto button = [this](const QString& caption, int top) {
         auto* b = new QPushButton(caption, pic[1]);
-        b->setGeometry(0, Twips(top), Twips(1700), Twips(400));
+        b->setGeometry(0, Twips(top), Twips(ButtonWidth), Twips(400));
         b->setAutoDefault(false);
         return b;
     };
@@ -388,7 +393,7 @@ void frmMarkRebateSet::PlaceControls()
     QWidget* page = tbsOptions->widget(0);
     const int pageWidth = page ? page->width() : tbsOptions->width();
     const int pageHeight = page ? page->height() : tbsOptions->height();
-    pic[1]->setGeometry(pageWidth - Twips(100) - Twips(1700), Twips(500), Twips(1700), Twips(3000));
+    pic[1]->setGeometry(pageWidth - Twips(100) - Twips(ButtonWidth), Twips(500), Twips(ButtonWidth), Twips(3000));
     HFG->setGeometry(Twips(120), Twips(500), std::max(0, pic[1]->x() - Twips(200) - Twips(120)),
                      std::max(0, pageHeight - Twips(150) - Twips(500)));
 }

@@ -585,6 +585,14 @@ void dlgSet::LayoutWindow()
     in.RowCount = rowCount_;
     const ListResizeResult r = ResizeListWindow(in);
     tbsOptions->setGeometry(Twips(105), Twips(90), Twips(r.TabWidth), tbsOptions->sizeHint().height());
+    // The list's caption stands in the tabs' row after the last tab: at its designed place the
+    // taller tabs of the application's font would lie under it.
+    QRect tabs;
+    for (int i = 0; i < tbsOptions->count(); ++i)
+        tabs |= tbsOptions->tabRect(i);
+    Lab0->adjustSize();
+    Lab0->move(std::max(Twips(135), tbsOptions->x() + tabs.right() + Twips(180)),
+               tbsOptions->y() + (tbsOptions->height() - Lab0->height()) / 2);
     Frame1->setGeometry(Twips(r.FrameLeft), Twips(r.FrameTop), Twips(r.FrameWidth), Frame1->height());
     HFG->setGeometry(Twips(225), Twips(r.GridTop), std::max(0, Twips(r.GridWidth)), std::max(0, Twips(r.GridHeight)));
     if (!HFG_TJ->isHidden())

@@ -703,8 +703,9 @@ void dlgSet_Dlg::LayoutClient()
     for (const char* tag : {"基本资料", "眼睛资料"}) {
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("PicOptions%1").arg(PicOptions.size()));
-        page->setGeometry(Twips(margin + 50), Twips(stripTop + 300), tbsOptions->width() - Twips(100),
-                          std::max(0, stripHeight - Twips(400)));
+        // Under the tabs, which the application's font makes taller than designed.
+        page->setGeometry(Twips(margin + 50), std::max(Twips(stripTop + 300), tbsOptions->geometry().bottom() + 1),
+                          tbsOptions->width() - Twips(100), std::max(0, stripHeight - Twips(400)));
         VbForm::SetTag(page, QString::fromUtf8(tag));
         PicOptions.push_back(page);
     }

@@ -130,7 +130,8 @@ std::map<QString, EditorLayout> buildLayouts()
     EditorLayout cardType;
     cardType.Caption = QStringLiteral("卡片类型");
     cardType.WindowSize = QSize(7700, 4100);
-    cardType.ButtonFrame = QPoint(4000, 3100);
+    // The buttons sit under the second column's last row (积分阀值), not on it.
+    cardType.ButtonFrame = QPoint(4000, 3600);
     cardType.RowsPerColumn = 4;
     cardType.RowGap = 250;
     cardType.ColumnOffset = 3900;
@@ -295,7 +296,7 @@ std::map<QString, EditorLayout> buildLayouts()
         EditorLayout member = client;
         member.Caption = QStringLiteral("会员管理");
         const bool birthday = QString::fromUtf8(kind) == u"生日提醒查询";
-        member.Fields = {locked(field("会员卡号：", 10, 9)),
+        member.Fields = {locked(field("会员卡号：", 10, 12)),   // wide enough for ten digits
                          field("会员名称：", 20, 20),
                          field("会员编号：", 10, 10, true),
                          field("电话：", 20, 15),

@@ -107,10 +107,10 @@ void dlgPrnSetup::build()
     optAll->setGeometry(Twips(120), Twips(300), Twips(1500), Twips(300));
     optPages = new QRadioButton(QStringLiteral("页数(&G)："), fraRange);
     optPages->setGeometry(Twips(120), Twips(750), Twips(1200), Twips(300));
-    label(fraRange, QStringLiteral("从(&F)："), 1350, 750, 600);
-    field(KeyFROM, fraRange, 1950, 750, 500, QStringLiteral("-3"), 3);
-    label(fraRange, QStringLiteral("到(&T)："), 2550, 750, 500);
-    field(KeyTO, fraRange, 3000, 750, 500, QStringLiteral("-3"), 3);
+    // Each caption names its box (Alt and the underlined letter go to it); 到 and its box stand
+    // 50 twips further right than designed, so that the caption ends before its box.
+    label(fraRange, QStringLiteral("从(&F)："), 1350, 750, 600)->setBuddy(field(KeyFROM, fraRange, 1950, 750, 500, QStringLiteral("-3"), 3));
+    label(fraRange, QStringLiteral("到(&T)："), 2500, 750, 550)->setBuddy(field(KeyTO, fraRange, 3050, 750, 500, QStringLiteral("-3"), 3));
     fraCopies = new QGroupBox(QStringLiteral(" 份数"), p);
     fraCopies->setGeometry(Twips(3700), Twips(1200), Twips(2600), Twips(1300));
     label(fraCopies, QStringLiteral("份数："), 120, 500, 700);

@@ -256,7 +256,7 @@ void FrmSales::layOutBoxes()
 
     // Receivable: rounding-off, count amount, discount, amount due.
     place(ChkYSOpt[0], 100, 100, 700);
-    place(txtField[26], 800, 100, 900);
+    place(txtField[26], 850, 100, 850);   // clear of the 抹零 check box's caption
     place(LabCnt, 1800, 130, 1200, 270);
     place(txtField[25], 3000, 100, 900);
     caption(PicYS, "折扣(F6)", 4000, 100, 800);
@@ -1069,7 +1069,10 @@ void FrmSales::LayoutGatheringOptions(const QString& mode)
     }
     std::array<int, 8> checkWidths{}, boxWidths{};
     for (int row = 0; row < 8; ++row) {
-        checkWidths[row] = ToTwips(ChkGatherOpt[st.GatherKinds[row].CheckIndex]->width());
+        // A kind's check box is as wide as its caption needs, its amount box right after it.
+        QCheckBox* check = ChkGatherOpt[st.GatherKinds[row].CheckIndex];
+        check->resize(std::max(check->width(), check->sizeHint().width()), check->height());
+        checkWidths[row] = ToTwips(check->width());
         boxWidths[row] = ToTwips(txtField[st.GatherKinds[row].BoxIndex]->width());
     }
     const GatherLayout layout = LayoutGathering(st.GatherKinds, mode == u"浏览", st.GatherChkTop, st.GatherChkLeft,

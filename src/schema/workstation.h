@@ -24,7 +24,9 @@ struct WorkstationPosRow {
 
 // The branding of a new workstation file, in plain form (stored scrambled).
 struct WorkstationBranding {
-    QString ProductName = QStringLiteral("会员管理软件");
+    // The program's default title, the one the boxes before the splash carry, so that one title
+    // is seen throughout; a home branded otherwise keeps its own.
+    QString ProductName = QStringLiteral("行业管理软件");
     QString CorpName = QStringLiteral("shopdesk");
     QString ProductVer = QStringLiteral("7400");
     // FZConSet: the series code, the seat or room word and the version numbers.

@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/picturefile.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vberror.h"
@@ -357,11 +358,9 @@ void frmMain::FormLoad()
         const QString picture = vb::Trim(
             GetLineValue(GetAisSet(QStringLiteral("FPARAS"), QStringLiteral("处理NULL=T")).toString(),
                          QStringLiteral("背景图片"), QString()));
-        if (!picture.isEmpty()) {
-            QPixmap pixmap;
-            if (pixmap.load(picture))
-                mdiArea->setBackground(QBrush(pixmap));
-        }
+        const QPixmap pixmap = LoadPictureFile(picture);
+        if (!pixmap.isNull())
+            mdiArea->setBackground(QBrush(pixmap));
 
         StepText = StartFailed;
         showMaximized();

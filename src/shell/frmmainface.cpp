@@ -9,6 +9,7 @@
 #include "core/uiservices.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/picturefile.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
@@ -1065,8 +1066,8 @@ void FrmMainFace::loadBackPicture()
     const QString file = vb::Trim(GetLineValue(text, QStringLiteral("背景图片"), QString()));
     if (file.isEmpty())
         return;
-    QPixmap picture;
-    if (picture.load(file)) {
+    const QPixmap picture = LoadPictureFile(file);
+    if (!picture.isNull()) {
         BackPicture = picture;
         update();
     }

@@ -6,7 +6,7 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/modal.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -18,7 +18,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -817,19 +815,10 @@ void dlgOptions::detailsClick(const QString& kind)
 
 void dlgOptions::pictureClick()
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(this, QStringLiteral("打开"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(OptionsPictureFilter());
-    dialog->setDefaultSuffix(QStringLiteral("JPEG"));
-    const int result = ShowModal(dialog);
-    if (dialog) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty() && !files.first().isEmpty())
-            txtPicBack->setText(files.first());
-        delete dialog.data();
-    }
+    const QString chosen = GetFileName(
+        {QStringLiteral("打开"), OptionsPictureFilter(), QString(), FileDialogMode::ExistingFile, QStringLiteral("JPEG")}, this);
+    if (!chosen.isEmpty())
+        txtPicBack->setText(chosen);
 }
 
 void dlgOptions::cmdClick(int index)

@@ -3,6 +3,7 @@
 // windows and the end of the program (testing.h), then GoogleTest.
 #include <QApplication>
 #include <QFont>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include "testing.h"
@@ -26,8 +27,19 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv)
 {
     qtDefaultHandler = qInstallMessageHandler(quietHandler);
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty())
+        platform = "offscreen";
+    // The offscreen screen is 1024 × 768 at 96 dots per inch: the smallest screen the windows
+    // are laid out for, so that a window that fits there fits every operator's screen.
+    QTemporaryFile screens;
+    if (platform == "offscreen" && screens.open()) {
+        screens.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.flush();
+        platform += ":configfile=" + screens.fileName().toLocal8Bit();
+    }
+    qputenv("QT_QPA_PLATFORM", platform);
     if (qgetenv("TZ").isEmpty())
         qputenv("TZ", "Asia/Shanghai");
     QApplication app(argc, argv);

@@ -4,6 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +17,9 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace testing_support {
 
@@ -355,6 +364,113 @@ void pressInPopups(std::vector<Qt::Key> keys)
         QTimer::singleShot(10, *step);
     };
     QTimer::singleShot(10, *step);
+}
+
+} // namespace testing_support
+
+// ---- file dialogs ---------------------------------------------------------------------------
+
+namespace testing_support {
+
+void expectFileDialog(const QString& file, FileDialogShown* shown)
+{
+    Modals().expect<QFileDialog>([file, shown](QFileDialog& d) {
+        if (shown) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            *shown = FileDialogShown{d.windowTitle(), d.nameFilters(), d.directory().absolutePath(),
+                                     name ? name->text() : QString(), d.fileMode() == QFileDialog::ExistingFile};
+        }
+        if (file.isEmpty()) {
+            d.reject();
+            return;
+        }
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
+        static_cast<QDialog&>(d).accept();   // 打开
+        if (d.isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take " << file.toStdString();
+            d.reject();
+        }
+    });
+}
+
+namespace {
+
+// Watches for a file dialog being shown and notes when its model has listed the dialog's
+// folder. The model hears of the listing through a queued signal, which the dialog's own event
+// loop delivers after the show: connected at the show, the signal cannot be missed.
+class FileDialogWatch : public QObject {
+public:
+    QPointer<QFileDialog> dialog;
+    bool loaded = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* shown = qobject_cast<QFileDialog*>(watched);
+        if (event->type() != QEvent::Show || !shown || dialog)
+            return false;
+        dialog = shown;
+        if (auto* model = shown->findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+                if (dialog && folder == dialog->directory().absolutePath())
+                    loaded = true;
+            });
+        return false;
+    }
+};
+
+} // namespace
+
+QString cancelRealFileDialog(const std::function<void()>& open)
+{
+    const ModalHook hook = SetModalHook({});
+    FileDialogWatch watch;
+    qApp->installEventFilter(&watch);
+    QString listed;
+    QElapsedTimer since;
+    since.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (watch.dialog && (watch.loaded || since.elapsed() > 5000)) {
+            if (watch.loaded)
+                listed = watch.dialog->directory().absolutePath();
+            poll.stop();
+            watch.dialog->reject();
+        } else if (!watch.dialog && since.elapsed() > 5000) {
+            poll.stop();
+        }
+    });
+    poll.start(20);
+    open();
+    poll.stop();
+    qApp->removeEventFilter(&watch);
+    SetModalHook(hook);
+    return listed;
+}
+
+QStringList processLocks(const QString& file)
+{
+    QStringList found;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return found;
+    // "1: POSIX  ADVISORY  READ 1234 08:01:5678 1073741826 1073741826": the process, then the
+    // device and the inode of the file.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString inode = QString::asprintf("%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                                            static_cast<unsigned long long>(st.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return found;
+    for (const QString& line : QString::fromLatin1(locks.readAll()).split(u'\n')) {
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() >= 8 && f[1] == QStringLiteral("POSIX") && f[4] == pid && f[5] == inode)
+            found << f.mid(1).join(u' ');
+    }
+    found.sort();
+    return found;
 }
 
 } // namespace testing_support

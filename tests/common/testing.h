@@ -187,4 +187,30 @@ void doubleClick(QWidget* w, QPoint at);   // at a point of the widget
 // The widget that currently has the keyboard focus in `w`'s window.
 QWidget* focused(QWidget* w);
 
+// ---- file dialogs ---------------------------------------------------------------------------
+
+// What a file dialog offered when it came up.
+struct FileDialogShown {
+    QString Title;
+    QStringList Filters;
+    QString Folder;        // the folder it showed
+    QString Name;          // the text of its name box
+    bool ExistingOnly = false;   // only an existing file is accepted
+};
+
+// Queues the next modal window as a file dialog (failing the test when it is another window):
+// records what it offers into `shown` when given, then the operator types `file` into its name
+// box and presses 打开, or cancels when `file` is "".
+void expectFileDialog(const QString& file, FileDialogShown* shown = nullptr);
+
+// Runs `open`, which brings up a file dialog through ShowModal, with the real blocking dialog
+// instead of the modal hook: once the dialog has listed its folder, the operator cancels it.
+// Returns the folder it listed, "" when no file dialog came up or its folder was not listed
+// within five seconds (the dialog is then cancelled all the same).
+QString cancelRealFileDialog(const std::function<void()>& open);
+
+// The POSIX locks this process holds on `file`, one line of /proc/locks each without its
+// ordinal, sorted.
+QStringList processLocks(const QString& file);
+
 } // namespace testing_support

@@ -62,8 +62,16 @@ protected:
 
     // A workstation file naming `database` and, unless it is empty, that account set with
     // the workstation's row.
-    void makeHome(const QString& database = QStringLiteral("a.ais"),
-                  const WorkstationBranding& branding = WorkstationBranding())
+    // A home branded with a product title of its own, as homes made before new workstation
+    // files took the program's default title are; the tests see where that title is read.
+    static WorkstationBranding branded()
+    {
+        WorkstationBranding b;
+        b.ProductName = QStringLiteral("会员管理软件");
+        return b;
+    }
+
+    void makeHome(const QString& database = QStringLiteral("a.ais"), const WorkstationBranding& branding = branded())
     {
         if (!database.isEmpty())
             makeAccountSet(database);
@@ -138,6 +146,22 @@ TEST_F(StartupTest, MissingWorkstationFileEndsWithItsMessage)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("POS_CONFIG.KX"))));   // never created
 }
 
+// A new workstation file brands the program with its default title, the one the boxes shown
+// before the splash carry: the main window and the boxes after the start say the same.
+TEST_F(StartupTest, NewWorkstationFileCarriesTheDefaultTitle)
+{
+    makeHome(QStringLiteral("a.ais"), WorkstationBranding());
+    loginAs(QStringLiteral("ADMIN"));
+    Main();
+
+    ASSERT_TRUE(StartupCompleted());
+    ASSERT_NE(TheMainForm(), nullptr);
+    EXPECT_EQ(G().AppTitle, MsgBoxDefaultTitle());
+    EXPECT_EQ(G().AppTitle, QStringLiteral("行业管理软件"));
+    EXPECT_TRUE(TheMainForm()->windowTitle().startsWith(QStringLiteral("行业管理软件 V")))
+        << TheMainForm()->windowTitle().toStdString();
+}
+
 TEST_F(StartupTest, UnreadableWorkstationRowsEndWithTheStepMessage)
 {
     struct Case {
@@ -179,7 +203,7 @@ TEST_F(StartupTest, SeriesCodeOutsideTheThreeEndsTheStart)
         SCOPED_TRACE(s);
         QDir(home).removeRecursively();
         QDir().mkpath(home);
-        WorkstationBranding branding;
+        WorkstationBranding branding = branded();
         branding.ZConSet = QString::fromUtf8(s);
         makeHome(QStringLiteral("a.ais"), branding);
         Boxes().reset();
@@ -363,13 +387,11 @@ TEST_F(StartupTest, NewHomesAccountSetPassesTheDatabaseDialogsBrowseFilter)
     w.load();
     ASSERT_EQ(DBManParam.Mode, QString());
     showActive(&w);
-    QString filter;
-    SetDbManFileDialog([&](const QString&, const QString& f, const QString&) {
-        filter = f;
-        return QString();
-    });
+    FileDialogShown shown;
+    expectFileDialog(QString(), &shown);
     click(w.CmdBrowse);
-    SetDbManFileDialog({});
+    ASSERT_EQ(shown.Filters.size(), 1);
+    const QString filter = shown.Filters.first();
     // The patterns between the brackets, matched with case as the file dialog matches them.
     const QStringList patterns = filter.section(u'(', 1).section(u')', 0, 0).split(u' ');
     const QStringList offered = QDir(home).entryList(patterns, QDir::Files | QDir::CaseSensitive);
@@ -419,7 +441,7 @@ TEST(StartupValues, AisKindTextByTitle)
 
 TEST_F(StartupTest, SplashReadsVersionsAndKeepsBlanks)
 {
-    WorkstationBranding branding;
+    WorkstationBranding branding = branded();
     branding.ZConSet = QStringLiteral("PRG_XL0=POS,VER_Major=7.5,VER_Minor=6.5");
     makeHome(QStringLiteral("a.ais"), branding);
     execIn(QStringLiteral("POS_CONFIG.KX"),

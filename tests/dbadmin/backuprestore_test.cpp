@@ -294,6 +294,9 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNoSoundAccountSetOfThisProgram)
     writeBytes(home + QStringLiteral("/empty.bk"), {});
     writeBytes(home + QStringLiteral("/text.bk"), "not a database at all, only words");
     writeBytes(home + QStringLiteral("/truncated.bk"), bytes(good).left(bytes(good).size() / 2));
+    // The header of a database with a page size no database has: SQLite refuses the file as no
+    // database, its first bytes tell that it was one.
+    writeBytes(home + QStringLiteral("/badheader.bk"), bytes(good).replace(16, 2, QByteArray("\x00\x07", 2)));
     sqlite(home + QStringLiteral("/foreign.bk"), "CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1)");
     QFile::copy(good, home + QStringLiteral("/newer.bk"));
     sqlite(home + QStringLiteral("/newer.bk"),
@@ -324,6 +327,7 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNoSoundAccountSetOfThisProgram)
         {"text.bk", NotAccountSet},
         {"foreign.bk", NotAccountSet},
         {"truncated.bk", Damaged},
+        {"badheader.bk", Damaged},
         {"corrupt.bk", Damaged},
         {"newer.bk", QStringLiteral("备份文件的帐套结构版本（%1）比本程序的版本（%2）新，本程序不能使用，请先升级程序。")
                          .arg(AccountSetStructureVersion + 1)

@@ -218,24 +218,20 @@ TEST_F(DbManCopyTest, BrowseOffersBackupFiles)
     for (const QString& mode : {DBManModeBackup, DBManModeRestore}) {
         SCOPED_TRACE(mode.toStdString());
         open(mode);
-        w->txtField[5]->setText(QStringLiteral("/bak/day.bk"));
-        QString title;
-        QString filter;
-        QString initial;
-        SetDbManFileDialog([&](const QString& t, const QString& f, const QString& i) {
-            title = t;
-            filter = f;
-            initial = i;
-            return QStringLiteral("/bak/2006.bk");
-        });
+        const QString folder = home + QStringLiteral("/bak");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        w->txtField[5]->setText(folder + QStringLiteral("/day.bk"));
+        FileDialogShown shown;
+        expectFileDialog(folder + QStringLiteral("/2006.bk"), &shown);
         click(w->CmdBrowse);
-        SetDbManFileDialog({});
-        EXPECT_EQ(title, mode == DBManModeBackup ? QStringLiteral("指定目标备份文件") : QStringLiteral("选择恢复文件"));
-        EXPECT_EQ(filter, QStringLiteral("数据库备份文件 (*.BK)"));
-        EXPECT_EQ(initial, QStringLiteral("/bak/day.bk"));
-        EXPECT_EQ(w->txtField[5]->text(), QStringLiteral("/bak/2006.bk"));
+        EXPECT_EQ(shown.Title, mode == DBManModeBackup ? QStringLiteral("指定目标备份文件") : QStringLiteral("选择恢复文件"));
+        EXPECT_EQ(shown.Filters, QStringList({QStringLiteral("数据库备份文件 (*.BK)")}));
+        EXPECT_EQ(shown.Folder, folder);
+        EXPECT_EQ(shown.Name, QStringLiteral("day.bk"));
+        EXPECT_FALSE(shown.ExistingOnly);   // a backup target is a new file
+        EXPECT_EQ(w->txtField[5]->text(), folder + QStringLiteral("/2006.bk"));
         EXPECT_EQ(focused(w.get()), w->txtField[5]);
-        EXPECT_EQ(w->txtField[5]->selectedText(), QStringLiteral("/bak/2006.bk"));
+        EXPECT_EQ(w->txtField[5]->selectedText(), folder + QStringLiteral("/2006.bk"));
     }
 }
 

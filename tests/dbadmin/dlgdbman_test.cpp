@@ -42,7 +42,6 @@ protected:
     void TearDown() override
     {
         w.reset();
-        SetDbManFileDialog({});
         DbSettings().ProgramFolder.clear();
         ResetGlobals();
     }
@@ -273,25 +272,23 @@ TEST_F(DbManTest, BrowseSplitsTheChosenFile)
     ASSERT_TRUE(open());
     w->txtField[4]->clear();
     w->txtField[3]->setText(QStringLiteral("a.KX"));
-    QString initial;
-    QString chosen = QStringLiteral("/acc/2006.KX");
-    SetDbManFileDialog([&](const QString& title, const QString&, const QString& start) {
-        EXPECT_EQ(title, QStringLiteral("指定帐务数据库文件"));
-        initial = start;
-        return chosen;
-    });
+    FileDialogShown shown;
+    expectFileDialog(QStringLiteral("/acc/2006.KX"), &shown);
     click(w->CmdBrowse);
-    EXPECT_EQ(initial, home + QStringLiteral("/a.KX"));
+    EXPECT_EQ(shown.Title, QStringLiteral("指定帐务数据库文件"));
+    EXPECT_EQ(shown.Filters, QStringList({QStringLiteral("数据库文件 (*.KX)")}));
+    EXPECT_EQ(shown.Folder, home);
+    EXPECT_EQ(shown.Name, QStringLiteral("a.KX"));
     EXPECT_EQ(w->txtField[4]->text(), QStringLiteral("/acc"));
     EXPECT_EQ(w->txtField[3]->text(), QStringLiteral("2006.KX"));
     EXPECT_EQ(focused(w.get()), w->txtField[4]);
 
-    chosen = QStringLiteral("/x.KX");   // a file at the top keeps its separator
+    expectFileDialog(QStringLiteral("/x.KX"));   // a file at the top keeps its separator
     click(w->CmdBrowse);
     EXPECT_EQ(w->txtField[4]->text(), QStringLiteral("/"));
     EXPECT_EQ(w->txtField[3]->text(), QStringLiteral("x.KX"));
 
-    chosen.clear();   // cancelled: nothing changes
+    expectFileDialog(QString());   // cancelled: nothing changes
     click(w->CmdBrowse);
     EXPECT_EQ(w->txtField[3]->text(), QStringLiteral("x.KX"));
 }

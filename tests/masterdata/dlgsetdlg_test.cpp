@@ -111,7 +111,10 @@ TEST_F(RecordEditor, TenFieldsStandInTwoColumns)
             EXPECT_EQ(w.txtField[std::size_t(i)]->pos(),
                       QPoint(Twips(textPlaces[std::size_t(i)].first), Twips(textPlaces[std::size_t(i)].second)));
         }
-        EXPECT_EQ(w.LblField[7]->pos(), QPoint(Twips(4000), Twips(285)));
+        // The caption at its designed left, its line where the designed 180-twip line was (it
+        // is as tall as the application's font).
+        EXPECT_EQ(w.LblField[7]->x(), Twips(4000));
+        EXPECT_NEAR(w.LblField[7]->geometry().center().y(), Twips(285) + Twips(180) / 2, 1);
         EXPECT_EQ(w.LblField[9]->text(), QStringLiteral("备注："));
         EXPECT_EQ(w.txtField[1]->width(), Twips(static_cast<int>(20 * WidthUnit + 0.5)));
     });

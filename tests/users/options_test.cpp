@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -834,20 +833,16 @@ TEST_F(OptionsWindowTest, PictureButtonPutsTheChosenFileIntoTheOptions)
         f.write("x");
     }
     open("7", [&](dlgOptions& w) {
-        Modals().expect<QFileDialog>([&](QFileDialog& d) {
-            EXPECT_EQ(d.windowTitle(), "打开");
-            EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
-            // Each filter names its patterns once, in the form the dialog shows.
-            EXPECT_EQ(d.nameFilters(), QStringList({"JPEG files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*)"}));
-            // The operator types the file's name and presses 打开.
-            auto* name = d.findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            name->setText(picture);
-            static_cast<QDialog&>(d).accept();
-        });
+        // The operator types the file's name and presses 打开.
+        FileDialogShown shown;
+        expectFileDialog(picture, &shown);
         click(w.CmdPic[0]);
+        EXPECT_EQ(shown.Title, "打开");
+        EXPECT_TRUE(shown.ExistingOnly);
+        // Each filter names its patterns once, in the form the dialog shows.
+        EXPECT_EQ(shown.Filters, QStringList({"JPEG files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*)"}));
         EXPECT_EQ(w.txtPicBack->text(), picture);
-        Modals().expect<QFileDialog>([&](QFileDialog& d) { d.reject(); });
+        expectFileDialog(QString());
         click(w.CmdPic[0]);
         EXPECT_EQ(w.txtPicBack->text(), picture);
         click(w.Cmd[0]);

@@ -5,7 +5,10 @@
 #include "transaction.h"
 
 #include <QFile>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <mutex>
+#include <utility>
 #include <atomic>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -435,6 +438,45 @@ QString DuplicateDescription(ConnectionImpl& d, const TranslatedSql& info, const
 
 } // namespace detail
 
+namespace {
+
+// The files of the open connections, one entry per connection.
+std::mutex g_openFilesMutex;
+QStringList g_openFiles;
+
+void noteOpen(const QString& file)
+{
+    const std::lock_guard<std::mutex> lock(g_openFilesMutex);
+    g_openFiles.append(file);
+}
+
+void noteClosed(const QString& file)
+{
+    const std::lock_guard<std::mutex> lock(g_openFilesMutex);
+    g_openFiles.removeOne(file);
+}
+
+bool sameFile(const struct stat& a, const QString& b)
+{
+    struct stat other {};
+    return ::stat(QFile::encodeName(b).constData(), &other) == 0 && other.st_dev == a.st_dev && other.st_ino == a.st_ino;
+}
+
+} // namespace
+
+bool IsOpenDatabaseFile(const QString& file)
+{
+    struct stat st {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(g_openFilesMutex);
+    for (const QString& open : std::as_const(g_openFiles))
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (sameFile(st, open + QLatin1String(suffix)))
+                return true;
+    return false;
+}
+
 Connection::Connection() : d_(std::make_shared<ConnectionImpl>()) {}
 
 Connection::~Connection()
@@ -541,6 +583,7 @@ bool Connection::open(const QString& source, bool readOnly)
         return d_->Fail(err);
     }
     d_->inTrans = false;
+    noteOpen(d_->file);
     return d_->Ok();
 }
 
@@ -572,6 +615,7 @@ bool Connection::Create(const QString& file)
         return d_->Fail(err);
     }
     d_->inTrans = false;
+    noteOpen(d_->file);
     return d_->Ok();
 }
 
@@ -586,6 +630,7 @@ bool Connection::Close()
     d_->FinalizeAll();
     int rc = sqlite3_close_v2(d_->db);
     d_->db = nullptr;
+    noteClosed(d_->file);
     d_->file.clear();
     if (rc != SQLITE_OK) return d_->Fail(SqliteError(nullptr, rc));
     return d_->Ok();

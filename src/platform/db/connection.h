@@ -22,6 +22,11 @@ namespace db {
 
 namespace detail { struct ConnectionImpl; }
 
+// Whether `file` is a database file that a connection of this process has open, or the WAL or
+// shared-memory file beside one, under whatever name. Such a file is read only through SQLite:
+// closing any other descriptor of it drops every lock the process holds on it.
+bool IsOpenDatabaseFile(const QString& file);
+
 // Values for the "?" placeholders of a statement, in order.
 using Params = QList<vb::Variant>;
 

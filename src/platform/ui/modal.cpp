@@ -1,5 +1,7 @@
 #include "platform/ui/modal.h"
 
+#include "platform/ui/fitwindow.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -64,6 +66,8 @@ int ShowModal(QWidget* window)
 {
     if (!window)
         return 0;
+    FitToFont(window);
+    KeepTitleBarInSight(window);
     const ModalHook hook = modalHook();
     if (!hook)
         return runModal(window);

@@ -1,5 +1,7 @@
 #include "platform/ui/windowregistry.h"
 
+#include "platform/ui/fitwindow.h"
+
 #include "platform/ui/modal.h"
 #include "platform/ui/vbwindow.h"
 
@@ -118,6 +120,8 @@ QMdiSubWindow* ShowAsChild(QWidget* window, QWidget* mainWindow)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     sub->show();
+    FitToFont(window);
+    KeepTitleBarInSight(window);
     return sub;
 }
 
@@ -196,6 +200,8 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow, const std
         }
         break;
     case ShowAs::NotWaited:
+        FitToFont(window);
+        KeepTitleBarInSight(window);
         window->show();
         window->raise();
         window->activateWindow();

@@ -1,0 +1,186 @@
+// The file dialog of every window and the pictures the operator names with it: what the dialog
+// offers and returns, and that neither reading a folder nor loading a picture takes the locks of
+// a database this process has open.
+#include "common/testing.h"
+#include "platform/db/connection.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/picturefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSet>
+#include <QPixmap>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+class FileDialogTest : public TempDirTest {
+protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        folder = QDir::cleanPath(tmp.path());
+        for (const char* name : {"day.bk", "DAY2.BK", "notes.txt", "back.JPG"})
+            touch(path(QString::fromLatin1(name)));
+    }
+
+    static void touch(const QString& file)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+};
+
+TEST_F(FileDialogTest, OffersTheFolderNameAndFiltersAndReturnsTheChoice)
+{
+    const QString sub = path(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    struct Case {
+        const char* what;
+        FileDialogRequest request;
+        QString answer;   // typed into the name box; "" cancels
+        FileDialogShown offered;
+        QString returned;
+    };
+    const QString kx = QStringLiteral("数据库文件 (*.KX)");
+    const QString pictures = QStringLiteral("JPEG files (*.jpg *.jpeg);;Bitmap files (*.bmp);;All files (*)");
+    const QStringList pictureList{QStringLiteral("JPEG files (*.jpg *.jpeg)"), QStringLiteral("Bitmap files (*.bmp)"),
+                                  QStringLiteral("All files (*)")};
+    const Case cases[] = {
+        {"a file not there yet: its folder and its name",
+         {QStringLiteral("指定帐务数据库文件"), kx, path(QStringLiteral("a.KX")), FileDialogMode::AnyFile, {}},
+         path(QStringLiteral("new.KX")),
+         {QStringLiteral("指定帐务数据库文件"), {kx}, folder, QStringLiteral("a.KX"), false},
+         path(QStringLiteral("new.KX"))},
+        {"a folder: shown with an empty name box",
+         {QStringLiteral("指定目标备份文件"), QStringLiteral("数据库备份文件 (*.BK)"), sub, FileDialogMode::AnyFile, {}},
+         QString(),
+         {QStringLiteral("指定目标备份文件"), {QStringLiteral("数据库备份文件 (*.BK)")}, sub, QString(), false},
+         QString()},
+        {"an existing file only, with a suffix added to a bare name",
+         {QStringLiteral("打开"), pictures, path(QStringLiteral("notes.txt")), FileDialogMode::ExistingFile,
+          QStringLiteral("JPG")},
+         path(QStringLiteral("back")),
+         {QStringLiteral("打开"), pictureList, folder, QStringLiteral("notes.txt"), true},
+         path(QStringLiteral("back.JPG"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDialogShown shown;
+        expectFileDialog(c.answer, &shown);
+        EXPECT_EQ(GetFileName(c.request), c.returned);
+        EXPECT_EQ(shown.Title, c.offered.Title);
+        EXPECT_EQ(shown.Filters, c.offered.Filters);
+        EXPECT_EQ(shown.Folder, c.offered.Folder);
+        EXPECT_EQ(shown.Name, c.offered.Name);
+        EXPECT_EQ(shown.ExistingOnly, c.offered.ExistingOnly);
+    }
+}
+
+// The operator sees the ".bk" files a backup writes under the filter "*.BK", and only those.
+TEST_F(FileDialogTest, FiltersMatchWithoutRegardToCase)
+{
+    QStringList listed;
+    Modals().expect<QFileDialog>([&](QFileDialog& d) {
+        auto* model = d.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex root = model->index(folder);
+        // The entries may come in more than one batch: waits for both (or gives up).
+        for (int waited = 0; model->rowCount(root) < 2 && waited < 5000; waited += 20)
+            QTest::qWait(20);
+        for (int i = 0; i < model->rowCount(root); ++i)
+            listed << model->fileName(model->index(i, 0, root));
+        d.reject();
+    });
+    EXPECT_EQ(GetFileName({QStringLiteral("选择恢复文件"), QStringLiteral("数据库备份文件 (*.BK)"), path("day.bk"),
+                           FileDialogMode::AnyFile, {}}),
+              QString());
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("DAY2.BK"), QStringLiteral("day.bk")}));
+}
+
+// A database open in WAL in the folder, listed by the filter or hidden by it: the real dialog
+// lists the folder and is cancelled, and the process holds the same locks on the file after as
+// before. Closing any other descriptor of the file would have dropped them all.
+TEST_F(FileDialogTest, ListingAFolderLeavesTheLocksOfADatabaseInIt)
+{
+    const QString database = path(QStringLiteral("x.KX"));
+    db::Connection c;
+    ASSERT_TRUE(c.Create(database)) << c.LastError().Description.toStdString();
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE t (a LONG)")));
+    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO t (a) VALUES (1)")));
+    const QStringList before = processLocks(database);
+    ASSERT_FALSE(before.isEmpty()) << "the open database holds no lock to lose";
+
+    for (const char* filter : {"数据库文件 (*.KX)", "数据库备份文件 (*.BK)", "All files (*)"}) {
+        SCOPED_TRACE(filter);
+        const QString listed = cancelRealFileDialog([&] {
+            EXPECT_EQ(GetFileName({QStringLiteral("打开"), QString::fromUtf8(filter), database, FileDialogMode::AnyFile, {}}),
+                      QString());
+        });
+        EXPECT_EQ(listed, folder);
+        EXPECT_EQ(processLocks(database), before);
+    }
+    c.Close();
+}
+
+} // namespace
+
+namespace {
+
+// A picture the operator named is read unless it is a database this process has open, under
+// any of its names, or the WAL or shared-memory file beside one: those the process reads only
+// through SQLite, and the locks it holds on them stay as they were.
+TEST_F(FileDialogTest, PictureFilesThatAreOpenDatabasesAreNotRead)
+{
+    const QString picture = path(QStringLiteral("back.png"));
+    {
+        QPixmap dot(4, 4);
+        dot.fill(Qt::red);
+        ASSERT_TRUE(dot.save(picture, "PNG"));
+    }
+    const QString database = path(QStringLiteral("x.KX"));
+    db::Connection c;
+    ASSERT_TRUE(c.Create(database)) << c.LastError().Description.toStdString();
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE t (a LONG)")));
+    ASSERT_TRUE(QFile::link(database, path(QStringLiteral("link.png"))));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(path(QStringLiteral("hard.png"))).constData()), 0);
+    const QString closed = path(QStringLiteral("closed.KX"));
+    {
+        db::Connection other;
+        ASSERT_TRUE(other.Create(closed));
+    }
+    const QStringList locksBefore = processLocks(database);
+    ASSERT_FALSE(locksBefore.isEmpty());
+
+    struct Case {
+        const char* file;
+        bool read;
+    };
+    const Case cases[] = {
+        {"back.png", true},
+        {"x.KX", false},
+        {"link.png", false},
+        {"hard.png", false},
+        {"x.KX-wal", false},
+        {"x.KX-shm", false},
+        {"closed.KX", false},   // read, but no picture
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        EXPECT_EQ(!LoadPictureFile(path(QString::fromLatin1(k.file))).isNull(), k.read);
+        EXPECT_EQ(processLocks(database), locksBefore);
+    }
+    c.Close();
+    EXPECT_FALSE(db::IsOpenDatabaseFile(database));
+}
+
+} // namespace
