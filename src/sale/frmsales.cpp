@@ -208,11 +208,12 @@ void FrmSales::layOutBoxes()
     place(txtField[2], 2500, 1200, 500);
     place(txtField[3], 3000, 1200, 2200);
     caption(this, "日期：", 5300, 1200, 600);
-    place(ChkDate, 5900, 1200, 250);
-    place(txtField[4], 6150, 1200, 2000);
-    caption(this, "收银台：", 8250, 1200, 800);
-    place(txtField[19], 9050, 1200, 500);
-    place(txtField[12], 9600, 1200, 900);
+    // 指定时间 beside the date; the workstation and operator move right to make room for it.
+    place(ChkDate, 5900, 1200, 1050);
+    place(txtField[4], 6950, 1200, 2000);
+    caption(this, "收银台：", 9050, 1200, 800);
+    place(txtField[19], 9850, 1200, 500);
+    place(txtField[12], 10400, 1200, 900);
     lblStorage = caption(this, "仓库：", 8250, 800, 600);
     place(Combo[4], 8850, 800, 1650);
     place(Cmd[0], 11000, 800, 800);
