@@ -161,8 +161,12 @@ TEST_F(RawPrinterTest, UnreachablePrintersAndFailedWritesSayWhy)
         RawListener resets(RawListener::Peer::Resets);
         const QString name = QStringLiteral("重置%1").arg(run);
         rig.addDirectPrinter(name, QStringLiteral("tcp://127.0.0.1:%1").arg(resets.port()));
+        why.clear();
         auto job = RawPrinter::Open(name, QString(), &why);
-        ASSERT_TRUE(job) << why.toStdString();
+        if (!job) {   // the reset came before the connection was up: reported there
+            EXPECT_FALSE(why.isEmpty());
+            continue;
+        }
         const bool written = job->Write("receipt");
         EXPECT_FALSE(written && job->End());
         EXPECT_FALSE(job->Error().isEmpty());
