@@ -7,6 +7,8 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "sale/salekinds.h"
+#include "sale/salemoney.h"
 #include "sale/salewrite.h"
 #include "schema/accountset.h"
 
@@ -57,35 +59,36 @@ QString accountSet(const char* name)
     return file;
 }
 
-SaleInput saleOf(int i)
+SaleBill saleOf(int i)
 {
-    SaleInput in;
-    in.Period = QStringLiteral("202603");
+    const auto money = [](const char* t) { return MoneyOf(QString::fromLatin1(t)); };
+    SaleBill in;
+    in.Period = 202603;
     in.Word = QStringLiteral("销");
     in.Number = QStringLiteral("XS-01-%1").arg(i);
     in.Date = QStringLiteral("2026-03-14 10:20:30");
-    in.ClientNo = QStringLiteral("C1");
-    in.Maker = QStringLiteral("张三");
+    in.Counterpart = QStringLiteral("C1");
+    in.Operator = QStringLiteral("张三");
     in.PosNo = QStringLiteral("01");
     in.StorageNo = QStringLiteral("001");
     in.CardNo = QStringLiteral("0001");
-    in.CardMoney = QStringLiteral("100");
-    in.CardSumMark = QStringLiteral("0");
-    in.CardTypeNo = QStringLiteral("1");
-    in.Iamt = in.Samt = in.Receivable = QStringLiteral("100");
-    in.Cash = QStringLiteral("50");
-    in.CardPay = QStringLiteral("30");
-    in.CreditCard = QStringLiteral("20");
-    in.AddMark = QStringLiteral("10");
+    in.Card.Money = money("100");
+    in.Card.TypeNo = QStringLiteral("1");
+    in.Amount = in.AmountBefore = in.Receivable = money("100");
+    in.Payments[GatherRowCash] = money("50");
+    in.Payments[GatherRowCard] = money("30");
+    in.Payments[GatherRowCredit] = money("20");
+    in.Points = bills::Decimal::fromInt(10);
     for (int l = 0; l < 10; ++l) {
         SaleLine line;
         line.Code = QStringLiteral("G%1").arg(l);
         line.Name = QStringLiteral("商品%1").arg(l);
-        line.Price = line.NetPrice = QStringLiteral("10");
-        line.Qty = QStringLiteral("1");
-        line.Cost = QStringLiteral("5");
+        line.Price = money("10");
+        line.NetPrice = bills::Decimal::fromInt(10);
+        line.Qty = bills::Decimal::fromInt(1);
+        line.Cost = money("5");
         line.UsedMark = QStringLiteral("Y");
-        line.StockFlag = QStringLiteral("True");
+        line.Stocked = true;
         in.Lines.push_back(line);
     }
     return in;
@@ -101,7 +104,7 @@ void BM_WriteSale(benchmark::State& state)
     const SaleWriteSettings settings = SaleWriteSettings::Read();
     static int i = 0;
     for (auto _ : state) {
-        SaleInput in = saleOf(++i);
+        const SaleBill in = saleOf(++i);
         const SaleWriteResult r = WriteSale(in, settings);
         if (!r.ok()) {
             state.SkipWithError((r.StepMessage + QStringLiteral(" ") + r.Detail).toUtf8().constData());

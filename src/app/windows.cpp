@@ -10,7 +10,7 @@
 #include "masterdata/dlgset.h"
 #include "periods/periodparams.h"
 #include "printing/dlgprnsetup.h"
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"

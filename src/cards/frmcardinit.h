@@ -6,6 +6,7 @@
 // Opening: CardInitParam filled (Mode "开单" or "浏览", Period, BillName "初始化单", and for
 // "浏览" Num and SerialNum); construct; load(); ShowModal unless Mode then reads "ERROR".
 // The window registry does exactly that for "FrmCardInit".
+#include "bills/billparam.h"
 #include "cards/cardinit.h"
 #include "core/dbconn.h"
 #include "platform/ui/vbform.h"
@@ -28,24 +29,10 @@ class QScrollBar;
 class QToolBar;
 
 // The opening record of FrmCardInit.
-struct CardInitParamRecord {
-    Q_GADGET
-    Q_PROPERTY(QString Mode MEMBER Mode)
-    Q_PROPERTY(QString Group MEMBER Group)
-    Q_PROPERTY(QString Num MEMBER Num)
-    Q_PROPERTY(QString Period MEMBER Period)
-    Q_PROPERTY(QString SerialNum MEMBER SerialNum)
-    Q_PROPERTY(QString BillName MEMBER BillName)
-public:
-    QString Mode;        // in: "开单" or "浏览"; out: "ERROR" when the window refused to load
-    QString Group;       // the bill word; always "初始" once loaded
-    QString Num;         // "浏览": the bill number to show
-    QString Period;      // year × 100 + period, or "*" for all periods
-    QString SerialNum;   // "浏览": the serial number of the bill to show
-    QString BillName;    // must be "初始化单"
-
-    void Clear() { *this = CardInitParamRecord(); }
-};
+// The card-creation window's opening record is the bill windows' record: Mode "开单" or
+// "浏览" (out: "ERROR" when the window refused to load), Group always "初始" once loaded, Num and
+// SerialNum the bill to show, Period year × 100 + period or "*", BillName "初始化单".
+using CardInitParamRecord = BillParam;
 extern CardInitParamRecord CardInitParam;
 
 inline const QString CardInitModeWordBrowse = QStringLiteral("浏览");

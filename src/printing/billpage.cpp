@@ -1,5 +1,6 @@
 #include "printing/billpage.h"
 
+#include "bills/billkinds.h"
 #include "core/aissettings.h"
 #include "core/chinesemoney.h"
 #include "core/dbconn.h"
@@ -20,41 +21,11 @@
 
 namespace {
 
-struct BillKind {
-    const char* Name;
-    const char* Kind;
-    const char* Header;
-    const char* Lines;
-    int Sign;
-    const char* Title;
-    const char* Person;
-};
-
-const BillKind Kinds[] = {
-    {"调拨单", "调拨单", "Diaobo", "DiaoboDetail", 1, "仓库调拨单", "经办人："},
-    {"调拨退调单", "调拨单", "Diaobo", "DiaoboDetail", -1, "仓库调拨退调单", "经办人："},
-    {"库存变动单", "库存变动单", "Jrjc", "JrjcDetail", 1, "库存变动单", "经办人："},
-    {"领料单", "领料单", "Ling", "LingDetail", 1, "领 料 单", "领料人："},
-    {"退料单", "领料单", "Ling", "LingDetail", -1, "退 料 单", "退料人："},
-    {"盘点单", "盘点单", "Pandian", "PandianDetail", 1, "库存盘点单", "盘点人："},
-    {"入库单", "入库单", "Ruku", "RukuDetail", 1, "产品入库单", "经办人："},
-    {"入库退入单", "入库单", "Ruku", "RukuDetail", -1, "入库退入单", "经办人："},
-    {"调价单", "调价单", "Tiaojia", "TiaojiaDetail", 1, "库存货品调价单", ""},
-    {"进货单", "进货单", "Jinhuo", "JinhuoDetail", 1, "进货单", "采购员："},
-    {"进货退货单", "进货单", "Jinhuo", "JinhuoDetail", -1, "进货退货单", "采购员："},
-    {"销售单", "销货单", "Sales", "SalesDetail", 1, "销售单", ""},
-    {"会员结帐单", "销货单", "Sales", "SalesDetail", 1, "销售单", ""},
-    {"销售退货单", "销货单", "Sales", "SalesDetail", -1, "销售退货单", ""},
-    {"会员消费退单", "销货单", "Sales", "SalesDetail", -1, "销售退货单", ""},
-    {"积分兑换单", "销货单", "Sales", "SalesDetail", 1, "积分兑换单", ""},
-};
-
+// A kind of the catalogue that has a printed page.
 const BillKind* findKind(const QString& billName)
 {
-    for (const BillKind& k : Kinds)
-        if (billName == QString::fromUtf8(k.Name))
-            return &k;
-    return nullptr;
+    const BillKind* k = BillKinds::Find(billName);
+    return k && !k->PageTitle.isEmpty() ? k : nullptr;
 }
 
 const QString StockRule = QStringLiteral(" ") + QString(47, QChar(0x2500));
@@ -121,7 +92,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
 {
     print::PagePrinter& printer = print::Printer();
     const BillKind* kind = findKind(billName);
-    const QString kindName = kind ? QString::fromUtf8(kind->Kind) : QString();
+    const QString kindName = kind ? kind->BillType : QString();
     QString stage = QStringLiteral("打开") + kindName + QStringLiteral("表失败！");
     bool started = false;
     db::Recordset head;
@@ -130,8 +101,8 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
         const int perPage = std::max(0, int(GetAisSet(QStringLiteral("FSalesPrintNum")).toDouble()));
         if (!kind)
             throw vb::VbError(vb::vbErrInvalidCall, QStringLiteral("单据“%1”不能打印").arg(billName));
-        const QString kindText = QString::fromUtf8(kind->Kind);
-        if (!head.Open(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(kind->Header)
+        const QString kindText = kind->BillType;
+        if (!head.Open(QStringLiteral("SELECT * FROM ") + kind->HeaderView
                            + QStringLiteral(" WHERE FSerialNum=?"),
                        AisConnection(), {serialNum}))
             throw vb::VbError(head.LastError().Number, head.LastError().Description);
@@ -140,7 +111,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
             throw vb::VbError(0, QString());
         }
         stage = QStringLiteral("打开") + kindText + QStringLiteral("明细表失败！");
-        if (!lines.Open(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(kind->Lines)
+        if (!lines.Open(QStringLiteral("SELECT * FROM ") + kind->LineView
                             + QStringLiteral(" WHERE FPeriod=? AND FGroup=? AND FNum=?"),
                         AisConnection(),
                         {col(head, QStringLiteral("FPeriod")), col(head, QStringLiteral("FGroup")),
@@ -172,7 +143,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
         c.font(header);
         const double ruleWidth = printer.TextWidth(Rule);
         const QString group = colText(head, "FGroup");
-        int sign = kind->Sign;
+        int sign = kind->Direction;
         if (kindText == QStringLiteral("库存变动单")) {
             if (group == QStringLiteral("借入") || group == QStringLiteral("还入"))
                 sign = 1;
@@ -191,7 +162,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
             stage = QStringLiteral("读取") + kindText + QStringLiteral("表失败！");
             // Title.
             c.font(title);
-            const QString titleText = QString::fromUtf8(kind->Title);
+            const QString titleText = kind->PageTitle;
             const double x = (ruleWidth - printer.TextWidth(titleText)) / 2;
             printer.CurrentX = x < 0 ? MmToTwips(2) : x;
             printer.Print(kindText == QStringLiteral("库存变动单")
@@ -325,7 +296,7 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
                 const char* field;
             };
             std::vector<Sign> signs;
-            const QString person = QString::fromUtf8(kind->Person);
+            const QString person = kind->PagePerson;
             if (sale) {
                 c.font(body);
                 c.at(3, footNote, false);

@@ -1,5 +1,6 @@
 #include "printing/salesslip.h"
 
+#include "bills/billkinds.h"
 #include "core/aissettings.h"
 #include "core/chinesemoney.h"
 #include "core/dbconn.h"
@@ -29,17 +30,13 @@ struct BillName {
     int Sign;
 };
 
+// The names a receipt also takes beyond the catalogue's kinds with a receipt of their own.
 const BillName BillNames[] = {
-    {"积分兑换单", "积分兑换单", "Bill of Marks Change", 1},
     {"顾客结帐单", "顾客结帐单", "Bill of settle accounts", 1},
     {"宾客结帐单", "宾客结帐单", "Bill of settle accounts", 1},
-    {"会员结帐单", "会员结帐单", "Bill of settle accounts", 1},
     {"顾客消费退单", "顾客消费退单", "Bill of Back Goods", -1},
     {"宾客消费退单", "宾客消费退单", "Bill of Back Goods", -1},
-    {"会员消费退单", "会员消费退单", "Bill of Back Goods", -1},
-    {"销售单", "销售单", "Bill of settle accounts", 1},
     {"销货单", "销售单", "Bill of settle accounts", 1},
-    {"销售退货单", "销售退货单", "Bill of Back Goods", -1},
 };
 
 // A style's rule, headings and cell widths. The name and number cells of "58mm(单品多行打印)"
@@ -568,15 +565,21 @@ void PrintSalesSlip(const QString& billName, const QString& serialNum, const QSt
     using namespace salesreceipt;
     const bool english = vb::UCase(GetLineValue(setupText, QStringLiteral("语言"), QStringLiteral("简体中文")))
                          == QStringLiteral("ENGLISH");
+    const BillKind* kind = BillKinds::Find(billName);
+    if (kind && kind->SlipName.isEmpty())
+        kind = nullptr;
     const BillName* bill = nullptr;
-    for (const BillName& b : BillNames)
-        if (billName == QString::fromUtf8(b.Name))
-            bill = &b;
-    const QString title = bill ? QString::fromUtf8(english ? bill->English : bill->Chinese) : QString();
-    const QString headView = bill ? QStringLiteral("Sales") : QString();
-    const QString lineView = bill ? QStringLiteral("SalesDetail") : QString();
-    const QString word = bill ? QStringLiteral("销货单") : QString();
-    const int sign = bill ? bill->Sign : 1;
+    if (!kind)
+        for (const BillName& b : BillNames)
+            if (billName == QString::fromUtf8(b.Name))
+                bill = &b;
+    const bool known = kind || bill;
+    const QString title = kind ? (english ? kind->SlipEnglish : kind->SlipName)
+                               : bill ? QString::fromUtf8(english ? bill->English : bill->Chinese) : QString();
+    const QString headView = kind ? kind->HeaderView : known ? QStringLiteral("Sales") : QString();
+    const QString lineView = kind ? kind->LineView : known ? QStringLiteral("SalesDetail") : QString();
+    const QString word = kind ? kind->BillType : known ? QStringLiteral("销货单") : QString();
+    const int sign = kind ? kind->Direction : bill ? bill->Sign : 1;
 
     QString mode = deviceMode;
     QString failure = QStringLiteral("打开") + word + QStringLiteral("表失败！");

@@ -1,7 +1,6 @@
 #include "sale/customerdisplay.h"
 
 #include "platform/device/serialport.h"
-#include "platform/ui/msgbox.h"
 #include "sale/salemoney.h"
 
 int DisplayLamp(const QString& caption)
@@ -24,7 +23,7 @@ QList<QByteArray> DisplayCommands(vb::Currency amount, int lamp)
             QByteArray("\x1b" "s") + QByteArray(1, char('0' + (lamp >= 0 && lamp <= 4 ? lamp : 0)))};
 }
 
-bool CommSend_Out(int port, const QString& settings, int /*digits*/, vb::Currency amount, int lamp)
+QString CommSend_Out(int port, const QString& settings, int /*digits*/, vb::Currency amount, int lamp)
 {
     device::SerialPort serial;
     QString step = QStringLiteral("初始化串行口失败！");
@@ -38,7 +37,5 @@ bool CommSend_Out(int port, const QString& settings, int /*digits*/, vb::Currenc
     }
     const QString reason = serial.LastError();
     serial.Close();
-    if (!ok)
-        MsgBox(step + QStringLiteral("\r\n\r\n") + reason, vbCritical, QStringLiteral("提示"));
-    return ok;
+    return ok ? QString() : step + QStringLiteral("\r\n\r\n") + reason;
 }

@@ -17,6 +17,6 @@ QList<QByteArray> DisplayCommands(vb::Currency amount, int lamp);
 inline constexpr int DisplayDrainMsecs = 2000;
 
 // Opens the port, writes the commands, waits (within DisplayDrainMsecs, processing no window
-// events) until they have left and closes the port. On a failure shows the step message, two
-// line breaks and the reason (error icon, title "提示") and returns false.
-bool CommSend_Out(int port, const QString& settings, int digits, vb::Currency amount, int lamp);
+// events) until they have left and closes the port. Returns "" when sent, else the failure: the
+// step message, two line breaks and the reason (the window shows it, error icon, title "提示").
+QString CommSend_Out(int port, const QString& settings, int digits, vb::Currency amount, int lamp);

@@ -3,40 +3,12 @@
 #include "core/optiontext.h"
 #include "platform/vbrt/vbrt.h"
 
-namespace {
-
-const QString Sale = QStringLiteral("销");
-const QString Return = QStringLiteral("退销");
-
-} // namespace
-
 std::optional<SaleBillKind> FindSaleBillKind(const QString& name)
 {
-    SaleBillKind k;
-    k.BillName = name;
-    k.RefusalName = name;
-    if (name == u"积分兑换单") {
-        k.Right = QStringLiteral("JFDH");
-        k.Word = QStringLiteral("兑");
-        k.MarkSign = -1;
-        k.Exchange = true;
-    } else if (name == u"会员结帐单" || name == u"销售单" || name == u"-销售单") {
-        k.Right = QStringLiteral("XSD");
-        k.Word = Sale;
-        if (name == u"-销售单")
-            k.RefusalName = QStringLiteral("商品销售");
-    } else if (name == u"会员消费退单" || name == u"销售退货单" || name == u"-销售退货单") {
-        k.Right = QStringLiteral("XSTH");
-        k.Word = Return;
-        k.Direction = -1;
-        k.Red = true;
-        k.ImportButton = name != u"-销售退货单";
-        if (name == u"-销售退货单")
-            k.RefusalName = QStringLiteral("商品退货");
-    } else {
+    const BillKind* k = BillKinds::Find(name);
+    if (!k || k->Window != u"FrmSales")
         return std::nullopt;
-    }
-    return k;
+    return *k;
 }
 
 QString SaleKindRefusal(const QString& billName, const QString& rights)

@@ -1,25 +1,17 @@
 #pragma once
 // The bill kinds of the sale window, chosen by the bill name of the opening record, and the
 // window's settings that follow from the account set: payment kinds offered, customer display.
+#include "bills/billkinds.h"
 #include "platform/vbrt/variant.h"
 
 #include <QString>
 #include <array>
 #include <optional>
 
-struct SaleBillKind {
-    QString BillName;
-    QString Right;          // XSD, XSTH or JFDH
-    QString RefusalName;    // the name in "您无“…”权限！"
-    QString Word;           // 销, 退销 or 兑
-    int Direction = 1;      // −1 for the return kinds
-    int MarkSign = 1;       // −1 for the points-exchange bill
-    bool Red = false;       // bill name, cash and stored-value amounts in red
-    bool ImportButton = false;   // the 调阅 button becomes 引入 (import of a sale to return)
-    bool Exchange = false;       // the points-exchange layout
-};
+// The sale window's kinds are the catalogue's kinds whose window is FrmSales.
+using SaleBillKind = BillKind;
 
-// The kind of `billName`, or nothing for a name the window does not know.
+// The kind of `billName`, or nothing for a name the window does not open.
 std::optional<SaleBillKind> FindSaleBillKind(const QString& billName);
 
 // Whether the window may open: "" or its refusal ("制定单据名称错误！", "您无“X”权限！").

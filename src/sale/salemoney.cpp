@@ -1,5 +1,7 @@
 #include "sale/salemoney.h"
 
+#include "bills/decimal.h"
+
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
 
@@ -13,6 +15,11 @@ vb::Currency AmountOf(const QString& text)
     } catch (const vb::VbError&) {
         return vb::Currency{};
     }
+}
+
+vb::Currency MoneyOf(const QString& text)
+{
+    return bills::Decimal::fromText(text).money(4);
 }
 
 QString RoundedText(vb::Currency amount, int decimals)

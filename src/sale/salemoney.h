@@ -9,6 +9,10 @@
 // non-numeric text, exact to four decimals.
 vb::Currency AmountOf(const QString& text);
 
+// The money a text reads as, exactly: its leading decimal number as VB's Val reads it, rounded
+// half away from zero to four decimals without passing through a double (0.00015 is 0.0002).
+vb::Currency MoneyOf(const QString& text);
+
 // The amount rounded half away from zero to `decimals` places (0 to 4), written with exactly
 // that many decimals, "0" before the point, "-" for negatives and no thousands separator.
 QString RoundedText(vb::Currency amount, int decimals);

@@ -1,338 +1,316 @@
-// Pricing the sale: the repricing of every line and total from the grid, and the variables the
-// discount and points formulas read from the window.
-#include "sale/frmsales.h"
-
-#include "core/aissettings.h"
-#include "platform/vbrt/vbrt.h"
-#include "sale/salemoney.h"
 #include "sale/salepricing.h"
 
-#include <QLineEdit>
+#include "core/aissettings.h"
+#include "expr/compstr.h"
+#include "platform/vbrt/vbrt.h"
+#include "sale/salemoney.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
-namespace sale_pricing {
+using bills::Decimal;
+
+namespace {
 
 QString pricingSetting(const char* name)
 {
     return vb::CStr(GetAisSet(QString::fromUtf8(name), QStringLiteral("处理NULL=T")));
 }
 
-// The plain text of a number: up to 15 significant digits, no leading blank.
-QString plain(double value)
+Decimal decimalOf(vb::Currency c)
 {
-    return vb::CStr(value);
+    return Decimal::fromMoney(c);
 }
 
-// A number as VB writes it, ±mantissa × 10^exponent with at most 15 digits in the mantissa.
-struct ScaledNumber {
-    __int128 mantissa = 0;
-    int exponent = 0;
-    bool negative = false;
+// A number as a box hands it to a formula: VB's Str, a blank before a number not negative.
+QString boxNumber(const Decimal& d)
+{
+    return (d.sign() < 0 ? QString() : QStringLiteral(" ")) + d.plainText();
+}
+
+// The effective rate of a per-line discount, after ÷ before × 100, as the box writes it: a whole
+// number as it is, else to two decimals half away from zero with trailing zeros dropped (85.997
+// is "86.").
+QString effectiveRate(vb::Currency after, vb::Currency before)
+{
+    if (after.raw == 0 || before.raw == 0)
+        return QStringLiteral("100");
+    const bool negative = (after.raw < 0) != (before.raw < 0);
+    const __int128 a = after.raw < 0 ? -__int128(after.raw) : __int128(after.raw);
+    const __int128 b = before.raw < 0 ? -__int128(before.raw) : __int128(before.raw);
+    if ((a * 100) % b == 0) {
+        const __int128 whole = a * 100 / b;
+        return Decimal::fromUnits(negative ? -whole : whole, 0).text();
+    }
+    __int128 hundredths = a * 10000 / b;
+    if (2 * (a * 10000 % b) >= b)
+        ++hundredths;
+    QString text = Decimal::fromUnits(negative ? -hundredths : hundredths, 2).text();
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
+class Pricer {
+public:
+    Pricer(SaleBill& b, const SalePricingSettings& s) : b_(b), s_(s)
+    {
+        comp_.SetGetGrid([this](QString& No, QString& Ret) { SaleFormulaVariable(b_, line_, No, Ret); });
+    }
+    void run();
+
+private:
+    SaleBill& b_;
+    const SalePricingSettings& s_;
+    const SaleLine* line_ = nullptr;
+    CompStr comp_;
+
+    Decimal evaluate(const QString& formula)
+    {
+        QString copy = formula;
+        try {
+            return Decimal::fromText(comp_.GetExp(copy));
+        } catch (const CompStrError&) {
+            return {};
+        }
+    }
+    QString evaluateText(const QString& formula)
+    {
+        QString copy = formula;
+        try {
+            return comp_.GetExp(copy);
+        } catch (const CompStrError&) {
+            return QString();
+        }
+    }
+    Decimal lineRate(const SaleLine& l, bool lineDiscounts);
+    void points(const Decimal& eligible);
 };
 
-ScaledNumber scaledOf(const QString& text)
+Decimal Pricer::lineRate(const SaleLine& l, bool lineDiscounts)
 {
-    const QString s = vb::CStr(vb::Val(text));   // "12.5", "-0.003", "1E-05", "1.5E+16"
-    ScaledNumber out;
-    bool afterPoint = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u'-') {
-            out.negative = true;
-        } else if (c == u'.') {
-            afterPoint = true;
-        } else if (c == u'E') {
-            out.exponent += s.mid(i + 1).toInt();
-            break;
-        } else if (c.isDigit()) {
-            out.mantissa = out.mantissa * 10 + c.digitValue();
-            if (afterPoint)
-                --out.exponent;
+    const QString& rule = s_.RebateRule;
+    const Decimal hundred = Decimal::fromInt(100);
+    if (!lineDiscounts)
+        return hundred;
+    if (l.Counted())
+        return hundred;
+    if (s_.RebateMode == u"整单折扣") {
+        if (l.DiscountFlag != u"启用")
+            return hundred;
+        const Decimal billRate = Decimal::fromText(b_.RebateRate);
+        return l.LowestRate > billRate ? l.LowestRate : billRate;
+    }
+    if (rule == u"自动计算") {
+        if (l.DiscountFlag == u"禁用" || l.RebateExp.isEmpty())
+            return hundred;
+        const Decimal v = evaluate(l.RebateExp);
+        return l.LowestRate > v ? l.LowestRate : v;
+    }
+    const Decimal typed = l.RebateRate.value_or(hundred);
+    if (l.LowestRate > typed && b_.Word == u"销")
+        return l.LowestRate;
+    return typed;
+}
+
+void Pricer::points(const Decimal& eligible)
+{
+    if (b_.Word == u"兑")
+        return;   // the exchange bill keeps the points typed
+    const QString& markRule = s_.MarkRule;
+    if (b_.CardNo.trimmed().isEmpty() || b_.Card.PointsFlag.toUpper() != u"TRUE"
+        || (markRule != u"自动计算" && markRule != u"手工输入")) {
+        b_.Points = Decimal::fromInt(0);
+        return;
+    }
+    b_.Points = Decimal::fromInt(0);
+    if (s_.MarkOption == u"单品积分") {
+        Decimal sum;
+        for (SaleLine& l : b_.Lines) {
+            if (l.Counted())
+                continue;
+            line_ = &l;
+            if (b_.Word == u"销") {
+                const Decimal v = evaluate(l.PointsExp);
+                l.Points = l.PointsExp.contains(QStringLiteral("[单品金额]")) ? v : decimalOf(l.Amount) * v;
+            }
+            sum = sum + l.Points;
+            b_.Points = sum.trimmed();
+        }
+        line_ = nullptr;
+    } else {
+        const QString formula = s_.MarkExp.trimmed();
+        if (!formula.isEmpty()) {
+            const Decimal v = evaluate(formula);
+            if (formula.contains(QStringLiteral("[应收金额]"))) {
+                b_.Points = v;
+            } else {
+                const vb::Currency base = eligible.money() - b_.CountAmount - b_.RoundOff;
+                const int rd = std::clamp(s_.Settle.ReceivableDecimals, 0, 4);
+                b_.Points = decimalOf(base.roundedTo(rd)) * v;
+            }
         }
     }
-    return out;
+    Decimal p = b_.Points;
+    if (s_.AddMarkExp == u"取整")
+        p = p.floor();
+    b_.Points = p.withPlaces(2);
 }
 
-} // namespace sale_pricing
-
-using namespace sale_pricing;
-
-vb::Currency RoundedProduct(const QString& a, const QString& b, int decimals)
+void Pricer::run()
 {
-    decimals = std::clamp(decimals, 0, 4);
-    ScaledNumber x, y;
-    try {
-        x = scaledOf(a);
-        y = scaledOf(b);
-    } catch (const vb::VbError&) {
-        return {};
-    }
-    // The product in units of 10^-decimals: mantissa × 10^shift, below 10^30 before scaling.
-    __int128 units = x.mantissa * y.mantissa;
-    int shift = x.exponent + y.exponent + decimals;
-    if (shift < 0) {
-        if (shift < -36) {
-            units = 0;
-        } else {
-            __int128 divisor = 1;
-            for (; shift < 0; ++shift)
-                divisor *= 10;
-            const __int128 rest = units % divisor;
-            units /= divisor;
-            if (2 * rest >= divisor)
-                ++units;
-        }
-    }
-    constexpr __int128 limit = std::numeric_limits<qint64>::max();
-    for (int k = shift + 4 - decimals; k > 0; --k) {
-        units *= 10;
-        if (units > limit)
-            return {};
-    }
-    if (units > limit)
-        return {};
-    const qint64 raw = qint64(units);
-    return vb::Currency::fromRaw(x.negative != y.negative ? -raw : raw);
-}
+    const int d = std::clamp(s_.AmountDecimals, 0, 4);
+    const QString& rule = s_.RebateRule;
+    const QString& scope = s_.RebateMode;
 
-QString FrmSales::evaluate(const QString& formula)
-{
-    QString copy = formula;
-    try {
-        return SysComp1.GetExp(copy);
-    } catch (const CompStrError&) {
-        return QString();
+    // Totals pass: the line amounts at the price before discount.
+    b_.HasStockLines = false;
+    b_.AmountBefore = b_.Cost = vb::Currency{};
+    b_.TotalQty = Decimal();
+    vb::Currency before, cost, counted;
+    Decimal quantity;
+    for (SaleLine& l : b_.Lines) {
+        if (l.Counted())
+            l.Price = l.ListPrice;
+        l.Amount = (decimalOf(l.Price) * l.Qty).money(d);
+        before = before + l.Amount;
+        cost = cost + (decimalOf(l.Cost) * l.Qty).money(d);
+        quantity = quantity + l.Qty;
+        if (l.Counted())
+            counted = counted + l.Amount;
+        if (l.Stocked)
+            b_.HasStockLines = true;
     }
-}
+    b_.AmountBefore = before;
+    b_.Cost = cost;
+    b_.TotalQty = quantity.withPlaces(d);
+    b_.CountAmount = counted;
 
-void FrmSales::RecalcBill()
-{
-    // Start.
-    const QString snprcType = pricingSetting("FSnprcType");
-    const int d = int(vb::Val(pricingSetting("FDecimalJE")));
-    st.HasStockLines = false;
-    txtField[18]->setText(QStringLiteral("0"));
-    txtField[13]->setText(QStringLiteral("0"));
-    txtField[33]->setText(QStringLiteral("0"));
-    const int lines = Lines.Count();
-
-    // Totals pass.
-    vb::Currency before, cost, quantity, counted;
-    for (int i = 0; i < lines; ++i) {
-        const bool countLine = Lines.Text(i, 0) == u"计次";
-        if (countLine)
-            Lines.SetText(i, 4, Lines.Text(i, 10));
-        const vb::Currency amount = RoundedProduct(Lines.Text(i, 4), Lines.Text(i, 5), d);
-        Lines.SetText(i, 6, RoundedText(amount, d));
-        before = before + amount;
-        cost = cost + RoundedProduct(Lines.Text(i, 9), Lines.Text(i, 5), d);
-        quantity = quantity + AmountOf(Lines.Text(i, 5));
-        if (countLine)
-            counted = counted + amount;
-        if (Lines.Text(i, 13).toUpper() == u"TRUE")
-            st.HasStockLines = true;
-    }
-
-    // Totals.
-    txtField[18]->setText(RoundedText(before, d));
-    txtField[13]->setText(RoundedText(cost, d));
-    txtField[33]->setText(RoundedText(quantity, d));
-    txtField[25]->setText(RoundedText(counted, d));
-
-    // Whole-bill rate from the formula.
-    const QString rule = st.RebateRuleInForce;
-    const QString scope = st.RebateMode;
-    const QString billWord = txtField[2]->text();
-    const QString rebateExp = pricingSetting("FRebateExp");
-    if (scope == u"整单折扣" && rule == u"自动计算" && !rebateExp.isEmpty()) {
-        txtField[15]->setText(plain(vb::Val(evaluate(rebateExp))));
-        const QString lowest = pricingSetting("FRebateLowSet");
-        if (vb::Val(txtField[15]->text()) <= vb::Val(lowest))
-            txtField[15]->setText(lowest);
-        else if (vb::Val(txtField[15]->text()) > 100)
-            txtField[15]->setText(QStringLiteral("100"));
+    // The whole-bill rate from its formula, between its floor and 100.
+    if (scope == u"整单折扣" && rule == u"自动计算" && !s_.RebateExp.isEmpty()) {
+        const Decimal v = Decimal::fromText(evaluateText(s_.RebateExp));
+        b_.RebateRate = v.plainText();
+        if (v <= Decimal::fromText(s_.RebateLowSet))
+            b_.RebateRate = s_.RebateLowSet;
+        else if (v > Decimal::fromInt(100))
+            b_.RebateRate = QStringLiteral("100");
     }
 
     // After-discount pass.
-    const auto setCurrentLine = [&](int i) {
-        st.ItemCode = Lines.Text(i, 1);
-        st.ItemName = Lines.Text(i, 2);
-        st.ItemQty = AmountOf(Lines.Text(i, 5));
-        st.ItemAmount = AmountOf(Lines.Text(i, 6));
-        st.ItemMark = AmountOf(Lines.Text(i, 17));
-    };
-    const bool lineDiscounts = snprcType.contains(u"折扣") && rule != u"不折扣";
-    txtField[6]->setText(QStringLiteral("0"));
-    vb::Currency after, eligible;
-    for (int i = 0; i < lines; ++i) {
-        setCurrentLine(i);
+    const bool lineDiscounts = s_.SnprcType.contains(u"折扣") && rule != u"不折扣";
+    b_.Amount = vb::Currency{};
+    vb::Currency after;
+    Decimal eligible;
+    for (SaleLine& l : b_.Lines) {
+        line_ = &l;
         if (lineDiscounts) {
-            QString r;
-            const QString flag = Lines.Text(i, 22);
-            const QString lowest = Lines.Text(i, 19);
-            if (Lines.Text(i, 0) == u"计次") {
-                r = QStringLiteral("100");
-            } else if (scope == u"整单折扣") {
-                if (flag != u"启用")
-                    r = QStringLiteral("100");
-                else if (vb::Val(lowest) > vb::Val(txtField[15]->text()))
-                    r = plain(vb::Val(lowest));
-                else
-                    r = txtField[15]->text();
-            } else if (rule == u"自动计算") {
-                const QString formula = Lines.Text(i, 18);
-                if (flag == u"禁用" || formula.isEmpty()) {
-                    r = QStringLiteral("100");
-                } else {
-                    const double v = vb::Val(evaluate(formula));
-                    r = vb::Val(lowest) > v ? lowest : plain(v);
-                }
-            } else {
-                r = Lines.Text(i, 14);
-                if (r.isEmpty())
-                    r = QStringLiteral("100");
-                if (vb::Val(lowest) > vb::Val(QString(r).remove(u'%')) && billWord == u"销")
-                    r = plain(vb::Val(lowest));
-            }
-            const QString rate = r.remove(u'%');
-            Lines.SetText(i, 14, rate + u'%');
-            Lines.SetText(i, 15, plain(vb::Val(Lines.Text(i, 4)) * vb::Val(rate) / 100));
+            const Decimal rate = lineRate(l, true);
+            l.RebateRate = rate.trimmed();
+            l.NetPrice = (decimalOf(l.Price) * rate).shifted(2).trimmed();
         } else {
-            Lines.SetText(i, 14, QString());
-            Lines.SetText(i, 15, Lines.Text(i, 4));
+            l.RebateRate.reset();
+            l.NetPrice = decimalOf(l.Price);
         }
-        const vb::Currency a = RoundedProduct(Lines.Text(i, 15), Lines.Text(i, 5), d);
+        const vb::Currency a = (l.NetPrice * l.Qty).money(d);
         after = after + a;
-        txtField[6]->setText(PlainText(after));
-        if (Lines.Text(i, 16) != u"禁用")
-            eligible = eligible + a;
+        b_.Amount = after;
+        if (l.PointsExp != u"禁用")
+            eligible = eligible + decimalOf(a);
     }
-    txtField[6]->setText(RoundedText(after, d));
+    line_ = nullptr;
 
-    // Effective rate of a per-line discount.
-    if (rule != u"不折扣" && scope == u"单品折扣" && snprcType.contains(u"折扣")) {
-        const double afterValue = vb::Val(txtField[6]->text()), beforeValue = vb::Val(txtField[18]->text());
-        if (afterValue == 0 || beforeValue == 0) {
-            txtField[15]->setText(QStringLiteral("100"));
-        } else {
-            const double rate = afterValue / beforeValue * 100;
-            QString text = plain(rate);
-            if (text.contains(u'.'))
-                text = vb::Format(vb::Variant(rate), QStringLiteral("0.##"));
-            txtField[15]->setText(text);
-        }
-    }
+    // The effective rate of per-line discounts.
+    if (rule != u"不折扣" && scope == u"单品折扣" && s_.SnprcType.contains(u"折扣"))
+        b_.RebateRate = effectiveRate(b_.Amount, b_.AmountBefore);
 
-    // Rounding-off and receivable.
-    CalcRoundOff();
-
-    // Points.
-    if (billWord != u"兑") {
-        const QString markRule = pricingSetting("FMarkRule");
-        if (!txtField[14]->text().trimmed().isEmpty() && txtCard[6]->text().toUpper() == u"TRUE"
-            && (markRule == u"自动计算" || markRule == u"手工输入")) {
-            txtField[21]->setText(QStringLiteral("0"));
-            if (pricingSetting("FMarkOption") == u"单品积分") {
-                for (int i = 0; i < lines; ++i) {
-                    if (Lines.Text(i, 0) == u"计次")
-                        continue;
-                    setCurrentLine(i);
-                    if (billWord == u"销") {
-                        SysComp1.ErrorStr.clear();
-                        const QString formula = Lines.Text(i, 16);
-                        const double v = vb::Val(evaluate(formula));
-                        Lines.SetText(i, 17, formula.contains(QStringLiteral("[单品金额]"))
-                                                 ? plain(v)
-                                                 : plain(vb::Val(Lines.Text(i, 6)) * v));
-                    }
-                    txtField[21]->setText(plain(vb::Val(txtField[21]->text()) + vb::Val(Lines.Text(i, 17))));
-                }
-            } else {
-                const QString formula = pricingSetting("FMarkExp").trimmed();
-                if (!formula.isEmpty()) {
-                    const double v = vb::Val(evaluate(formula));
-                    if (formula.contains(QStringLiteral("[应收金额]"))) {
-                        txtField[21]->setText(plain(v));
-                    } else {
-                        const vb::Currency base = eligible - AmountOf(txtField[25]->text())
-                                                  - AmountOf(txtField[26]->text());
-                        const double p = vb::Val(RoundedText(base, st.ReceivableDecimals));
-                        txtField[21]->setText(plain(p * v));
-                    }
-                }
-            }
-            const double points = vb::Val(txtField[21]->text());
-            txtField[21]->setText(plain(pricingSetting("FAddMarkExp") == u"取整" ? std::floor(points) : points));
-            if (!txtField[21]->text().isEmpty())
-                txtField[21]->setText(vb::Format(vb::Variant(vb::Val(txtField[21]->text())), QStringLiteral("0.00")));
-        } else {
-            txtField[21]->setText(QStringLiteral("0"));
-        }
-    }
-
-    // Cash and change.
-    CalcCashGathering();
+    CalcRoundOff(b_, s_.Settle);
+    points(eligible);
+    CalcCashGathering(b_, s_.Settle);
 }
 
-void FrmSales::SysComp1_GetGrid(QString& No, QString& Ret)
+} // namespace
+
+vb::Currency RoundedProduct(const QString& a, const QString& b, int decimals)
+{
+    return (Decimal::fromText(a) * Decimal::fromText(b)).money(decimals);
+}
+
+SalePricingSettings SalePricingSettings::Read(const QString& ruleInForce, const QString& scope,
+                                              const SettleSettings& settle)
+{
+    SalePricingSettings s;
+    s.SnprcType = pricingSetting("FSnprcType");
+    s.AmountDecimals = int(vb::Val(pricingSetting("FDecimalJE")));
+    s.RebateRule = ruleInForce;
+    s.RebateMode = scope;
+    s.RebateExp = pricingSetting("FRebateExp");
+    s.RebateLowSet = pricingSetting("FRebateLowSet");
+    s.MarkRule = pricingSetting("FMarkRule");
+    s.MarkOption = pricingSetting("FMarkOption");
+    s.MarkExp = pricingSetting("FMarkExp");
+    s.AddMarkExp = pricingSetting("FAddMarkExp");
+    s.Settle = settle;
+    return s;
+}
+
+void RecalcBill(SaleBill& bill, const SalePricingSettings& settings)
+{
+    Pricer(bill, settings).run();
+}
+
+void SaleFormulaVariable(const SaleBill& b, const SaleLine* line, QString& No, QString& Ret)
 {
     Ret.clear();
-    // A box's number as VB's Str writes it: a blank before a number that is not negative.
-    const auto boxNumber = [&](double value) {
+    const auto number = [&](const Decimal& d) {
         No = QStringLiteral("number");
-        Ret = (value < 0 ? QString() : QStringLiteral(" ")) + vb::CStr(value);
+        Ret = boxNumber(d);
     };
-    const auto box = [](QLineEdit* b) { return vb::Val(b->text()); };
-    const auto lineNumber = [&](vb::Currency value) {
+    const auto lineNumber = [&](const Decimal& d) {
         No = QStringLiteral("number");
-        Ret = PlainText(value);
+        Ret = d.roundedTo(4).plainText();
     };
-    const auto boxText = [&](QLineEdit* b) {
+    const auto text = [&](const QString& t) {
         No = QStringLiteral("string");
-        Ret = b->text().toUpper();
+        Ret = t.toUpper();
     };
     const QString name = No;
     if (name == u"本次积分") {
         No = QStringLiteral("number");
-        Ret = txtField[21]->text();   // as shown
+        Ret = b.Points.text();
     } else if (name == u"当前积分")
-        boxNumber(box(txtCard[2]));
+        number(b.Card.SumMark);
     else if (name == u"累计积分")
-        boxNumber(box(txtField[21]) + box(txtCard[2]));
+        number(b.Points + b.Card.SumMark);
     else if (name == u"消费次数")
-        boxNumber(box(txtCard[13]));
+        number(b.Card.VisitCount);
     else if (name == u"消费金额")
-        boxNumber(box(txtCard[14]));
+        number(b.Card.ConsumeTotal);
     else if (name == u"未折扣金额")
-        boxNumber(box(txtField[18]));
+        number(decimalOf(b.AmountBefore));
     else if (name == u"应收金额")
-        boxNumber(box(txtField[24]));
+        number(decimalOf(b.Receivable));
     else if (name == u"成本金额")
-        boxNumber(box(txtField[13]));
+        number(decimalOf(b.Cost));
     else if (name == u"会员卡号")
-        boxText(txtField[14]);
+        text(b.CardNo);
     else if (name == u"卡类型")
-        boxText(txtCard[0]);
+        text(b.Card.TypeName);
     else if (name == u"卡储值标志")
-        boxText(txtCard[5]);
+        text(b.Card.StoredValueFlag);
     else if (name == u"卡积分标志")
-        boxText(txtCard[6]);
+        text(b.Card.PointsFlag);
     else if (name == u"卡折扣标志")
-        boxText(txtCard[7]);
+        text(b.Card.DiscountFlag);
     else if (name == u"卡计次标志")
-        boxText(txtCard[10]);
+        text(b.Card.CountFlag);
     else if (name == u"卡消费储值标志")
-        boxText(txtCard[11]);
+        text(b.Card.ConsumeAddFlag);
     else if (name == u"单品数量")
-        lineNumber(st.ItemQty);
+        lineNumber(line ? line->Qty : Decimal());
     else if (name == u"单品金额")
-        lineNumber(st.ItemAmount);
+        lineNumber(line ? decimalOf(line->Amount) : Decimal());
     else if (name == u"单品编码" || name == u"单品名称") {
         No = QStringLiteral("string");
-        Ret = name == u"单品编码" ? st.ItemCode : st.ItemName;
+        Ret = !line ? QString() : name == u"单品编码" ? line->Code : line->Name;
     } else if (name == u"单品积分")
-        lineNumber(st.ItemMark);
+        lineNumber(line ? line->Points : Decimal());
 }

@@ -1,3 +1,3 @@
 #include "sale/salesparam.h"
 
-SalesParamRecord SalesParam;
+BillParam SalesParam;

@@ -40,22 +40,16 @@ vb::Variant dateValue(const QString& text)
     return d.isValid() ? vb::Variant(d) : vb::Variant(text);
 }
 
-// A number read with the card: Null when the box is empty.
-vb::Variant amountOrNull(const QString& text)
+// A balance read with the card: Null when it was not read.
+vb::Variant orNull(const std::optional<Currency>& amount)
 {
-    return text.trimmed().isEmpty() ? vb::Variant::null() : vb::Variant(AmountOf(text));
+    return amount ? vb::Variant(*amount) : vb::Variant::null();
 }
 
 // A return word lowers the visit counts.
 bool returnWord(const QString& word)
 {
     return word == u"退销" || word == u"退卖" || word == u"退消";
-}
-
-// The quantity of a line, rounded to four decimals as amounts are.
-double quantityOf(const QString& text)
-{
-    return AmountOf(text).toDouble();
 }
 
 Currency roundedMoney(double value, int decimals)
@@ -103,23 +97,27 @@ Currency averageCost(Currency amount, double qty, int decimals)
 
 class SaleWriter {
 public:
-    SaleWriter(SaleInput& in, const SaleWriteSettings& s) : in_(in), s_(s), conn_(AisConnection()) {}
+    SaleWriter(const SaleBill& in, const SaleWriteSettings& s) : in_(in), s_(s), conn_(AisConnection()) {}
 
     SaleWriteResult run();
 
 private:
-    SaleInput& in_;
+    const SaleBill& in_;
     const SaleWriteSettings& s_;
     db::Connection& conn_;
     SaleWriteResult r_;
     QString step_;
     QString cardNo_;
-    Currency countTotal_;
+    bills::Decimal countTotal_;
 
-    int d() const { return in_.BillDirection; }
+    int d() const { return in_.Direction; }
     QString firstName() const { return in_.Lines.empty() ? QString() : in_.Lines.front().Name; }
     int lineCount() const { return int(in_.Lines.size()); }
-    Currency receivable() const { return AmountOf(in_.Receivable); }
+    Currency receivable() const { return in_.Receivable; }
+    Currency pay(GatherRow row) const { return in_.Payments[std::size_t(row)]; }
+    qint32 period() const { return std::max(in_.Period, 0); }
+    // The sign of the points on the card: the bill's direction and the points direction.
+    bills::Decimal markSign() const { return bills::Decimal::fromInt(in_.MarkDirection * d()); }
 
     bool fail(const QString& detail)
     {
@@ -176,10 +174,11 @@ bool SaleWriter::header()
     const int dir = d();
     const int rebateOption = s_.RebateRule == u"不折扣" ? 0 : (in_.PerLineDiscount ? 1 : 0);
     const double rebateRate = in_.RebateRate.isEmpty() ? -1.0 : number(in_.RebateRate);
-    const auto money = [dir](const QString& box) { return vb::Variant(signedBy(AmountOf(box), dir)); };
+    const Currency cardMoney = in_.Card.Money.value_or(Currency{});
+    const auto money = [dir](Currency amount) { return vb::Variant(signedBy(amount, dir)); };
     const bool ok = numbered(bill, QStringLiteral("存入主") + SaleBillType + QStringLiteral("表失败！"),
                              [&](const NumberedBill& b) {
-        in_.Serial = QString::number(b.Serial);
+        r_.Serial = b.Serial;
         conn_.Execute(
             QStringLiteral("Insert Into ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FClientNo, "
                            "FIamt, FInIamt, FCashGathering, FNote, FEmployeeNo, F业务员, F发货人, F收货人, F制单人, "
@@ -187,14 +186,15 @@ bool SaleWriter::header()
                            "FAddMark, FSumMark, FRebateOption, FCntJE, 抹零, 班次ID, FQDGathering, FJZGathering, "
                            "FJQGathering, FXYGathering, FZPGathering, FQTGathering) Values (?, ?, ?, ?, ?, ?, ?, ?, "
                            "?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            db::Params{b.Serial, vb::CLng(number(in_.Period)), in_.Word, in_.Number, dateValue(in_.Date),
-                       in_.StorageNo, in_.ClientNo, money(in_.Iamt), money(in_.InIamt), money(in_.Cash), in_.Note,
-                       in_.EmployeeNo, in_.Salesperson, in_.Issuer, in_.Receiver, in_.Maker, in_.PosNo, in_.CardNo,
-                       AmountOf(in_.CardMoney), money(in_.Samt), rebateRate, money(in_.CardPay), money(in_.Change),
-                       number(in_.AddMark) * in_.MarkDirection * dir, number(in_.CardSumMark),
-                       vb::Variant::integer(qint16(rebateOption)), money(in_.CntJE), money(in_.RoundOff), in_.ShiftId,
-                       money(in_.Free), money(in_.OnAccount), money(in_.Voucher), money(in_.CreditCard),
-                       money(in_.Cheque), money(in_.Other)});
+            db::Params{b.Serial, period(), in_.Word, in_.Number, dateValue(in_.Date), in_.StorageNo,
+                       in_.Counterpart, money(in_.Amount), money(in_.Cost), money(pay(GatherRowCash)), in_.Note,
+                       in_.EmployeeNo, in_.Salesperson, in_.Issuer, in_.Receiver, in_.Operator, in_.PosNo, in_.CardNo,
+                       cardMoney, money(in_.AmountBefore), rebateRate, money(pay(GatherRowCard)),
+                       money(in_.Change.value_or(Currency{})), (in_.Points * markSign()).toDouble(),
+                       in_.Card.SumMark.toDouble(), vb::Variant::integer(qint16(rebateOption)),
+                       money(in_.CountAmount), money(in_.RoundOff), in_.ShiftId, money(pay(GatherRowFree)),
+                       money(pay(GatherRowAccount)), money(pay(GatherRowVoucher)), money(pay(GatherRowCredit)),
+                       money(pay(GatherRowCheque)), money(pay(GatherRowOther))});
         return conn_.LastError();
     });
     if (!ok)
@@ -216,23 +216,23 @@ bool SaleWriter::receipts()
     const int dir = d();
     // The receivable: the three boxes it is made of; when the receivable is rounded to fewer
     // decimals than the amounts, the rounded box, which is what the payments settle.
-    Currency due = AmountOf(in_.Iamt) - AmountOf(in_.CntJE) - AmountOf(in_.RoundOff);
+    Currency due = in_.Amount - in_.CountAmount - in_.RoundOff;
     if (s_.ReceivableDecimals < s_.AmountDecimals)
         due = receivable();
     const QString approverInfix = QStringLiteral("-(") + in_.FreeApprover + QStringLiteral(")免单：");
     const std::vector<Row> rows = {
         {QStringLiteral("应收"), signedBy(due, dir), QStringLiteral("："), true, QString()},
-        {QStringLiteral("现金"), neg(signedBy(AmountOf(in_.Cash), dir)), QStringLiteral("-现金收款："), true, QString()},
-        {QStringLiteral("现金"), signedBy(AmountOf(in_.Change), dir), QStringLiteral("-找零："), false, QString()},
-        {QStringLiteral("储值卡"), neg(signedBy(AmountOf(in_.CardPay), dir)), QStringLiteral("-卡收款："), true, QString()},
-        {QStringLiteral("免单"), neg(signedBy(AmountOf(in_.Free), dir)), approverInfix, true, in_.FreeApprover},
-        {QStringLiteral("现金券"), neg(signedBy(AmountOf(in_.Voucher), dir)), QStringLiteral("-现金券收款："), true, QString()},
-        {QStringLiteral("信用卡"), neg(signedBy(AmountOf(in_.CreditCard), dir)), QStringLiteral("-信用卡收款："), true, QString()},
-        {QStringLiteral("支票"), neg(signedBy(AmountOf(in_.Cheque), dir)), QStringLiteral("-支票收款："), true, QString()},
-        {QStringLiteral("其它"), neg(signedBy(AmountOf(in_.Other), dir)), QStringLiteral("-其它收款："), true, QString()},
+        {QStringLiteral("现金"), neg(signedBy(pay(GatherRowCash), dir)), QStringLiteral("-现金收款："), true, QString()},
+        {QStringLiteral("现金"), signedBy(in_.Change.value_or(Currency{}), dir), QStringLiteral("-找零："), false, QString()},
+        {QStringLiteral("储值卡"), neg(signedBy(pay(GatherRowCard), dir)), QStringLiteral("-卡收款："), true, QString()},
+        {QStringLiteral("免单"), neg(signedBy(pay(GatherRowFree), dir)), approverInfix, true, in_.FreeApprover},
+        {QStringLiteral("现金券"), neg(signedBy(pay(GatherRowVoucher), dir)), QStringLiteral("-现金券收款："), true, QString()},
+        {QStringLiteral("信用卡"), neg(signedBy(pay(GatherRowCredit), dir)), QStringLiteral("-信用卡收款："), true, QString()},
+        {QStringLiteral("支票"), neg(signedBy(pay(GatherRowCheque), dir)), QStringLiteral("-支票收款："), true, QString()},
+        {QStringLiteral("其它"), neg(signedBy(pay(GatherRowOther), dir)), QStringLiteral("-其它收款："), true, QString()},
     };
     const vb::Variant date = dateValue(in_.Date);
-    const qint32 period = vb::CLng(number(in_.Period));
+    const qint32 period = std::max(in_.Period, 0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (i > 0 && row.amount == Currency{})
@@ -247,7 +247,7 @@ bool SaleWriter::receipts()
                                          "FCardNo, FEmployee, 班次ID) Values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, "
                                          "'', ?, ?, ?)"),
                           db::Params{b.Serial, period, row.word, QString::number(b.Number), period, in_.Word,
-                                     in_.Number, date, in_.ClientNo, row.amount, note, in_.Maker,
+                                     in_.Number, date, in_.Counterpart, row.amount, note, in_.Operator,
                                      row.card ? cardNo_ : QString(), row.approver, in_.ShiftId});
             return conn_.LastError();
         });
@@ -259,13 +259,13 @@ bool SaleWriter::receipts()
 
 bool SaleWriter::clientAndStorage()
 {
-    if (!in_.ClientNo.isEmpty()) {
+    if (!in_.Counterpart.isEmpty()) {
         step_ = QStringLiteral("更新客户信息表失败！");
         const QString visits = returnWord(in_.Word) ? QStringLiteral(" - 1") : QStringLiteral(" + 1");
         if (!exec(QStringLiteral("Update MMClient SET FTotalCount=IIF(ISNULL(FTotalCount),0,FTotalCount)") + visits
                       + QStringLiteral(",FTotalConsume=IIF(ISNULL(FTotalConsume),0,FTotalConsume)+?,FFlag='Y' "
                                        "WHERE FNO = ?"),
-                  {signedBy(receivable(), d()), in_.ClientNo.trimmed()}))
+                  {signedBy(receivable(), d()), in_.Counterpart.trimmed()}))
             return false;
     }
     step_ = QStringLiteral("更新仓库信息表失败！");
@@ -276,11 +276,11 @@ bool SaleWriter::clientAndStorage()
 bool SaleWriter::cardPostings()
 {
     const int dir = d();
-    const Currency cardPay = AmountOf(in_.CardPay);
-    const double points = number(in_.AddMark);
+    const Currency cardPay = pay(GatherRowCard);
+    const bool earnsOrSpends = !in_.Points.isZero();
     const bool hasCard = !cardNo_.trimmed().isEmpty();
     const vb::Variant date = dateValue(in_.Date);
-    const qint32 period = vb::CLng(number(in_.Period));
+    const qint32 period = std::max(in_.Period, 0);
 
     const auto storedValueRow = [&](const QString& word, const QString& cardNo, const vb::Variant& maxMoney,
                                     const vb::Variant& money, Currency change, const QString& prefix) {
@@ -293,7 +293,7 @@ bool SaleWriter::cardPostings()
                                          "FMoney, FAddMoney, FAddDate, FUserName, FNote, FFlag) Values (?, ?, ?, ?, ?, "
                                          "?, ?, ?, ?, ?, ?, '')"),
                           db::Params{b.Serial, period, word, QString::number(b.Number), cardNo, maxMoney, money,
-                                     change, date, in_.Maker, note});
+                                     change, date, in_.Operator, note});
             return conn_.LastError();
         });
     };
@@ -301,17 +301,17 @@ bool SaleWriter::cardPostings()
     // 1. The card payment.
     if (cardPay != Currency{} && hasCard
         && !storedValueRow(dir == -1 ? QStringLiteral("充") : QStringLiteral("减"), cardNo_,
-                           amountOrNull(in_.CardMaxMoney), amountOrNull(in_.CardMoney), neg(signedBy(cardPay, dir)),
+                           orNull(in_.Card.MaxMoney), orNull(in_.Card.Money), neg(signedBy(cardPay, dir)),
                            QString()))
         return false;
 
     // 2. The consumption credit.
     const Currency signedDue = signedBy(receivable(), dir);
-    const bool consumeCredit = s_.ConsumeAddRule == u"启用" && isTrue(in_.CardConsumeAddFlag);
+    const bool consumeCredit = s_.ConsumeAddRule == u"启用" && isTrue(in_.Card.ConsumeAddFlag);
     const Currency consumeAmount = consumeCredit ? signedDue.times(s_.ConsumeAddRate) : Currency{};
     if (consumeCredit
         && !storedValueRow(dir == 1 ? QStringLiteral("充") : QStringLiteral("减"), cardNo_,
-                           amountOrNull(in_.CardMaxMoney), amountOrNull(in_.CardMoney), consumeAmount,
+                           orNull(in_.Card.MaxMoney), orNull(in_.Card.Money), consumeAmount,
                            QStringLiteral("[消费储值]")))
         return false;
 
@@ -336,8 +336,9 @@ bool SaleWriter::cardPostings()
     }
 
     // 4. The points.
-    const double markChange = in_.MarkDirection * dir * points;
-    if (points != 0 && hasCard) {
+    const bills::Decimal markChangeExact = in_.Points * markSign();
+    const double markChange = markChangeExact.toDouble();
+    if (earnsOrSpends && hasCard) {
         NumberedBill bill;
         bill.BillType = PointsBillType;
         bill.Word = in_.MarkDirection * dir == -1 ? QStringLiteral("减") : QStringLiteral("增");
@@ -347,7 +348,7 @@ bool SaleWriter::cardPostings()
                                          "FCardMarkLevel, FMark, FDate, F制单人, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, "
                                          "?, ?, ?, ?, ?, '')"),
                           db::Params{b.Serial, period, bill.Word, QString::number(b.Number), cardNo_, receivable(),
-                                     s_.CardMarkLevel, markChange, date, in_.Maker, note});
+                                     s_.CardMarkLevel, markChange, date, in_.Operator, note});
             return conn_.LastError();
         });
         if (!ok)
@@ -363,20 +364,20 @@ bool SaleWriter::cardPostings()
                       + QStringLiteral(",FTotalCount=IIF(ISNULL(FTotalCount),0,FTotalCount)") + visits
                       + QStringLiteral(",FConsume=IIF(ISNULL(FConsume),0,FConsume)+?"
                                        ",FTotalConsume=IIF(ISNULL(FTotalConsume),0,FTotalConsume)+?");
-        db::Params params{signedBy(AmountOf(in_.Iamt), dir), signedDue};
+        db::Params params{signedBy(in_.Amount, dir), signedDue};
         const Currency moneyOut = signedBy(cardPay, dir);   // what leaves the card
         if (cardPay != Currency{}) {
             sql += QStringLiteral(",FMoney=IIF(ISNULL(FMoney),0,FMoney)-?");
             params << moneyOut;
         }
-        if (points != 0) {
+        if (earnsOrSpends) {
             sql += QStringLiteral(",FSumMark=IIF(ISNULL(FSumMark),0,FSumMark)+?");
             params << markChange;
         }
         sql += QStringLiteral(" WHERE FCardNo = ?");
         params << cardNo_;
         const bool spends = cardPay != Currency{} && moneyOut > Currency{};
-        const bool redeems = points != 0 && in_.MarkDirection == -1 && markChange < 0;
+        const bool redeems = earnsOrSpends && in_.MarkDirection == -1 && markChangeExact.sign() < 0;
         if (spends) {
             sql += QStringLiteral(" AND IIF(ISNULL(FMoney),0,FMoney) >= ?");
             params << moneyOut;
@@ -438,7 +439,7 @@ bool SaleWriter::cardExchange()
         || !one(QStringLiteral("Update MMCard SET FCardNo = ?, FCardTypeNo = ? WHERE FCardNo = ?"),
                 {in_.NewCardNo, in_.NewCardTypeNo, cardNo_})
         || !one(QStringLiteral("Update MMCard SET FCardNo = ?, FCardTypeNo = ?, FCardState = '收回' WHERE FCardNo = ?"),
-                {cardNo_, in_.CardTypeNo, temporary}))
+                {cardNo_, in_.Card.TypeNo, temporary}))
         return false;
 
     step_ = QStringLiteral("进行有关帐单进行修改败！");
@@ -454,9 +455,9 @@ bool SaleWriter::cardExchange()
 bool SaleWriter::line(int index, const SaleLine& l)
 {
     const int dir = d();
-    const double q = quantityOf(l.Qty);
+    const double q = l.Qty.roundedTo(4).toDouble();
     const QString code = l.Code.trimmed();
-    const Currency cost = AmountOf(l.Cost);
+    const Currency cost = l.Cost;
 
     // The goods item: its stock totals at the moving average, and its used mark.
     step_ = QStringLiteral("更新库存商品表失败！");
@@ -510,15 +511,14 @@ bool SaleWriter::line(int index, const SaleLine& l)
 
     // The line row.
     step_ = QStringLiteral("更新销售明细表失败！");
-    const Currency netPrice = AmountOf(l.NetPrice);
-    QString rate = l.RebateRate;
-    rate.remove(u'%');
+    const Currency netPrice = l.NetPrice.money();
     if (!exec(QStringLiteral("Insert Into ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, "
                              "FIamt, FInprc, FNote, FFlag, FSnprcOriginal, FMark, FRebateRate, FBJ) Values (?, ?, ?, ?, "
                              "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"),
-              {index + 1, vb::CLng(number(in_.Period)), in_.Word, in_.Number, code, netPrice, dir * q,
-               signedBy(RoundedProduct(l.NetPrice, l.Qty, s_.AmountDecimals), dir), cost, l.Note.trimmed(),
-               AmountOf(l.Price), dir * number(l.Points), l.RebateRate.isEmpty() ? -1.0 : number(rate), l.Mark}))
+              {index + 1, period(), in_.Word, in_.Number, code, netPrice, dir * q,
+               signedBy((l.NetPrice * l.Qty).money(s_.AmountDecimals), dir), cost, l.Note.trimmed(), l.Price,
+               (l.Points * bills::Decimal::fromInt(dir)).toDouble(), l.RebateRate ? l.RebateRate->toDouble() : -1.0,
+               l.Mark}))
         return false;
 
     if (l.Mark != u"计次")
@@ -536,8 +536,8 @@ bool SaleWriter::line(int index, const SaleLine& l)
             conn_.Execute(QStringLiteral("Insert Into ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
                                          "FIncode, FSnprc, FQty, FUserName, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, ?, "
                                          "?, ?, ?, ?, '')"),
-                          db::Params{b.Serial, vb::CLng(number(in_.Period)), bill.Word, QString::number(b.Number),
-                                     dateValue(in_.Date), cardNo_, l.Code, AmountOf(l.Price), -dir * q, in_.Maker,
+                          db::Params{b.Serial, period(), bill.Word, QString::number(b.Number),
+                                     dateValue(in_.Date), cardNo_, l.Code, l.Price, -dir * q, in_.Operator,
                                      note});
             return conn_.LastError();
         });
@@ -561,7 +561,7 @@ bool SaleWriter::line(int index, const SaleLine& l)
         return refuse(QStringLiteral("计次品项［") + code + QStringLiteral("］消费次数超出范围［")
                       + vb::CStr(NullToEmpty(rs.Fields(0))).trimmed() + QStringLiteral("］。"));
     }
-    countTotal_ = countTotal_ + AmountOf(l.Qty);
+    countTotal_ = countTotal_ + l.Qty;
     return true;
 }
 
@@ -570,11 +570,11 @@ bool SaleWriter::lines()
     for (int i = 0; i < lineCount(); ++i)
         if (!line(i, in_.Lines[std::size_t(i)]))
             return false;
-    if (countTotal_ == Currency{})
+    if (countTotal_.isZero())
         return true;
     // The card's total remaining counts; a deduction never takes it below zero.
     step_ = QStringLiteral("更新计次卡总次数失败！");
-    const double change = -d() * countTotal_.toDouble();
+    const double change = -d() * countTotal_.roundedTo(4).toDouble();
     qint64 changed = 0;
     const bool uses = change < 0;
     if (!exec(QStringLiteral("Update MMCard SET FCntRemain = FCntRemain + (?) WHERE FCardNo= ?")
@@ -647,6 +647,71 @@ SaleWriteSettings SaleWriteSettings::Read()
     return s;
 }
 
+SaleCheckSettings SaleCheckSettings::Read()
+{
+    const auto text = [](const char* name) {
+        return vb::CStr(GetAisSet(QString::fromUtf8(name), QStringLiteral("处理NULL=T")));
+    };
+    SaleCheckSettings s;
+    s.ClientRequired = text("FInputClientRule") == u"必须输入";
+    s.EmployeeRequired = text("FSalesEmployeeRule") == u"必须输入";
+    return s;
+}
+
+SaleRefusal CheckSale(const SaleBill& b, const SaleCheckSettings& s)
+{
+    const auto empty = [](const QString& t) { return t.trimmed().isEmpty(); };
+    const auto refused = [](const QString& message, int focus) { return SaleRefusal{message, focus}; };
+    const bool exchange = b.Word == u"兑";
+    if (exchange && empty(b.CardNo))
+        return refused(QStringLiteral("没有指定会员卡号！"), 14);
+    if (exchange && b.Lines.empty())
+        return refused(QStringLiteral("没有兑换明细！"), 100);
+    if (b.Lines.empty())
+        return refused(QStringLiteral("没有销售明细！"), 100);
+    if (b.Serial == 0)
+        return refused(QStringLiteral("单据流水号未指定！"), -1);
+    if (b.Period < 0)
+        return refused(QStringLiteral("单据期间未指定！"), -1);
+    if (empty(b.Word))
+        return refused(QStringLiteral("单据字未指定！"), -1);
+    if (empty(b.Number))
+        return refused(QStringLiteral("单据号未指定！"), 3);
+    if (empty(b.Date))
+        return refused(QStringLiteral("单据日期未指定！"), -1);
+    if (s.ClientRequired && empty(b.Counterpart))
+        return refused(QStringLiteral("单据客户未指定！"), -1);
+    if (s.EmployeeRequired && empty(b.EmployeeNo))
+        return refused(QStringLiteral("业务员未指定！"), -1);
+    bool stockLines = false;
+    for (const SaleLine& l : b.Lines)
+        stockLines = stockLines || l.Stocked;
+    if (stockLines && empty(b.StorageNo))
+        return refused(QStringLiteral("仓库未指定！"), -1);
+    const Currency cardPay = b.Payments[GatherRowCard];
+    // What a member spends on a sale is never below nothing (a return keeps its own rule).
+    if (b.Direction > 0 && cardPay < Currency{})
+        return refused(QStringLiteral("金额不能小于零！"), 16);
+    if (b.Direction > 0 && b.MarkDirection < 0 && b.Points.sign() < 0)
+        return refused(QStringLiteral("积分不能小于零！"), 21);
+    const Currency signedCardPay = signedBy(cardPay, b.Direction);
+    if (!empty(b.CardNo) && signedCardPay > Currency{} && b.Card.Money.value_or(Currency{}) < signedCardPay)
+        return refused(QStringLiteral("超出会员卡金额！"), -1);
+    Currency paid;
+    for (const Currency& p : b.Payments)
+        paid = paid + p;
+    paid = paid - b.Change.value_or(Currency{});
+    if (paid < b.Receivable)
+        return refused(QStringLiteral("收款金额［") + PlainText(paid) + QStringLiteral("］不能小于应收金额［")
+                           + PlainText(b.Receivable) + QStringLiteral("］"),
+                       -1);
+    if (paid > b.Receivable)
+        return refused(QStringLiteral("收款金额［") + PlainText(paid) + QStringLiteral("］不能大于应收金额［")
+                           + PlainText(b.Receivable) + QStringLiteral("］"),
+                       -1);
+    return {};
+}
+
 QString PostingNote(const QString& prefix, const QString& word, const QString& infix, const QString& firstName,
                     int lineCount, const QString& note)
 {
@@ -655,23 +720,22 @@ QString PostingNote(const QString& prefix, const QString& word, const QString& i
     return LeftAnsiBytes(text, 60);
 }
 
-SaleWriteResult WriteSale(SaleInput& input, const SaleWriteSettings& settings)
+SaleWriteResult WriteSale(const SaleBill& bill, const SaleWriteSettings& settings)
 {
-    SaleWriter writer(input, settings);
+    SaleWriter writer(bill, settings);
     return writer.run();
 }
 
-CardLevelOffer FindCardLevel(db::Connection& conn, const SaleInput& input)
+CardLevelOffer FindCardLevel(db::Connection& conn, const SaleBill& bill)
 {
     CardLevelOffer offer;
-    const double points = vb::Val(input.AddMark);
-    if (input.Word != u"销" || !(points > 0) || input.CardNo.trimmed().isEmpty())
+    if (bill.Word != u"销" || bill.Points.sign() <= 0 || bill.CardNo.trimmed().isEmpty())
         return offer;
-    const Currency after = AmountOf(input.CardSumMark) + AmountOf(input.AddMark);
+    const bills::Decimal after = bill.Card.SumMark + bill.Points;
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT FCardTypeNo, FCardType FROM MMCardType WHERE FValveMark <> -1 AND "
                                 "FCardTypeNo <> ? AND FValveMark > ? AND FValveMark <= ? ORDER BY FValveMark DESC"),
-                 conn, {input.CardTypeNo, AmountOf(input.CardValveMark).toDouble(), after.toDouble()})) {
+                 conn, {bill.Card.TypeNo, bill.Card.ValveMark.toDouble(), after.toDouble()})) {
         offer.Error = QStringLiteral("打开卡类型表失败！") + vb::vbCrLf + rs.LastError().Description;
         return offer;
     }

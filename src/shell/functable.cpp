@@ -1,5 +1,6 @@
 #include "shell/functable.h"
 
+#include "bills/billkinds.h"
 #include "platform/vbrt/vbrt.h"
 
 namespace {
@@ -125,16 +126,12 @@ std::vector<FuncTableEntry> buildTable()
     t.push_back(goods("库存查询", "", "Stock"));
     t.push_back(goods("警戒库存查询", "获取编码", "GET_QTYLOW"));
 
-    // Bill windows.
-    t.push_back(bill(names({"进货开单"}), "FrmJinHuo", "进货单"));
-    t.push_back(bill(names({"进货退货"}), "FrmJinHuo", "进货退货单"));
-    t.push_back(bill(names({"销售开单"}), "FrmSales", "销售单"));
-    t.push_back(bill(names({"销售退货"}), "FrmSales", "销售退货单"));
-    t.push_back(bill(names({"积分兑换单"}), "FrmSales", "积分兑换单"));
+    // Bill windows: the kinds of the catalogue that the dispatcher opens, then the others.
+    for (const BillKind& k : BillKinds::All())
+        if (!k.Entries.isEmpty() && !k.Window.isEmpty())
+            t.push_back(bill(k.Entries, k.Window.toUtf8().constData(), k.BillName.toUtf8().constData()));
     t.push_back(bill(names({"售票单", "售票开单"}), "FrmSalesFilm", "售票单"));
     t.push_back(bill(names({"退票单", "退票开单"}), "FrmSalesFilm", "退票单"));
-    t.push_back(bill(names({"领料"}), "FrmLingliao", "领料单"));
-    t.push_back(bill(names({"退料"}), "FrmLingliao", "退料单"));
     t.push_back(bill(names({"仓库调拨"}), "FrmDiaoBo", "调拨单", Emptied::GroupNum));
     t.push_back(bill(names({"库存盘点"}), "FrmPanDian", "盘点单"));
     t.push_back(bill(names({"存货调价"}), "FrmTiaoJia", "调价单"));
@@ -215,7 +212,13 @@ std::vector<FuncTableEntry> buildTable()
 
 const std::vector<FuncTableEntry>& FunctionTable()
 {
-    static const std::vector<FuncTableEntry> table = buildTable();
+    // Built again when the catalogue of bill kinds changes.
+    static std::vector<FuncTableEntry> table;
+    static int built = -1;
+    if (built != BillKinds::Generation()) {
+        table = buildTable();
+        built = BillKinds::Generation();
+    }
     return table;
 }
 

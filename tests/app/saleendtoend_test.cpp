@@ -16,7 +16,7 @@
 #include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printrig.h"
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "shell/frmmain.h"
 #include "shell/permittedmenu.h"
 #include "users/frmlogin.h"

@@ -4,7 +4,7 @@
 #include "core/password.h"
 #include "platform/device/serialport.h"
 #include "platform/ui/windowregistry.h"
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "sale/salesparam.h"
 #include "sale/salefixture.h"
 #include "schema/accountset_fixture.h"

@@ -2,7 +2,7 @@
 // left: what it accepts, what it corrects, what it says and where the focus goes.
 #include "core/boundfields.h"
 #include "platform/ui/windowregistry.h"
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "sale/salefixture.h"
 #include "sale/salesparam.h"
 #include "schema/accountset_fixture.h"

@@ -1,6 +1,6 @@
 // The sale's line editor: committing, changing and deleting lines, their checks and messages,
 // the cost of a line by its item's cost method, the count-card limits and the totals.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "sale/salefixture.h"
 #include "sale/salemoney.h"
 #include "sale/salesparam.h"
@@ -161,7 +161,11 @@ TEST_F(SaleWindowTest, LineChecksAndAmountRounding)
         {"2", {.price = "10", .qty = "0.333"}, nullptr, 0, "3.33"},
         {"2", {.price = "2.0099", .qty = "0.5"}, nullptr, 0, "1.00"},    // 1.00495 rounded once
         {"4", {.price = "1.0001", .qty = "0.5"}, nullptr, 0, "0.5001"},  // 0.50005, half away from zero
-        {"2", {.price = "0.00005", .qty = "100"}, nullptr, 0, "0.01"},   // a price beyond four decimals
+        // A price is money: beyond four decimals it is read exactly and rounded half away from
+        // zero to four (0.00005 is 0.0001, 0.00015 is 0.0002, where a double read gave 0.0001);
+        // the amount is that price × the quantity, as the line is stored.
+        {"2", {.price = "0.00005", .qty = "100"}, nullptr, 0, "0.01"},
+        {"2", {.price = "0.00015", .qty = "100"}, nullptr, 0, "0.02"},
         {"2", {.code = "A01\r\n", .price = "10", .qty = "-2"}, nullptr, 0, "-20.00"},
         {"0", {.price = "2.5", .qty = "1"}, nullptr, 0, "3"},
         {"0", {.price = "-2.5", .qty = "1"}, nullptr, 0, "-3"},

@@ -1,7 +1,7 @@
 // Saved sales in the sale window: opened in browse, paged across periods and words, their
 // header, payments and lines as shown, and a saved sale turned into a new return.
 #include "platform/ui/windowregistry.h"
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 #include "sale/salefixture.h"
 #include "sale/salesparam.h"
 

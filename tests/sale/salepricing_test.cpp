@@ -1,8 +1,11 @@
 // Repricing a sale from its lines: totals, whole-bill and per-line discount rates with their
-// floors, count lines, line and bill points, and what the formulas see while it runs.
-#include "sale/frmsales.h"
+// floors, count lines, line and bill points, and what the formulas see while it runs. One table
+// of bills, priced as values (no window) and through the window's boxes.
+#include "sale/ui/frmsales.h"
 #include "sale/salefixture.h"
 #include "sale/salemoney.h"
+#include "sale/salekinds.h"
+#include "sale/salepricing.h"
 
 #include <QLineEdit>
 
@@ -35,7 +38,7 @@ struct LineAfter {
     const char* points = nullptr;   // column 17
 };
 
-struct Bill {
+struct PricedBill {
     const char* name;
     const char* settings = "";      // extra assignments on top of the base settings
     const char* rule = "自动计算";   // the discount rule in force
@@ -66,9 +69,11 @@ const char* const BaseSettings =
 
 using namespace salepricing_t;
 
-TEST_F(SaleWindowTest, RepricingBillsWithTheirFormulas)
+namespace salepricing_t {
+
+const std::vector<PricedBill>& pricedBills()
 {
-    const Bill bills[] = {
+    static const std::vector<PricedBill> bills = {
         {.name = "empty bill, per-line discounts",
          .scope = "单品折扣",
          .billRate = "85",
@@ -163,11 +168,24 @@ TEST_F(SaleWindowTest, RepricingBillsWithTheirFormulas)
         {.name = "line amounts and costs are the exact products, rounded once",
          .rule = "不折扣",
          .lines = {{.price = "2.0099", .qty = "0.5", .cost = "2.0099"},   // 1.00495
-                   {.price = "0.334999999999999", .qty = "3"}},           // 1.004999999999997
+                   {.price = "0.335", .qty = "2.99999999999999"}},         // 1.00499999999999665
          .before = "2.00",
          .after = "2.00",
          .cost = "1.00",
          .shown = {{.amount = "1.00"}, {.amount = "1.00"}}},
+        {.name = "a rate with all its digits: 45 × 33.3333333333333 % × 0.333 is 4.99499…, not 5.00",
+         .scope = "单品折扣",
+         .lines = {{.price = "45", .qty = "0.333", .rebateExp = "100 / 3"}},
+         .before = "14.99",
+         .after = "4.99",
+         .rateAfter = "33.29",
+         .shown = {{.rate = "33.3333333333333%", .charged = "14.999999999999985"}}},
+        {.name = "line points with all their digits: 0.45 × 0.0333333333333333 is 0.01499…, not 0.02",
+         .settings = "FMarkRule = '自动计算', FMarkOption = '单品积分', FAddMarkExp = '不取整'",
+         .card = "0001",
+         .lines = {{.price = "0.45", .qty = "1", .pointsExp = "1 / 30"}},
+         .points = "0.01",
+         .shown = {{.points = "0.014999999999999985"}}},
         {.name = "不折扣: no line discounts",
          .rule = "不折扣",
          .billRate = "70",
@@ -244,8 +262,166 @@ TEST_F(SaleWindowTest, RepricingBillsWithTheirFormulas)
          .points = "300",
          .qty = "2.00"},
     };
+    return bills;
+}
+
+} // namespace salepricing_t
+
+namespace salepricing_t {
+
+// The settings of a case, from its text of assignments ("FMarkRule = '自动计算', FDecimalJE = 2").
+SalePricingSettings pricingSettings(const PricedBill& b)
+{
+    SalePricingSettings s;
+    s.RebateRule = QString::fromUtf8(b.rule);
+    s.RebateMode = QString::fromUtf8(b.scope);
+    s.Settle.AmountDecimals = s.Settle.ReceivableDecimals = 2;
+    for (const char* text : {BaseSettings, b.settings}) {
+        for (const QString& part : QString::fromUtf8(text).split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            const qsizetype eq = part.indexOf(u'=');
+            const QString name = part.left(eq).trimmed();
+            QString value = part.mid(eq + 1).trimmed();
+            if (value.startsWith(u'\''))
+                value = value.mid(1, value.size() - 2);
+            if (name == u"FSnprcType") s.SnprcType = value;
+            else if (name == u"FDecimalJE") s.AmountDecimals = value.toInt();
+            else if (name == u"FRebateExp") s.RebateExp = value;
+            else if (name == u"FRebateLowSet") s.RebateLowSet = value;
+            else if (name == u"FMarkRule") s.MarkRule = value;
+            else if (name == u"FMarkOption") s.MarkOption = value;
+            else if (name == u"FMarkExp") s.MarkExp = value;
+            else if (name == u"FAddMarkExp") s.AddMarkExp = value;
+            else if (name == u"抹零规则") s.Settle.RoundOffRule = value;
+            else ADD_FAILURE() << "unknown setting " << name.toStdString();
+        }
+    }
+    return s;
+}
+
+SaleBill billOf(const PricedBill& b)
+{
+    const auto u8 = [](const char* t) { return QString::fromUtf8(t); };
+    SaleBill bill;
+    bill.Word = u8(b.word);
+    bill.CardNo = u8(b.card);
+    bill.Card.PointsFlag = *b.card ? QStringLiteral("True") : QString();
+    bill.Card.SumMark = bills::Decimal::fromText(u8(b.cardPoints));
+    for (const Line& l : b.lines) {
+        SaleLine line;
+        line.Mark = u8(l.mark);
+        line.Code = QStringLiteral("A01");
+        line.Name = QStringLiteral("可乐");
+        line.Price = AmountOf(u8(l.price));
+        line.Qty = bills::Decimal::fromText(u8(l.qty));
+        line.Cost = AmountOf(u8(l.cost));
+        line.ListPrice = AmountOf(u8(l.list));
+        line.Stocked = u8(l.stock).toUpper() == u"TRUE";
+        if (*l.rate)
+            line.RebateRate = bills::Decimal::fromText(u8(l.rate).remove(u'%'));
+        line.PointsExp = u8(l.pointsExp);
+        line.Points = bills::Decimal::fromText(u8(l.points));
+        line.RebateExp = u8(l.rebateExp);
+        line.LowestRate = bills::Decimal::fromText(u8(l.lowest));
+        line.DiscountFlag = u8(l.flag);
+        bill.Lines.push_back(line);
+    }
+    return bill;
+}
+
+} // namespace salepricing_t
+
+// The table priced as values: no window, no account set.
+TEST(SalePricing, RepricingBillsAsValues)
+{
+    for (const PricedBill& b : pricedBills()) {
+        SCOPED_TRACE(b.name);
+        const SalePricingSettings settings = pricingSettings(b);
+        SaleBill bill = billOf(b);
+        // Twice over the same value: nothing a run leaves behind changes the next.
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            bill.RebateRate = QString::fromUtf8(b.billRate);
+            bill.Receivable = AmountOf(QString::fromUtf8(b.receivable));
+            bill.Points = bills::Decimal::fromText(QString::fromUtf8(b.pointsBefore));
+            bill.RoundOff = vb::Currency{};
+            RecalcBill(bill, settings);
+            const auto check = [](const char* want, const QString& got, const char* what) {
+                if (want) {
+                    EXPECT_EQ(got, QString::fromUtf8(want)) << what;
+                }
+            };
+            check(b.before, RoundedText(bill.AmountBefore, 2), "before discount");
+            check(b.after, RoundedText(bill.Amount, 2), "after discount");
+            check(b.rateAfter, bill.RebateRate, "bill rate");
+            check(b.points, bill.Points.text(), "points");
+            check(b.counted, RoundedText(bill.CountAmount, 2), "count amount");
+            check(b.cost, RoundedText(bill.Cost, 2), "cost");
+            check(b.qty, bill.TotalQty.text(), "quantity");
+            for (std::size_t i = 0; i < b.shown.size(); ++i) {
+                SCOPED_TRACE(i + 1);
+                const LineAfter& s = b.shown[i];
+                const SaleLine& l = bill.Lines[i];
+                check(s.price, PlainText(l.Price), "price");
+                check(s.amount, RoundedText(l.Amount, 2), "amount");
+                check(s.rate, l.RebateRate ? l.RebateRate->plainText() + u'%' : QString(), "line rate");
+                check(s.charged, l.NetPrice.plainText(), "charged");
+                check(s.points, l.Points.plainText(), "line points");
+            }
+            EXPECT_EQ(bill.Receivable, bill.Amount - bill.CountAmount);
+        }
+    }
+}
+
+// A thousand lines at 95 % of 19.99 with 0.1 points per unit: every cent and point exact.
+TEST(SalePricing, AThousandLinesAreExact)
+{
+    SalePricingSettings s;
+    s.SnprcType = QStringLiteral("折扣");
+    s.RebateRule = QStringLiteral("手工输入");
+    s.RebateMode = QStringLiteral("整单折扣");
+    s.MarkRule = QStringLiteral("自动计算");
+    s.MarkOption = QStringLiteral("单品积分");
+    s.AddMarkExp = QStringLiteral("不取整");
+    s.Settle.RoundOffRule = QStringLiteral("不抹零");
+    SaleBill bill;
+    bill.Word = QStringLiteral("销");
+    bill.CardNo = QStringLiteral("0001");
+    bill.Card.PointsFlag = QStringLiteral("True");
+    bill.RebateRate = QStringLiteral("95");
+    for (int i = 0; i < 1000; ++i) {
+        SaleLine l;
+        l.Code = QStringLiteral("A01");
+        l.Price = MoneyOf(QStringLiteral("19.99"));
+        l.Qty = bills::Decimal::fromInt(i % 2 ? 3 : 1);   // 500 lines of 1, 500 of 3
+        l.DiscountFlag = QStringLiteral("启用");
+        l.PointsExp = QStringLiteral("[单品数量] * 0.1 + [单品金额] * 0");
+        bill.Lines.push_back(l);
+    }
+    bill.Payments[GatherRowCash] = vb::Currency{};
+    bill.CashTicked = true;
+    RecalcBill(bill, s);
+    // 2000 units: 39,980.00 before; a line of 1 is 18.9905 → 18.99, of 3 is 56.9715 → 56.97.
+    EXPECT_EQ(RoundedText(bill.AmountBefore, 2), QStringLiteral("39980.00"));
+    EXPECT_EQ(RoundedText(bill.Amount, 2), QStringLiteral("37980.00"));
+    EXPECT_EQ(bill.Lines[0].NetPrice.plainText(), QStringLiteral("18.9905"));
+    EXPECT_EQ(RoundedText(bill.Receivable, 2), QStringLiteral("37980.00"));
+    EXPECT_EQ(RoundedText(bill.Payments[GatherRowCash], 2), QStringLiteral("37980.00"));
+    EXPECT_EQ(bill.TotalQty.text(), QStringLiteral("2000.00"));
+    EXPECT_EQ(bill.Points.text(), QStringLiteral("200.00"));
+    EXPECT_EQ(bill.RebateRate, QStringLiteral("95"));
+
+    // The whole-bill points of 0.1 per unit of money on the same lines.
+    s.MarkOption = QStringLiteral("整单积分");
+    s.MarkExp = QStringLiteral("0.1");
+    RecalcBill(bill, s);
+    EXPECT_EQ(bill.Points.text(), QStringLiteral("3798.00"));
+}
+
+// The same table through the window: its boxes and grid in, the priced bill shown.
+TEST_F(SaleWindowTest, RepricingBillsWithTheirFormulas)
+{
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        for (const Bill& b : bills) {
+        for (const PricedBill& b : pricedBills()) {
             SCOPED_TRACE(b.name);
             settings(QString::fromUtf8(BaseSettings));
             if (*b.settings)

@@ -4,7 +4,10 @@
 
 #include "printing/printrig.h"
 
+#include "bills/billkinds.h"
 #include "core/dbconn.h"
+#include "printing/billpage.h"
+#include "shell/functable.h"
 #include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
 
@@ -112,6 +115,49 @@ TEST_F(SalePrintTest, ABrowsedSaleIsPrintedAsSaved)
     const QStringList lines = vb::StrConvToUnicode(PrinterRig::readFile(receiptFile)).split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(QStringLiteral("单 据 号:0107                           ")));
     EXPECT_TRUE(lines.contains(QStringLiteral("可乐          2     10           20 100%")));
+}
+
+// A new sale kind is one row of the catalogue: the dispatcher opens it, the sale window takes it
+// with the word and right of its row, and its printed page carries its title.
+TEST_F(SalePrintTest, ANewSaleKindIsOneCatalogueRow)
+{
+    BillKind kind = *BillKinds::Find(QStringLiteral("销售单"));
+    kind.BillName = kind.RefusalName = kind.SlipName = QStringLiteral("团购单");
+    kind.Entries = QStringList{QStringLiteral("团购开单")};
+    kind.PageTitle = QStringLiteral("团购销售单");
+    BillKinds::Add(kind);
+    struct Removed {
+        ~Removed() { BillKinds::Remove(QStringLiteral("团购单")); }
+    } removed;
+
+    const FuncTableEntry* entry = FindFunction(QStringLiteral("团购开单"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Window, QStringLiteral("FrmSales"));
+    QStringList writes;
+    for (const ElementWrite& w : entry->Writes)
+        writes << w.Element + u'=' + w.Text;
+    EXPECT_TRUE(writes.contains(QStringLiteral("BillName=团购单"))) << writes.join(u' ').toStdString();
+    EXPECT_TRUE(writes.contains(QStringLiteral("Mode=开单")));
+
+    EXPECT_EQ(open("团购单", [this](FrmSales& w) {
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("销"));
+        EXPECT_TRUE(w.LblBillName->text().contains(QStringLiteral("团购单"))) << w.LblBillName->text().toStdString();
+        // The saved sale printed as a page of the new kind.
+        PrintBillPage(QStringLiteral("团购单"), 7, QString());
+        EXPECT_GE(rec.documents, 1);
+        EXPECT_FALSE(rec.pageTexts().filter(QStringLiteral("团购销售单")).isEmpty());
+        EXPECT_FALSE(rec.pageTexts().filter(QStringLiteral("0107")).isEmpty());
+    }), OpenOutcome::Shown);
+    EXPECT_EQ(SalesParam.Group, QStringLiteral("销"));
+    // Without the right of its row the window refuses with the row's name.
+    G().OperatorRights = QStringLiteral("XSTH=T");
+    Boxes().expect(QStringLiteral("您无“团购单”权限！\r\n"));
+    EXPECT_NE(open("团购单"), OpenOutcome::Shown);
+
+    // Once removed, the dispatcher and the window know it no more.
+    BillKinds::Remove(QStringLiteral("团购单"));
+    EXPECT_EQ(FindFunction(QStringLiteral("团购开单")), nullptr);
+    EXPECT_FALSE(FindSaleBillKind(QStringLiteral("团购单")).has_value());
 }
 
 } // namespace saleprint_t

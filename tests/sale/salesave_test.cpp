@@ -3,6 +3,7 @@
 // window's checks and the card exchange, and several workstations saving at once.
 #include "core/dbconn.h"
 #include "platform/db/transaction.h"
+#include "sale/salemoney.h"
 #include "sale/salewrite.h"
 #include "salefixture.h"
 
@@ -47,56 +48,60 @@ const char* const Everything[] = {HeadQ, GatherQ, AddQ, MarkQ, CardQ, StockQ, St
                                   "SELECT FBillType, FGroup, FSerialNumNext, FNumNext, FFlag FROM MMBillGroup",
                                   "SELECT FStorageNo, FFlag FROM MMStorage"};
 
+vb::Currency M(const char* text) { return AmountOf(QString::fromUtf8(text)); }
+bills::Decimal D(const char* text) { return bills::Decimal::fromText(QString::fromUtf8(text)); }
+
 SaleLine goodsLine(const char* code, const char* name, const char* price, const char* qty, const char* cost)
 {
     SaleLine l;
     l.Code = QString::fromUtf8(code);
     l.Name = QString::fromUtf8(name);
-    l.Price = l.NetPrice = QString::fromUtf8(price);
-    l.Qty = QString::fromUtf8(qty);
-    l.Cost = QString::fromUtf8(cost);
-    l.StockFlag = QStringLiteral("True");
+    l.Price = M(price);
+    l.NetPrice = D(price);
+    l.Qty = D(qty);
+    l.Cost = M(cost);
+    l.Stocked = true;
     return l;
 }
 
 // A sale of 2 可乐 at 10 (cost 5) for 20, paid in cash, by client C1 without a card.
-SaleInput plainSale()
+SaleBill plainSale()
 {
-    SaleInput in;
-    in.Serial = QStringLiteral("1");
-    in.Period = QStringLiteral("202603");
+    SaleBill in;
+    in.Serial = 1;
+    in.Period = 202603;
     in.Word = QStringLiteral("销");
     in.Number = QStringLiteral("XS-01-202603140001");
     in.Date = QStringLiteral("2026-03-14 10:20:30");
-    in.ClientNo = QStringLiteral("C1");
-    in.Maker = QStringLiteral("张三");
+    in.Counterpart = QStringLiteral("C1");
+    in.Operator = QStringLiteral("张三");
     in.PosNo = QStringLiteral("01");
     in.StorageNo = QStringLiteral("001");
-    in.Iamt = in.Samt = in.Receivable = in.Cash = QStringLiteral("20");
-    in.InIamt = QStringLiteral("10");
+    in.Amount = in.AmountBefore = in.Receivable = in.Payments[GatherRowCash] = M("20");
+    in.Cost = M("10");
     in.Lines = {goodsLine("A01", "可乐", "10", "2", "5")};
     return in;
 }
 
 // The same sale on card 0001 as the card reading left it (50 stored, 800 points).
-SaleInput cardSale()
+SaleBill cardSale()
 {
-    SaleInput in = plainSale();
+    SaleBill in = plainSale();
     in.CardNo = QStringLiteral("0001");
-    in.CardMoney = QStringLiteral("50");
-    in.CardSumMark = QStringLiteral("800");
-    in.CardMaxMoney = QStringLiteral("1000");
-    in.CardTypeNo = QStringLiteral("1");
-    in.CardValveMark = QStringLiteral("-1");
-    in.CardConsumeAddFlag = QStringLiteral("False");
+    in.Card.Money = M("50");
+    in.Card.SumMark = D("800");
+    in.Card.MaxMoney = M("1000");
+    in.Card.TypeNo = QStringLiteral("1");
+    in.Card.ValveMark = D("-1");
+    in.Card.ConsumeAddFlag = QStringLiteral("False");
     return in;
 }
 
-void asReturn(SaleInput& in)
+void asReturn(SaleBill& in)
 {
     in.Word = QStringLiteral("退销");
     in.Number = QStringLiteral("TX-01-202603140001");
-    in.BillDirection = -1;
+    in.Direction = -1;
 }
 
 class SaleSaveTest : public SaleWindowTest {
@@ -133,7 +138,7 @@ protected:
         return s;
     }
 
-    SaleWriteResult save(SaleInput in) { return WriteSale(in, settings); }
+    SaleWriteResult save(SaleBill in) { return WriteSale(in, settings); }
 
 public:
     // For the arrangements of the case tables.
@@ -169,7 +174,7 @@ private:
 
 struct RowsCase {
     const char* name;
-    std::function<void(SaleInput&, SaleWriteSettings&, SaleSaveTest&)> arrange;
+    std::function<void(SaleBill&, SaleWriteSettings&, SaleSaveTest&)> arrange;
     std::map<const char*, QStringList> expected;   // query → its rows
 };
 
@@ -177,9 +182,9 @@ std::vector<RowsCase> rowCases()
 {
     return {
         {"cash with change: receivable, cash and the change row balance out",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
-             in.Cash = QStringLiteral("50");
-             in.Change = QStringLiteral("30");
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
+             in.Payments[GatherRowCash] = M("50");
+             in.Change = M("30");
          },
          {{HeadQ, {"1|销|XS-01-202603140001|2026-03-14 10:20:30|C1|20|50|0|30|0|0|0|0|0|-1|0|"}},
           {GatherQ,
@@ -193,7 +198,7 @@ std::vector<RowsCase> rowCases()
           {"SELECT FBillNo FROM MMPos", {"XS-01-202603140001"}},
           {"SELECT FFlag FROM MMStorage WHERE FStorageNo = '001'", {"Y"}}}},
         {"a return turns every sign, gives the stock back and lowers the visits",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) { asReturn(in); },
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) { asReturn(in); },
          {{HeadQ, {"1|退销|TX-01-202603140001|2026-03-14 10:20:30|C1|-20|-20|0|0|0|0|0|0|0|-1|0|"}},
           {GatherQ,
            {"应收|1|-20|C1|||(退销：可乐)  |0|退销|TX-01-202603140001",
@@ -203,21 +208,21 @@ std::vector<RowsCase> rowCases()
           {LinesQ, {"1|A01|10|-2|-20|5|10|0|-1|"}},
           {ClientQ, {"C1|-1|-20|Y"}}}},
         {"on account: the open part stays in the receivable, no row of its own",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
-             in.Cash = QStringLiteral("15");
-             in.OnAccount = QStringLiteral("5");
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
+             in.Payments[GatherRowCash] = M("15");
+             in.Payments[GatherRowAccount] = M("5");
          },
          {{GatherQ,
            {"应收|1|20|C1|||(销：可乐)  |0|销|XS-01-202603140001",
             "现金|1|-15|C1|||(销-现金收款：可乐)  |0|销|XS-01-202603140001"}}}},
         {"免单: the approver in the row and in its note; a service line touches no stock",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
-             in.Cash.clear();
-             in.Free = QStringLiteral("50");
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
+             in.Payments[GatherRowCash] = {};
+             in.Payments[GatherRowFree] = M("50");
              in.FreeApprover = QStringLiteral("李四");
-             in.Iamt = in.Receivable = QStringLiteral("50");
+             in.Amount = in.Receivable = M("50");
              in.Lines.push_back(goodsLine("S01", "洗车", "30", "1", "0"));
-             in.Lines.back().StockFlag = QStringLiteral("False");
+             in.Lines.back().Stocked = false;
              in.Lines.back().UsedMark = QStringLiteral("Y");
              in.Note = QStringLiteral("朋友");
          },
@@ -227,10 +232,10 @@ std::vector<RowsCase> rowCases()
           {StockQ, {"A01|8|40|5|Y", "S01|0|0|0|Y"}},
           {LinesQ, {"1|A01|10|2|20|5|10|0|-1|", "2|S01|30|1|30|0|30|0|-1|"}}}},
         {"paid by stored value: a 减 row at the balance read, the card lowered",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
              in = cardSale();
-             in.Cash.clear();
-             in.CardPay = QStringLiteral("20");
+             in.Payments[GatherRowCash] = {};
+             in.Payments[GatherRowCard] = M("20");
          },
          {{GatherQ,
            {"应收|1|20|C1|0001||(销：可乐)  |0|销|XS-01-202603140001",
@@ -239,19 +244,19 @@ std::vector<RowsCase> rowCases()
           {CardQ,
            {"0001|30|800|1|20|20|0|5|1|使用|C1", "0002|0|0|Null|Null|Null|0|0|1|挂失|C1"}}}},
         {"a card return puts the payment back under 充",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
              in = cardSale();
              asReturn(in);
-             in.Cash.clear();
-             in.CardPay = QStringLiteral("20");
+             in.Payments[GatherRowCash] = {};
+             in.Payments[GatherRowCard] = M("20");
          },
          {{AddQ, {"充|1|0001|1000|50|20|(退销：可乐)  "}},
           {CardQ,
            {"0001|70|800|-1|-20|-20|0|5|1|使用|C1", "0002|0|0|Null|Null|Null|0|0|1|挂失|C1"}}}},
         {"credits: consumption on the member's card, introducer at the introducer card's own balances",
-         [](SaleInput& in, SaleWriteSettings& s, SaleSaveTest& t) {
+         [](SaleBill& in, SaleWriteSettings& s, SaleSaveTest& t) {
              in = cardSale();
-             in.CardConsumeAddFlag = QStringLiteral("True");
+             in.Card.ConsumeAddFlag = QStringLiteral("True");
              in.IntroducerNo = QStringLiteral("0009");
              s.ConsumeAddRule = s.IntroducerAddRule = QStringLiteral("启用");
              s.ConsumeAddRate = 0.05;
@@ -265,10 +270,10 @@ std::vector<RowsCase> rowCases()
            {"0001|51|800|1|20|20|1|5|1|使用|C1", "0002|0|0|Null|Null|Null|0|0|1|挂失|C1",
             "0009|9|0|Null|Null|Null|2|0|1|使用|Null"}}}},
         {"a return takes the credits back even below zero",
-         [](SaleInput& in, SaleWriteSettings& s, SaleSaveTest& t) {
+         [](SaleBill& in, SaleWriteSettings& s, SaleSaveTest& t) {
              in = cardSale();
              asReturn(in);
-             in.CardConsumeAddFlag = QStringLiteral("True");
+             in.Card.ConsumeAddFlag = QStringLiteral("True");
              in.IntroducerNo = QStringLiteral("0009");
              s.ConsumeAddRule = s.IntroducerAddRule = QStringLiteral("启用");
              s.ConsumeAddRate = 0.05;
@@ -281,37 +286,37 @@ std::vector<RowsCase> rowCases()
            {"0001|-0.5|800|-1|-20|-20|-1|5|1|使用|C1", "0002|0|0|Null|Null|Null|0|0|1|挂失|C1",
             "0009|-1|0|Null|Null|Null|-2|0|1|使用|Null"}}}},
         {"points earned: an 增 row on the receivable, the card's points raised",
-         [](SaleInput& in, SaleWriteSettings& s, SaleSaveTest&) {
+         [](SaleBill& in, SaleWriteSettings& s, SaleSaveTest&) {
              in = cardSale();
-             in.AddMark = QStringLiteral("20");
-             in.Lines[0].Points = QStringLiteral("20");
+             in.Points = D("20");
+             in.Lines[0].Points = D("20");
              s.CardMarkLevel = 1.0;
          },
          {{MarkQ, {"增|0001|20|20|(销：可乐)  "}},
           {HeadQ, {"1|销|XS-01-202603140001|2026-03-14 10:20:30|C1|20|20|0|0|0|0|20|50|800|-1|0|0001"}},
           {LinesQ, {"1|A01|10|2|20|5|10|20|-1|"}}}},
         {"exchange (兑): the points go out under 减",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
              in = cardSale();
              in.Word = QStringLiteral("兑");
              in.Number = QStringLiteral("DH-01-202603140001");
              in.MarkDirection = -1;
-             in.AddMark = QStringLiteral("500");
+             in.Points = D("500");
          },
          {{MarkQ, {"减|0001|-500|20|(兑：可乐)  "}},
           {HeadQ, {"1|兑|DH-01-202603140001|2026-03-14 10:20:30|C1|20|20|0|0|0|0|-500|50|800|-1|0|0001"}},
           {CardQ,
            {"0001|50|300|1|20|20|0|5|1|使用|C1", "0002|0|0|Null|Null|Null|0|0|1|挂失|C1"}}}},
         {"count lines: one count bill row each, the item's and the card's counts lowered",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
              in = cardSale();
-             in.Iamt = in.CntJE = QStringLiteral("90");
-             in.Receivable = QStringLiteral("0");
-             in.Cash.clear();
+             in.Amount = in.CountAmount = M("90");
+             in.Receivable = M("0");
+             in.Payments[GatherRowCash] = {};
              for (const char* qty : {"2", "1"}) {
                  in.Lines.push_back(goodsLine("S01", "洗车", "30", qty, "0"));
                  in.Lines.back().Mark = QStringLiteral("计次");
-                 in.Lines.back().StockFlag = QStringLiteral("False");
+                 in.Lines.back().Stocked = false;
              }
              in.Lines.erase(in.Lines.begin());
          },
@@ -323,44 +328,153 @@ std::vector<RowsCase> rowCases()
           {CardQ,
            {"0001|50|800|1|90|0|0|2|1|使用|C1", "0002|0|0|Null|Null|Null|0|0|1|挂失|C1"}}}},
         {"a receivable rounded to fewer decimals: the 应收 row takes the rounded box",
-         [](SaleInput& in, SaleWriteSettings& s, SaleSaveTest&) {
+         [](SaleBill& in, SaleWriteSettings& s, SaleSaveTest&) {
              s.ReceivableDecimals = 1;
-             in.Iamt = QStringLiteral("20.37");
-             in.Receivable = in.Cash = QStringLiteral("20.4");
-             in.Lines[0].NetPrice = QStringLiteral("10.185");
+             in.Amount = M("20.37");
+             in.Receivable = in.Payments[GatherRowCash] = M("20.4");
+             in.Lines[0].NetPrice = D("10.185");
          },
          {{GatherQ,
            {"应收|1|20.4|C1|||(销：可乐)  |0|销|XS-01-202603140001",
             "现金|1|-20.4|C1|||(销-现金收款：可乐)  |0|销|XS-01-202603140001"}},
           {LinesQ, {"1|A01|10.185|2|20.37|5|10|0|-1|"}}}},
         {"the last units: the value's remainder stays, the average is the line's cost",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest& t) {
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest& t) {
              t.run(("UPDATE ICGoods_Stock SET FQty = 3, FIamt = 15.3 WHERE FIncode = 'A01'"));
              t.run(("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('A01', '001', 3, 15.3)"));
-             in.Lines[0].Qty = QStringLiteral("3");
-             in.Lines[0].RebateRate = QStringLiteral("85%");
+             in.Lines[0].Qty = D("3");
+             in.Lines[0].RebateRate = D("85");
          },
          {{StockQ, {"A01|0|0.3|5|Y", "S01|0|0|0|Y"}},
           {StorageQ, {"A01|001|0|0|0|0|N"}},
           {LinesQ, {"1|A01|10|3|30|5|10|0|85|"}}}},
         {"the average cost is rounded once, to its own decimals, and the warehouse follows it",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest& t) {
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest& t) {
              // 403.00 / 201 = 2.004975…: 2.00, not 2.01 by way of four decimals.
              t.run(("UPDATE ICGoods_Stock SET FQty = 202, FIamt = 408 WHERE FIncode = 'A01'"));
-             in.Iamt = in.Samt = in.Receivable = in.Cash = QStringLiteral("10");
-             in.Lines[0].Qty = QStringLiteral("1");
+             in.Amount = in.AmountBefore = in.Receivable = in.Payments[GatherRowCash] = M("10");
+             in.Lines[0].Qty = D("1");
          },
          {{StockQ, {"A01|201|403|2|Y", "S01|0|0|0|Y"}},
           {StorageQ, {"A01|001|-1|-2|0|0|N"}}}},
         {"a line's amount is its net price × quantity rounded once",
-         [](SaleInput& in, SaleWriteSettings&, SaleSaveTest&) {
+         [](SaleBill& in, SaleWriteSettings&, SaleSaveTest&) {
              // 2.0099 × 0.5 = 1.00495: 1.00, not 1.01 by way of four decimals.
-             in.Lines[0].Price = in.Lines[0].NetPrice = QStringLiteral("2.0099");
-             in.Lines[0].Qty = QStringLiteral("0.5");
-             in.Iamt = in.Samt = in.Receivable = in.Cash = QStringLiteral("1");
+             in.Lines[0].Price = M("2.0099");
+             in.Lines[0].NetPrice = D("2.0099");
+             in.Lines[0].Qty = D("0.5");
+             in.Amount = in.AmountBefore = in.Receivable = in.Payments[GatherRowCash] = M("1");
          },
          {{LinesQ, {"1|A01|2.0099|0.5|1|5|2.0099|0|-1|"}}}},
     };
+}
+
+// The save's checks on the bill, in their order: the first that fails gives its message and the
+// box that takes the focus.
+TEST(SaleChecks, FirstFailedCheckOfTheBill)
+{
+    const struct {
+        const char* name;
+        std::function<void(SaleBill&, SaleCheckSettings&)> arrange;
+        const char* message;   // "" passes
+        int focus;
+    } cases[] = {
+        {"a whole sale passes", [](SaleBill&, SaleCheckSettings&) {}, "", -1},
+        {"period 0 of a new account set is a period", [](SaleBill& b, SaleCheckSettings&) { b.Period = 0; }, "", -1},
+        {"an exchange without a card", [](SaleBill& b, SaleCheckSettings&) { b.Word = QStringLiteral("兑"); },
+         "没有指定会员卡号！", 14},
+        {"an exchange without lines",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.Word = QStringLiteral("兑");
+             b.CardNo = QStringLiteral("0001");
+             b.Lines.clear();
+         },
+         "没有兑换明细！", 100},
+        {"no lines before anything else",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.Lines.clear();
+             b.Serial = 0;
+         },
+         "没有销售明细！", 100},
+        {"no serial", [](SaleBill& b, SaleCheckSettings&) { b.Serial = 0; }, "单据流水号未指定！", -1},
+        {"no period", [](SaleBill& b, SaleCheckSettings&) { b.Period = -1; }, "单据期间未指定！", -1},
+        {"no word", [](SaleBill& b, SaleCheckSettings&) { b.Word.clear(); }, "单据字未指定！", -1},
+        {"a blank number", [](SaleBill& b, SaleCheckSettings&) { b.Number = QStringLiteral("  "); }, "单据号未指定！", 3},
+        {"no date", [](SaleBill& b, SaleCheckSettings&) { b.Date.clear(); }, "单据日期未指定！", -1},
+        {"a client required",
+         [](SaleBill& b, SaleCheckSettings& s) {
+             s.ClientRequired = true;
+             b.Counterpart.clear();
+         },
+         "单据客户未指定！", -1},
+        {"a salesperson required", [](SaleBill&, SaleCheckSettings& s) { s.EmployeeRequired = true; }, "业务员未指定！",
+         -1},
+        {"stock lines need a warehouse", [](SaleBill& b, SaleCheckSettings&) { b.StorageNo.clear(); }, "仓库未指定！", -1},
+        {"a service line needs none",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.StorageNo.clear();
+             b.Lines[0].Stocked = false;
+         },
+         "", -1},
+        {"stored value beyond the card",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Payments[GatherRowCash] = M("0");
+             b.Payments[GatherRowCard] = M("20");
+             b.Card.Money = M("19.99");
+         },
+         "超出会员卡金额！", -1},
+        {"a sale takes no stored value below nothing",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Payments[GatherRowCash] = M("40");
+             b.Payments[GatherRowCard] = M("-20");
+         },
+         "金额不能小于零！", 16},
+        {"an exchange redeems no points below nothing",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Word = QStringLiteral("兑");
+             b.MarkDirection = -1;
+             b.Points = bills::Decimal::fromInt(-5);
+         },
+         "积分不能小于零！", 21},
+        {"a return puts stored value back whatever the balance",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             asReturn(b);
+             b.Payments[GatherRowCash] = M("0");
+             b.Payments[GatherRowCard] = M("20");
+             b.Card.Money = M("0");
+         },
+         "", -1},
+        {"paid short by a cent",
+         [](SaleBill& b, SaleCheckSettings&) { b.Payments[GatherRowCash] = M("19.99"); },
+         "收款金额［19.99］不能小于应收金额［20］", -1},
+        {"change makes up the payment",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b.Payments[GatherRowCash] = M("50");
+             b.Change = M("30");
+         },
+         "", -1},
+        {"paid over with every kind",
+         [](SaleBill& b, SaleCheckSettings&) {
+             for (vb::Currency& p : b.Payments)
+                 p = M("2.6");
+         },
+         "收款金额［20.8］不能大于应收金额［20］", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleBill bill = plainSale();
+        SaleCheckSettings settings;
+        c.arrange(bill, settings);
+        const SaleRefusal r = CheckSale(bill, settings);
+        EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
+        if (!r.passed()) {
+            EXPECT_EQ(r.Focus, c.focus);
+        }
+    }
 }
 
 TEST_F(SaleSaveTest, WritesTheRowsOfEachKindOfSale)
@@ -368,11 +482,11 @@ TEST_F(SaleSaveTest, WritesTheRowsOfEachKindOfSale)
     for (const RowsCase& c : rowCases()) {
         SCOPED_TRACE(c.name);
         fresh();
-        SaleInput in = plainSale();
+        SaleBill in = plainSale();
         c.arrange(in, settings, *this);
         const SaleWriteResult r = WriteSale(in, settings);
         ASSERT_TRUE(r.ok()) << r.StepMessage.toStdString() << " / " << r.Detail.toStdString();
-        EXPECT_EQ(in.Serial, QStringLiteral("1"));
+        EXPECT_EQ(r.Serial, 1);
         EXPECT_EQ(TransState, QStringLiteral("COMMIT"));
         for (const auto& [query, expected] : c.expected)
             EXPECT_EQ(rows(QString::fromUtf8(query)), expected) << query;
@@ -381,19 +495,20 @@ TEST_F(SaleSaveTest, WritesTheRowsOfEachKindOfSale)
 
 TEST_F(SaleSaveTest, NumbersFollowTheCountersAndTakeTheTableMaximaAfterAClash)
 {
-    SaleInput first = cardSale();
-    first.Cash = QStringLiteral("10");
-    first.CardPay = QStringLiteral("10");
+    SaleBill first = cardSale();
+    first.Payments[GatherRowCash] = M("10");
+    first.Payments[GatherRowCard] = M("10");
     ASSERT_TRUE(save(first).ok());
     // Another workstation's rows took the next numbers without raising the counters.
     exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 7 WHERE FBillType = '销货单'"));
     exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 2, FNumNext = 2 WHERE FBillType = '收款单'"));
     exec(QStringLiteral("INSERT INTO ICSales (FSerialNum, FGroup, FNum) VALUES (7, '销', 'X')"));
     exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FGroup, FNum) VALUES (9, '现金', '2')"));
-    SaleInput second = first;
+    SaleBill second = first;
     second.Number = QStringLiteral("XS-01-202603140002");
-    ASSERT_TRUE(WriteSale(second, settings).ok());
-    EXPECT_EQ(second.Serial, QStringLiteral("8"));
+    const SaleWriteResult r = WriteSale(second, settings);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.Serial, 8);
     EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FNum FROM CAGathering ORDER BY FSerialNum")),
               QStringList({"1|应收|1", "2|现金|1", "3|储值卡|1", "9|现金|2", "10|应收|2", "11|现金|3", "12|储值卡|2"}));
     EXPECT_EQ(value(QStringLiteral("SELECT FSerialNumNext FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '兑'")),
@@ -419,39 +534,39 @@ TEST_F(SaleSaveTest, RefusesDeductionsBeyondTheCard)
     struct Case {
         const char* name;
         const char* arrangeSql;
-        std::function<void(SaleInput&)> arrange;
+        std::function<void(SaleBill&)> arrange;
         SaleWriteResult::Outcome outcome;
         QString message;
     };
-    const auto countLine = [](SaleInput& in, const char* code) {
+    const auto countLine = [](SaleBill& in, const char* code) {
         in.Lines.push_back(goodsLine(code, "洗车", "30", "2", "0"));
         in.Lines.back().Mark = QStringLiteral("计次");
-        in.Lines.back().StockFlag = QStringLiteral("False");
+        in.Lines.back().Stocked = false;
     };
     const Case cases[] = {
         {"stored value", "UPDATE MMCard SET FMoney = 10 WHERE FCardNo = '0001'",
-         [](SaleInput& in) { in.Cash.clear(); in.CardPay = QStringLiteral("20"); },
+         [](SaleBill& in) { in.Payments[GatherRowCash] = {}; in.Payments[GatherRowCard] = M("20"); },
          SaleWriteResult::Outcome::Refused, QStringLiteral("超出会员卡金额！")},
         {"points", "UPDATE MMCard SET FSumMark = 100 WHERE FCardNo = '0001'",
-         [](SaleInput& in) { in.Word = QStringLiteral("兑"); in.MarkDirection = -1; in.AddMark = QStringLiteral("500"); },
+         [](SaleBill& in) { in.Word = QStringLiteral("兑"); in.MarkDirection = -1; in.Points = D("500"); },
          SaleWriteResult::Outcome::Refused, QStringLiteral("超出会员卡累计积分！")},
         {"item counts", "UPDATE ICCardCnt SET FQty = 1",
-         [&](SaleInput& in) { countLine(in, "S01"); },
+         [&](SaleBill& in) { countLine(in, "S01"); },
          SaleWriteResult::Outcome::Refused, QStringLiteral("计次品项［S01］消费次数超出范围［1］。")},
         {"card counts", "UPDATE MMCard SET FCntRemain = 1 WHERE FCardNo = '0001'",
-         [&](SaleInput& in) { countLine(in, "S01"); },
+         [&](SaleBill& in) { countLine(in, "S01"); },
          SaleWriteResult::Outcome::Refused, QStringLiteral("计次品项［S01］消费次数超出范围［1］。")},
         {"no count row", "DELETE FROM ICCardCnt",
-         [&](SaleInput& in) { countLine(in, "S01"); },
+         [&](SaleBill& in) { countLine(in, "S01"); },
          SaleWriteResult::Outcome::Failed, QStringLiteral("更新计次品项明细表失败！")},
         {"no count row without a card", "UPDATE ICCardCnt SET FQty = 5",
-         [&](SaleInput& in) { countLine(in, "S01"); in.CardNo.clear(); },
+         [&](SaleBill& in) { countLine(in, "S01"); in.CardNo.clear(); },
          SaleWriteResult::Outcome::Failed, QStringLiteral("更新计次品项明细表失败！")},
         {"card gone", "DELETE FROM MMCard WHERE FCardNo = '0001'",
-         [](SaleInput&) {},
+         [](SaleBill&) {},
          SaleWriteResult::Outcome::Failed, QStringLiteral("更新会员卡表（MMCard）失败！")},
         {"goods gone", "DELETE FROM ICGoods_Stock WHERE FIncode = 'A01'",
-         [](SaleInput&) {},
+         [](SaleBill&) {},
          SaleWriteResult::Outcome::Failed, QStringLiteral("编码不存在！")},
     };
     for (const Case& c : cases) {
@@ -459,7 +574,7 @@ TEST_F(SaleSaveTest, RefusesDeductionsBeyondTheCard)
         fresh();
         exec(QString::fromUtf8(c.arrangeSql));
         const auto before = snapshot();
-        SaleInput in = cardSale();
+        SaleBill in = cardSale();
         c.arrange(in);
         const SaleWriteResult r = save(in);
         EXPECT_EQ(r.outcome, c.outcome);
@@ -502,17 +617,17 @@ TEST_F(SaleSaveTest, AFailureAtAnyStepLeavesNothing)
         settings.ConsumeAddRule = settings.IntroducerAddRule = QStringLiteral("启用");
         settings.ConsumeAddRate = settings.IntroducerAddRate = 0.1;
     };
-    SaleInput in = cardSale();
-    in.Cash = QStringLiteral("10");
-    in.CardPay = QStringLiteral("10");
-    in.AddMark = QStringLiteral("20");
-    in.CardConsumeAddFlag = QStringLiteral("True");
+    SaleBill in = cardSale();
+    in.Payments[GatherRowCash] = M("10");
+    in.Payments[GatherRowCard] = M("10");
+    in.Points = D("20");
+    in.Card.ConsumeAddFlag = QStringLiteral("True");
     in.IntroducerNo = QStringLiteral("0009");
     in.NewCardNo = QStringLiteral("0005");
     in.NewCardTypeNo = QStringLiteral("2");
     SaleLine count = goodsLine("S01", "洗车", "30", "1", "0");
     count.Mark = QStringLiteral("计次");
-    count.StockFlag = QStringLiteral("False");
+    count.Stocked = false;
     in.Lines.push_back(count);
     // Without a forced failure the sale goes through every step.
     arrange();
@@ -538,13 +653,13 @@ TEST_F(SaleSaveTest, AnExchangeMovesTheMemberAndEveryBillToTheNewCard)
     exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FValveMark) VALUES ('2', '白金卡', 810)"));
     exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState, FMoney) VALUES ('0005', '2', '待售', 3)"));
     exec(QStringLiteral("INSERT INTO ICCardSend (FSerialNum, FGroup, FNum, FCardNo) VALUES (1, '销', '1', '0001')"));
-    SaleInput in = cardSale();
-    in.Cash = QStringLiteral("10");
-    in.CardPay = QStringLiteral("10");
-    in.AddMark = QStringLiteral("20");
+    SaleBill in = cardSale();
+    in.Payments[GatherRowCash] = M("10");
+    in.Payments[GatherRowCard] = M("10");
+    in.Points = D("20");
     SaleLine count = goodsLine("S01", "洗车", "30", "1", "0");
     count.Mark = QStringLiteral("计次");
-    count.StockFlag = QStringLiteral("False");
+    count.Stocked = false;
     in.Lines.push_back(count);
     in.NewCardNo = QStringLiteral("0005");
     in.NewCardTypeNo = QStringLiteral("2");
@@ -563,8 +678,8 @@ TEST_F(SaleSaveTest, AnExchangeMovesTheMemberAndEveryBillToTheNewCard)
     exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FValveMark) VALUES ('2', '白金卡', 810)"));
     exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState) VALUES ('0005', '2', '使用')"));
     const auto before = snapshot();
-    SaleInput again = cardSale();
-    again.AddMark = QStringLiteral("20");
+    SaleBill again = cardSale();
+    again.Points = D("20");
     again.NewCardNo = QStringLiteral("0005");
     again.NewCardTypeNo = QStringLiteral("2");
     const SaleWriteResult r = save(again);
@@ -780,13 +895,13 @@ int childSaves(const QString& file, const QString& pos, int count)
     std::printf("saving\n");
     std::fflush(stdout);
     for (int i = 1; count < 0 || i <= count; ++i) {
-        SaleInput in = cardSale();
+        SaleBill in = cardSale();
         in.PosNo = pos;
         in.Number = QStringLiteral("XS-%1-%2").arg(pos).arg(i, 6, 10, QLatin1Char('0'));
-        in.Iamt = in.Receivable = QStringLiteral("30");
-        in.Cash = QStringLiteral("29");
-        in.CardPay = QStringLiteral("1");
-        in.AddMark = QStringLiteral("1");
+        in.Amount = in.Receivable = M("30");
+        in.Payments[GatherRowCash] = M("29");
+        in.Payments[GatherRowCard] = M("1");
+        in.Points = D("1");
         in.Lines.push_back(goodsLine("A01", "可乐", "5", "2", "5"));
         const SaleWriteResult r = WriteSale(in, s);
         if (!r.ok()) {

@@ -4,9 +4,12 @@
 // return.
 #include "sale/salefixture.h"
 
+#include "printing/printrig.h"
+
 #include "goods/goodsparam.h"
 #include "masterdata/dlgset.h"
 #include "platform/device/registry.h"
+#include "platform/print/pageprinter.h"
 #include "platform/print/rawprinter.h"
 #include "platform/ui/twips.h"
 #include "printing/cashbox.h"
@@ -46,15 +49,6 @@ public:
 };
 SaleReportRecord SaleReport;
 
-// What OpenBill was asked, with the window state at that moment.
-struct OpenBillCall {
-    QString operation, period, word, number;
-    qint32 serial = 0;
-    int direction = 0;
-    QString followUp;
-};
-
-
 class SaleToolbarTest : public SaleWindowTest {
 protected:
     void SetUp() override
@@ -73,6 +67,8 @@ protected:
         standIn(QStringLiteral("dlgSet"), SetParam, refuseSet_);
         standIn(QStringLiteral("dlgOptions"), OptionsParam, refuseOptions_);
         standIn(QStringLiteral("dlgPrnSetup"), PrnSetupParam, refusePrnSetup_);
+        rig = std::make_unique<PrinterRig>(path(QStringLiteral("rig")));
+        receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
     }
 
     void TearDown() override
@@ -84,6 +80,8 @@ protected:
                 UnregisterWindow(cls);
         }
         device::Registry::SetFolder(QString());
+        print::ResetPrinter();
+        rig.reset();
         SaleWindowTest::TearDown();
     }
 
@@ -116,31 +114,39 @@ protected:
         });
     }
 
-    // OpenBill, SaveBill, PrintBill and CommitDetailRow through the window's stand-ins,
-    // noting every call.
-    void watch(FrmSales& w, bool loads = true)
+    // Receipts go to a file printer.
+    static void printToFile(FrmSales& w) { w.st.SalesPrintSetup = QStringLiteral("PRN=小票\r\nDR=75mm"); }
+    // The receipts printed so far: one heading of a bill number each.
+    int receipts() const
     {
-        w.Calls.OpenBill = [this, &w, loads](const QString& op, const QString& period, const QString& word,
-                                             const QString& number, qint32 serial) {
-            opened.push_back({op, period, word, number, serial, w.st.BillDirection, w.st.FollowUpMode});
-            return loads;
-        };
-        w.Calls.SaveBill = [this]() {
-            ++saves;
-            return saveSucceeds;
-        };
-        w.Calls.PrintBill = [this]() { ++prints; };
-        w.Calls.CommitDetailRow = [this](const QString& action) {
-            commits << action;
-            return true;
-        };
+        return int(vb::StrConvToUnicode(PrinterRig::readFile(receiptFile)).count(QStringLiteral("单 据 号:")));
+    }
+    int savedSales() { return int(vb::Val(value(QStringLiteral("SELECT COUNT(*) FROM ICSales")))); }
+    // One line of 可乐 rung up, from the warehouse 001.
+    void ringUp(FrmSales& w)
+    {
+        w.txtField[20]->setText(QStringLiteral("001"));
+        w.form.SetFocusByCode(100);
+        typeText(&w, QStringLiteral("A01"));
+        pressEnter(&w);
+        typeText(&w, QStringLiteral("1"));
+        pressKeypadPlus(&w);
+        ASSERT_EQ(w.st.LineCount, 1);
+    }
+    // A saved sale of one line: serial, period, word and number.
+    void savedSale(int serial, int period, const char* word, const char* number)
+    {
+        exec(QStringLiteral("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FPosNo, FClientNo, FSamt, "
+                            "FIamt, FCashGathering) VALUES (?, ?, ?, ?, '2026-03-05 09:00:00', '01', 'C1', 10, 10, 10)"),
+             {serial, period, QString::fromUtf8(word), QString::fromUtf8(number)});
+        exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt, "
+                            "FInprc, FNote, FFlag, FSnprcOriginal, FMark, FRebateRate, FBJ) "
+                            "VALUES (1, ?, ?, ?, 'A01', 10, 1, 10, 5, '', 'N', 10, 0, -1, '')"),
+             {period, QString::fromUtf8(word), QString::fromUtf8(number)});
     }
 
-    std::vector<OpenBillCall> opened;
-    int saves = 0;
-    int prints = 0;
-    bool saveSucceeds = true;
-    QStringList commits;
+    std::unique_ptr<PrinterRig> rig;
+    QString receiptFile;
     bool refuseReport_ = false, refuseGoods_ = false, refuseSet_ = false, refuseOptions_ = false,
          refusePrnSetup_ = false;
 
@@ -155,7 +161,6 @@ private:
 TEST_F(SaleToolbarTest, FunctionKeysWithAndWithoutModifiers)
 {
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        watch(w);
         struct Case {
             int key;
             Qt::KeyboardModifiers mods;
@@ -191,16 +196,18 @@ TEST_F(SaleToolbarTest, FunctionKeysWithAndWithoutModifiers)
         pressF(&w, 4);
         EXPECT_EQ(focused(&w), w.txtDetail[0]);
 
-        // F2 saves whatever modifier is held, also with the button disabled; F12 with Ctrl
-        // opens nothing (no box from an unknown drawer mode).
+        // F2 saves whatever modifier is held, also with the button disabled (here the save's
+        // first check refuses the sale without lines); F12 with Ctrl opens nothing (no box from
+        // an unknown drawer mode).
+        w.Lines.Clear();
+        w.st.LineCount = 0;
         w.Buttons[QStringLiteral("保存")]->setEnabled(false);
-        saveSucceeds = false;
+        Boxes().expect(QStringLiteral("没有销售明细！"));
         pressKey(&w, Qt::Key_F2, Qt::ControlModifier);
-        EXPECT_EQ(saves, 1);
         EXPECT_EQ(w.st.LastKeyCode, 113);
         pressKey(&w, Qt::Key_F12, Qt::ControlModifier);
         EXPECT_EQ(w.st.LastKeyCode, 123);
-        EXPECT_TRUE(Boxes().boxes().empty());
+        EXPECT_EQ(Boxes().boxes().size(), 1u);
     }), OpenOutcome::Shown);
 }
 
@@ -259,24 +266,27 @@ TEST_F(SaleToolbarTest, SaveKeyByModeAndPrintSetting)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.printFlag) + (c.saved ? " saved" : " refused"));
         settings(QStringLiteral("FSalesPrintFlag = '") + QString::fromUtf8(c.printFlag) + QStringLiteral("'"));
-        saves = prints = 0;
-        saveSucceeds = c.saved;
+        const int salesBefore = savedSales(), receiptsBefore = receipts();
         EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-            watch(w);
+            printToFile(w);
+            if (c.saved)
+                ringUp(w);
             w.txtField[8]->setText(QStringLiteral("备注"));
+            Boxes().expect(c.saved ? QStringLiteral("［销售单］保存成功！") : QStringLiteral("没有销售明细！"));
             pressF(&w, 2);
-            EXPECT_EQ(saves, 1);
-            EXPECT_EQ(prints, c.prints);
+            EXPECT_EQ(savedSales(), salesBefore + (c.saved ? 1 : 0));
+            EXPECT_EQ(receipts(), receiptsBefore + c.prints);
             // A new sale clears the boxes of the one before.
             EXPECT_EQ(w.txtField[8]->text().isEmpty(), c.nextSale);
         }), OpenOutcome::Shown);
     }
-    saves = 0;
+    const int salesBefore = savedSales();
+    const std::size_t boxesBefore = Boxes().boxes().size();
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        watch(w);
         EXPECT_EQ(SalesParam.Mode, SaleModeBrowse);
         pressF(&w, 2);
-        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(savedSales(), salesBefore);
+        EXPECT_EQ(Boxes().boxes().size(), boxesBefore);
         EXPECT_EQ(SalesParam.Mode, SaleModeNew);
         EXPECT_FALSE(w.txtField[3]->text().isEmpty());
     }, "浏览"), OpenOutcome::Shown);
@@ -310,30 +320,27 @@ TEST_F(SaleToolbarTest, SaveKeyStoresTheSaleAndStartsTheNext)
 TEST_F(SaleToolbarTest, KeypadPlusCommitsOnlyAfterTheBoxPasses)
 {
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        watch(w);
         w.form.SetFocusByCode(100);
         typeText(&w, QStringLiteral("NOPE"));
         Boxes().expect(QStringLiteral("此商品编码不存在！\r\n"));
         pressKeypadPlus(&w);
         EXPECT_EQ(w.st.LastKeyCode, 107);
-        EXPECT_TRUE(commits.isEmpty());
+        EXPECT_EQ(w.st.LineCount, 0);
+        EXPECT_EQ(w.Lines.Count(), 0);
         EXPECT_EQ(focused(&w), w.txtDetail[0]);
 
-        typeText(&w, QStringLiteral("A01"));
-        pressKeypadPlus(&w);
-        EXPECT_EQ(commits, QStringList{QStringLiteral("增加")});
-        EXPECT_EQ(w.st.RowMode, QStringLiteral("增加"));
-        EXPECT_EQ(focused(&w), w.txtDetail[0]);
-
-        // With the window's own commit the line is in the grid, and the plus was not typed.
-        w.Calls.CommitDetailRow = nullptr;
-        typeText(&w, QStringLiteral("A01"));
-        pressKeypadPlus(&w);
-        ASSERT_EQ(w.st.LineCount, 1);
-        EXPECT_EQ(w.Lines.Text(0, 1), QStringLiteral("A01"));
-        EXPECT_EQ(w.Lines.Text(0, 5), QStringLiteral("1"));
-        EXPECT_EQ(focused(&w), w.txtDetail[0]);
-        EXPECT_TRUE(w.txtDetail[0]->text().isEmpty());
+        // A code that passes: the line is committed into the grid, the plus was not typed, and
+        // the editor is ready for the next line.
+        for (int lines = 1; lines <= 2; ++lines) {
+            typeText(&w, QStringLiteral("A01"));
+            pressKeypadPlus(&w);
+            ASSERT_EQ(w.st.LineCount, lines);
+            EXPECT_EQ(w.Lines.Text(lines - 1, 1), QStringLiteral("A01"));
+            EXPECT_EQ(w.Lines.Text(lines - 1, 5), QStringLiteral("1"));
+            EXPECT_EQ(w.st.RowMode, QStringLiteral("增加"));
+            EXPECT_EQ(focused(&w), w.txtDetail[0]);
+            EXPECT_TRUE(w.txtDetail[0]->text().isEmpty());
+        }
         Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
     }), OpenOutcome::Shown);
 }
@@ -527,12 +534,15 @@ TEST_F(SaleToolbarTest, ReprintNeedsTheRightOrAnApprover)
          "您无［重复打印结帐单］权限！"},
         {"approval cancelled", "XSD=T", Approval{false, QString(), QString()}, 0, nullptr},
     };
+    // The sale browsed.
+    savedSale(7, 202603, "销", "0107");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         G().OperatorRights = QString::fromUtf8(c.rights);
-        prints = 0;
+        const int receiptsBefore = receipts();
         EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-            watch(w);
+            ASSERT_EQ(w.txtField[3]->text(), QStringLiteral("0107"));
+            printToFile(w);
             int asked = 0;
             w.AskApproval = [&]() {
                 ++asked;
@@ -543,13 +553,13 @@ TEST_F(SaleToolbarTest, ReprintNeedsTheRightOrAnApprover)
             if (c.message)
                 Boxes().expect(QString::fromUtf8(c.message));
             w.MenuItems[QStringLiteral("打印")]->trigger();
-            EXPECT_EQ(prints, c.prints);
+            EXPECT_EQ(receipts(), receiptsBefore + c.prints);
             EXPECT_EQ(asked, c.approval ? 1 : 0);
             if (c.message) {
                 EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
                 EXPECT_EQ(Boxes().last().icon, vbInformation);
             }
-            EXPECT_EQ(saves, 0);
+            EXPECT_EQ(savedSales(), 1);
         }, "浏览"), OpenOutcome::Shown);
     }
 }
@@ -558,15 +568,18 @@ TEST_F(SaleToolbarTest, ReprintNeedsTheRightOrAnApprover)
 TEST_F(SaleToolbarTest, PrintItemInANewSaleSavesFirst)
 {
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        watch(w);
+        printToFile(w);
+        ringUp(w);
         w.Buttons[QStringLiteral("保存")]->setEnabled(false);
         w.MenuItems[QStringLiteral("打印")]->trigger();
-        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(savedSales(), 0);
+        EXPECT_EQ(receipts(), 0);
         w.Buttons[QStringLiteral("保存")]->setEnabled(true);
         w.txtField[8]->setText(QStringLiteral("备注"));
+        Boxes().expect(QStringLiteral("［销售单］保存成功！"));
         w.Buttons[QStringLiteral("打印")]->trigger();   // the button runs its first item
-        EXPECT_EQ(saves, 1);
-        EXPECT_EQ(prints, 1);
+        EXPECT_EQ(savedSales(), 1);
+        EXPECT_EQ(receipts(), 1);
         EXPECT_TRUE(w.txtField[8]->text().isEmpty());
     }), OpenOutcome::Shown);
 }
@@ -575,65 +588,79 @@ TEST_F(SaleToolbarTest, PrintItemInANewSaleSavesFirst)
 
 TEST_F(SaleToolbarTest, PagingAsksForTheRightSale)
 {
+    // Sales 3, 5 and 7 of the period and word; 6 of another word and 4 of another period are
+    // passed over. A new sale proposes serial 9.
+    savedSale(3, 202603, "销", "XS-3");
+    savedSale(4, 202602, "销", "XS-4");
+    savedSale(5, 202603, "销", "XS-5");
+    savedSale(6, 202603, "退销", "TX-6");
+    savedSale(7, 202603, "销", "XS-7");
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 9 WHERE FBillType = '销货单'"));
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        watch(w);
-        const auto last = [&]() {
-            const OpenBillCall& c = opened.back();
-            return QStringList{c.operation, c.period, c.word, c.number, QString::number(c.serial)};
-        };
-        const auto list = [](std::initializer_list<QString> items) { return QStringList(items); };
-        // In a new sale the proposed serial is not saved yet.
-        const QString number = w.txtField[3]->text();
+        const auto shown = [&]() { return w.txtField[0]->text() + u'|' + w.txtField[3]->text(); };
+        ASSERT_EQ(w.txtField[0]->text(), QStringLiteral("9"));
+        // From the new sale: the sale before its proposed serial.
         w.Buttons[QStringLiteral("上一张")]->trigger();
-        EXPECT_EQ(last(), list({QStringLiteral("PREV"), QStringLiteral("202603"), QStringLiteral("销"), number, QStringLiteral("1")}));
+        EXPECT_EQ(shown(), QStringLiteral("7|XS-7"));
         EXPECT_EQ(w.st.RowMode, QStringLiteral("浏览"));   // a loaded sale ends the line edit
+        w.MenuItems[QStringLiteral("首张单")]->trigger();
+        EXPECT_EQ(shown(), QStringLiteral("3|XS-3"));
+        // In a new sale 下一张 goes to the last sale, not the next one (once the sale shown,
+        // taken as one in progress, may be dropped).
         SalesParam.Mode = SaleModeNew;
+        Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
         w.Buttons[QStringLiteral("下一张")]->trigger();
-        EXPECT_EQ(last(), list({QStringLiteral("END"), QStringLiteral("202603"), QStringLiteral("销"), number, QStringLiteral("1")}));
+        EXPECT_EQ(shown(), QStringLiteral("7|XS-7"));
 
         SalesParam.Mode = SaleModeBrowse;
         w.txtField[0]->setText(QStringLiteral("5"));
         w.txtField[3]->setText(QStringLiteral("XS-5"));
         w.Buttons[QStringLiteral("下一张")]->trigger();
-        EXPECT_EQ(last(), list({QStringLiteral("NEXT"), QStringLiteral("202603"), QStringLiteral("销"), QStringLiteral("XS-5"), QStringLiteral("5")}));
+        EXPECT_EQ(shown(), QStringLiteral("7|XS-7"));
+        w.Buttons[QStringLiteral("上一张")]->trigger();
+        EXPECT_EQ(shown(), QStringLiteral("5|XS-5"));
+        // Without a serial 上一张 goes to the last sale.
+        w.MenuItems[QStringLiteral("首张单")]->trigger();
         w.txtField[0]->clear();
         w.Buttons[QStringLiteral("上一张")]->trigger();
-        EXPECT_EQ(last().first(), QStringLiteral("END"));
+        EXPECT_EQ(shown(), QStringLiteral("7|XS-7"));
         w.MenuItems[QStringLiteral("首张单")]->trigger();
-        EXPECT_EQ(last(), list({QStringLiteral("TOP"), QStringLiteral("202603"), QStringLiteral("销"), QStringLiteral(""), QStringLiteral("0")}));
+        EXPECT_EQ(shown(), QStringLiteral("3|XS-3"));
         w.MenuItems[QStringLiteral("末张单")]->trigger();
-        EXPECT_EQ(last(), list({QStringLiteral("END"), QStringLiteral("202603"), QStringLiteral("销"), QStringLiteral(""), QStringLiteral("0")}));
+        EXPECT_EQ(shown(), QStringLiteral("7|XS-7"));
         // Another mode pages nowhere with 下一张.
-        const std::size_t calls = opened.size();
         SalesParam.Mode = QStringLiteral("其它");
         w.txtField[0]->setText(QStringLiteral("5"));
         w.Buttons[QStringLiteral("下一张")]->trigger();
-        EXPECT_EQ(opened.size(), calls);
+        EXPECT_EQ(shown(), QStringLiteral("5|XS-7"));
+        SalesParam.Mode = SaleModeBrowse;
     }), OpenOutcome::Shown);
 }
 
 TEST_F(SaleToolbarTest, SaleByNumber)
 {
+    savedSale(3, 202603, "销", "7");
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        watch(w, false);
+        const QString number = w.txtField[3]->text();
         // A blank answer (or Cancel) leaves the window as it was.
         Boxes().answerInput(QStringLiteral("   "));
         w.Buttons[QStringLiteral("定位")]->trigger();
-        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(w.txtField[3]->text(), number);
         const RecordedBox& box = Boxes().last();
         EXPECT_TRUE(box.input);
         EXPECT_EQ(box.title, QStringLiteral("查找指定销售单"));
         EXPECT_EQ(box.text, QStringLiteral("\r\n 请在下面的输入框中输入销售单号码。\r\n\n（注意：销售单号码为数字格式）"));
         EXPECT_TRUE(box.defaultText.isEmpty());
 
-        Boxes().answerInput(QStringLiteral(" 7 "));
+        Boxes().answerInput(QStringLiteral(" 8 "));
         Boxes().expect(QStringLiteral("指定的销售单不存在。"));
         w.MenuItems[QStringLiteral("指定单号")]->trigger();
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].operation, QString());
-        EXPECT_EQ(opened[0].number, QStringLiteral("7"));
-        EXPECT_EQ(opened[0].serial, 0);
         EXPECT_EQ(Boxes().last().icon, vbInformation);
+
+        Boxes().answerInput(QStringLiteral(" 7 "));
+        w.MenuItems[QStringLiteral("指定单号")]->trigger();
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("7"));
     }), OpenOutcome::Shown);
 }
 
@@ -666,8 +693,8 @@ TEST_F(SaleToolbarTest, ClientSalesReport)
 // the direction and the follow-up mode are restored whether it loaded or not.
 TEST_F(SaleToolbarTest, ImportingASaleIntoAReturn)
 {
+    savedSale(2, 202603, "销", "XS-9");
     EXPECT_EQ(open("销售退货单", [&](FrmSales& w) {
-        watch(w);
         ASSERT_EQ(w.Buttons.count(QStringLiteral("调阅")), 0u);
         EXPECT_EQ(w.Buttons[QStringLiteral("引入单据")]->text(), QStringLiteral("引入"));
         answerWith([](QDialog&) {
@@ -679,42 +706,35 @@ TEST_F(SaleToolbarTest, ImportingASaleIntoAReturn)
             SaleReport.SpecialArg = QStringLiteral("FPeriod=202603\r\nFGroup=销\r\nFNum=XS-9");
         });
         w.Buttons[QStringLiteral("引入单据")]->trigger();
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].operation, QString());
-        EXPECT_EQ(opened[0].period, QStringLiteral("202603"));
-        EXPECT_EQ(opened[0].word, QStringLiteral("销"));
-        EXPECT_EQ(opened[0].number, QStringLiteral("XS-9"));
-        EXPECT_EQ(opened[0].serial, 0);
-        EXPECT_EQ(opened[0].direction, 1);
-        EXPECT_EQ(opened[0].followUp, QStringLiteral("引入单据"));
+        // The sale loaded with its own signs (a quantity of 1, not −1) and became the return.
+        ASSERT_EQ(w.st.LineCount, 1);
+        EXPECT_EQ(w.Lines.Text(0, 1), QStringLiteral("A01"));
+        EXPECT_EQ(w.Lines.Text(0, 5), QStringLiteral("1"));
         EXPECT_EQ(w.st.BillDirection, -1);
         EXPECT_TRUE(w.st.FollowUpMode.isEmpty());
         EXPECT_EQ(SalesParam.Group, QStringLiteral("退销"));
         EXPECT_EQ(SalesParam.Mode, SaleModeNew);
         EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
+        const QString number = w.txtField[3]->text();
+        EXPECT_TRUE(number.startsWith(QStringLiteral("TX-01-")));
 
-        // Closed without a pick (F11 in a return bill imports): OpenBill is asked for period 0,
-        // word 销 and no number, finds nothing, and the state comes back all the same.
-        w.Calls.OpenBill = [&](const QString& op, const QString& period, const QString& word, const QString& number,
-                               qint32 serial) {
-            opened.push_back({op, period, word, number, serial, w.st.BillDirection, w.st.FollowUpMode});
-            return false;
-        };
+        // Closed without a pick (F11 in a return bill imports): the return in progress is kept
+        // when the operator says so, and the state comes back all the same.
         answerWith([](QDialog&) {});
+        Boxes().expect(QStringLiteral("放弃正在编辑销售退货单的保存吗？"), vbNo);
         pressF(&w, 11);
-        ASSERT_EQ(opened.size(), 2u);
-        EXPECT_EQ(opened[1].period, QStringLiteral("0"));
-        EXPECT_EQ(opened[1].word, QStringLiteral("销"));
-        EXPECT_EQ(opened[1].number, QString());
-        EXPECT_EQ(opened[1].direction, 1);
         EXPECT_EQ(w.st.BillDirection, -1);
         EXPECT_TRUE(w.st.FollowUpMode.isEmpty());
+        EXPECT_EQ(SalesParam.Mode, SaleModeNew);
+        EXPECT_EQ(w.txtField[3]->text(), number);
+        EXPECT_EQ(w.st.LineCount, 1);
 
-        // A report window that cannot open: no load at all.
+        // A report window that cannot open: no load at all, no question.
         refuseReport_ = true;
         w.Buttons[QStringLiteral("引入单据")]->trigger();
-        EXPECT_EQ(opened.size(), 2u);
         EXPECT_EQ(w.st.BillDirection, -1);
+        EXPECT_EQ(w.txtField[3]->text(), number);
+        Boxes().expect(QStringLiteral("放弃正在编辑销售退货单的保存吗？"), vbYes);
     }), OpenOutcome::Shown);
 }
 
@@ -748,8 +768,8 @@ TEST_F(SaleToolbarTest, ImportedSaleBecomesTheReturn)
 // 帐单浏览 ends a follow-up mode and loads the picked sale of the window's bill word.
 TEST_F(SaleToolbarTest, BrowsingSavedSalesLoadsThePick)
 {
+    savedSale(3, 202602, "销", "XS-3");
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        watch(w);
         w.st.FollowUpMode = QStringLiteral("销售退单");
         answerWith([&](QDialog& report) {
             EXPECT_EQ(SaleReport.ReportId, QStringLiteral("347"));
@@ -760,11 +780,11 @@ TEST_F(SaleToolbarTest, BrowsingSavedSalesLoadsThePick)
             SaleReport.SpecialArg = QStringLiteral("FPeriod=202602\r\nFNum=XS-3");
         });
         w.MenuItems[QStringLiteral("帐单浏览")]->trigger();
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].period, QStringLiteral("202602"));
-        EXPECT_EQ(opened[0].word, QStringLiteral("销"));
-        EXPECT_EQ(opened[0].number, QStringLiteral("XS-3"));
-        EXPECT_TRUE(opened[0].followUp.isEmpty());
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("XS-3"));
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202602"));
+        EXPECT_EQ(SalesParam.Mode, SaleModeBrowse);
+        EXPECT_TRUE(w.st.FollowUpMode.isEmpty());
         EXPECT_EQ(w.st.RowMode, QStringLiteral("浏览"));
     }), OpenOutcome::Shown);
 }

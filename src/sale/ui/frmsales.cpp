@@ -1,4 +1,4 @@
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "cards/cardpassword.h"
 #include "core/aissettings.h"
@@ -1240,7 +1240,9 @@ void FrmSales::ClientLED_Show(const QString& caption, vb::Currency amount)
 {
     if (st.LedSettings.isEmpty())
         return;
-    CommSend_Out(st.LedPort, st.LedSettings, st.LedBits, amount, DisplayLamp(caption));
+    const QString failure = CommSend_Out(st.LedPort, st.LedSettings, st.LedBits, amount, DisplayLamp(caption));
+    if (!failure.isEmpty())
+        MsgBox(failure, vbCritical, QStringLiteral("提示"));
 }
 
 // ---- registration ----------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The sale window's function keys, toolbar, buttons and pickers.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "core/aissettings.h"
 #include "core/dbconn.h"
@@ -353,15 +353,14 @@ void FrmSales::ToolBar_ButtonClick(const QString& key)
         return !txtField[15]->text().trimmed().isEmpty();
     };
     const auto openSaved = [this](const QString& op, const QString& number, qint32 serial) {
-        return Calls.OpenBill ? Calls.OpenBill(op, SalesParam.Period, SalesParam.Group, number, serial)
-                              : OpenBill(op, SalesParam.Period, SalesParam.Group, number, serial);
+        return OpenBill(op, SalesParam.Period, SalesParam.Group, number, serial);
     };
 
     if (key == u"保存") {
         if (mode == SaleModeNew) {
-            if (Calls.SaveBill ? Calls.SaveBill() : SaveBill()) {
+            if (SaveBill()) {
                 if (toolbarSetting("FSalesPrintFlag") == u"保存后打印")
-                    Calls.PrintBill ? Calls.PrintBill() : PrintBill();
+                    PrintBill();
                 StartNewBill();
             }
         } else if (mode == SaleModeBrowse) {
@@ -403,8 +402,7 @@ void FrmSales::ToolBar_ButtonClick(const QString& key)
             st.FollowUpMode = QStringLiteral("引入单据");
             st.BillDirection = -st.BillDirection;
             const PickedSale picked = PickedFromReport();
-            const bool loaded = Calls.OpenBill ? Calls.OpenBill(QString(), picked.Period, picked.Word, picked.Number, 0)
-                                               : OpenBill(QString(), picked.Period, picked.Word, picked.Number, 0);
+            const bool loaded = OpenBill(QString(), picked.Period, picked.Word, picked.Number, 0);
             if (loaded)
                 StartReturnFromLoadedSale();
             st.BillDirection = -st.BillDirection;
@@ -451,15 +449,15 @@ void FrmSales::ToolBar_ButtonMenuClick(const QString& key)
 {
     const QString billName = SalesParam.BillName;
     const auto openSaved = [this](const QString& op, const QString& period, const QString& word, const QString& number) {
-        return Calls.OpenBill ? Calls.OpenBill(op, period, word, number, 0) : OpenBill(op, period, word, number, 0);
+        return OpenBill(op, period, word, number, 0);
     };
-    const auto print = [this]() { Calls.PrintBill ? Calls.PrintBill() : PrintBill(); };
+    const auto print = [this]() { PrintBill(); };
     const QString reprintRight = QStringLiteral("重复打印结帐单");
 
     if (key == u"打印") {
         if (Buttons[QStringLiteral("保存")]->isEnabled()) {
             if (SalesParam.Mode == SaleModeNew) {
-                if (Calls.SaveBill ? Calls.SaveBill() : SaveBill()) {
+                if (SaveBill()) {
                     print();
                     StartNewBill();
                 }
@@ -533,7 +531,7 @@ void FrmSales::Cmd_Click(int index)
         if (SalesParam.Mode == SaleModeBrowse)
             return;
         const auto commit = [this](const QString& action) {
-            return Calls.CommitDetailRow ? Calls.CommitDetailRow(action) : CommitDetailRow(action);
+            return CommitDetailRow(action);
         };
         if (st.RowMode == u"增加") {
             if (commit(QStringLiteral("增加"))) {

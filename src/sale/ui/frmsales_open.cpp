@@ -1,6 +1,6 @@
 // Loading saved sales into the sale window and paging through them; a loaded sale turned into
 // a new return.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "core/dbconn.h"
 #include "platform/db/recordset.h"

@@ -5,9 +5,11 @@
 // Opening: SalesParam filled (Mode, BillName, Period, …); construct; load(); shown modally
 // unless Mode then reads "ERROR". Registered as "FrmSales".
 //
-// The window keeps what it computes in plain functions (salekinds, billnumber, salelookup,
-// cardreading, settlement, paymentpanel, pricecontrols, customerdisplay); its handlers gather
-// the boxes, call them and show the results.
+// The window holds the sale as a value (Sale, a SaleBill) that the engine in src/sale prices
+// (RecalcBill), checks (CheckSale) and saves (WriteSale); what else it computes lives there too
+// (salekinds, billnumber, salelookup, cardreading, settlement, paymentpanel, pricecontrols,
+// customerdisplay). Its handlers gather the boxes, call the engine and show the results and
+// messages.
 #include "platform/ui/billgrid.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
@@ -15,6 +17,7 @@
 #include "core/dbconn.h"
 #include "expr/compstr.h"
 #include "sale/paymentpanel.h"
+#include "sale/salebill.h"
 #include "sale/salekinds.h"
 #include "sale/settlement.h"
 
@@ -38,7 +41,6 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolBar;
-struct SaleInput;
 
 // The window state that every routine of the window shares.
 struct SaleWindowState {
@@ -143,6 +145,13 @@ public:
     void CalcGiveChange();
     vb::Currency GetUnpaidAmount();
     void ResetDataChanged();
+    // The bill shown, as a value: edited from the boxes and grid, priced and saved by the engine,
+    // and shown again.
+    SaleBill Sale;
+    void EditBillFromBoxes();
+    // What the pricing changes, from the bill into the grid and the boxes.
+    void ShowPricedBill(int decimals, const SettleSettings& settle);
+    SettleSettings SettleSettingsOf() const;
     // Reprices the bill from its lines: the totals, then rounding-off, cash and change.
     void RecalcBill();
 
@@ -176,21 +185,9 @@ public:
     void UpdateToolbar();
     // The window's key handler: sees every key before the focused control.
     VbForm::Key Form_KeyDown(QKeyEvent* event);
-    // What the toolbar, the keys and the buttons call of saving, printing, committing a line and
-    // loading a saved sale: the window's own routines unless a test puts stand-ins here.
-    struct ToolbarCalls {
-        std::function<bool()> SaveBill;
-        std::function<void()> PrintBill;
-        std::function<bool(const QString& action)> CommitDetailRow;
-        std::function<bool(const QString& operation, const QString& period, const QString& word,
-                           const QString& number, qint32 serial)>
-            OpenBill;
-    } Calls;
 
     // Saving the bill shown (salesave.cpp); true only after the commit.
     bool SaveBill();
-    // The bill shown, as the plain record the save writes.
-    SaleInput GatherSaleInput() const;
     // A save is running: another SaveBill (F2, 保存, 打印) returns at once.
     bool SaveRunning = false;
 

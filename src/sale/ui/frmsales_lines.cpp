@@ -1,6 +1,6 @@
 // The sale's line grid and the line editor under it: grid rows 1..LineCount are the lines
 // (line index row − 1 in Lines); the rows below them are blank.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include <QStyle>
 

@@ -1,5 +1,5 @@
 // Printing the sale shown: a page or a receipt, by the style of its print settings.
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "core/optiontext.h"
 #include "platform/ui/msgbox.h"

@@ -1,7 +1,7 @@
 // Moving through the sale window's boxes and checking what was typed: the control codes, the
 // input chain and its run-time links, the check of each box when it is left, and the small
 // handlers of the boxes (keys, focus, the client-name completion, the lists, the line grid).
-#include "sale/frmsales.h"
+#include "sale/ui/frmsales.h"
 
 #include "cards/cardswipebox.h"
 

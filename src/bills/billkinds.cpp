@@ -1,0 +1,152 @@
+#include "bills/billkinds.h"
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+struct Stock {
+    const char* name;
+    const char* entry;
+    const char* window;
+    const char* type;
+    const char* header;
+    int direction;
+    const char* title;
+    const char* person;
+};
+
+// The stock and purchase kinds as far as the bill page and the dispatcher know them.
+const Stock StockKinds[] = {
+    {"进货单", "进货开单", "FrmJinHuo", "进货单", "Jinhuo", 1, "进货单", "采购员："},
+    {"进货退货单", "进货退货", "FrmJinHuo", "进货单", "Jinhuo", -1, "进货退货单", "采购员："},
+    {"调拨单", "", "", "调拨单", "Diaobo", 1, "仓库调拨单", "经办人："},
+    {"调拨退调单", "", "", "调拨单", "Diaobo", -1, "仓库调拨退调单", "经办人："},
+    {"库存变动单", "", "", "库存变动单", "Jrjc", 1, "库存变动单", "经办人："},
+    {"领料单", "领料", "FrmLingliao", "领料单", "Ling", 1, "领 料 单", "领料人："},
+    {"退料单", "退料", "FrmLingliao", "领料单", "Ling", -1, "退 料 单", "退料人："},
+    {"盘点单", "", "", "盘点单", "Pandian", 1, "库存盘点单", "盘点人："},
+    {"入库单", "", "", "入库单", "Ruku", 1, "产品入库单", "经办人："},
+    {"入库退入单", "", "", "入库单", "Ruku", -1, "入库退入单", "经办人："},
+    {"调价单", "", "", "调价单", "Tiaojia", 1, "库存货品调价单", ""},
+};
+
+BillKind sale(const char* name, const char* entry, int direction, const char* right, const char* title,
+              const char* slipEnglish)
+{
+    BillKind k;
+    k.BillName = u8(name);
+    if (*entry)
+        k.Entries = QStringList{u8(entry)};
+    k.Window = QStringLiteral("FrmSales");
+    k.BillType = QStringLiteral("销货单");
+    k.Word = direction < 0 ? QStringLiteral("退销") : QStringLiteral("销");
+    k.Direction = direction;
+    k.Right = u8(right);
+    k.RefusalName = k.BillName;
+    k.PageTitle = u8(title);
+    k.HeaderView = QStringLiteral("Sales");
+    k.LineView = QStringLiteral("SalesDetail");
+    k.PrintKey = k.BillType;
+    k.SlipName = k.BillName;
+    k.SlipEnglish = u8(slipEnglish);
+    k.Red = direction < 0;
+    k.ImportButton = direction < 0;
+    return k;
+}
+
+std::vector<BillKind> builtIn()
+{
+    std::vector<BillKind> t;
+    for (const Stock& s : StockKinds) {
+        BillKind k;
+        k.BillName = u8(s.name);
+        if (*s.entry)
+            k.Entries = QStringList{u8(s.entry)};
+        k.Window = u8(s.window);
+        k.BillType = u8(s.type);
+        k.Direction = s.direction;
+        k.RefusalName = k.BillName;
+        k.PageTitle = u8(s.title);
+        k.HeaderView = u8(s.header);
+        k.LineView = k.HeaderView + QStringLiteral("Detail");
+        k.PagePerson = u8(s.person);
+        k.PrintKey = k.BillType;
+        t.push_back(k);
+    }
+
+    // The sale window's kinds. The names with a leading "-" open the same window from the
+    // goods-sale menu, with their own refusal names and no receipt or page of their own.
+    t.push_back(sale("销售单", "销售开单", 1, "XSD", "销售单", "Bill of settle accounts"));
+    t.push_back(sale("会员结帐单", "", 1, "XSD", "销售单", "Bill of settle accounts"));
+    t.push_back(sale("销售退货单", "销售退货", -1, "XSTH", "销售退货单", "Bill of Back Goods"));
+    t.push_back(sale("会员消费退单", "", -1, "XSTH", "销售退货单", "Bill of Back Goods"));
+    BillKind exchange = sale("积分兑换单", "积分兑换单", 1, "JFDH", "积分兑换单", "Bill of Marks Change");
+    exchange.Word = QStringLiteral("兑");
+    exchange.MarkSign = -1;
+    exchange.Exchange = true;
+    t.push_back(exchange);
+    BillKind goodsSale = sale("-销售单", "", 1, "XSD", "", "");
+    goodsSale.RefusalName = QStringLiteral("商品销售");
+    goodsSale.PageTitle.clear();
+    goodsSale.SlipName.clear();
+    t.push_back(goodsSale);
+    BillKind goodsReturn = sale("-销售退货单", "", -1, "XSTH", "", "");
+    goodsReturn.RefusalName = QStringLiteral("商品退货");
+    goodsReturn.ImportButton = false;
+    goodsReturn.PageTitle.clear();
+    goodsReturn.SlipName.clear();
+    t.push_back(goodsReturn);
+    return t;
+}
+
+int generation = 0;
+
+std::vector<BillKind>& table()
+{
+    static std::vector<BillKind> t = builtIn();
+    return t;
+}
+
+} // namespace
+
+const std::vector<BillKind>& BillKinds::All()
+{
+    return table();
+}
+
+const BillKind* BillKinds::Find(const QString& billName)
+{
+    for (const BillKind& k : table())
+        if (k.BillName == billName)
+            return &k;
+    return nullptr;
+}
+
+void BillKinds::Add(const BillKind& kind)
+{
+    for (BillKind& k : table())
+        if (k.BillName == kind.BillName) {
+            k = kind;
+            ++generation;
+            return;
+        }
+    table().push_back(kind);
+    ++generation;
+}
+
+bool BillKinds::Remove(const QString& billName)
+{
+    std::vector<BillKind>& t = table();
+    for (auto it = t.begin(); it != t.end(); ++it)
+        if (it->BillName == billName) {
+            t.erase(it);
+            ++generation;
+            return true;
+        }
+    return false;
+}
+
+int BillKinds::Generation()
+{
+    return generation;
+}
