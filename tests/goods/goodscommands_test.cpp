@@ -5,12 +5,16 @@
 
 #include "goods/ui/dlggoodsdlg.h"
 #include "masterdata/ui/dlgsetdlg.h"
+#include "core/dbconn.h"
+#include "platform/db/connection.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -189,6 +193,31 @@ TEST_F(GoodsCommands, FurtherBarCodesAreStoredAndShownAgain)
         doubleClick(w.HFG->viewport(), cellCentre(w, w.Row(), 1));
     });
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_BarCode"), QStringList({"2"}));
+}
+
+// Scrolling the list of further bar codes takes the focus out of an open cell editor, so the
+// code typed there stays in its own row.
+TEST_F(GoodsCommands, ScrollingTheBarCodesKeepsTheCodeBeingTyped)
+{
+    for (int i = 1; i <= 30; ++i)
+        exec(QStringLiteral("INSERT INTO ICGoods_BarCode (FIncode, FBarCode) VALUES ('A002', '%1')").arg(800 + i));
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            pressF(e.txtField[0], 2);
+            e.HFG_BC->setFocus();
+            ASSERT_EQ(focused(&e), e.txtValue_BC);
+            typeText(e.txtValue_BC, QStringLiteral("999"));
+            QScrollBar* bar = e.HFG_BC->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 5);
+            bar->setValue(5);
+            EXPECT_EQ(focused(&e), e.cmdTmpFocus);
+            EXPECT_FALSE(e.txtValue_BC->isVisible());
+            EXPECT_EQ(e.HFG_BC->TextMatrix(1, 1), QStringLiteral("999"));
+            click(e.Cmd[0]);
+        });
+        click(w.cmdEdit);
+    });
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_BarCode WHERE FBarCode IN ('999', '801')"), QStringList({"1"}));
 }
 
 TEST_F(GoodsCommands, EditAfterAnotherWorkstationUsedTheItemKeepsTheStock)
@@ -418,6 +447,51 @@ TEST_F(ItemCommands, AddLoopThroughTheRecordEditor)
                    "FROM ICGoods_Stock WHERE FIncode = 'S002'"),
               QStringList({"S002|打蜡|DL|食品||2|8.5|3|True|N"}));
     EXPECT_EQ(rows("SELECT FFlag FROM MMClass1 WHERE FClass1 = '食品'"), QStringList({"Y"}));
+}
+
+// A uniqueness query that fails is reported under its own step: the mnemonic's and the bar
+// code's are not the code's. The database refuses to read the one column for the test.
+TEST_F(ItemCommands, AFailedUniquenessQueryIsReportedUnderItsOwnStep)
+{
+    const struct {
+        const char* column;
+        const char* step;
+    } cases[] = {
+        {"FIncode", "打开［服务项目资料］进行新增项目商品编码唯一性检测失败!"},
+        {"FZjCode", "打开［服务项目资料］进行新增项目（助记码）唯一性检测失败!"},
+        {"FBarCode", "打开［服务项目资料］进行新增项目（条形码）唯一性检测失败!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(openGoods(QStringLiteral("MMServices"), QString(), QString(), [&](dlgGoods& w) {
+                      editor([&] {
+                          SetDlgParam[6] = QStringLiteral("S009");
+                          SetDlgParam[7] = QStringLiteral("打蜡");
+                          SetDlgParam[9] = QStringLiteral("DL");
+                          SetDlgParam[20] = QStringLiteral("69009");
+                          SetDlgParam[2] = QStringLiteral("OK");
+                          sqlite3_set_authorizer(
+                              AisConnection().Handle(),
+                              [](void* column, int action, const char* table, const char* name, const char*, const char*) {
+                                  return action == SQLITE_READ && table && name
+                                                 && QString::fromUtf8(table).compare(u"ICGoods_Stock", Qt::CaseInsensitive) == 0
+                                                 && QString::fromUtf8(name).compare(QString::fromUtf8(static_cast<const char*>(column)),
+                                                                                    Qt::CaseInsensitive) == 0
+                                             ? SQLITE_DENY
+                                             : SQLITE_OK;
+                              },
+                              const_cast<char*>(c.column));
+                      });
+                      Boxes().answer(vbOK);
+                      click(w.cmdAdd);
+                      sqlite3_set_authorizer(AisConnection().Handle(), nullptr, nullptr);
+                      EXPECT_TRUE(Boxes().last().text.startsWith(QString::fromUtf8(c.step) + QStringLiteral("\r\n")))
+                          << Boxes().last().text.toStdString();
+                      w.close();
+                  }),
+                  OpenOutcome::Shown);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'S009'"), QStringList({"0"}));
+    }
 }
 
 // An editor that refuses while loading (its status "ERROR") is not shown and adds nothing.

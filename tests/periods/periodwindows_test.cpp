@@ -241,7 +241,7 @@ TEST_F(PeriodWindowsTest, PeriodCloseRefusesBeforeItShows)
         G().AisClosed = c.aisClosed;
         exec("UPDATE MMAisSet SET FClosingFlag = ?", {c.closedYear});
         ASSERT_TRUE(LoadAisSettings());
-        Boxes().expect(QString::fromUtf8(c.message));
+        Boxes().expect(QString::fromUtf8(c.message) + QStringLiteral("\r\n"));   // the step, then the (empty) description
         EXPECT_EQ(openModal<dlgEndPeriod>("dlgEndPeriod", {{"Status", ""}}, "Status", {}), OpenOutcome::Refused);
         EXPECT_EQ(Boxes().last().title, "本期结帐导向");
         EXPECT_EQ(Boxes().last().icon, vbCritical);

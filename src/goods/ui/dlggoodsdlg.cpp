@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 
 GoodsDlgParamRecord GoodsDlgParam;
@@ -200,6 +201,17 @@ dlgGoods_Dlg::dlgGoods_Dlg(QWidget* parent) : VbDialog(parent)
     txtValue_BC->setObjectName(QStringLiteral("txtValue_BC"));
     txtValue_BC->setMaxLength(20);
     txtValue_BC->hide();
+    // Scrolling the list moves the focus here, so that an open cell editor gives its code to
+    // its row before the row moves away from under it.
+    cmdTmpFocus = new QPushButton(QStringLiteral("转移焦点"), PicTab[1]);
+    cmdTmpFocus->setObjectName(QStringLiteral("cmdTmpFocus"));
+    cmdTmpFocus->setGeometry(-Twips(2000), -Twips(2000), Twips(1000), Twips(300));
+    cmdTmpFocus->setFocusPolicy(Qt::NoFocus);
+    cmdTmpFocus->setAutoDefault(false);
+    connect(HFG_BC->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (txtValue_BC->isVisible())
+            cmdTmpFocus->setFocus();
+    });
     PicTab[1]->hide();
 
     for (QLineEdit* box : txtField) {

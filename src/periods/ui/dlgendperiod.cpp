@@ -88,7 +88,8 @@ void dlgEndPeriod::FormLoad()
     else if (G().AisClosed || G().AisDbName.isEmpty() || G().AisKindText.isEmpty())
         StepText = QStringLiteral("没有打开的帐套，不能进行结帐。");
     if (!StepText.isEmpty()) {
-        MsgBox(StepText, vbCritical, EndPeriodLoadTitle);
+        // As every failure of the load: the step, a line break and the description (none here).
+        MsgBox(StepText + QStringLiteral("\r\n"), vbCritical, EndPeriodLoadTitle);
         EndPeriodParam.Status = QStringLiteral("ERROR");
         return;
     }
