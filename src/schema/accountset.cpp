@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/cardbilltables.h"
+#include "schema/tickettables.h"
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
 #include "schema/periodtables.h"
@@ -66,6 +67,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("销售"), 5, &SaleTablesSteps},
         {QStringLiteral("期间"), 6, &PeriodTablesSteps},
         {QStringLiteral("卡单据"), 7, &CardBillTablesSteps},
+        {QStringLiteral("售票"), 9, &TicketTablesSteps},
     };
     return areas;
 }
