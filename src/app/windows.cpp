@@ -13,6 +13,7 @@
 #include "sale/ui/frmsales.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
+#include "tickets/ui/dlgfilmlist.h"
 #include "users/dlgoptions.h"
 #include "users/dlgpowerset.h"
 #include "users/frmlogin.h"
@@ -34,5 +35,6 @@ void registerAllWindows()
     registerCardWindows();
     registerLoyaltyWindows();
     registerSaleWindows();
+    registerTicketWindows();
     registerPeriodWindows();
 }

@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "tickets/filmtext.h"
 
-namespace {
+namespace film_text {
 
 const QString C = QString(QChar(ListSepMarkChar));
 

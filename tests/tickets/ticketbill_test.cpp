@@ -5,7 +5,7 @@
 
 using testing_support::AccountSetTest;
 
-namespace {
+namespace ticket_bill {
 
 vb::Currency cur(const char* text) { return vb::Variant(QString::fromLatin1(text)).toCurrency(); }
 bills::Decimal dec(const char* text) { return bills::Decimal::fromText(QString::fromLatin1(text)); }
