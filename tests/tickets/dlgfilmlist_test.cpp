@@ -1,6 +1,9 @@
 // The films and showings list as an operator uses it: keys and clicks, the record editor's
 // answers, the exact boxes, and the rows of ICFILMLIST afterwards.
+#include "app/windows.h"
 #include "core/classtree.h"
+#include "platform/ui/twips.h"
+#include "shell/functable.h"
 #include "core/globals.h"
 #include "masterdata/dlgsetdlg.h"
 #include "schema/accountset_fixture.h"
@@ -8,6 +11,8 @@
 #include "tickets/ui/dlgfilmlist.h"
 #include "platform/ui/windowregistry.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QTreeWidget>
 
 using namespace testing_support;
@@ -248,6 +253,16 @@ TEST_F(FilmListWindow, EditWalkGoesThroughTheTreeAndWritesOnlyWhatChanged)
     answer({"B", "45", ""});
     pressKey(w->tvwCls, Qt::Key_Space);
     EXPECT_EQ(value("SELECT FClsName FROM ICFILMLIST WHERE FClsKey = 14"), "《B》" + C + "￥:45.00");
+
+    // a double click edits the node, and then opens it
+    QTreeWidgetItem* a = w->tvwCls->topLevelItem(0);
+    a->setExpanded(false);
+    Modals().expect<dlgSet_Dlg>([](dlgSet_Dlg& e) {
+        EXPECT_EQ(e.txtField[0]->text(), QStringLiteral("A"));
+        pressEsc(&e);
+    });
+    doubleClick(w->tvwCls->viewport(), w->tvwCls->visualItemRect(a).center());
+    EXPECT_TRUE(a->isExpanded());
     closeByEsc();
     EXPECT_EQ(FilmListParam.Mode, QStringLiteral("UPDATEEDIT"));
 }
@@ -264,29 +279,80 @@ TEST_F(FilmListWindow, AnUnchangedEditWritesNothing)
     EXPECT_EQ(FilmListParam.Mode, QString());
 }
 
-TEST_F(FilmListWindow, RefusesToOpenWithoutTheRight)
+TEST_F(FilmListWindow, RefusesToOpenWithoutTheRightTheTableOrTheAccountSet)
 {
-    G().OperatorRights = QStringLiteral("XSD=T");
-    Boxes().expect(QStringLiteral("您无［片次设置］权限！") + CrLf);
-    EXPECT_FALSE(open());
-    EXPECT_EQ(Boxes().last().title, QStringLiteral("片次设置"));
-    EXPECT_EQ(FilmListParam.Mode, QStringLiteral("ERROR"));
+    struct Case {
+        const char* what;
+        const char* rights;
+        const char* table;
+        const char* file;
+        QString message;
+    } cases[] = {
+        {"no right", "XSD=T", "ICFilmList", "test.ais", QStringLiteral("您无［片次设置］权限！") + CrLf},
+        {"another table", "ALL=T", "ICFilmRoom", "test.ais", QStringLiteral("指定数据表不存在！") + CrLf},
+        {"no account set", "ALL=T", "ICFilmList", "missing.ais", QStringLiteral("打开帐套数据库失败！") + CrLf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        G().OperatorRights = QString::fromUtf8(c.rights);
+        G().AisDbName = QString::fromUtf8(c.file);
+        Boxes().answer(vbOK);
+        FilmListParam = FilmListParamRecord();
+        FilmListParam.Table = QString::fromUtf8(c.table);
+        dlgFilmList d;
+        d.load();
+        EXPECT_EQ(FilmListParam.Mode, QStringLiteral("ERROR"));
+        EXPECT_TRUE(Boxes().last().text.startsWith(c.message)) << Boxes().last().text.toStdString();
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("片次设置"));
+        d.close();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.ais"))));
 }
 
-TEST_F(FilmListWindow, OpensThroughTheRegistryUnderItsFunctionName)
+TEST_F(FilmListWindow, KeepsItsFirstSizeAsTheLeastAndLaysOutTheTreeBesideTheButtons)
 {
-    registerTicketWindows();
+    ASSERT_TRUE(open());
+    const QSize first = w->size();
+    w->resize(first.width() / 2, first.height() / 2);
+    EXPECT_EQ(w->size(), first);
+
+    w->resize(first.width() + 300, Twips(9000));
+    QApplication::processEvents();
+    const QRect tab = w->tbsOptions->geometry();
+    EXPECT_EQ(tab.width(), w->width() - 2 * tab.x());
+    EXPECT_EQ(tab.bottom() + 1, w->height() - Twips(100));
+    EXPECT_EQ(w->fmButton->geometry().right() + 1, tab.right() + 1 - Twips(100));
+    EXPECT_EQ(w->fmButton->y(), Twips(936));   // the tree's design top × 1.3 once the strip is tall
+    EXPECT_EQ(w->tvwCls->y(), w->fmButton->y());
+    EXPECT_EQ(w->tvwCls->geometry().right() + 1, w->fmButton->x() - Twips(300));
+    EXPECT_EQ(w->tvwCls->geometry().bottom() + 1, tab.bottom() + 1 - Twips(100));
+    closeByEsc();
+}
+
+TEST_F(FilmListWindow, TheDispatcherOpensItUnderItsFunctionName)
+{
+    registerAllWindows();
+    EXPECT_EQ(FunctionElementMismatches(), QStringList());
     seed();
-    Modals().expect<dlgFilmList>([this](dlgFilmList& d) {
+    const FuncTableEntry* e = FindFunction(QStringLiteral("片次设置"));
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->Window, QStringLiteral("dlgFilmList"));
+    OpenRequest request;
+    request.className = e->Window;
+    for (const ElementWrite& write : e->Writes)
+        request.writes.emplace_back(write.Element, write.Text);
+    request.statusElement = e->StatusElement;
+    Modals().expect<dlgFilmList>([](dlgFilmList& d) {
         EXPECT_EQ(d.tvwCls->topLevelItemCount(), 2);
         EXPECT_TRUE(d.tvwCls->topLevelItem(0)->isExpanded());
+        d.tvwCls->setCurrentItem(d.tvwCls->topLevelItem(1));
         pressEsc(d.tvwCls);
     });
-    const OpenResult r = OpenModalWindow(QStringLiteral("dlgFilmList"),
-                                         {{"Mode", ""}, {"Table", "ICFilmList"}, {"Selection", ""}},
-                                         QStringLiteral("Mode"), nullptr);
-    EXPECT_EQ(r.outcome, OpenOutcome::Shown);
+    EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
     EXPECT_EQ(FilmListParam.Table, QStringLiteral("ICFILMLIST"));
+    EXPECT_EQ(FilmListParam.Mode, QString());
+    EXPECT_EQ(FilmListParam.Selection, QStringList({"片名=B", "单价1=40.00"}).join(G().DefaultListSep));
 }
 
 } // namespace

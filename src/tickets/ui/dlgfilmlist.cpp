@@ -69,6 +69,7 @@ dlgFilmList::dlgFilmList(QWidget* parent) : QDialog(parent)
     tvwCls->setObjectName(QStringLiteral("tvwCls"));
     tvwCls->setHeaderHidden(true);
     tvwCls->setColumnCount(1);
+    tvwCls->setExpandsOnDoubleClick(false);   // a double click edits, then expands the node
     treeDesignTop_ = 720;
     tvwCls->setGeometry(Twips(240), Twips(treeDesignTop_), Twips(6300), Twips(5600));
 
