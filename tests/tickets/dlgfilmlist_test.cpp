@@ -279,6 +279,58 @@ TEST_F(FilmListWindow, AnUnchangedEditWritesNothing)
     EXPECT_EQ(FilmListParam.Mode, QString());
 }
 
+// Refusals of the database: a violated key is "编码已经存在!" and the editor asks again; any
+// other failure names its step in a critical box; nothing is left half written.
+TEST_F(FilmListWindow, DatabaseRefusalsAreReportedByStepAndLeaveTheRowsAsTheyWere)
+{
+    seed();
+    exec("CREATE UNIQUE INDEX one_text ON ICFILMLIST (FClsName)");
+    exec("CREATE TRIGGER no_update BEFORE UPDATE ON ICFILMLIST BEGIN SELECT RAISE(ABORT, '只读'); END");
+    exec("CREATE TRIGGER no_delete BEFORE DELETE ON ICFILMLIST BEGIN SELECT RAISE(ABORT, '只读'); END");
+    const QStringList before = list();
+    ASSERT_TRUE(open());
+
+    // the same showing under another film breaks the extra key: reported, and the editor asks again
+    select(QStringLiteral("《B》") + C + QStringLiteral("￥:40.00"));
+    answer({"19:30", "2"});
+    Boxes().answer(vbOK);
+    cancelEditor();
+    pressKey(w->tvwCls, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("编码已经存在!") + CrLf
+                                               + QStringLiteral("新增『片次设置』场次设置失败！") + CrLf))
+        << Boxes().last().text.toStdString();
+    EXPECT_EQ(Boxes().last().icon, vbInformation);
+    EXPECT_EQ(Boxes().last().title, G().AppTitle);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString message;
+        QString title;
+    } cases[] = {
+        {"edit", [&] { answer({"B", "41", ""}); Boxes().answer(vbOK); pressKey(w->tvwCls, Qt::Key_Space); },
+         QStringLiteral("更新『片次设置』影片设置失败！") + CrLf, QStringLiteral("片次设置修改")},
+        {"delete", [&] { Boxes().answer(vbYes); Boxes().answer(vbOK); pressKey(w->tvwCls, Qt::Key_Delete); },
+         QStringLiteral("删除失败！") + CrLf, QStringLiteral("片次设置删除")},
+        {"move", [&] { Boxes().answer(vbOK); pressKey(w->tvwCls, Qt::Key_Up, Qt::ControlModifier); },
+         QStringLiteral("排序『片次设置』影片设置失败！") + CrLf, QStringLiteral("片次设置管理")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(QStringLiteral("《B》") + C + QStringLiteral("￥:40.00"));
+        c.act();
+        EXPECT_TRUE(Boxes().last().text.startsWith(c.message)) << Boxes().last().text.toStdString();
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("只读")));
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(Boxes().last().title, c.title);
+        EXPECT_EQ(list(), before);
+    }
+    // the tree keeps the order the failed move gave it
+    EXPECT_EQ(tree().first(), "K14 《B》" + C + "￥:40.00");
+    closeByEsc();
+    EXPECT_EQ(FilmListParam.Mode, QString());
+}
+
 TEST_F(FilmListWindow, RefusesToOpenWithoutTheRightTheTableOrTheAccountSet)
 {
     struct Case {
