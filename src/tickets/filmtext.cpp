@@ -51,28 +51,64 @@ QString FilmNodePath(const QString& filmText, const QString& showingText)
     return showingText.isEmpty() ? filmText : filmText + FilmPathSep() + showingText;
 }
 
-QString FilmSelectionText(const QString& fullPath)
+ShowingText ShowingText::FromPath(const QString& fullPath)
 {
+    ShowingText t;
     const QStringList parts = cut(fullPath, FilmPathSep());
-    QStringList items;
-    if (!parts.isEmpty()) {
-        const QStringList film = cut(parts[0], PriceSep());
-        for (int k = 0; k < film.size(); ++k) {
-            if (k == 0)
-                items << QStringLiteral("片名=") + inner(film[0]);
-            else
-                items << QStringLiteral("单价%1=").arg(k) + film[k].mid(2);
-        }
+    if (parts.isEmpty())
+        return t;
+    t.Empty = false;
+    const QStringList film = cut(parts[0], PriceSep());
+    for (int k = 0; k < film.size(); ++k) {
+        if (k == 0)
+            t.FilmName = inner(film[0]);
+        else
+            t.Prices << film[k].mid(2);
     }
     if (parts.size() > 1) {
         const QStringList showing = cut(parts[1], ShowingSep());
-        if (!showing.isEmpty())
-            items << QStringLiteral("时间=") + showing[0];
+        if (!showing.isEmpty()) {
+            t.IsShowing = true;
+            t.Time = showing[0];
+        }
         for (int k = 1; k < showing.size(); ++k)
-            items << QStringLiteral("放映厅=") + inner(showing[k]);
+            t.Rooms << inner(showing[k]);
     }
-    return items.join(G().DefaultListSep);
+    return t;
 }
+
+namespace {
+
+QStringList showingItems(const ShowingText& t)
+{
+    QStringList items;
+    if (t.Empty)
+        return items;
+    items << QStringLiteral("片名=") + t.FilmName;
+    for (int k = 0; k < t.Prices.size(); ++k)
+        items << QStringLiteral("单价%1=").arg(k + 1) + t.Prices[k];
+    if (t.IsShowing)
+        items << QStringLiteral("时间=") + t.Time;
+    for (const QString& room : t.Rooms)
+        items << QStringLiteral("放映厅=") + room;
+    return items;
+}
+
+} // namespace
+
+QString ShowingText::Value(const QString& key) const
+{
+    for (const QString& item : showingItems(*this)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        if (item.left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return item.mid(eq + 1);
+    }
+    return QString();
+}
+
+QString ShowingText::Text() const { return showingItems(*this).join(G().DefaultListSep); }
+
+QString FilmSelectionText(const QString& fullPath) { return ShowingText::FromPath(fullPath).Text(); }
 
 FilmNodeValues SplitFilmNodeText(const QString& text)
 {

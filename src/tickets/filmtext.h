@@ -4,6 +4,7 @@
 // the ticket window reads the name, prices, time and room back out of them. The tree's full
 // path of a showing is the film's text, FilmPathSep and the showing's text.
 #include <QString>
+#include <QStringList>
 
 // The one separator character between a film's name and its prices (the mark character of
 // DefaultListSep, which no operator types).
@@ -23,8 +24,26 @@ QString ShowingNodeText(const QString& time, const QString& room);
 // showing's text.
 QString FilmNodePath(const QString& filmText, const QString& showingText = QString());
 
-// The items 片名, 单价1, 单价2 (when the film has it), and for a showing 时间 and 放映厅, joined
-// by DefaultListSep; empty for an empty path.
+// The chosen film or showing as the ticket window keeps it: the film's name and prices, and
+// for a showing its time and room, read by key (片名, 单价1, 单价2, 时间, 放映厅; "" for a key
+// it does not carry).
+struct ShowingText {
+    QString FilmName;
+    QStringList Prices;   // as the node shows them ("30.00"), one or two
+    bool IsShowing = false;
+    QString Time;
+    QStringList Rooms;    // one for a showing written by the film list
+    bool Empty = true;    // nothing was chosen
+
+    // The node of `fullPath` (FilmNodePath); an empty path gives an empty text.
+    static ShowingText FromPath(const QString& fullPath);
+    QString Value(const QString& key) const;
+    // The items in their order, joined by DefaultListSep.
+    QString Text() const;
+};
+
+// ShowingText::FromPath(fullPath).Text(): 片名, 单价1, 单价2 (when the film has it), and for a
+// showing 时间 and 放映厅, joined by DefaultListSep; empty for an empty path.
 QString FilmSelectionText(const QString& fullPath);
 
 // A film's text split back into the record editor's three values: name, price 1, price 2

@@ -10,6 +10,7 @@
 #include "bills/bill.h"
 #include "bills/decimal.h"
 #include "platform/db/connection.h"
+#include "tickets/filmtext.h"
 
 #include <QString>
 #include <optional>
@@ -108,7 +109,7 @@ struct TicketBill : Bill {
     TicketCardText Card;
     TicketClientText Client;
     TicketItemText Item;
-    QString ShowingText;              // the chosen showing (FilmSelectionText of its node)
+    ShowingText Showing;              // the chosen showing; a new bill keeps it
 
     int AmountSign() const { return Direction < 0 ? -1 : 1; }
     // What is due: the amount after discount less the count-card amount and the rounding-off.

@@ -69,6 +69,22 @@ TEST(FilmText, SelectionTextNamesTheFilmItsPricesAndTheShowing)
     }
 }
 
+// The ticket window fills its film, price, time and room from the chosen node by key.
+TEST(FilmText, ShowingTextAnswersByKey)
+{
+    const ShowingText showing =
+        ShowingText::FromPath(FilmNodePath(FilmNodeText("Film", "35", "45"), ShowingNodeText("19:30", "2号厅")));
+    EXPECT_EQ(QStringList({showing.Value("片名"), showing.Value("单价1"), showing.Value("单价2"), showing.Value("单价3"),
+                           showing.Value("时间"), showing.Value("放映厅")}),
+              QStringList({"Film", "35.00", "45.00", "", "19:30", "2号厅"}));
+    // a film taken by itself has no time and no room
+    const ShowingText film = ShowingText::FromPath(FilmNodePath(FilmNodeText("Film", "35", "")));
+    EXPECT_EQ(QStringList({film.Value("片名"), film.Value("单价2"), film.Value("时间"), film.Value("放映厅")}),
+              QStringList({"Film", "", "", ""}));
+    EXPECT_TRUE(ShowingText::FromPath(QString()).Empty);
+    EXPECT_EQ(ShowingText::FromPath(QString()).Value("片名"), QString());
+}
+
 // The edit walk hands a node's text back to the editor as the values that made it.
 TEST(FilmText, NodeTextsSplitBackIntoTheEditorsValues)
 {
