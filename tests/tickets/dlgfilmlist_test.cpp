@@ -1,11 +1,11 @@
 // The films and showings list as an operator uses it: keys and clicks, the record editor's
 // answers, the exact boxes, and the rows of ICFILMLIST afterwards.
 #include "app/windows.h"
-#include "core/classtree.h"
+#include "core/ui/classtree.h"
 #include "platform/ui/twips.h"
-#include "shell/functable.h"
+#include "shell/ui/functable.h"
 #include "core/globals.h"
-#include "masterdata/dlgsetdlg.h"
+#include "masterdata/ui/dlgsetdlg.h"
 #include "schema/accountset_fixture.h"
 #include "tickets/filmtext.h"
 #include "tickets/ui/dlgfilmlist.h"

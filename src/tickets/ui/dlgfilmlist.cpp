@@ -1,10 +1,11 @@
 #include "tickets/ui/dlgfilmlist.h"
 
-#include "core/classtree.h"
 #include "core/dbconn.h"
+#include "core/ui/classtree.h"
+#include "core/ui/dbconnbox.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "masterdata/dlgsetdlg.h"
+#include "masterdata/ui/dlgsetdlg.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -120,13 +121,12 @@ dlgFilmList::~dlgFilmList() = default;
 
 void dlgFilmList::load()
 {
-    const QString error = OpenAisDB(false);
+    const QString error = ais_.Take();
     if (!error.isEmpty()) {
         MsgBox(QStringLiteral("打开帐套数据库失败！") + CrLf + error + CrLf, vbCritical, windowTitle());
         FilmListParam.Mode = QStringLiteral("ERROR");
         return;
     }
-    connected_ = true;
     FilmListParam.Mode.clear();
     FilmListParam.Table = FilmListParam.Table.toUpper();
     table_ = FilmListParam.Table;
@@ -430,10 +430,7 @@ void dlgFilmList::closeEvent(QCloseEvent* event)
                                                            ? FilmNodePath(node->parent()->text(0), node->text(0))
                                                            : FilmNodePath(node->text(0)))
                                    : QString();
-    if (connected_) {
-        connected_ = false;
-        CloseAisDB(true);
-    }
+    ShownCloseDatabase(ais_.Release());
     QDialog::closeEvent(event);
 }
 

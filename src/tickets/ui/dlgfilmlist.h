@@ -13,6 +13,7 @@
 // Keys: numpad + new films, numpad * new showings, numpad − delete, Esc close (anywhere in the
 // window); in the tree Space edits, Delete deletes, Ctrl+Up and Ctrl+Down move the selected
 // node; a double click on a node edits it.
+#include "core/dbconn.h"
 #include "platform/ui/vbform.h"
 
 #include <QDialog>
@@ -84,7 +85,7 @@ private:
     int treeDesignTop_ = 0;
     QSize minimum_;
     bool loading_ = false;
-    bool connected_ = false;
+    AisLease ais_;
 };
 
 void registerTicketWindows();
