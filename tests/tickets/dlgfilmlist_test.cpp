@@ -4,6 +4,7 @@
 #include "core/ui/classtree.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/functable.h"
+#include "common/layoutcheck.h"
 #include "core/globals.h"
 #include "masterdata/ui/dlgsetdlg.h"
 #include "schema/accountset_fixture.h"
@@ -371,14 +372,15 @@ TEST_F(FilmListWindow, KeepsItsFirstSizeAsTheLeastAndLaysOutTheTreeBesideTheButt
 
     w->resize(first.width() + 300, Twips(9000));
     QApplication::processEvents();
-    const QRect tab = w->tbsOptions->geometry();
+    const QRect tab = w->StripRect();
     EXPECT_EQ(tab.width(), w->width() - 2 * tab.x());
     EXPECT_EQ(tab.bottom() + 1, w->height() - Twips(100));
     EXPECT_EQ(w->fmButton->geometry().right() + 1, tab.right() + 1 - Twips(100));
-    EXPECT_EQ(w->fmButton->y(), Twips(936));   // the tree's design top × 1.3 once the strip is tall
+    EXPECT_EQ(w->fmButton->y(), Twips(1092));   // the tree's design top × 1.3 once the strip is tall
     EXPECT_EQ(w->tvwCls->y(), w->fmButton->y());
     EXPECT_EQ(w->tvwCls->geometry().right() + 1, w->fmButton->x() - Twips(300));
     EXPECT_EQ(w->tvwCls->geometry().bottom() + 1, tab.bottom() + 1 - Twips(100));
+    EXPECT_EQ(LayoutFaults(w.get()), QStringList());
     closeByEsc();
 }
 

@@ -62,16 +62,21 @@ dlgFilmList::dlgFilmList(QWidget* parent) : QDialog(parent)
     resize(Twips(8445), Twips(6825));
 
     tbsOptions = new QTabBar(this);
+    tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
+    tbsOptions->setExpanding(false);
+    tbsOptions->setDrawBase(true);
     tbsOptions->addTab(QStringLiteral("无"));
-    tbsOptions->setGeometry(Twips(120), Twips(120), Twips(8445 - 240), Twips(6825 - 120 - 100));
+    fraPage = new QFrame(this);
+    fraPage->setFrameShape(QFrame::StyledPanel);
+    tbsOptions->setGeometry(Twips(120), Twips(120), Twips(8445 - 240), tbsOptions->sizeHint().height());
 
-    Lab0 = TwipsLabel(QStringLiteral("项目列表："), this, 240, 480);
+    treeDesignTop_ = 840;
+    Lab0 = new QLabel(QStringLiteral("项目列表："), this);
     tvwCls = new QTreeWidget(this);
     tvwCls->setObjectName(QStringLiteral("tvwCls"));
     tvwCls->setHeaderHidden(true);
     tvwCls->setColumnCount(1);
     tvwCls->setExpandsOnDoubleClick(false);   // a double click edits, then expands the node
-    treeDesignTop_ = 720;
     tvwCls->setGeometry(Twips(240), Twips(treeDesignTop_), Twips(6300), Twips(5600));
 
     fmButton = new QFrame(this);
@@ -115,6 +120,7 @@ dlgFilmList::dlgFilmList(QWidget* parent) : QDialog(parent)
 
     form_.setNavigationKeys(false);
     form_.setKeyPreview([this](QKeyEvent* e) { return PreviewKey(e); });
+    Layout();
 }
 
 dlgFilmList::~dlgFilmList() = default;
@@ -406,21 +412,34 @@ void dlgFilmList::resizeEvent(QResizeEvent* event)
         Layout();
 }
 
+QRect dlgFilmList::StripRect() const
+{
+    return QRect(tbsOptions->pos(), fraPage->geometry().bottomRight());
+}
+
 void dlgFilmList::Layout()
 {
+    // The strip keeps its left and top and fills the window but for its left margin on both
+    // sides and 100 twips at the bottom.
     const int left = tbsOptions->x();
     const int top = tbsOptions->y();
-    tbsOptions->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top - Twips(100)));
-    const int frameTop = tbsOptions->height() > Twips(5000) ? Twips(static_cast<int>(treeDesignTop_ * 1.3))
-                                                            : Twips(treeDesignTop_);
-    const int frameLeft = tbsOptions->geometry().right() + 1 - fmButton->width() - Twips(100);
+    const int stripWidth = std::max(0, width() - 2 * left);
+    const int stripHeight = std::max(0, height() - top - Twips(100));
+    const int tabs = tbsOptions->sizeHint().height();
+    tbsOptions->setGeometry(left, top, stripWidth, tabs);
+    fraPage->setGeometry(left, top + tabs, stripWidth, std::max(0, stripHeight - tabs));
+    const int stripRight = left + stripWidth;
+    const int stripBottom = top + stripHeight;
+
+    const int frameTop = stripHeight > Twips(5000) ? Twips(static_cast<int>(treeDesignTop_ * 1.3)) : Twips(treeDesignTop_);
+    const int frameLeft = stripRight - fmButton->width() - Twips(100);
     fmButton->move(frameLeft, frameTop);
-    const int treeBottom = tbsOptions->geometry().bottom() + 1 - Twips(100);
     tvwCls->setGeometry(tvwCls->x(), frameTop, std::max(0, frameLeft - Twips(300) - tvwCls->x()),
-                        std::max(0, treeBottom - frameTop));
-    Lab0->raise();
-    tvwCls->raise();
-    fmButton->raise();
+                        std::max(0, stripBottom - Twips(100) - frameTop));
+    const QSize label = Lab0->sizeHint();
+    Lab0->setGeometry(tvwCls->x(), std::max(top + tabs + Twips(30), frameTop - label.height() - Twips(30)),
+                      label.width(), label.height());
+    fraPage->lower();
 }
 
 void dlgFilmList::closeEvent(QCloseEvent* event)

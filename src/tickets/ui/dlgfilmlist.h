@@ -17,6 +17,7 @@
 #include "platform/ui/vbform.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QSize>
 #include <array>
 
@@ -53,8 +54,11 @@ public:
     void cmdEdit_Click();           // the edit walk from the selected node on, in tree order
     void CmdDel_Click();
     void cmdSort_Click(int index);  // 0 up, 1 down
+    // The tab strip's whole area: the tabs and the page below them.
+    QRect StripRect() const;
 
-    QTabBar* tbsOptions = nullptr;
+    QTabBar* tbsOptions = nullptr;   // the tabs; the strip goes on below them as fraPage
+    QFrame* fraPage = nullptr;
     QLabel* Lab0 = nullptr;
     QTreeWidget* tvwCls = nullptr;
     QFrame* fmButton = nullptr;
