@@ -1,11 +1,17 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, so that
 // windows are real widgets without a display, the seams that replace message boxes, modal
 // windows and the end of the program (testing.h), then GoogleTest.
+//
+// Password hashes are made at the lowest cost Argon2id allows (one pass over 8 KiB) instead of
+// the program's 64 MiB and two passes: the tests hash many passwords, and what they check
+// (salting, the stored form, matching) does not depend on the cost. The password tests check
+// the program's own cost on their own.
 #include <QApplication>
 #include <QFont>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include "core/password.h"
 #include "testing.h"
 
 namespace {
@@ -46,5 +52,6 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
     ::testing::InitGoogleTest(&argc, argv);
     testing_support::installSeams();
+    SetPasswordHashCost(PasswordHashCost{1, 8 * 1024});
     return RUN_ALL_TESTS();
 }

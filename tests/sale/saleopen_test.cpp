@@ -42,9 +42,10 @@ struct Line {
 
 class SaleOpenTest : public SaleWindowTest {
 protected:
-    void SetUp() override
+    QString arrangement() const override { return QStringLiteral("sale open"); }
+    void arrangeRows() override
     {
-        SaleWindowTest::SetUp();
+        SaleWindowTest::arrangeRows();
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓'), ('002', '分仓')"));
         exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '李四'), ('E2', '王五')"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo) "

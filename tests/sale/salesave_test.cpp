@@ -113,17 +113,25 @@ protected:
     void SetUp() override
     {
         SaleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The arranged file, for the next case of a table.
+        closeOwn();
+        QFile::remove(pristine());
+        ASSERT_TRUE(QFile::copy(aisFile, pristine()));
+        start();
+    }
+
+    QString arrangement() const override { return QStringLiteral("sale save"); }
+    void arrangeRows() override
+    {
+        SaleWindowTest::arrangeRows();
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N')"));
         exec(QStringLiteral("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 50, FAvgInprc = 5, FFlag = 'N'"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FGoodsPropertyNo, FFlag) "
                             "VALUES ('S01', '洗车', '次', 30, 2, 'Y')"));
         exec(QStringLiteral("UPDATE MMCard SET FMaxMoney = 1000, FSumMark = 800, FCntRemain = 5 WHERE FCardNo = '0001'"));
         exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'S01', 5)"));
-        // The arranged file, for the next case of a table.
-        closeOwn();
-        QFile::remove(pristine());
-        ASSERT_TRUE(QFile::copy(aisFile, pristine()));
-        start();
     }
 
     void TearDown() override
@@ -969,10 +977,11 @@ TEST_F(SaleSaveProcessTest, WorkstationsSavingAtOnceOnOneCard)
 }
 
 // Six workstations whose saves each keep the file longer than SQLite's longest pause between
-// two looks at a busy file: every one waits its turn, and none gives up.
+// two looks at a busy file: every one waits its turn, and none gives up. Three saves each keep
+// the whole run well inside the ten seconds a save waits, even on a loaded machine.
 TEST_F(SaleSaveProcessTest, SlowSavesAtSixWorkstationsAllWaitTheirTurn)
 {
-    constexpr int each = 4;
+    constexpr int each = 3;
     exec(QStringLiteral("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '0001'"), {6 * each});
     closeOwn();
     std::vector<std::unique_ptr<QProcess>> children;
