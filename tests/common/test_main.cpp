@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/password.h"
+#include "platform/ui/focusframe.h"
 #include "testing.h"
 
 namespace {
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         qputenv("TZ", "Asia/Shanghai");
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
+    ShowButtonFocus();   // as the program shows its buttons
     ::testing::InitGoogleTest(&argc, argv);
     testing_support::installSeams();
     SetPasswordHashCost(PasswordHashCost{1, 8 * 1024});

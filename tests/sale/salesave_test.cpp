@@ -434,6 +434,21 @@ TEST(SaleChecks, FirstFailedCheckOfTheBill)
              b.Card.Money = M("19.99");
          },
          "超出会员卡金额！", -1},
+        {"a sale takes no stored value below nothing",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Payments[GatherRowCash] = M("40");
+             b.Payments[GatherRowCard] = M("-20");
+         },
+         "金额不能小于零！", 16},
+        {"an exchange redeems no points below nothing",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Word = QStringLiteral("兑");
+             b.MarkDirection = -1;
+             b.Points = bills::Decimal::fromInt(-5);
+         },
+         "积分不能小于零！", 21},
         {"a return puts stored value back whatever the balance",
          [](SaleBill& b, SaleCheckSettings&) {
              b = cardSale();
@@ -762,6 +777,54 @@ TEST_F(SaleSaveWindowTest, ChecksComeFirstAndWriteNothing)
             Boxes().expect(QString::fromUtf8(c.message));
             EXPECT_FALSE(w.SaveBill());
             EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+            EXPECT_EQ(snapshot(), before);
+            Boxes().answer(vbYes);   // leaving the bill unsaved
+        });
+    }
+}
+
+// On a sale what the member spends is never below nothing: a negative stored-value payment or
+// negative points to redeem are refused at their box and again at the save, and nothing is
+// written.
+TEST_F(SaleSaveWindowTest, NegativeStoredValueAndRedeemedPointsAreRefused)
+{
+    const struct {
+        const char* bill;
+        int box;
+        const char* message;
+    } cases[] = {
+        {"销售单", 16, "金额不能小于零！"},
+        {"积分兑换单", 21, "积分不能小于零！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        open(c.bill, [&](FrmSales& w) {
+            fill(w);
+            if (c.box == 16) {
+                // Two 可乐 taken back on the sale: 20 to pay out, which would go onto the card.
+                for (int i : {6, 18, 24})
+                    w.txtField[std::size_t(i)]->setText(QStringLiteral("-20"));
+                w.txtField[7]->clear();
+                w.Lines.SetText(0, 5, QStringLiteral("-2"));
+                w.Lines.SetText(0, 6, QStringLiteral("-20"));
+            }
+            const auto before = snapshot();
+            QLineEdit* box = w.txtField[std::size_t(c.box)];
+            if (c.box == 16)
+                click(kind(w, GatherRowCard));   // 储值卡 ticked: its box opens
+            w.form.SetFocusByCode(c.box);
+            ASSERT_EQ(focused(&w), box);
+            box->selectAll();
+            typeText(&w, QStringLiteral("-5"));
+            Boxes().expect(QString::fromUtf8(c.message));
+            pressEnter(&w);
+            EXPECT_EQ(box->text(), QString());
+            EXPECT_EQ(focused(&w), box);
+
+            // The same payment set aside the box is refused by the save.
+            box->setText(c.box == 16 ? QStringLiteral("-20") : QStringLiteral("-5"));
+            Boxes().expect(QString::fromUtf8(c.message));
+            EXPECT_FALSE(w.SaveBill());
             EXPECT_EQ(snapshot(), before);
             Boxes().answer(vbYes);   // leaving the bill unsaved
         });
