@@ -163,7 +163,8 @@ public:
     bool DeleteDetailRow();
     bool CommitDetailRow(const QString& action);
 
-    // Saved sales (saleopen.cpp): operation "", "TOP", "NEXT", "PREV" or "END".
+    // Saved sales (frmsales_open.cpp; the engine loads them, saleload.h): operation "", "TOP", "NEXT", "PREV" or "END".
+    void ShowLoadedSale();
     bool OpenBill(const QString& operation, const QString& period, const QString& word, const QString& number,
                   qint32 serial);
     // After a saved sale was loaded with its own signs: the sale shown becomes a new return
