@@ -148,6 +148,7 @@ public:
     // and shown again.
     SaleBill Sale;
     void EditBillFromBoxes();
+    SaleBill BillFromBoxes() const;
     // What the pricing changes, from the bill into the grid and the boxes.
     void ShowPricedBill(int decimals, const SettleSettings& settle);
     SettleSettings SettleSettingsOf() const;
@@ -202,8 +203,8 @@ public:
     void LayoutDiscountColumns(bool discounting, const QString& scope);
 
     // The evaluator of the discount and points formulas, and its answer to their variables
-    // ("本次积分", "卡类型", "单品金额", ...): numbers from the boxes and the current line, card
-    // words upper-cased; an unknown name gets an empty text and keeps its type word.
+    // ("本次积分", "卡类型", "单品金额", ...): the engine's answer (SaleFormulaVariable) on the bill
+    // the boxes hold, with the current item (ItemCode ... ItemMark) as the line.
     CompStr SysComp1;
     void SysComp1_GetGrid(QString& No, QString& Ret);
 
