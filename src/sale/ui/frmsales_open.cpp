@@ -204,7 +204,8 @@ void FrmSales::ShowLoadedSale()
         Lines.SetText(line, 15, vb::CStr(l.NetPrice.money()));
         Lines.SetText(line, 17, l.Points.plainText());
     }
-    txtField[33]->setText(shownMoney(b.TotalQty.money()));
+    // A quantity, not money: as the repricing of a new bill shows it.
+    txtField[33]->setText(RoundedText(b.TotalQty.money(), st.AmountDecimals));
 }
 
 void FrmSales::StartReturnFromLoadedSale()
