@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
     // text columns, without regard to case): all of them when there are fewer than `limit`,
     // else `limit` of them. Needs an order key.
     std::vector<int> RowsWhere(const QString& field, const vb::Variant& value, int limit) const;
+
+    // Hands the rows from `from` on, in list order, to `row` (the row's number and its values)
+    // until it returns false or the counted rows end: one pass of the query, for a search that
+    // has to look at the rows themselves. False when the query fails.
+    bool ScanRows(int from, const std::function<bool(int, const std::vector<vb::Variant>&)>& row) const;
 
     const Error& LastError() const;
 
