@@ -169,7 +169,7 @@ bool PagedQuery::Data::readPage(int page, Page& out) const
         ok = run(QStringLiteral("SELECT * FROM (") + rowsOf + QStringLiteral(") WHERE ") + quotedKey + QStringLiteral(" > ")
                      + extra(1) + QStringLiteral(" ORDER BY ") + quotedKey + QStringLiteral(" LIMIT ") + extra(2),
                  {before->second, count}, take);
-    } else if (key >= 0 && first + count > rows / 2) {
+    } else if (key >= 0 && 2 * first > rows) {
         // In the second half (a jump to the end, a row found near it): counted off from the
         // end through the key's index instead of from the start, then put back in list order.
         ok = run(QStringLiteral("SELECT * FROM (") + rowsOf + QStringLiteral(") ORDER BY ") + quotedKey

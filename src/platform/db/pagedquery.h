@@ -6,7 +6,9 @@
 // The rows are read where they stand in the file when their page is read: an item another
 // workstation adds shows up in the pages read afterwards. A window that is about to change
 // rows itself and keeps its own note of what it changed (the goods window's added, edited and
-// removed rows) calls Freeze() first: from then on the rows stay where they were.
+// removed rows) calls Freeze() first: from then on the rows stay where they were. A place in
+// the list's second half is counted from its end, for a row's place (RowOfKey) and for the page
+// that holds it alike, so that a row found by its key shows there after other rows came or went.
 //
 // With an order key (a column that orders the query ascending and is unique, such as the
 // goods code of the goods lists), the next page continues after the key of the last page read
