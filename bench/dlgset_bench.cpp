@@ -8,7 +8,7 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "masterdata/dlgset.h"
+#include "masterdata/ui/dlgset.h"
 #include "masterdata/listdefinition.h"
 #include "platform/db/accesssql.h"
 #include "platform/db/recordset.h"

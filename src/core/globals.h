@@ -6,8 +6,10 @@
 // One GUI thread reads and writes these values; they carry no locks.
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <QtGlobal>
+
+// The main windows are held by pointer only: the values themselves use no widget.
+class QWidget;
 
 // The three numbers of the text scrambler's key: the modulus and the exponent pair that
 // ScrambleText and UnscrambleText use. The modulus exceeds every character code (codes run
@@ -63,6 +65,9 @@ struct Globals {
     QString RegKeyPath;   // "Software\Quennard\" followed by SeriesId
     QString AisDbName;    // database file of the account set in use
     QString AisKindText;  // the account-set kind text
+    // The main window has closed the account set (before a restore, or an opening that failed)
+    // and opened none since: nothing that works in an account set opens until one is opened.
+    bool AisClosed = false;
 
     // The logged-in operator.
     QString OperatorName;

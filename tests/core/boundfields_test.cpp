@@ -1,7 +1,7 @@
 // Bound edit boxes: type codes and limits from the columns, values from a row, the key
 // filter as an operator meets it while typing, and the focus colours.
 #include "common/testing.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "platform/db/dbtesting.h"
 #include "platform/ui/vbform.h"
 
@@ -169,6 +169,36 @@ TEST(KeyFilter, TypingIntoBoxesOfEachClass)
         InstallKeyFilter(box);
         typeText(box, c.typed);
         EXPECT_EQ(box->text(), c.result) << c.what;
+    }
+}
+
+// A box reached by Enter or the arrows has its text selected: what is typed replaces it, a
+// sign or a point included.
+TEST(KeyFilter, TypingOverASelectionReplacesIt)
+{
+    const struct {
+        const char* tag;
+        const char* start;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"6", "1", "-3", "-3"},
+        {"6", "-5", "-2", "-2"},
+        {"6", "12.5", ".5", ".5"},
+        {"%", "5%", "8%", "8%"},
+        {"6", "12", "9", "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start + std::string(" ← ") + c.typed);
+        BoxWindow w(1);
+        QLineEdit* box = w.txtField[0];
+        VbForm::SetTag(box, QString::fromUtf8(c.tag));
+        box->setText(QString::fromUtf8(c.start));
+        box->setFocus();
+        InstallKeyFilter(box);
+        box->selectAll();
+        typeText(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.result));
     }
 }
 

@@ -423,12 +423,26 @@ void BillGrid::refreshTotals()
     emit TotalsChanged();
 }
 
+// The totals bar takes the room below the rows; the room above them stays the header's, as the
+// table view keeps it.
 void BillGrid::layoutTotals()
 {
+    if (placingTotals_)
+        return;
+    placingTotals_ = true;
     const int h = fontMetrics().height() + 8;
-    setViewportMargins(0, 0, 0, h);
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
     const QRect vp = viewport()->geometry();
     totals_->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+    placingTotals_ = false;
+}
+
+void BillGrid::updateGeometries()
+{
+    QTableView::updateGeometries();   // the headers' room; it gives the bottom margin back to the rows
+    layoutTotals();
 }
 
 void BillGrid::resizeEvent(QResizeEvent* event)

@@ -154,6 +154,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -175,6 +176,7 @@ private:
     int fillerRows_ = 6;
     bool appends_ = true;
     bool committing_ = false;
+    bool placingTotals_ = false;
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editIndex_;
     CellCheck check_;
