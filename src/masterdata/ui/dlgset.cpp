@@ -426,6 +426,9 @@ bool dlgSet::BindList()
             a = Qt::AlignHCenter;
         alignments.push_back(a);
     }
+    // The rows' height set while the grid has no rows: set afterwards, each of a long list's
+    // rows would be resized one by one.
+    SetRowHeight();
     grid_->bind(std::move(alignments));
     rowCount_ = grid_->sourceRows();
     FormatListGrid();
@@ -439,11 +442,18 @@ void dlgSet::FormatListGrid()
     grid_->setColumns(def_->Columns);
     const int fill = FillerGridRows(rowCount_, visibleRows_, FixedRows());
     grid_->setTotalRows(fill < 0 ? rowCount_ : fill - FixedRows());
-    HFG->verticalHeader()->setMinimumSectionSize(0);
-    const int rowHeight = HFG->height() > 0 ? ToTwips(HFG->height()) / (visibleRows_ + 1) : 0;
-    if (rowHeight > 0)
-        HFG->verticalHeader()->setDefaultSectionSize(std::max(1, Twips(rowHeight)));
+    SetRowHeight();
     ApplyColumnWidths();
+}
+
+void dlgSet::SetRowHeight()
+{
+    QHeaderView* rows = HFG->verticalHeader();
+    if (rows->minimumSectionSize() != 0)
+        rows->setMinimumSectionSize(0);
+    const int rowHeight = HFG->height() > 0 ? ToTwips(HFG->height()) / (visibleRows_ + 1) : 0;
+    if (rowHeight > 0 && rows->defaultSectionSize() != std::max(1, Twips(rowHeight)))
+        rows->setDefaultSectionSize(std::max(1, Twips(rowHeight)));
 }
 
 void dlgSet::ApplyColumnWidths()

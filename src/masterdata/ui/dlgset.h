@@ -128,6 +128,7 @@ private:
     bool BindList();
     void ApplyDefinition(const ListDefinition& d);
     void ApplyColumnWidths();
+    void SetRowHeight();
     void LayoutWindow();
     void ReleaseConnection();
     QString RunEditor(const QString& mode, bool keepCode);
