@@ -82,13 +82,13 @@ void useClients(int count)
         sqlite3_close(h);
         made.insert(count, file);
     }
-    CloseAisConnection(false);
+    CloseAisConnection();
     ResetAisSettingsCache();
     G().DataPath = QDir::cleanPath(dir().path());
     G().AisDbName = name;
     G().SeriesCode = QStringLiteral("POS");
     G().OperatorRights = QStringLiteral("ALL=T");
-    if (!OpenAisDB(false).isEmpty() || !LoadAisSettings())
+    if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         std::abort();
 }
 
@@ -308,6 +308,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CloseAisConnection(false);
+    CloseAisConnection();
     return 0;
 }
