@@ -183,6 +183,7 @@ std::optional<ListDefinition> build(const QString& kind, const ListContext& ctx)
             col("其他资料", "FDATAS", "", ""),
         };
         d.FromPart = QStringLiteral(" From MMClient ORDER BY FNO");
+        d.OrderKey = QStringLiteral("FNO");
     } else if (kind == u"POS" || kind == u"MMDEPT" || kind == u"MMSTORAGE" || kind == u"MMINGATHERTYPE"
                || kind == u"MMPAYOUTTYPE") {
         d.WindowSize = QSize(5810, 3870);
@@ -297,6 +298,7 @@ std::optional<ListDefinition> build(const QString& kind, const ListContext& ctx)
                          + QStringLiteral("^计次") + QStringLiteral("|") + QStringLiteral("^消费储值")
                          + QStringLiteral("|") + QStringLiteral(">积分阀值");
         d.FromPart = from + QStringLiteral(" ORDER BY FCardTypeNo");
+        d.OrderKey = QStringLiteral("FCardTypeNo");
     } else if (kind == u"JRGROUP" || kind == u"JCGROUP") {
         d.CaptionWord = kind == u"JRGROUP" ? QStringLiteral("借入还出汇总表") : QStringLiteral("借出还入汇总表");
         sizes(d, 10400, 5235, QSize(8400, 3990), 8800, 13);

@@ -53,6 +53,9 @@ struct ListDefinition {
     QString SelectWord = QStringLiteral("Select ");
     QString FromPart;                        // " From …", with "?" for Params
     db::Params Params;
+    // A column of the list that orders it ascending and holds no value twice (the list is read
+    // and searched through its index); empty: none.
+    QString OrderKey;
 };
 
 // What a definition depends on beyond the kind.

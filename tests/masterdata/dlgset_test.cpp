@@ -106,6 +106,56 @@ TEST_F(ListWindow, PickerWithAnUnknownCodeStartsOnNoRowAndReturnsNothing)
     EXPECT_EQ(pick(), QStringList({"", "", "", ""}));
 }
 
+// Lists of several pages: the picker starts on the code it was given wherever it stands, by the
+// list's key or, in a list without one, row by row; the code must match to the letter.
+TEST_F(ListWindow, PickersOfLongListsStartOnTheGivenCodeWhereverItStands)
+{
+    constexpr int extra = 700;
+    ASSERT_TRUE(conn().BeginTrans());
+    for (int k = 0; k < extra; ++k) {
+        const int i = (k * 3) % extra;   // out of order, so that the list's order is the query's
+        const QString code = QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
+        exec(QStringLiteral("INSERT INTO MMClient (FNO, FName, FTel) VALUES (?, ?, ?)"),
+             {code, QStringLiteral("客户%1").arg(i), QStringLiteral("T%1").arg(i)});
+        exec(QStringLiteral("INSERT INTO MMCust (FNo, FName, FTel) VALUES (?, ?, ?)"),
+             {code, QStringLiteral("供货商%1").arg(i), QStringLiteral("T%1").arg(i)});
+    }
+    ASSERT_TRUE(conn().CommitTrans());
+
+    struct Case {
+        const char* kind;
+        const char* code;
+        int row;               // 0: no row
+        QStringList picked;    // after Enter (or Esc on no row)
+    };
+    // Clients: C001-C003, then K0000-K0699 in code order. Suppliers in the order they were
+    // added: S1, then K0000, K0003, K0006, … (k * 3 mod 700).
+    const std::vector<Case> cases = {
+        {"MMClient", "K0690", 2 + 3 + 690, {"K0690", "客户690", "T690", ""}},
+        {"MMClient", "K0699", 2 + 3 + 699, {"K0699", "客户699", "T699", ""}},
+        {"MMClient", "K0200", 2 + 3 + 200, {"K0200", "客户200", "T200", ""}},
+        {"MMClient", "k0690", 0, {"", "", "", ""}},
+        {"MMClient", "K06900", 0, {"", "", "", ""}},
+        {"MMCust", "K0697", 2 + 1 + 699, {"K0697", "供货商697", "T697", ""}},
+        {"MMCust", "K0006", 2 + 1 + 2, {"K0006", "供货商6", "T6", ""}},
+        {"MMCust", "k0697", 0, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.code);
+        open(QString::fromUtf8(c.kind), QStringLiteral("获取编码"), QString::fromUtf8(c.code), [&](dlgSet& w) {
+            EXPECT_EQ(w.RowCount(), c.kind == std::string("MMClient") ? 3 + extra : 1 + extra);
+            EXPECT_EQ(w.Row(), c.row);
+            w.HFG->setFocus();
+            if (c.row)
+                pressEnter(w.HFG);
+            else
+                pressEsc(w.HFG);
+        });
+        EXPECT_EQ(SetParam.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(pick(), c.picked);
+    }
+}
+
 TEST_F(ListWindow, EnterAndDeleteOnAFillerRowDoNothing)
 {
     open(QStringLiteral("MMDept"), QStringLiteral("获取编码"), QStringLiteral("D1"), [](dlgSet& w) {

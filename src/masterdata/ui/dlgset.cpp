@@ -9,17 +9,17 @@
 #include "core/ui/uiservices.h"
 #include "core/aissettings.h"
 #include "masterdata/listwindow.h"
+#include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/recordsetmodel.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "core/ui/dbconnbox.h"
 
-#include <QAbstractProxyModel>
+#include <QAbstractTableModel>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -33,22 +33,24 @@
 
 SetParamRecord SetParam;
 
-// The grid's rows over the list model: the data rows, then empty filler rows; the column
-// captions as the header, with the field expressions kept beside them; the alignment of each
-// column from its format-string segment.
-class ListGridModel : public QAbstractProxyModel {
+// The grid's rows over the list: the data rows (read a page at a time as the grid paints them),
+// then empty filler rows; the column captions as the header, with the field expressions kept
+// beside them; the alignment of each column from its format-string segment.
+class ListGridModel : public QAbstractTableModel {
 public:
-    explicit ListGridModel(RecordsetModel* source, QObject* parent) : QAbstractProxyModel(parent)
-    {
-        QAbstractProxyModel::setSourceModel(source);
-        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-        connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
-        connect(source, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& a, const QModelIndex& b) { emit dataChanged(mapFromSource(a), mapFromSource(b)); });
-    }
+    explicit ListGridModel(const db::PagedQuery* source, QObject* parent) : QAbstractTableModel(parent), src_(source) {}
 
     static constexpr int ExpressionRole = Qt::UserRole + 1;
 
+    // Shows the list's rows with one alignment per column (0: numbers right, texts left); no
+    // columns: nothing. Called again after the list was read anew.
+    void bind(std::vector<Qt::Alignment> alignments)
+    {
+        beginResetModel();
+        alignments_ = std::move(alignments);
+        rows_ = alignments_.empty() ? 0 : src_->RecordCount();
+        endResetModel();
+    }
     void setColumns(const std::vector<ListColumn>& columns)
     {
         columns_ = columns;
@@ -58,45 +60,45 @@ public:
     // The number of rows below the header, data and filler together (never fewer than the data).
     void setTotalRows(int rows)
     {
-        const int filler = std::max(0, rows - sourceRows());
+        const int filler = std::max(0, rows - rows_);
         if (filler == filler_)
             return;
         beginResetModel();
         filler_ = filler;
         endResetModel();
     }
-    int sourceRows() const { return sourceModel()->rowCount(); }
+    int sourceRows() const { return rows_; }
+    Qt::Alignment alignment(int column) const { return alignments_[std::size_t(column)]; }
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
+    // The text of a data row's cell as the grid shows it.
+    static QString cellText(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? QString() : vb::CStr(v); }
+    QString text(int row, int column) const
     {
-        if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-            return {};
-        return createIndex(row, column);
+        if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
+            return QString();
+        return cellText(src_->Value(row, column));
     }
-    QModelIndex parent(const QModelIndex&) const override { return {}; }
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : sourceRows() + filler_;
-    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_ + filler_; }
     int columnCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : sourceModel()->columnCount();
+        return parent.isValid() ? 0 : int(alignments_.size());
     }
-    QModelIndex mapToSource(const QModelIndex& proxy) const override
+    QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!proxy.isValid() || proxy.row() >= sourceRows())
+        if (!index.isValid() || index.row() >= rows_)
             return {};
-        return sourceModel()->index(proxy.row(), proxy.column());
-    }
-    QModelIndex mapFromSource(const QModelIndex& source) const override
-    {
-        return source.isValid() ? index(source.row(), source.column()) : QModelIndex();
-    }
-    QVariant data(const QModelIndex& proxy, int role) const override
-    {
-        if (!proxy.isValid() || proxy.row() >= sourceRows())
-            return {};
-        return sourceModel()->data(mapToSource(proxy), role);
+        if (role == Qt::DisplayRole)
+            return text(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole) {
+            const Qt::Alignment a = alignments_[std::size_t(index.column())];
+            if (a)
+                return QVariant::fromValue(a | Qt::AlignVCenter);
+            const vb::Variant v = src_->Value(index.row(), index.column());
+            const bool number = !v.isNull() && !v.isEmpty() && !v.isString() && !v.isDate() && v.isNumeric();
+            return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
+        return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -108,15 +110,20 @@ public:
             if (role == ExpressionRole)
                 return columns_[std::size_t(section)].FieldExpression;
         }
-        return sourceModel()->headerData(section, orientation, role);
+        if (role == Qt::DisplayRole && section >= 0 && section < columnCount())
+            return src_->FieldNames().value(section);
+        return {};
     }
-    Qt::ItemFlags flags(const QModelIndex& proxy) const override
+    Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        return proxy.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
 
 private:
+    const db::PagedQuery* src_;
     std::vector<ListColumn> columns_;
+    std::vector<Qt::Alignment> alignments_;
+    int rows_ = 0;
     int filler_ = 0;
 };
 
@@ -162,8 +169,7 @@ dlgSet::dlgSet(QWidget* parent) : QDialog(parent)
     HFG->verticalHeader()->hide();
     HFG->horizontalHeader()->setHighlightSections(false);
     HFG->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    records_ = new RecordsetModel(this);
-    grid_ = new ListGridModel(records_, this);
+    grid_ = new ListGridModel(&list_, this);
     HFG->setModel(grid_);
     HFG->installEventFilter(this);
     EnableWheelPaging(HFG);
@@ -215,8 +221,8 @@ dlgSet::~dlgSet()
 
 void dlgSet::ReleaseConnection()
 {
-    if (list_.State() == db::adStateOpen)
-        list_.Close();
+    grid_->bind({});
+    list_.Close();
     ShownCloseDatabase(ais_.Release());
 }
 
@@ -331,7 +337,7 @@ void dlgSet::Refuse(const QString& description)
 void dlgSet::LoadListDefinition(const QString& kindKey)
 {
     // The grid starts empty.
-    records_->SetRecordset(nullptr);
+    grid_->bind({});
     grid_->setColumns({});
     grid_->setTotalRows(0);
     rowCount_ = 0;
@@ -361,15 +367,9 @@ void dlgSet::LoadListDefinition(const QString& kindKey)
     def_ = std::move(found);
     ApplyDefinition(*def_);
 
-    if (list_.State() == db::adStateOpen) {
-        stepMessage_ = QStringLiteral("关闭表失败！");
-        if (!list_.Close()) {
-            Refuse(list_.LastError().Description);
-            return;
-        }
-    }
+    list_.Close();
     stepMessage_ = QStringLiteral("打开") + captionWord_ + QStringLiteral("表失败！");
-    if (!list_.Open(BuildListSql(*def_), AisConnection(), def_->Params)) {
+    if (!list_.Open(BuildListSql(*def_), AisConnection(), def_->Params, def_->OrderKey)) {
         Refuse(list_.LastError().Description);
         return;
     }
@@ -416,20 +416,21 @@ bool dlgSet::BindList()
     // The cells as the format string aligns them: "<" left, ">" right, "^" centred, no mark
     // numbers right and texts left; the used mark and the credit column centred.
     const auto segments = SplitFormatString(BuildFormatString(*def_));
-    std::vector<RecordsetModel::Column> columns;
-    const QStringList fields = list_.FieldNames();
-    for (int c = 0; c < fields.size(); ++c) {
-        RecordsetModel::Column column;
-        column.field = fields[c];
+    std::vector<Qt::Alignment> alignments;
+    const int fields = int(list_.FieldNames().size());
+    for (int c = 0; c < fields; ++c) {
         const QChar mark = std::size_t(c) < segments.size() ? segments[std::size_t(c)].Align : QChar();
-        column.alignment = mark == u'<' ? Qt::AlignLeft : mark == u'>' ? Qt::AlignRight
-                           : mark == u'^' ? Qt::AlignHCenter : Qt::Alignment();
+        Qt::Alignment a = mark == u'<' ? Qt::AlignLeft : mark == u'>' ? Qt::AlignRight
+                          : mark == u'^' ? Qt::AlignHCenter : Qt::Alignment();
         if (c == 0 || (std::size_t(c) < def_->Columns.size() && def_->Columns[std::size_t(c)].ColumnCaption == u"允许挂帐"))
-            column.alignment = Qt::AlignHCenter;
-        columns.push_back(column);
+            a = Qt::AlignHCenter;
+        alignments.push_back(a);
     }
-    records_->SetRecordset(&list_, std::move(columns));
-    rowCount_ = records_->rowCount();
+    // The rows' height set while the grid has no rows: set afterwards, each of a long list's
+    // rows would be resized one by one.
+    SetRowHeight();
+    grid_->bind(std::move(alignments));
+    rowCount_ = grid_->sourceRows();
     FormatListGrid();
     return true;
 }
@@ -441,11 +442,18 @@ void dlgSet::FormatListGrid()
     grid_->setColumns(def_->Columns);
     const int fill = FillerGridRows(rowCount_, visibleRows_, FixedRows());
     grid_->setTotalRows(fill < 0 ? rowCount_ : fill - FixedRows());
-    HFG->verticalHeader()->setMinimumSectionSize(0);
-    const int rowHeight = HFG->height() > 0 ? ToTwips(HFG->height()) / (visibleRows_ + 1) : 0;
-    if (rowHeight > 0)
-        HFG->verticalHeader()->setDefaultSectionSize(std::max(1, Twips(rowHeight)));
+    SetRowHeight();
     ApplyColumnWidths();
+}
+
+void dlgSet::SetRowHeight()
+{
+    QHeaderView* rows = HFG->verticalHeader();
+    if (rows->minimumSectionSize() != 0)
+        rows->setMinimumSectionSize(0);
+    const int rowHeight = HFG->height() > 0 ? ToTwips(HFG->height()) / (visibleRows_ + 1) : 0;
+    if (rowHeight > 0 && rows->defaultSectionSize() != std::max(1, Twips(rowHeight)))
+        rows->setDefaultSectionSize(std::max(1, Twips(rowHeight)));
 }
 
 void dlgSet::ApplyColumnWidths()
@@ -503,31 +511,65 @@ QString dlgSet::TextMatrix(int row, int column) const
         return grid_->headerData(column, Qt::Horizontal, ListGridModel::ExpressionRole).toString();
     if (row < FixedRows() || row >= Rows())
         return QString();
-    return grid_->index(row - FixedRows(), column).data(Qt::DisplayRole).toString();
+    return grid_->text(row - FixedRows(), column);
 }
 
 int dlgSet::FindListRow(const QString& text, int column, int column2) const
 {
-    for (int row = FixedRows(); row < FixedRows() + rowCount_; ++row) {
-        QString cell = TextMatrix(row, column);
-        if (column2 >= 0)
-            cell += TextMatrix(row, column2);
-        if (cell == text)
-            return row;
+    if (rowCount_ == 0 || column < 0 || column >= Cols() || column2 >= Cols())
+        return 0;
+    // The list's own key: the rows the database finds equal (by index, without regard to case),
+    // of which the first equal to the letter wins.
+    if (column2 < 0 && def_ && !def_->OrderKey.isEmpty() && list_.FieldIndex(def_->OrderKey) == column) {
+        constexpr int limit = 16;
+        const std::vector<int> candidates = list_.RowsWhere(def_->OrderKey, vb::Variant(text), limit);
+        if (!list_.LastError().IsError()) {
+            bool inPlace = true;   // each found row shows where the database has it
+            for (int r : candidates) {
+                if (r >= rowCount_)
+                    continue;
+                const QString cell = grid_->text(r, column);
+                if (cell == text)
+                    return FixedRows() + r;
+                inPlace = inPlace && cell.compare(text, Qt::CaseInsensitive) == 0;
+            }
+            // Where another workstation's change has moved the rows since they were counted, or
+            // more rows differ only in case, the rows are looked at one by one below.
+            if (inPlace && int(candidates.size()) < limit)
+                return 0;
+        }
     }
-    return 0;
+    // Row by row, in one pass of the list's query.
+    int found = 0;
+    list_.ScanRows(0, [&](int r, const std::vector<vb::Variant>& values) {
+        if (r >= rowCount_)
+            return false;
+        QString cell = ListGridModel::cellText(values[std::size_t(column)]);
+        if (column2 >= 0)
+            cell += ListGridModel::cellText(values[std::size_t(column2)]);
+        if (cell == text) {
+            found = FixedRows() + r;
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 void dlgSet::RefreshList()
 {
-    if (!def_ || list_.State() != db::adStateOpen)
+    if (!def_ || !list_.IsOpen())
         return;
     const int top = HFG->verticalScrollBar()->value();
     HFG->setUpdatesEnabled(false);
     const int row = Row();
-    if (list_.Requery()) {
-        records_->Refresh();
-        rowCount_ = records_->rowCount();
+    // The list read anew: counted again, its pages read as the grid paints them.
+    std::vector<Qt::Alignment> alignments;
+    for (int c = 0; c < Cols(); ++c)
+        alignments.push_back(grid_->alignment(c));
+    if (list_.Open(BuildListSql(*def_), AisConnection(), def_->Params, def_->OrderKey)) {
+        grid_->bind(std::move(alignments));
+        rowCount_ = grid_->sourceRows();
         FormatListGrid();
         if (row)
             SetRow(std::min(row, Rows() - 1));

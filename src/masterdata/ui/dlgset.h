@@ -16,7 +16,7 @@
 #include "core/dbconn.h"
 #include "masterdata/listcommands.h"
 #include "masterdata/listdefinition.h"
-#include "platform/db/recordset.h"
+#include "platform/db/pagedquery.h"
 #include "platform/ui/vbform.h"
 
 #include <QDialog>
@@ -33,7 +33,6 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 class ListGridModel;
-class RecordsetModel;
 
 struct SetParamRecord {
     Q_GADGET
@@ -129,6 +128,7 @@ private:
     bool BindList();
     void ApplyDefinition(const ListDefinition& d);
     void ApplyColumnWidths();
+    void SetRowHeight();
     void LayoutWindow();
     void ReleaseConnection();
     QString RunEditor(const QString& mode, bool keepCode);
@@ -139,9 +139,8 @@ private:
 
     VbForm form_{this};
     std::optional<ListDefinition> def_;
-    db::Recordset list_;
+    db::PagedQuery list_;
     ListGridModel* grid_ = nullptr;
-    RecordsetModel* records_ = nullptr;
     std::vector<QString> tabKeys_;
     QString loadedTabKey_;
     QString listMode_;

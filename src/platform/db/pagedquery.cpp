@@ -169,6 +169,20 @@ bool PagedQuery::Data::readPage(int page, Page& out) const
         ok = run(QStringLiteral("SELECT * FROM (") + rowsOf + QStringLiteral(") WHERE ") + quotedKey + QStringLiteral(" > ")
                      + extra(1) + QStringLiteral(" ORDER BY ") + quotedKey + QStringLiteral(" LIMIT ") + extra(2),
                  {before->second, count}, take);
+    } else if (key >= 0 && 2 * first > rows) {
+        // In the second half (a jump to the end, a row found near it): counted off from the
+        // end through the key's index instead of from the start, then put back in list order.
+        ok = run(QStringLiteral("SELECT * FROM (") + rowsOf + QStringLiteral(") ORDER BY ") + quotedKey
+                     + QStringLiteral(" DESC LIMIT ") + extra(1) + QStringLiteral(" OFFSET ") + extra(2),
+                 {count, rows - first - count}, take);
+        std::reverse(out.rows.begin(), out.rows.end());
+        if (int(out.rows.size()) < count) {
+            // Rows deleted since the count: the page is read again from the start's side, so
+            // that its rows stand at their places from the top.
+            out.rows.clear();
+            const QString limit = QStringLiteral(" LIMIT ") + extra(1) + QStringLiteral(" OFFSET ") + extra(2);
+            ok = run(ownLimit ? QStringLiteral("SELECT * FROM (") + base + u')' + limit : base + limit, {count, first}, take);
+        }
     } else {
         const QString limit = QStringLiteral(" LIMIT ") + extra(1) + QStringLiteral(" OFFSET ") + extra(2);
         ok = run(ownLimit ? QStringLiteral("SELECT * FROM (") + base + u')' + limit : base + limit, {count, first}, take);
@@ -348,6 +362,31 @@ int PagedQuery::RowOfKey(const vb::Variant& key) const
         }))
         return -1;
     return before < d.rows ? int(before) : -1;
+}
+
+bool PagedQuery::ScanRows(int from, const std::function<bool(int, const std::vector<vb::Variant>&)>& row) const
+{
+    if (!d_ || !d_->opened) return false;
+    const Data& d = *d_;
+    from = std::max(0, from);
+    if (from >= d.rows) return true;
+    if (d.frozen && d.key < 0) {
+        for (int r = from; r < d.rows; ++r)
+            if (!row(r, d.all[std::size_t(r)])) break;
+        return true;
+    }
+    if (d.frozen) {
+        for (int r = from; r < d.rows; ++r) {
+            const Data::Page* p = d.pageOf(r);
+            if (!p) return false;
+            if (!row(r, p->rows[std::size_t(r % kPageRows)])) break;
+        }
+        return true;
+    }
+    int r = from;
+    const QString limit = QStringLiteral(" LIMIT -1 OFFSET ") + d.extra(1);
+    return d.run(d.ownLimit ? QStringLiteral("SELECT * FROM (") + d.base + u')' + limit : d.base + limit, {from},
+                 [&](sqlite3_stmt* st) { return r < d.rows && row(r++, d.readRow(st)); });
 }
 
 std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& value, int limit) const

@@ -6,7 +6,9 @@
 // The rows are read where they stand in the file when their page is read: an item another
 // workstation adds shows up in the pages read afterwards. A window that is about to change
 // rows itself and keeps its own note of what it changed (the goods window's added, edited and
-// removed rows) calls Freeze() first: from then on the rows stay where they were.
+// removed rows) calls Freeze() first: from then on the rows stay where they were. A place in
+// the list's second half is counted from its end, for a row's place (RowOfKey) and for the page
+// that holds it alike, so that a row found by its key shows there after other rows came or went.
 //
 // With an order key (a column that orders the query ascending and is unique, such as the
 // goods code of the goods lists), the next page continues after the key of the last page read
@@ -17,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +58,11 @@ public:
     // text columns, without regard to case): all of them when there are fewer than `limit`,
     // else `limit` of them. Needs an order key.
     std::vector<int> RowsWhere(const QString& field, const vb::Variant& value, int limit) const;
+
+    // Hands the rows from `from` on, in list order, to `row` (the row's number and its values)
+    // until it returns false or the counted rows end: one pass of the query, for a search that
+    // has to look at the rows themselves. False when the query fails.
+    bool ScanRows(int from, const std::function<bool(int, const std::vector<vb::Variant>&)>& row) const;
 
     const Error& LastError() const;
 

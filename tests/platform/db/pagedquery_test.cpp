@@ -126,6 +126,68 @@ TEST_F(PagedQueryTest, FrozenRowsStayWhereTheyWere)
     EXPECT_EQ(dbtest::show(live.Value(200, 0)), QStringLiteral("C0200"));
 }
 
+// A row added since the count: a row's place and the page that holds it are counted from the
+// same end, so that the row found by its key shows that key in either half of the list.
+TEST_F(PagedQueryTest, ARowFoundByKeyShowsItsKeyAfterTheListChanged)
+{
+    db::PagedQuery q;
+    ASSERT_TRUE(q.Open(list, conn, {0}, QStringLiteral("code")));
+    exec(QStringLiteral("INSERT INTO G (code, name, n) VALUES ('C0000A', '新', 1)"));
+    for (const char* key : {"C0950", "C0999", "C0600", "C0000A", "C0300"}) {
+        const int r = q.RowOfKey(QString::fromLatin1(key));
+        ASSERT_GE(r, 0) << key;
+        EXPECT_EQ(dbtest::show(q.Value(r, 0)), QString::fromLatin1(key)) << key;
+    }
+    // Fewer rows now than the end's pages need: they end in empty rows, the first pages are
+    // counted from the top.
+    db::PagedQuery fresh;
+    ASSERT_TRUE(fresh.Open(list, conn, {0}, QStringLiteral("code")));
+    EXPECT_EQ(fresh.RecordCount(), kRows + 1);
+    exec(QStringLiteral("DELETE FROM G WHERE n >= 100"));
+    EXPECT_TRUE(fresh.Value(kRows, 0).isNull());
+    EXPECT_TRUE(fresh.Value(700, 0).isNull());
+    EXPECT_EQ(dbtest::show(fresh.Value(80, 0)), QStringLiteral("C0079"));
+}
+
+// One pass from a row on, in list order, as far as the counted rows, stopping when asked.
+TEST_F(PagedQueryTest, ScanningHandsTheRowsInOrderFromAPlaceOn)
+{
+    const QStringList whole = rows(conn, list, {0});
+    for (const QString& key : {QStringLiteral("code"), QString()}) {
+        for (bool frozen : {false, true}) {
+            SCOPED_TRACE((key + (frozen ? " frozen" : "")).toStdString());
+            db::PagedQuery q;
+            ASSERT_TRUE(q.Open(list, conn, {0}, key));
+            if (frozen) {
+                ASSERT_TRUE(q.Freeze());
+            }
+            QStringList seen;
+            std::vector<int> places;
+            ASSERT_TRUE(q.ScanRows(990, [&](int r, const std::vector<vb::Variant>& v) {
+                places.push_back(r);
+                QStringList values;
+                for (const vb::Variant& x : v) values << dbtest::show(x);
+                seen << values.join(u'|');
+                return true;
+            }));
+            EXPECT_EQ(seen, whole.mid(990));
+            EXPECT_EQ(places, (std::vector<int>{990, 991, 992, 993, 994, 995, 996, 997, 998, 999}));
+            int calls = 0;
+            ASSERT_TRUE(q.ScanRows(0, [&](int r, const std::vector<vb::Variant>&) { return ++calls, r < 4; }));
+            EXPECT_EQ(calls, 5);
+        }
+    }
+    // Rows added since the count are not handed on.
+    db::PagedQuery q;
+    ASSERT_TRUE(q.Open(list, conn, {0}, QStringLiteral("code")));
+    exec(QStringLiteral("INSERT INTO G (code, name, n) VALUES ('C1000', '新', 1000)"));
+    int last = -1;
+    ASSERT_TRUE(q.ScanRows(0, [&](int r, const std::vector<vb::Variant>&) { return last = r, true; }));
+    EXPECT_EQ(last, kRows - 1);
+    db::PagedQuery closed;
+    EXPECT_FALSE(closed.ScanRows(0, [](int, const std::vector<vb::Variant>&) { return true; }));
+}
+
 TEST_F(PagedQueryTest, TextsThatAreNotOneQueryAndAClosedConnectionAreErrors)
 {
     for (const char* sql : {"SELECT code FROM G; SELECT name FROM G", "DELETE FROM G", "SELECT nothing FROM G",
