@@ -11,6 +11,7 @@
 #include "periods/periodparams.h"
 #include "printing/dlgprnsetup.h"
 #include "sale/ui/frmsales.h"
+#include "stock/ui/frmjinhuo.h"
 #include "shell/frmabout.h"
 #include "shell/shellwindows.h"
 #include "users/dlgoptions.h"
@@ -34,5 +35,6 @@ void registerAllWindows()
     registerCardWindows();
     registerLoyaltyWindows();
     registerSaleWindows();
+    registerStockWindows();
     registerPeriodWindows();
 }
