@@ -518,12 +518,21 @@ bool StockBillWindow::loadLists()
         const QString no = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FStorageNo"))));
         Combo[3]->addItem(no.leftJustified(3, u' ', true) + u'|'
                           + vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
-        const vb::Variant startup = rs.Fields(QStringLiteral("FStartup")).Value();
-        if (!startup.isNull() && vb::CBool(startup))
+        // The default warehouse mark; an account set without the column marks none.
+        const vb::Variant startup = rs.HasField(QStringLiteral("FStartup")) ? rs.Value(QStringLiteral("FStartup"))
+                                                                             : vb::Variant();
+        if (!startup.isNull() && !startup.isEmpty() && vb::CBool(startup))
             Combo[3]->setCurrentIndex(Combo[3]->count() - 1);
     }
     rs.Close();
     return true;
+}
+
+void StockBillWindow::FormActivate()
+{
+    // A new bill begun while the window was loading takes the focus now that it is shown.
+    if (BillMode() == ModeNew)
+        MoveFocus(txtField[0], QStringLiteral("ENTER"));
 }
 
 bool StockBillWindow::QueryUnload()
@@ -552,6 +561,8 @@ bool StockBillWindow::StartNewBill()
     InitGrid();
     BeginAddRow();
     UpdateToolbar();
+    if (isVisible())
+        MoveFocus(txtField[0], QStringLiteral("ENTER"));
     return true;
 }
 

@@ -128,6 +128,7 @@ public:
 
 protected:
     void FormLoad() override;
+    void FormActivate() override;
     bool QueryUnload() override;
     void FormUnload() override;
 
