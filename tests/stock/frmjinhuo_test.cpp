@@ -558,6 +558,74 @@ TEST_F(StockWindowTest, ALineIsChangedInPlaceAndEscLeavesItAsCommitted)
     });
 }
 
+TEST_F(StockWindowTest, BrowsingWithoutABillOpensAnEmptyWindowThatTakesNoLines)
+{
+    EXPECT_EQ(open("进货单", [&](FrmJinHuo& w) {
+        EXPECT_EQ(w.BillMode(), u8("浏览"));
+        EXPECT_EQ(w.st.RowMode, u8("浏览"));
+        EXPECT_EQ(JinHuoParam.Period, u8("202603"));
+        EXPECT_TRUE(w.txtDetail[0]->isReadOnly());
+        EXPECT_FALSE(w.Cmd[2]->isEnabled());
+        // F7 and "＋" do nothing while browsing; Esc closes the window without a question.
+        pressF(&w, 7);
+        EXPECT_EQ(w.st.RowMode, u8("浏览"));
+        w.Cmd[1]->click();
+        EXPECT_EQ(w.st.LineCount, 0);
+        pressEsc(&w);
+        EXPECT_FALSE(w.isVisible());
+    }, "浏览"),
+              OpenOutcome::Shown);
+    EXPECT_EQ(AisOpenCount, 0);
+}
+
+TEST_F(StockWindowTest, AnotherModeOpensTheListsAndNoBill)
+{
+    EXPECT_EQ(open("进货退货单", [&](FrmJinHuo& w) {
+        EXPECT_EQ(w.BillMode(), u8("其他"));
+        EXPECT_EQ(w.windowTitle(), u8("Korvex软件"));
+        EXPECT_EQ(w.txtField[2]->text(), u8("退进"));
+        EXPECT_EQ(w.Combo[0]->count(), 2);
+        EXPECT_EQ(w.st.RowMode, u8("浏览"));
+    }, " 其他 "),
+              OpenOutcome::Shown);
+}
+
+TEST_F(StockWindowTest, TheKeypadPlusInARefusedBoxCommitsNothing)
+{
+    open("进货单", [&](FrmJinHuo& w) {
+        w.SetFocusByCode(100);
+        typeText(&w, u8("A01"));
+        pressEnter(&w);
+        typeText(&w, u8("900000000000001"));
+        Boxes().expect(u8("进货单价超出范围。"));
+        pressKeypadPlus(&w);
+        EXPECT_EQ(w.st.LineCount, 0);
+        EXPECT_EQ(focusCode(w), 101);
+        EXPECT_EQ(w.txtDetail[1]->text(), QString());
+        EXPECT_EQ(w.st.LastKeyCode, 107);
+    });
+}
+
+TEST_F(StockWindowTest, WhileChangingALineTheEditorFollowsTheGrid)
+{
+    open("进货单", [&](FrmJinHuo& w) {
+        typeLine(w, "A01", "10", "1");
+        typeLine(w, "B02", "20", "2");
+        w.FG->SetCurrentCell(0, 1);
+        pressF(&w, 8);
+        // Choosing line 2 in the grid brings it into the editor; "＋" then writes line 2.
+        w.FG->SetCurrentCell(1, 1);
+        EXPECT_EQ(w.txtDetail[0]->text(), u8("B02"));
+        w.SetFocusByCode(102);
+        w.txtDetail[2]->selectAll();
+        typeText(&w, u8("5"));
+        pressKeypadPlus(&w);
+        EXPECT_EQ(line(w, 1)[5], u8("1"));
+        EXPECT_EQ(line(w, 2)[5], u8("5"));
+        EXPECT_EQ(w.txtField[6]->text(), u8("110.00"));
+    });
+}
+
 TEST_F(StockWindowTest, EscWhileAddingClosesAfterTheAbandonQuestion)
 {
     open("进货单", [&](FrmJinHuo& w) {

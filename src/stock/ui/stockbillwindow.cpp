@@ -757,10 +757,8 @@ VbForm::Key StockBillWindow::Form_KeyDown(QKeyEvent* e)
     const int key = e->key();
     const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool plain = mods == Qt::NoModifier;
-    auto used = [this] {
-        st.LastKeyCode = 0;
-        return VbForm::Key::Used;
-    };
+    // A key the handler acts on goes no further; the last key code keeps it all the same.
+    auto used = [] { return VbForm::Key::Used; };
     switch (key) {
     case Qt::Key_F1:
         MsgBox(HelpText(), vbInformation, QStringLiteral("帮助"));
@@ -797,19 +795,22 @@ VbForm::Key StockBillWindow::Form_KeyDown(QKeyEvent* e)
     default: break;
     }
     if (key == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier)) {
+        QWidget* receiver = focusWidget();
         QWidget* active = form.activeControl();
         if (!active || ValidateControl(active)) {
             QApplication::processEvents();
             if (Cmd[1]->isEnabled() && Cmd[1]->isVisibleTo(this))
                 Cmd_Click(1);
         }
-        return used();
+        // The "+" it types still reaches the box that has the focus: the line editor's boxes
+        // drop it (the last key code is the keypad "+"), the others take it through their key
+        // filter.
+        const QWidget* now = form.activeControl();
+        if (now && form.arrayOf(now) == u"txtDetail")
+            return used();
+        return focusWidget() == receiver ? VbForm::Key::ToControl : used();
     }
-    if (VbForm::isChainKey(e)) {
-        // Enter on a button presses it; the form moves the chain from every other control.
-        st.LastKeyCode = 0;
-        return VbForm::Key::Default;
-    }
+    // Enter on a button presses it; the form moves the chain from every other control.
     return VbForm::Key::Default;
 }
 
