@@ -425,10 +425,22 @@ void BillGrid::refreshTotals()
 
 void BillGrid::layoutTotals()
 {
+    // The headings keep their row above the lines: the table view's own margins put the
+    // viewport under the heading row, and the totals bar takes its row beneath.
     const int h = fontMetrics().height() + 8;
-    setViewportMargins(0, 0, 0, h);
+    const QHeaderView* headings = horizontalHeader();
+    const int top = headings->isHidden()
+                        ? 0
+                        : std::clamp(headings->sizeHint().height(), headings->minimumHeight(), headings->maximumHeight());
+    setViewportMargins(0, top, 0, h);
     const QRect vp = viewport()->geometry();
     totals_->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+}
+
+void BillGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    layoutTotals();
 }
 
 void BillGrid::resizeEvent(QResizeEvent* event)

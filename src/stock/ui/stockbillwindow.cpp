@@ -43,7 +43,7 @@ std::vector<BillColumn> gridColumns(const stock::StockBillSpec& spec)
         BillColumn col;
         const stock::GridHeading h = c < int(headings.size()) ? headings[c] : stock::GridHeading{};
         col.caption = h.Caption;
-        col.width = h.Characters * 100 + 80;
+        col.width = h.Characters * 80 + 60;
         col.kind = c == 0 ? BillColumn::Kind::LineNumber : BillColumn::Kind::Text;
         switch (h.Alignment) {
         case stock::GridHeading::Align::Centre: col.alignment = Qt::AlignCenter; break;
@@ -187,8 +187,8 @@ void StockBillWindow::buildControls()
     FG->setGeometry(Twips(120), Twips(1800), Twips(9900), Twips(2200));
     FG->SetFillerRows(st.VisibleRows);
     FG->SetAppendsLines(false);
-    FG->SetTotalsCaption(2, QStringLiteral("合    计"));
     FG->SetLines(&Lines);
+    FG->SetTotalsCaption(2, QStringLiteral("合    计"));
     txtField[6] = edit(this, 6500, 4020, 1300);
     QFont bold = txtField[6]->font();
     bold.setPointSize(12);
@@ -197,6 +197,7 @@ void StockBillWindow::buildControls()
     QPalette yellow = txtField[6]->palette();
     yellow.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0x80));
     txtField[6]->setPalette(yellow);
+    txtField[6]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     txtDetail.resize(4);
     txtGoods.resize(3);
@@ -510,11 +511,16 @@ bool StockBillWindow::loadLists()
     }
 
     // Warehouses: the last marked one in number order is selected.
-    Combo[3]->clear();
+    int marked = -1;
+    {
+        const QSignalBlocker quiet(Combo[3]);
+        Combo[3]->clear();
+    }
     txtField[13]->clear();
     if (!rs.Open(QStringLiteral("SELECT * FROM MMStorage ORDER BY FStorageNo"), conn))
         return failed();
     for (; !rs.Eof(); rs.MoveNext()) {
+        const QSignalBlocker quiet(Combo[3]);   // the list selects its first item by itself
         const QString no = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FStorageNo"))));
         Combo[3]->addItem(no.leftJustified(3, u' ', true) + u'|'
                           + vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
@@ -522,15 +528,19 @@ bool StockBillWindow::loadLists()
         const vb::Variant startup = rs.HasField(QStringLiteral("FStartup")) ? rs.Value(QStringLiteral("FStartup"))
                                                                              : vb::Variant();
         if (!startup.isNull() && !startup.isEmpty() && vb::CBool(startup))
-            Combo[3]->setCurrentIndex(Combo[3]->count() - 1);
+            marked = Combo[3]->count() - 1;
+        Combo[3]->setCurrentIndex(marked);
     }
     rs.Close();
+    // The selection handler puts the marked warehouse's number (or none) into its box.
+    Combo_Click(3);
     return true;
 }
 
 void StockBillWindow::FormActivate()
 {
     // A new bill begun while the window was loading takes the focus now that it is shown.
+    placeTotalBox();
     if (BillMode() == ModeNew)
         MoveFocus(txtField[0], QStringLiteral("ENTER"));
 }
@@ -918,8 +928,23 @@ void StockBillWindow::InitGrid()
     Lines.Clear();
     FG->SetFillerRows(st.VisibleRows);
     FG->setColumnHidden(8, true);
+    // The heading row and the visible line rows share the grid's height.
+    const int rowHeight = std::max(Twips(240), FG->viewport()->height() / (st.VisibleRows + 1));
+    FG->verticalHeader()->setMinimumSectionSize(std::min(rowHeight, FG->verticalHeader()->minimumSectionSize()));
+    FG->verticalHeader()->setDefaultSectionSize(rowHeight);
+    FG->horizontalHeader()->setFixedHeight(rowHeight);
+    FG->horizontalHeader()->show();
+    placeTotalBox();
     txtField[6]->setText(stock::NumberText(Decimal(), stock::Places(QStringLiteral("FDecimalJE"))));
     VbForm::SetDataChanged(txtField[6], false);
+}
+
+void StockBillWindow::placeTotalBox()
+{
+    // The total box stands in the totals row, under the amount column.
+    const int bar = FG->fontMetrics().height() + 8;
+    const int x = FG->x() + FG->frameWidth() + FG->columnViewportPosition(6);
+    txtField[6]->setGeometry(x, FG->y() + FG->height() - FG->frameWidth() - bar, FG->columnWidth(6), bar);
 }
 
 void StockBillWindow::emptyEditor()

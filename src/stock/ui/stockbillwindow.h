@@ -141,6 +141,7 @@ protected:
     stock::LineEntry editorLine() const;
     void showEditorLine(const QStringList& cells);
     void emptyEditor();
+    void placeTotalBox();
     void recomputeTotal();
     stock::LinePlaces places() const;
 
