@@ -1,12 +1,15 @@
 // The goods window as a picker over catalogues of 10,000 and 1,000,000 stocked goods: opening
-// it (the list read and the grid laid out and painted once) and finding a bar code with 查找
-// near the end of the list (the worst case of the top-down search).
+// it (the list counted, the grid laid out and its first page read and painted once) and finding
+// a bar code with 查找 near the end of the list, side by side with raw SQLite doing the same work
+// (the count and the first rows; the bar code's item by index and its place in the list). The
+// whole list read into a recordset is measured too, as the window read it before.
 #include "benchfiles.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "goods/dlggoods.h"
 #include "goods/goodsparam.h"
+#include "platform/db/accesssql.h"
 #include "platform/db/recordset.h"
 #include "schema/accountset.h"
 
@@ -54,6 +57,9 @@ void useCatalogue(int count)
         }
         sqlite3_finalize(st);
         rawExec(h, "COMMIT");
+        // The statistics that the program's first session on the file leaves (PRAGMA optimize on
+        // closing), so that the benchmarks, raw or not, start from the same plans.
+        rawExec(h, "ANALYZE");
         sqlite3_close(h);
         made.insert(count, file);
     }
@@ -106,6 +112,20 @@ void BM_GoodsPickerFindBarCode(benchmark::State& state)
     }
 }
 
+// The search alone, without moving the grid to the row: what the raw look-up is set against.
+void BM_GoodsPickerFindRowOnly(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    dlgGoods w;
+    openPicker(w);
+    const QString target = barCodeOf(count - 10);
+    const int column = w.Definition()->BarCodeColumn;
+    for (auto _ : state)
+        if (w.FindGridRow(target, column) != w.FixedRows() + count - 10)
+            std::abort();
+}
+
 // The list's recordset alone: the share of the open that the client-side cursor takes.
 void BM_GoodsListRecordset(benchmark::State& state)
 {
@@ -123,10 +143,101 @@ void BM_GoodsListRecordset(benchmark::State& state)
     }
 }
 
+// ---- the same work in raw SQLite, side by side ----------------------------------------------
+
+// The list's own query, as SQLite reads it.
+QByteArray listSql(QList<vb::Variant>* params = nullptr)
+{
+    GoodsListRequest request;
+    request.Kind = QStringLiteral("MMGOODS");
+    request.SeriesCode = QStringLiteral("POS");
+    request.Picker = true;
+    const GoodsListDefinition d = *DefineGoodsList(request);
+    if (params)
+        *params = d.Params;
+    return db::TranslateAccessSql(d.Sql).toUtf8();
+}
+
+sqlite3* rawHandle(int count)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(dir().filePath(QStringLiteral("goods%1.ais").arg(count)).toUtf8().constData(), &h,
+                        SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK)
+        std::abort();
+    return h;
+}
+
+// What the window shows when it opens, read raw: the list's count and its first rows (as many
+// as the window's page), every column.
+void BM_RawFirstRows(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    const QByteArray sql = listSql();
+    sqlite3* h = rawHandle(count);
+    sqlite3_stmt* counting = nullptr;
+    sqlite3_stmt* first = nullptr;
+    const QByteArray rowsOf = sql.left(sql.toUpper().lastIndexOf(" ORDER BY "));
+    sqlite3_prepare_v2(h, ("SELECT COUNT(*) FROM (" + rowsOf + ")").constData(), -1, &counting, nullptr);
+    sqlite3_prepare_v2(h, (sql + " LIMIT 40").constData(), -1, &first, nullptr);
+    for (auto _ : state) {
+        if (sqlite3_step(counting) != SQLITE_ROW || sqlite3_column_int(counting, 0) != count)
+            std::abort();
+        sqlite3_reset(counting);
+        int rows = 0;
+        while (sqlite3_step(first) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(first); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(first, c));
+            ++rows;
+        }
+        sqlite3_reset(first);
+        if (rows != std::min(40, count))
+            std::abort();
+    }
+    sqlite3_finalize(counting);
+    sqlite3_finalize(first);
+    sqlite3_close(h);
+}
+
+// 查找 near the end, raw: the item of the bar code by its index, and its place in the list
+// (counted from the nearer end).
+void BM_RawFindBarCode(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    const QByteArray sql = listSql();
+    sqlite3* h = rawHandle(count);
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* place = nullptr;
+    const QByteArray rowsOf = sql.left(sql.toUpper().lastIndexOf(" ORDER BY "));
+    sqlite3_prepare_v2(h, ("SELECT FIncode FROM (" + rowsOf + ") WHERE FBarCode = ?1").constData(), -1, &find, nullptr);
+    // Near the end, the rows after it are the fewer to count.
+    sqlite3_prepare_v2(h, ("SELECT COUNT(*) FROM (" + rowsOf + ") WHERE FIncode > ?1").constData(), -1, &place, nullptr);
+    const QByteArray target = barCodeOf(count - 10).toUtf8();
+    for (auto _ : state) {
+        sqlite3_bind_text(find, 1, target.constData(), -1, SQLITE_STATIC);
+        if (sqlite3_step(find) != SQLITE_ROW)
+            std::abort();
+        const QByteArray code(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
+        sqlite3_reset(find);
+        sqlite3_bind_text(place, 1, code.constData(), -1, SQLITE_STATIC);
+        if (sqlite3_step(place) != SQLITE_ROW || sqlite3_column_int(place, 0) != 9)
+            std::abort();
+        sqlite3_reset(place);
+    }
+    sqlite3_finalize(find);
+    sqlite3_finalize(place);
+    sqlite3_close(h);
+}
+
 } // namespace
 
+BENCHMARK(BM_RawFirstRows)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoodsListRecordset)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsPickerOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsPickerFindRowOnly)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoodsPickerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

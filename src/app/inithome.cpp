@@ -9,6 +9,26 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The home holds members' names, ID numbers, card balances and password hashes: what set-up
+// creates is the user's alone (folders 0700, files 0600, and SQLite's journal and WAL files
+// follow the database file's mode). The mask is the process's; set-up runs alone at start.
+class PrivateFilesMask {
+public:
+    PrivateFilesMask() : old_(::umask(0077)) {}
+    ~PrivateFilesMask() { ::umask(old_); }
+    PrivateFilesMask(const PrivateFilesMask&) = delete;
+    PrivateFilesMask& operator=(const PrivateFilesMask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+} // namespace
+
 QString ResolveHome(const QString& homeOption)
 {
     if (!homeOption.isEmpty())
@@ -27,6 +47,8 @@ QString InitHome(const QString& dir)
     for (const QString& f : {posFile, aisFile})
         if (QFileInfo::exists(f))
             return QStringLiteral("文件已存在，不会覆盖：") + f;
+    const PrivateFilesMask privateFiles;
+    // Folders that exist already keep their permissions (a group may share them on purpose).
     if (!QDir().mkpath(home))
         return QStringLiteral("无法创建目录：") + home;
 

@@ -14,6 +14,7 @@ QString ResolveHome(const QString& homeOption);
 
 // Sets up a new home in `dir`: the folder (created when missing), a workstation file for
 // workstation 1 naming a new account set, and that account set with the workstation's row.
-// Refuses, changing nothing, when the workstation file or the account set exists already.
-// "" on success, otherwise the reason.
+// Folders it creates are the user's alone (0700), and so are the files (0600); folders that
+// exist keep their permissions. Refuses, changing nothing, when the workstation file or the
+// account set exists already. "" on success, otherwise the reason.
 QString InitHome(const QString& dir);

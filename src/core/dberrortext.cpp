@@ -1,5 +1,7 @@
 #include "core/dberrortext.h"
 
+#include "platform/db/dberror.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -37,7 +39,7 @@ QString DbErrorDescription(int sqliteCode, const QString& text, const QString& f
         return aboutFile("文件“%1”已损坏。", "数据库文件已损坏。", file);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("数据库正被其他工作站使用，请稍后再试。");
+        return db::BusyDescription;
     case SQLITE_READONLY:
         return aboutFile("文件“%1”是只读的，不能写入。", "数据库文件是只读的，不能写入。", file);
     case SQLITE_PERM:

@@ -156,6 +156,22 @@ QString CompStr::readOperand()
         QString value = c;
         while (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == u'.'))
             value += text_[pos_++];
+        // An exponent belongs to the number (the evaluator writes large results so: 1E+15);
+        // read without it, 1E309 would stand as 1 and the rest be dropped.
+        if (pos_ < text_.size() && (text_[pos_] == u'E' || text_[pos_] == u'e')) {
+            qsizetype end = pos_ + 1;
+            if (end < text_.size() && (text_[end] == u'+' || text_[end] == u'-'))
+                ++end;
+            if (end < text_.size() && isDigit(text_[end])) {
+                while (end < text_.size() && isDigit(text_[end]))
+                    ++end;
+                value += text_.mid(pos_, end - pos_);
+                pos_ = end;
+            }
+        }
+        // A number beyond the range of a double is an overflow, here as in arithmetic.
+        if (!std::isfinite(vb::Val(value)))
+            throw vb::VbError(vb::vbErrOverflow);
         curType_ = kNumber;
         return value;
     }

@@ -7,8 +7,8 @@
 #include "goods/goodsparam.h"
 #include "goods/goodsstock.h"
 #include "masterdata/dlgsetdlg.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
-#include "platform/ui/recordsetmodel.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
@@ -29,12 +29,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-// The grid's rows: the list's records (read from the recordset as they are painted), less
-// the rows a delete took out, plus the rows an add appended, then empty filler rows up to a
-// page. A row an edit changed shows the edited texts.
+// The grid's rows: the list's records (read a page at a time as they are painted), less the
+// rows a delete took out, plus the rows an add appended, then empty filler rows up to a page.
+// A row an edit changed shows the edited texts.
 class GoodsGridModel : public QAbstractTableModel {
 public:
-    explicit GoodsGridModel(RecordsetModel* source, QObject* parent) : QAbstractTableModel(parent), src_(source) {}
+    explicit GoodsGridModel(const db::PagedQuery* source, QObject* parent) : QAbstractTableModel(parent), src_(source) {}
 
     static constexpr int FieldNameRole = Qt::UserRole + 1;
 
@@ -91,8 +91,9 @@ public:
         const auto it = edited_.find(s);
         if (it != edited_.end())
             return it->second.value(column);
-        return src_->Text(s, column);
+        return cellText(src_->Value(s, column));
     }
+    static QString cellText(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? QString() : vb::CStr(v); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -109,7 +110,10 @@ public:
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             if (mark == u'<')
                 return int(Qt::AlignLeft | Qt::AlignVCenter);
-            return src_->data(src_->index(0, index.column()), role);
+            // Otherwise numbers right, everything else left, as the first record has them.
+            const vb::Variant v = src_->Value(0, index.column());
+            const bool number = !v.isNull() && !v.isEmpty() && !v.isString() && !v.isDate() && v.isNumeric();
+            return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         }
         return {};
     }
@@ -133,8 +137,31 @@ public:
     {
         if (column < 0 || column >= columnCount())
             return -1;
-        const db::Recordset* rs = src_->Recordset();
         const int field = column;
+        if (removed_.empty() && edited_.empty() && src_->FieldIndex(columns_[std::size_t(column)].FieldName) == field) {
+            // The records that the database finds equal (by index where the column has one,
+            // without regard to case), in list order; the first equal to the letter wins.
+            constexpr int limit = 16;
+            const std::vector<int> candidates = src_->RowsWhere(columns_[std::size_t(column)].FieldName, vb::Variant(text), limit);
+            if (!src_->LastError().IsError()) {
+                bool inPlace = true;   // each found record shows where the database has it
+                for (int s : candidates) {
+                    const QString cell = cellText(src_->Value(s, field));
+                    if (cell == text)
+                        return s;
+                    inPlace = inPlace && cell.compare(text, Qt::CaseInsensitive) == 0;
+                }
+                // None in the list but for the case of its letters: only the added rows remain.
+                // (Where another workstation's change has moved the rows since they were read,
+                // or more records differ only in case, the rows are looked at one by one below.)
+                if (inPlace && int(candidates.size()) < limit) {
+                    for (std::size_t i = 0; i < appended_.size(); ++i)
+                        if (appended_[i].value(column) == text)
+                            return liveSource() + int(i);
+                    return -1;
+                }
+            }
+        }
         for (int row = 0; row < liveSource(); ++row) {
             const int s = sourceRow(row);
             QString cell;
@@ -142,7 +169,7 @@ public:
             if (it != edited_.end()) {
                 cell = it->second.value(column);
             } else {
-                const vb::Variant v = rs ? rs->Value(s, field) : vb::Variant::null();
+                const vb::Variant v = src_->Value(s, field);
                 if (v.isNull() || v.isEmpty())
                     continue;
                 cell = vb::CStr(v);
@@ -156,6 +183,12 @@ public:
         return -1;
     }
 
+    // The list's records were counted again (nothing of the grid's own is noted yet).
+    void refresh()
+    {
+        beginResetModel();
+        endResetModel();
+    }
     void append(const QStringList& texts)
     {
         beginResetModel();
@@ -187,7 +220,7 @@ public:
     }
 
 private:
-    int liveSource() const { return std::max(0, src_->rowCount() - int(removed_.size())); }
+    int liveSource() const { return std::max(0, src_->RecordCount() - int(removed_.size())); }
     // The record behind a data row, passing over the removed ones.
     int sourceRow(int dataRow) const
     {
@@ -201,7 +234,7 @@ private:
         return s;
     }
 
-    RecordsetModel* src_;
+    const db::PagedQuery* src_;
     std::vector<GoodsListColumn> columns_;
     std::vector<int> removed_;                       // sorted record numbers
     std::vector<QStringList> appended_;
@@ -286,8 +319,7 @@ dlgGoods::dlgGoods(QWidget* parent) : VbDialog(parent)
     HFG->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     HFG->verticalHeader()->setDefaultSectionSize(Twips(300));
     HFG->horizontalHeader()->setHighlightSections(false);
-    records_ = new RecordsetModel(this);
-    grid_ = new GoodsGridModel(records_, this);
+    grid_ = new GoodsGridModel(&list_, this);
     HFG->setModel(grid_);
     HFG->installEventFilter(this);
     EnableWheelPaging(HFG);
@@ -499,10 +531,8 @@ void dlgGoods::ListFailed(const QString& description)
 
 void dlgGoods::LoadList(const QString& tag, const QString& title)
 {
-    records_->SetRecordset(nullptr);
     grid_->reset({});
-    if (list_.State() == db::adStateOpen)
-        list_.Close();
+    list_.Close();
 
     GoodsListRequest request;
     request.Kind = tag;
@@ -550,19 +580,15 @@ bool dlgGoods::OpenList(const QString& sql, const db::Params& params)
 {
     lastSql_ = sql;
     setCursor(Qt::WaitCursor);
-    if (list_.State() == db::adStateOpen)
-        list_.Close();
-    records_->SetRecordset(nullptr);
-    if (!list_.Open(sql, AisConnection(), params)) {
+    grid_->reset({});
+    list_.Close();
+    // Every list shows its items by code.
+    if (!list_.Open(sql, AisConnection(), params, QStringLiteral("FIncode"))) {
         grid_->reset(def_ ? def_->Columns : std::vector<GoodsListColumn>{});
         ListFailed(list_.LastError().Description);
         return false;
     }
     HFG->setUpdatesEnabled(false);
-    std::vector<RecordsetModel::Column> columns;
-    for (const QString& field : list_.FieldNames())
-        columns.push_back(RecordsetModel::Column{field, field});
-    records_->SetRecordset(&list_, std::move(columns));
     grid_->reset(def_->Columns);
     FormatGoodsGrid();
     if (DataRowCount() > 0)
@@ -728,6 +754,22 @@ int dlgGoods::FindGridRow(const QString& text, int column) const
     return found < 0 ? 0 : found + FixedRows();
 }
 
+void dlgGoods::HoldListRows()
+{
+    if (list_.Frozen())
+        return;
+    const int before = list_.RecordCount();
+    const QString code = TextMatrix(Row(), 1);
+    list_.Freeze();
+    if (list_.RecordCount() == before)
+        return;
+    // Another workstation added or deleted items since the list was counted: the grid shows
+    // the rows as they stand now, on the same item.
+    grid_->refresh();
+    const int row = code.isEmpty() ? 0 : FindGridRow(code, 1);
+    SetRow(row > 0 ? row : (DataRowCount() > 0 ? FixedRows() : 0));
+}
+
 void dlgGoods::AppendGridRow(const QStringList& texts)
 {
     grid_->append(texts);
@@ -787,10 +829,8 @@ void dlgGoods::FormUnload()
     const int row = Row();
     GoodsParam.Code = TextMatrix(row, 1);
     GoodsParam.Name = TextMatrix(row, 2);
-    records_->SetRecordset(nullptr);
     grid_->reset({});
-    if (list_.State() == db::adStateOpen)
-        list_.Close();
+    list_.Close();
     ais_.Release(true);
 }
 

@@ -10,11 +10,12 @@
 //
 // The grid has two fixed rows in the program's numbering: row 0 the captions, row 1 the field
 // names (kept with the header, never shown); data rows follow, then empty filler rows up to a
-// page. Cells are read from the list's recordset as they are painted, so a catalogue of a
-// million items opens without a widget per row.
+// page. The list is counted when it opens and read a page at a time as it is painted, so a
+// catalogue of a million items shows its first rows at once; 查找 finds a code, bar code or
+// mnemonic by index.
 #include "core/dbconn.h"
 #include "goods/goodslist.h"
-#include "platform/db/recordset.h"
+#include "platform/db/pagedquery.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
 
@@ -31,7 +32,6 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 class GoodsGridModel;
-class RecordsetModel;
 
 class dlgGoods : public VbDialog {
     Q_OBJECT
@@ -116,12 +116,14 @@ private:
     void AppendGridRow(const QStringList& texts);
     void SetGridRow(int row, const QStringList& texts);
     void RemoveGridRow(int row);
+    // Before a command changes goods rows: the list's rows stay where they are, so that the
+    // grid's own note of the changed rows keeps to them.
+    void HoldListRows();
 
     VbForm form_{this};
     AisLease ais_;
     std::optional<GoodsListDefinition> def_;
-    db::Recordset list_;
-    RecordsetModel* records_ = nullptr;
+    db::PagedQuery list_;
     GoodsGridModel* grid_ = nullptr;
     QString loadedTag_;
     QString stepMessage_;

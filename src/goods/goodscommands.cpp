@@ -247,6 +247,7 @@ void dlgGoods::CmdAdd_Click()
 {
     if (!def_ || !CheckMaintainRight())
         return;
+    HoldListRows();
     for (int i = 5; i <= 40; ++i) {
         GoodsDlgParam[i].clear();
         SetDlgParam[i].clear();
@@ -298,6 +299,7 @@ void dlgGoods::cmdEdit_Click()
 {
     if (!def_ || !cmdEdit->isEnabled() || !CheckMaintainRight())
         return;
+    HoldListRows();
     const int row = Row();
     if (!IsDataRow(row))
         return;
@@ -330,6 +332,7 @@ void dlgGoods::CmdDel_Click()
 {
     if (!def_)
         return;
+    HoldListRows();
     const int row = Row();
     if (!IsDataRow(row) || !CheckMaintainRight())
         return;

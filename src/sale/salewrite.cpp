@@ -602,7 +602,9 @@ bool SaleWriter::lines()
 SaleWriteResult SaleWriter::run()
 {
     cardNo_ = in_.CardNo;
-    step_.clear();
+    // The transaction reserves the file for the header row's write at once: a file that stays
+    // busy fails that step.
+    step_ = QStringLiteral("存入主") + SaleBillType + QStringLiteral("表失败！");
     db::Transaction trans(conn_, &TransState);
     if (!trans.Ok()) {
         fail(trans.LastError().Description);

@@ -66,6 +66,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("销售"), 5, &SaleTablesSteps},
         {QStringLiteral("期间"), 6, &PeriodTablesSteps},
         {QStringLiteral("卡单据"), 7, &CardBillTablesSteps},
+        {QStringLiteral("商品排序索引"), 8, &GoodsOrderIndexSteps},
     };
     return areas;
 }
@@ -121,5 +122,9 @@ QString UpgradeAccountSet(db::Connection& conn)
         return failed + error;
     if (!trans.Commit())
         return failed + trans.LastError().Description;
+    // New indexes have no statistics yet: SQLite gathers what it needs now, as it advises after
+    // a change of schema. Failing to gather them costs speed only.
+    if (!conn.Execute(QStringLiteral("PRAGMA optimize")))
+        conn.ClearError();
     return QString();
 }

@@ -169,3 +169,16 @@ SchemaSteps GoodsTablesSteps(const AccountSetContext&)
     goodsViews(steps);
     return steps;
 }
+
+SchemaSteps GoodsOrderIndexSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // Each list shows one property's items by code (WHERE FGoodsPropertyNo = n ORDER BY
+    // FIncode): read through this index they come in order, without sorting the whole table.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE INDEX ICGoods_Stock_PropertyCode ON ICGoods_Stock (FGoodsPropertyNo, FIncode)")));
+    // Without statistics SQLite takes the property for a selective column and sorts what it
+    // finds; counted, the few properties show that reading in code order costs less.
+    steps.push_back(SqlStep(QStringLiteral("ANALYZE ICGoods_Stock")));
+    return steps;
+}

@@ -7,6 +7,9 @@
 
 SchemaSteps GoodsTablesSteps(const AccountSetContext& context);
 
+// Indexes that let the goods lists read their rows in the order they show them.
+SchemaSteps GoodsOrderIndexSteps(const AccountSetContext& context);
+
 // The names of the three goods properties, in FGoodsPropertyNo order (1 stocked goods,
 // 2 service items, 3 timed service items).
 const QStringList& GoodsPropertyNames();

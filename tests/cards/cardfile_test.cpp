@@ -75,8 +75,8 @@ protected:
         for (const char* table : {"CAGathering", "ICCardAdd", "ICCardMark", "ICCardSend"}) {
             if (value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {QString::fromUtf8(table)})
                 == QStringLiteral("0"))
-                exec(QStringLiteral("CREATE TABLE %1 (FCardNo TEXT(20))").arg(QString::fromUtf8(table)));
-            exec(QStringLiteral("INSERT INTO %1 (FCardNo) VALUES ('000123')").arg(QString::fromUtf8(table)));
+                exec(QStringLiteral("CREATE TABLE %1 (FSerialNum LONG, FCardNo TEXT(20))").arg(QString::fromUtf8(table)));
+            exec(QStringLiteral("INSERT INTO %1 (FSerialNum, FCardNo) VALUES (1, '000123')").arg(QString::fromUtf8(table)));
         }
         exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('000123', 'G1', 3)"));
         exec(QStringLiteral("INSERT INTO ICCardCntAdd (FSerialNum, FCardNo) VALUES (1, '000123')"));

@@ -63,6 +63,11 @@ const Case kCases[] = {
     {"1.2.3 + 0", "1.2", "number", ""},
     {"1 / 3", "0.333333333333333", "number", ""},
     {"100000 * 100000 * 100000", "1E+15", "number", ""},
+    {"1E+15 + 1", "1E+15", "number", ""},
+    {"2.5e-1 * 4", "1", "number", ""},
+    {"1E5", "1E5", "number", ""},
+    {"1E5 - 1", "99999", "number", ""},
+    {"1E 5", "1", "number", ""},
     {"'abc'", "abc", "string", ""},
     {"\"abc'", "abc", "string", ""},
     {"'abc", "abc", "string", ""},
@@ -236,6 +241,19 @@ TEST(CompStrErrors, NumbersBeyondADoubleAndDeepNestingAreErrorsNotCrashes)
     Evaluator e;
     QString huge = QStringLiteral("1") + QString(400, u'0') + QStringLiteral(" + 1");
     EXPECT_THROW(e.eval(huge), CompStrError);
+    for (const char* literal : {"1E309", "1E309 + 1", "-1E309", "1 + 1E309", "1.8E308", "1" "00000000000000000000"
+                                "000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                "000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                "000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                "00000000000000000000000000000000000000000000000000000000000000000000000000000"}) {
+        SCOPED_TRACE(literal);
+        try {
+            e.eval(QString::fromUtf8(literal));
+            ADD_FAILURE() << "no error";
+        } catch (const CompStrError& err) {
+            EXPECT_EQ(err.Number, 6);
+        }
+    }
     const QString big = QStringLiteral("1") + QString(300, u'0');
     EXPECT_THROW(e.eval(big + QStringLiteral(" * ") + big), CompStrError);
     EXPECT_THROW(e.eval(QString(5000, u'(') + u'1'), CompStrError);

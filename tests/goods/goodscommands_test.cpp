@@ -218,6 +218,51 @@ TEST_F(GoodsCommands, DeleteRefusesUsedItemsAndTakesTheRowsOfOthers)
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList({"0"})) << table;
 }
 
+// A list of several pages: 查找 finds items near its end by index, another workstation's item
+// added meanwhile shows up when a command holds the rows in place, and a delete near the end
+// takes out just its row.
+TEST_F(GoodsCommands, LongListsFindByIndexAndKeepTheirRowsThroughADelete)
+{
+    ASSERT_TRUE(conn().BeginTrans());
+    for (int i = 0; i < 400; ++i)
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FZjCode, FBarCode, FGoodsPropertyNo, FFlag) "
+                            "VALUES (?, ?, ?, ?, 1, 'N')"),
+             {QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("货%1").arg(i), QStringLiteral("ZJ%1").arg(i),
+              QStringLiteral("77%1").arg(i, 4, 10, QLatin1Char('0'))});
+    ASSERT_TRUE(conn().CommitTrans());
+    EXPECT_EQ(openGoods(QStringLiteral("MMGOODS"), QString(), QString(), [&](dlgGoods& w) {
+                  ASSERT_EQ(w.DataRowCount(), 403);
+                  EXPECT_EQ(w.TextMatrix(w.FixedRows() + 402, 1), QStringLiteral("G0399"));
+                  const struct {
+                      const char* answer;
+                      const char* found;
+                  } cases[] = {{"770350", "G0350"}, {"ZJ398", "G0398"}, {"G0390", "G0390"}, {"g0390", nullptr}, {"zj398", nullptr}};
+                  for (const auto& c : cases) {
+                      SCOPED_TRACE(c.answer);
+                      w.SetRow(w.FixedRows());
+                      Boxes().answerInput(QString::fromUtf8(c.answer));
+                      if (!c.found)
+                          Boxes().expect(QStringLiteral("指定的［编码/条码/助记码］不存在。"));
+                      click(w.CmdFind);
+                      EXPECT_EQ(w.TextMatrix(w.Row(), 1), QString::fromUtf8(c.found ? c.found : "A001"));
+                  }
+                  exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo) VALUES ('G0000A', '新货', 1)"));
+                  w.SetRow(w.FindGridRow(QStringLiteral("G0300"), 1));
+                  Boxes().expect(QStringLiteral("删除库存商品资料“货300”吗？"), vbYes);
+                  click(w.cmdDel);
+                  const QStringList shown = codes(w);
+                  ASSERT_EQ(shown.size(), 403);
+                  EXPECT_EQ(shown.mid(3, 3), QStringList({"G0000", "G0000A", "G0001"}));
+                  EXPECT_EQ(shown.mid(302, 3), QStringList({"G0298", "G0299", "G0301"}));
+                  EXPECT_EQ(shown.last(), QStringLiteral("G0399"));
+                  EXPECT_EQ(w.TextMatrix(w.Row(), 1), QStringLiteral("G0301"));
+                  w.close();
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode LIKE 'G*'"), QStringList({"400"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'G0300'"), QStringList({"0"}));
+}
+
 TEST_F(GoodsCommands, CommandsNeedTheMaintainRight)
 {
     G().OperatorRights = QStringLiteral("SP=T");

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <optional>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -512,6 +514,25 @@ TEST_F(SaleSaveTest, ADuplicateBillNumberLeavesNothingAndSaysWhichNumber)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Another workstation holds the file past the wait: the save gives up at its first write, rolls
+// back and says so in the program's words.
+TEST_F(SaleSaveTest, AFileHeldPastTheWaitFailsTheHeaderStepInChinese)
+{
+    const auto before = snapshot();
+    db::Connection other;
+    ASSERT_TRUE(other.Open(aisFile));
+    ASSERT_TRUE(other.BeginTrans());
+    AisConnection().SetBusyTimeout(200);
+    const SaleWriteResult r = save(plainSale());
+    ASSERT_TRUE(other.RollbackTrans());
+    EXPECT_EQ(r.outcome, SaleWriteResult::Outcome::Failed);
+    EXPECT_EQ(r.StepMessage, QStringLiteral("存入主销货单表失败！"));
+    EXPECT_EQ(r.Detail, QStringLiteral("数据库正被其他工作站使用，请稍后再试。"));
+    EXPECT_EQ(snapshot(), before);
+    // Free again, the same sale goes through.
+    EXPECT_TRUE(save(plainSale()).ok());
+}
+
 // Deductions beyond what the card holds (another workstation spent it since the card was
 // read) are refused whole; a missing row keeps its step's own message.
 TEST_F(SaleSaveTest, RefusesDeductionsBeyondTheCard)
@@ -820,8 +841,9 @@ TEST_F(SaleSaveWindowTest, ASaveDoesNotStartTwice)
 constexpr int ChildSales = 25;
 
 // What a child process does: `count` sales at workstation `pos`, each of two lines, one of them
-// paid 1.00 from the shared card 0001. A negative count runs until the process is killed.
-int childSaves(const QString& file, const QString& pos, int count)
+// paid 1.00 from the shared card 0001. A negative count runs until the process is killed. With
+// `holdMs`, each sale keeps the file that long inside its transaction, as a slow save would.
+int childSaves(const QString& file, const QString& pos, int count, int holdMs)
 {
     QFileInfo info(file);
     G().DataPath = info.absolutePath();
@@ -840,8 +862,19 @@ int childSaves(const QString& file, const QString& pos, int count)
         in.Payments[GatherRowCard] = M("1");
         in.Points = D("1");
         in.Lines.push_back(goodsLine("A01", "可乐", "5", "2", "5"));
-        const SaleWriteResult r = WriteSale(in, s);
-        if (!r.ok()) {
+        std::optional<db::Transaction> held;
+        if (holdMs > 0) {
+            held.emplace(AisConnection());
+            if (!held->Ok()) {
+                std::fprintf(stderr, "%s\n", qPrintable(held->LastError().Description));
+                return 1;
+            }
+            QThread::msleep(holdMs);
+        }
+        SaleWriteResult r = WriteSale(in, s);
+        if (r.ok() && held && !held->Commit())
+            r.Detail = held->LastError().Description;
+        if (!r.ok() || (held && held->Ok())) {
             std::fprintf(stderr, "%s %s\n", qPrintable(r.StepMessage), qPrintable(r.Detail));
             return 1;
         }
@@ -857,7 +890,8 @@ TEST(SaleSaveChild, Saves)
         GTEST_SKIP() << "only as a child process";
     std::fflush(stdout);
     std::_Exit(childSaves(file, qEnvironmentVariable("SALESAVE_CHILD_POS"),
-                          qEnvironmentVariableIntValue("SALESAVE_CHILD_COUNT")));
+                          qEnvironmentVariableIntValue("SALESAVE_CHILD_COUNT"),
+                          qEnvironmentVariableIntValue("SALESAVE_CHILD_HOLD_MS")));
 }
 
 class SaleSaveProcessTest : public SaleSaveTest {
@@ -865,19 +899,21 @@ protected:
     void SetUp() override
     {
         SaleSaveTest::SetUp();
-        exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName) VALUES ('02', '二号'), ('03', '三号')"));
+        exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName) VALUES ('02', '二号'), ('03', '三号'), ('04', '四号'), "
+                            "('05', '五号'), ('06', '六号')"));
         exec(QStringLiteral("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '0001'"), {3 * ChildSales});
         closeOwn();
         ResetAisConnection();
     }
 
-    std::unique_ptr<QProcess> child(const QString& pos, int count)
+    std::unique_ptr<QProcess> child(const QString& pos, int count, int holdMs = 0)
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SALESAVE_CHILD_FILE"), aisFile);
         env.insert(QStringLiteral("SALESAVE_CHILD_POS"), pos);
         env.insert(QStringLiteral("SALESAVE_CHILD_COUNT"), QString::number(count));
+        env.insert(QStringLiteral("SALESAVE_CHILD_HOLD_MS"), QString::number(holdMs));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SaleSaveChild.Saves")});
@@ -930,6 +966,25 @@ TEST_F(SaleSaveProcessTest, WorkstationsSavingAtOnceOnOneCard)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICSales")), QString::number(3 * ChildSales));
     EXPECT_EQ(value(QStringLiteral("SELECT FMoney FROM MMCard WHERE FCardNo = '0001'")), QStringLiteral("0"));
     expectConsistent(3 * ChildSales);
+}
+
+// Six workstations whose saves each keep the file longer than SQLite's longest pause between
+// two looks at a busy file: every one waits its turn, and none gives up.
+TEST_F(SaleSaveProcessTest, SlowSavesAtSixWorkstationsAllWaitTheirTurn)
+{
+    constexpr int each = 4;
+    exec(QStringLiteral("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '0001'"), {6 * each});
+    closeOwn();
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const char* pos : {"01", "02", "03", "04", "05", "06"})
+        children.push_back(child(QString::fromLatin1(pos), each, 150));
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICSales")), QString::number(6 * each));
+    expectConsistent(6 * each);
 }
 
 TEST_F(SaleSaveProcessTest, AChildKilledAtAnyMomentLeavesNoPartialSale)

@@ -3,6 +3,7 @@
 
 #include "core/billno.h"
 #include "core/password.h"
+#include "platform/db/accesssql.h"
 #include "schema/aissettingscatalog.h"
 #include "schema/billwords.h"
 
@@ -397,6 +398,46 @@ TEST_F(AccountSetUpgrade, CountCardBillsOfThePeriodVersionPassThroughTheCardBill
         EXPECT_TRUE(c.Execute(insert, {1})) << c.LastError().Description.toStdString();
         EXPECT_FALSE(c.Execute(insert, {2}));
     }
+}
+
+// The goods lists show one property's items by code: after the upgrade of a file of the card-bill
+// version the list reads them in that order through an index instead of sorting every row.
+TEST_F(AccountSetUpgrade, GoodsListsOfTheCardBillVersionReadInCodeOrderAfterTheUpgrade)
+{
+    const QString old = path(QStringLiteral("cardbill.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, 7), QString());
+    const QString list = QStringLiteral("SELECT FIncode, FName FROM MMGOODS WHERE 1=1 Order by FIncode");
+    const auto plan = [&list](db::Connection& c) {
+        QStringList steps;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + db::TranslateAccessSql(list)).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(c.Handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        return steps.join(u';');
+    };
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo) VALUES "
+                                             "('b02', '乙', 1), ('A01', '甲', 1), ('S01', '洗车', 2), ('C03', '丙', 1)")));
+        EXPECT_TRUE(plan(c).contains(QStringLiteral("TEMP B-TREE"))) << plan(c).toStdString();
+    }
+    AisOpenCheck = &UpgradeAccountSet;
+    G().AisDbName = QStringLiteral("cardbill.ais");
+    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
+    EXPECT_EQ(CloseAisDB(false), QString());
+    AisOpenCheck = nullptr;
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    db::Connection c;
+    ASSERT_TRUE(c.Open(old));
+    EXPECT_FALSE(plan(c).contains(QStringLiteral("TEMP B-TREE"))) << plan(c).toStdString();
+    EXPECT_TRUE(plan(c).contains(QStringLiteral("ICGoods_Stock_PropertyCode"))) << plan(c).toStdString();
+    EXPECT_EQ(rows("SELECT FIncode FROM MMGOODS Order by FIncode"), QStringList({"A01", "b02", "C03"}));
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)

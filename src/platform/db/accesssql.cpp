@@ -27,6 +27,9 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 QString tokenize(const QString& s, std::vector<Token>& out)
 {
+    // SQLite ends a statement at a NUL: what stands after it would be dropped unseen.
+    if (s.contains(QChar(0)))
+        return QStringLiteral("语句中不能有 NUL 字符");
     int i = 0;
     const int n = s.size();
     while (true) {
@@ -228,7 +231,10 @@ namespace {
 
 class Translator {
 public:
-    explicit Translator(std::vector<Token> toks) : t_(std::move(toks)) {}
+    Translator(std::vector<Token> toks, qsizetype textSize)
+        : t_(std::move(toks)), maxCopied_(std::min<qsizetype>(kMaxCopied, 64 * 1024 + 16 * textSize))
+    {
+    }
 
     TranslatedSql run()
     {
@@ -280,11 +286,16 @@ private:
     int paramNo_ = 0;       // ? markers so far in the statement
     qsizetype copied_ = 0;  // text repeated for TOP so far
     static constexpr qsizetype kMaxCopied = 1 << 20;
+    // What TOP may repeat grows with the text, so that translation takes time in proportion
+    // to the text's length (the nesting depth is bounded below).
+    const qsizetype maxCopied_;
     std::vector<size_t> nextFromOrEnd_;   // for DELETE: built on first use
 
     // Nested expressions, parentheses and calls recurse; deeper text than any query needs
     // is refused before it can exhaust the stack.
     static constexpr int kMaxDepth = 200;
+    // Jet's longest text column; MEMO holds longer texts.
+    static constexpr int kMaxTextSize = 255;
     struct DepthGuard {
         Translator& tr;
         bool ok;
@@ -364,6 +375,7 @@ private:
         QString out;
         std::optional<SelectScope> sel;
         bool compound = false;   // this statement has had UNION / EXCEPT / INTERSECT at this level
+        bool updateTarget = false;   // between UPDATE and its SET
         while (cur().kind != Tk::End) {
             const Token& t = cur();
             if (isPunct(t, u")")) {
@@ -404,6 +416,12 @@ private:
                     }
                     continue;
                 }
+                if (t.upper == u"UPDATE") updateTarget = true;
+                else if (t.upper == u"SET") updateTarget = false;
+                else if (t.upper == u"JOIN" && updateTarget)
+                    // SQLite has no joined UPDATE target; UPDATE … FROM would differ from Jet
+                    // where a row joins more than once, and the program writes none.
+                    fail(QStringLiteral("不支持 UPDATE … JOIN … SET"));
                 if (t.upper == u"UNION" || t.upper == u"EXCEPT" || t.upper == u"INTERSECT") {
                     closeSelect(out, sel, true, inParens);
                     compound = true;
@@ -427,6 +445,7 @@ private:
             if (isPunct(t, u";")) {
                 closeSelect(out, sel, false, inParens);
                 compound = false;
+                updateTarget = false;
                 if (!inParens) paramNo_ = 0;
                 out += t.ws + t.text;
                 ++p_;
@@ -462,7 +481,9 @@ private:
         if (!scope) return;
         const SelectScope sel = *scope;
         scope.reset();
-        if (sel.top <= 0) return;
+        // Once the text is refused its translation is thrown away: rewriting it further could
+        // only cost time.
+        if (sel.top <= 0 || !error_.isEmpty()) return;
         const bool inCompound = compoundFollows || sel.afterCompound;
         if (sel.ownLimit) { fail(QStringLiteral("TOP 不能与 LIMIT 同用")); return; }
         if (inCompound && !compoundFollows && sel.orderPos >= 0) {
@@ -501,7 +522,7 @@ private:
                 // query's text; TOP nested in TOP would repeat it without bound, so the
                 // repeated text has a budget.
                 copied_ += rest.size() + keys.size() + (sel.distinct ? list.size() : 0);
-                if (copied_ > kMaxCopied) { fail(QStringLiteral("TOP 子查询嵌套太多")); return; }
+                if (copied_ > maxCopied_) { fail(QStringLiteral("TOP 子查询嵌套太多")); return; }
                 QString count;
                 if (sel.distinct)
                     count = QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY acc_group) AS acc_rank FROM (SELECT DISTINCT")
@@ -825,6 +846,11 @@ private:
         const Token name = cur();
         ++p_;
         auto it = functionMap().find(name.upper);
+        if (name.upper == u"NZ") {
+            // An Access function, not Jet's: Jet refuses it too.
+            fail(QStringLiteral("未定义的函数 Nz"));
+            return name.ws + name.text;
+        }
         if (name.upper == u"ISNULL") {
             auto a = args();
             if (a.size() != 1) { fail(QStringLiteral("ISNULL 需要一个参数")); return name.ws + name.text; }
@@ -930,14 +956,28 @@ private:
                     ++k;
                 }
                 if (k >= t_.size() || t_[k].kind == Tk::End) { fail(QStringLiteral("类型缺少 )")); return out; }
-                size = sizeText.section(u',', 0, 0).toInt();
+                bool ok = false;
+                size = sizeText.section(u',', 0, 0).toInt(&ok);
+                if (!ok) size = -2;
                 p_ = k + 1;
             }
             // Access also writes "DOUBLE PRECISION", "LONG INTEGER" etc.
             if (isWord(cur(), u"PRECISION") || (ty.upper == u"LONG" && isWord(cur(), u"INTEGER"))) ++p_;
             bool counter = false;
             QString decl = TranslateAccessType(ty.upper, size, &counter);
+            if (size != -1 && decl.startsWith(QStringLiteral("TEXT(")) && (size < 1 || size > kMaxTextSize)) {
+                fail(QStringLiteral("字段 %1 的大小 %2 超出范围（1 到 %3）").arg(t.text, sizeText).arg(kMaxTextSize));
+                return out;
+            }
             if (decl.isEmpty()) decl = ty.text + (sizeText.isEmpty() ? QString() : u'(' + sizeText + u')');
+            if (!counter) {
+                // A key is never missing in Jet. SQLite lets Null into a key column that does not
+                // say NOT NULL, and numbers an INTEGER PRIMARY KEY itself (it becomes the row id),
+                // so a whole-number key is declared INT, which keeps its own key.
+                const ColumnConstraints cc = lookAtConstraints();
+                if (cc.primaryKey && decl == u"INTEGER") decl = QStringLiteral("INT");
+                if (cc.primaryKey && !cc.notNull) decl += QStringLiteral(" NOT NULL");
+            }
             out += ty.ws + decl;
             if (counter) {
                 // The column is the rowid: drop a PRIMARY KEY that the definition repeats.
@@ -955,6 +995,27 @@ private:
             }
         }
         return out + constraintTail();
+    }
+
+    struct ColumnConstraints {
+        bool primaryKey = false;
+        bool notNull = false;
+    };
+
+    // What the constraints of the column being read say, without reading them.
+    ColumnConstraints lookAtConstraints() const
+    {
+        ColumnConstraints cc;
+        int depth = 0;
+        for (size_t k = p_; k < t_.size() && t_[k].kind != Tk::End; ++k) {
+            const Token& t = t_[k];
+            if (isPunct(t, u"(")) ++depth;
+            else if (isPunct(t, u")") && depth-- == 0) break;
+            else if (depth == 0 && isPunct(t, u",")) break;
+            else if (depth == 0 && isWord(t, u"PRIMARY") && k + 1 < t_.size() && isWord(t_[k + 1], u"KEY")) cc.primaryKey = true;
+            else if (depth == 0 && isWord(t, u"NOT") && k + 1 < t_.size() && isWord(t_[k + 1], u"NULL")) cc.notNull = true;
+        }
+        return cc;
     }
 
     // Column or table constraints up to the next top-level "," or the closing ")".
@@ -999,7 +1060,7 @@ TranslatedSql TranslateAccessSqlEx(const QString& accessSql)
         r.Error = err;
         return r;
     }
-    Translator tr(std::move(toks));
+    Translator tr(std::move(toks), accessSql.size());
     TranslatedSql r = tr.run();
     if (!r.Error.isEmpty()) r.Sql = accessSql;
     return r;

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <utility>
 #include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -49,6 +52,7 @@ Error SqliteError(sqlite3* db, int rc, const QString& context)
     case SQLITE_BUSY:
         e.Category = ErrorCategory::Busy;
         e.Number = ErrNo::Busy;
+        e.Description = BusyDescription;
         break;
     case SQLITE_LOCKED:
         // A conflict inside this connection (a table read by an open statement being dropped):
@@ -509,6 +513,22 @@ static const char* journalModeOf(const QString& file)
     return JournalModeFor(qint64(fs.f_type));
 }
 
+// How a connection waits for a file that another holds. SQLite's own wait sleeps ever longer
+// between tries (up to a tenth of a second), so a workstation that has waited long looks
+// rarely while newcomers look often, and with several saving at once one may wait past the
+// timeout while the others take turns. Short waits of slightly different lengths give every
+// waiting workstation the same chance each time the file comes free.
+static int BusyWait(void* context, int count)
+{
+    auto& d = *static_cast<ConnectionImpl*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) d.busySince = now;
+    if (now - d.busySince >= std::chrono::milliseconds(d.busyMs)) return 0;
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + jitter() % 1500));
+    return 1;
+}
+
 static bool setUp(ConnectionImpl& d, Error& err)
 {
     // Reading a date builds a local date-time, for which the C library looks up the zone. With
@@ -520,7 +540,7 @@ static bool setUp(ConnectionImpl& d, Error& err)
     }();
     (void)tzSet;
     sqlite3_extended_result_codes(d.db, 1);
-    sqlite3_busy_timeout(d.db, d.busyMs);
+    sqlite3_busy_handler(d.db, &BusyWait, &d);
     RegisterSqlFunctions(d.db, &d);
     // Reading the schema here makes a file that is not a database fail at Open. A read-only
     // connection leaves the journal mode as the file has it.
@@ -628,6 +648,15 @@ bool Connection::Close()
     }
     d_->inTrans = false;
     d_->FinalizeAll();
+    // What the connection's queries taught SQLite about the indexes it lacks statistics for is
+    // kept now, as SQLite advises on closing. Never waiting: a file that another workstation
+    // is writing is left for the next close.
+    if (!d_->readOnly) {
+        const int busyMs = d_->busyMs;
+        d_->busyMs = 0;
+        sqlite3_exec(d_->db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+        d_->busyMs = busyMs;
+    }
     int rc = sqlite3_close_v2(d_->db);
     d_->db = nullptr;
     noteClosed(d_->file);
@@ -797,7 +826,6 @@ bool Connection::RaiseErrors() const { return d_->raise; }
 void Connection::SetBusyTimeout(int ms)
 {
     d_->busyMs = ms;
-    if (d_->db) sqlite3_busy_timeout(d_->db, ms);
 }
 
 bool ApplyStorageRules(Connection& conn, const QString& table)

@@ -6,8 +6,8 @@
 // returns true on success, LastError() holds the failure, nothing is thrown unless
 // SetRaiseErrors(true).
 //
-// Set-up of every opened file: WAL journal, synchronous=FULL, a busy timeout (default 10 s) so
-// that workstations sharing a file wait for each other, foreign keys enforced as the schema
+// Set-up of every opened file: WAL journal, synchronous=FULL, a busy wait (default 10 s, in
+// short turns) so that workstations sharing a file wait for each other, foreign keys enforced as the schema
 // declares them, and writes outside BeginTrans run in their own IMMEDIATE transaction.
 #include "platform/db/dberror.h"
 #include "platform/vbrt/variant.h"

@@ -55,6 +55,9 @@ constexpr qint32 Locked = qint32(0x80040E4Eu);         // DB_E_NOTIFICATIONREJEC
 constexpr qint32 ReadOnly = qint32(0x80040E09u);       // DB_SEC_E_PERMISSIONDENIED: no write allowed
 }
 
+// The description of a busy file, whatever statement met it: the program's words, not SQLite's.
+inline const QString BusyDescription = QStringLiteral("数据库正被其他工作站使用，请稍后再试。");
+
 struct Error {
     qint32 Number = 0;
     QString Description;

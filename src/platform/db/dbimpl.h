@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <sqlite3.h>
@@ -85,6 +86,7 @@ struct ConnectionImpl {
     int savepoints = 0;    // savepoints opened so far (their names), nested guards and texts
     bool raise = false;
     int busyMs = 10000;
+    std::chrono::steady_clock::time_point busySince;   // when the present wait for the file began
     Error lastError;
     qint64 viewRows = 0;   // rows written through INSTEAD OF triggers by the running statement
 

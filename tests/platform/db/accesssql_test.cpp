@@ -215,6 +215,73 @@ TEST_F(AccessSqlTest, UntranslatableTextIsASyntaxError)
     EXPECT_TRUE(rows(conn, QStringLiteral("SELECT * FROM C1")).value(0).startsWith("ERROR"));
 }
 
+// Texts that Jet refuses, or whose meaning would be lost: each is refused whole as a syntax
+// error before any of its statements runs, and the rows stay as they were.
+TEST_F(AccessSqlTest, RefusedTextsRunNothing)
+{
+    const QString nul(QChar(0));
+    const struct {
+        QString sql;
+        const char* check;   // a query whose rows must not change
+    } cases[] = {
+        // a NUL would end the text for SQLite, which then ran the first statement alone
+        {QStringLiteral("SELECT 1") + nul + QStringLiteral("; DROP TABLE A"), "SELECT COUNT(*) FROM A"},
+        {QStringLiteral("DELETE FROM A WHERE id = 1") + nul + QStringLiteral(" OR 1 = 1"), "SELECT COUNT(*) FROM A"},
+        {QStringLiteral("INSERT INTO A VALUES (9, 'a") + nul + QStringLiteral("b')"), "SELECT COUNT(*) FROM A"},
+        // a text column longer than Jet's 255, or of no size
+        {QStringLiteral("CREATE TABLE S1 (a TEXT(256))"), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'S1'"},
+        {QStringLiteral("CREATE TABLE S1 (a VARCHAR(99999999999))"), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'S1'"},
+        {QStringLiteral("CREATE TABLE S1 (a TEXT(0))"), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'S1'"},
+        {QStringLiteral("CREATE TABLE S1 (a TEXT(x))"), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'S1'"},
+        {QStringLiteral("ALTER TABLE A ADD COLUMN y TEXT(1000)"), "SELECT COUNT(*) FROM pragma_table_info('A')"},
+        // Nz belongs to Access, not to Jet
+        {QStringLiteral("UPDATE T SET note = Nz(note, 'n')"), "SELECT COUNT(*) FROM T WHERE note IS NULL"},
+        // a joined UPDATE target, also after a statement that would have run first
+        {QStringLiteral("UPDATE T INNER JOIN A ON T.id = A.id SET T.note = A.x"), "SELECT note FROM T ORDER BY id"},
+        {QStringLiteral("UPDATE A SET x = 'z'; UPDATE (T LEFT JOIN A ON T.id = A.id) SET T.note = A.x"),
+         "SELECT x FROM A ORDER BY id"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = QString(c.sql).replace(nul, QStringLiteral("\\0")).toStdString();
+        const QStringList before = rows(conn, QString::fromUtf8(c.check));
+        EXPECT_FALSE(conn.Execute(c.sql)) << shown;
+        EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax) << shown;
+        EXPECT_EQ(rows(conn, QString::fromUtf8(c.check)), before) << shown;
+    }
+    // What stays allowed beside them: the longest text, a column named Nz, a join after SET.
+    exec(QStringLiteral("CREATE TABLE S2 (a TEXT(255), b TEXT, Nz LONG)"));
+    exec(QStringLiteral("INSERT INTO S2 VALUES (?, ?, 1)"), {vb::Variant(QString(255, u'x')), vb::Variant(QString(255, u'y'))});
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT LEN(a), LEN(b), Nz FROM S2")), QStringList{"255|255|1"});
+    exec(QStringLiteral("UPDATE T SET note = 'j' WHERE id IN (SELECT T.id FROM T INNER JOIN A ON T.id = A.id)"));
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM T WHERE note = 'j' ORDER BY id")), (QStringList{"1", "2"}));
+}
+
+// A key column refuses a row without its key, as Jet does; a whole-number key does not number
+// itself.
+TEST_F(AccessSqlTest, KeyColumnsRefuseAMissingKey)
+{
+    exec(QStringLiteral("CREATE TABLE K1 (id LONG PRIMARY KEY, x TEXT(5))"));
+    exec(QStringLiteral("CREATE TABLE K2 (id LONG NOT NULL PRIMARY KEY, x TEXT(5))"));
+    exec(QStringLiteral("CREATE TABLE K3 (code TEXT(5) PRIMARY KEY, x TEXT(5))"));
+    exec(QStringLiteral("CREATE TABLE K4 (id INTEGER CONSTRAINT pk PRIMARY KEY, x TEXT(5))"));
+    for (const char* table : {"K1", "K2", "K3", "K4"}) {
+        SCOPED_TRACE(table);
+        const QString t = QString::fromLatin1(table);
+        EXPECT_FALSE(conn.Execute(QStringLiteral("INSERT INTO %1 (x) VALUES ('a')").arg(t)));
+        EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Constraint);
+        EXPECT_FALSE(conn.Execute(QStringLiteral("INSERT INTO %1 VALUES (Null, 'a')").arg(t)));
+        exec(QStringLiteral("INSERT INTO %1 VALUES (7, 'a')").arg(t));
+        EXPECT_FALSE(conn.Execute(QStringLiteral("INSERT INTO %1 VALUES (7, 'b')").arg(t)));
+        EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::DuplicateKey);
+        EXPECT_EQ(rows(conn, QStringLiteral("SELECT id FROM %1").arg(t).replace(QStringLiteral("id FROM K3"), QStringLiteral("code FROM K3"))),
+                  QStringList{"7"});
+    }
+    // The key keeps its whole-number type.
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT id FROM K1"), conn));
+    EXPECT_EQ(rs.Fields(0).Type(), db::adInteger);
+}
+
 TEST_F(AccessSqlTest, CounterColumnWithNamedPrimaryKeyKeepsTheNextColumn)
 {
     exec(QStringLiteral("CREATE TABLE C2 (a COUNTER CONSTRAINT pk PRIMARY KEY, b TEXT(5))"));
@@ -257,6 +324,24 @@ TEST_F(AccessSqlTest, NestedTopIsRefusedBeforeItsTextGrowsWithoutBound)
     EXPECT_EQ(rows(conn, nested(3)), (QStringList{"1|苹果", "2|香蕉"}));
     EXPECT_FALSE(conn.Execute(nested(60)));
     EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Syntax);
+}
+
+// TOP subqueries nested in each other's sort keys, left open or closed, are refused in time
+// proportional to their length: where every level repeated the text of the one inside, these
+// texts of a few kilobytes took a quarter of a second each (and seconds in a checked build).
+TEST(AccessSqlTranslation, NestedTopInSortKeysIsRefusedInLinearTime)
+{
+    const char* levelsOf[] = {"(SELECT TOP 5 ORDER BY (", "(SELECT TOP 5 a, b FROM t ORDER BY (",
+                              "(SELECT DISTINCT TOP 5 a, b FROM t ORDER BY ("};
+    const std::clock_t start = std::clock();
+    for (const char* level : levelsOf)
+        for (const int n : {96, 199})
+            for (const bool closed : {false, true}) {
+                const QString sql = QStringLiteral("SELECT TOP 5 a FROM t WHERE ") + QString::fromUtf8(level).repeated(n)
+                                    + (closed ? QStringLiteral("1))").repeated(n) : QString());
+                EXPECT_FALSE(db::TranslateAccessSqlEx(sql).Error.isEmpty()) << level << n << closed;
+            }
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 0.2);
 }
 
 // Long chains of one operator translate in time proportional to their length: a 50,000-term
