@@ -626,6 +626,40 @@ TEST_F(StockWindowTest, WhileChangingALineTheEditorFollowsTheGrid)
     });
 }
 
+TEST_F(StockWindowTest, TheBillShownIsAValueOfItsBoxesAndLines)
+{
+    open("进货退货单", [&](FrmJinHuo& w) {
+        w.SetFocusByCode(4);
+        w.txtField[4]->setText(u8("2026-3-9"));
+        pressEnter(&w);
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
+        typeLine(w, "A01", "12.5", "3");
+        typeLine(w, "B02", "0.333", "-1");
+        w.SetFocusByCode(7);
+        typeText(&w, u8("20"));
+        pressEnter(&w);
+        w.SetFocusByCode(10);
+        typeText(&w, u8("老李"));
+        const stock::StockBill b = w.CurrentBill();
+        EXPECT_EQ(b.BillName, u8("进货退货单"));
+        EXPECT_EQ(b.Word, u8("退进"));
+        EXPECT_EQ(b.Direction, -1);
+        EXPECT_EQ(b.Period, 202603);
+        EXPECT_EQ(b.Date, u8("2026-03-09"));
+        EXPECT_EQ(b.StorageNo, u8("002"));
+        EXPECT_EQ(b.Operator, u8("张三"));
+        EXPECT_EQ(b.Shipper, u8("老李"));
+        EXPECT_EQ(b.Cash, vb::Currency::fromRaw(200000));
+        // 37.50 − 0.33: the lines as the grid shows them, the total their sum.
+        EXPECT_EQ(b.Amount, vb::Currency::fromRaw(371700));
+        ASSERT_EQ(b.Lines.size(), 2u);
+        EXPECT_EQ(b.Lines[1].Code, u8("B02"));
+        EXPECT_EQ(b.Lines[1].Price, vb::Currency::fromRaw(3300));
+        EXPECT_EQ(b.Lines[1].Qty, bills::Decimal::fromInt(-1));
+        EXPECT_EQ(b.Lines[1].Amount, vb::Currency::fromRaw(-3300));
+    });
+}
+
 TEST_F(StockWindowTest, EscWhileAddingClosesAfterTheAbandonQuestion)
 {
     open("进货单", [&](FrmJinHuo& w) {

@@ -10,6 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
+#include "platform/vbrt/vberror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -358,6 +359,17 @@ void StockBillWindow::refuse(const QString& description)
 
 void StockBillWindow::FormLoad()
 {
+    // A run-time error in a step ends the opening with the failure report: the step message
+    // at that moment and the error's description.
+    try {
+        openingSteps();
+    } catch (const vb::VbError& e) {
+        refuse(e.description());
+    }
+}
+
+void StockBillWindow::openingSteps()
+{
     st.StepMessage.clear();
     const QString opened = lease_.Take(false);
     if (!opened.isEmpty()) {
@@ -417,7 +429,8 @@ void StockBillWindow::FormLoad()
 
     const QString mode = Param.Mode;
     if (mode == ModeNew) {
-        Param.Period = vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod")));
+        // An account set whose current period is not set yet gives 0.
+        Param.Period = vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T")));
         StartNewBill();
     } else if (mode == ModeBrowse) {
         if (Param.Period.isEmpty())
@@ -886,6 +899,43 @@ void StockBillWindow::Combo_Click(int index)
     } else if (index == 3) {
         txtField[13]->setText(Combo[3]->currentIndex() >= 0 ? Combo[3]->currentText().left(3).trimmed() : QString());
     }
+}
+
+// ---- the bill as a value --------------------------------------------------------------------
+
+stock::StockBill StockBillWindow::CurrentBill() const
+{
+    stock::StockBill b;
+    auto whole = [](const QString& text) { return qint32(stock::ReadNumber(text).floor().toDouble()); };
+    b.BillName = Param.BillName;
+    b.Word = txtField[2]->text();
+    b.Number = txtField[3]->text();
+    b.Serial = whole(txtField[0]->text());
+    b.Period = whole(txtField[1]->text());
+    b.Date = txtField[4]->text();
+    b.Counterpart = txtField[5]->text();
+    b.Operator = txtField[12]->text();
+    b.Note = txtField[8]->text();
+    b.Amount = stock::Money(txtField[6]->text());
+    b.Direction = st.Direction;
+    b.StorageNo = txtField[13]->text();
+    b.Employee = txtField[9]->text();
+    b.Shipper = txtField[10]->text();
+    b.Receiver = txtField[11]->text();
+    b.Cash = stock::Money(txtField[7]->text());
+    for (int line = 0; line < st.LineCount; ++line) {
+        stock::StockLine l;
+        l.Code = Lines.Text(line, 1);
+        l.Name = Lines.Text(line, 2);
+        l.Unit = Lines.Text(line, 3);
+        l.Price = stock::Money(Lines.Text(line, 4));
+        l.Qty = stock::ReadNumber(Lines.Text(line, 5));
+        l.Amount = stock::Money(Lines.Text(line, 6));
+        l.Note = Lines.Text(line, 7);
+        l.UsedMark = Lines.Text(line, 8);
+        b.Lines.push_back(l);
+    }
+    return b;
 }
 
 // ---- the line grid and the line editor ------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/ui/billgrid.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
+#include "stock/stockbill.h"
 #include "stock/stockbillspec.h"
 #include "stock/stockchecks.h"
 
@@ -126,8 +127,12 @@ public:
 
     QString Caption() const;
 
+    // The bill shown, as a value: the header boxes and the lines of the grid.
+    stock::StockBill CurrentBill() const;
+
 protected:
     void FormLoad() override;
+    void openingSteps();
     void FormActivate() override;
     bool QueryUnload() override;
     void FormUnload() override;
