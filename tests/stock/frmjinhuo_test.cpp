@@ -660,6 +660,45 @@ TEST_F(StockWindowTest, TheBillShownIsAValueOfItsBoxesAndLines)
     });
 }
 
+TEST_F(StockWindowTest, AShownBillIsNotCheckedAndItsEditorDoesNotFollowTheGrid)
+{
+    open("进货单", [&](FrmJinHuo& w) {
+        typeLine(w, "A01", "10", "1");
+        typeLine(w, "B02", "20", "1");
+        // As a saved bill is shown: browse mode, header locked, no line open.
+        w.Param.Mode = u8("浏览");
+        w.LockHeader(true);
+        w.EndRowEdit();
+        w.LoadRowToEditor(2);
+        // Choosing line 1 leaves the editor on line 2.
+        w.FG->SetCurrentCell(0, 1);
+        EXPECT_EQ(w.txtDetail[0]->text(), u8("B02"));
+        // Leaving a box by Tab checks nothing while browsing.
+        w.SetFocusByCode(4);
+        w.txtField[4]->setText(u8("abc"));
+        pressTab(&w);
+        EXPECT_NE(focusCode(w), 4);
+        EXPECT_EQ(w.txtField[4]->text(), u8("abc"));
+        // DEL still takes a line out of the window, and the total follows.
+        w.FG->SetCurrentCell(0, 1);
+        w.FG->setFocus();
+        pressKey(w.FG, Qt::Key_Delete);
+        EXPECT_EQ(w.st.LineCount, 1);
+        EXPECT_EQ(w.txtField[6]->text(), u8("20.00"));
+        EXPECT_TRUE(Boxes().boxes().empty());
+    });
+}
+
+TEST_F(StockWindowTest, AnAccountSetWithoutACurrentPeriodStillOpensANewBill)
+{
+    settings(QStringLiteral("FCurrPeriod = NULL"));
+    EXPECT_EQ(open("进货单", [&](FrmJinHuo& w) {
+        EXPECT_EQ(w.txtField[1]->text(), u8("0"));
+        EXPECT_EQ(w.st.RowMode, u8("增加"));
+    }),
+              OpenOutcome::Shown);
+}
+
 TEST_F(StockWindowTest, EscWhileAddingClosesAfterTheAbandonQuestion)
 {
     open("进货单", [&](FrmJinHuo& w) {
