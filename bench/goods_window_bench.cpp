@@ -7,7 +7,7 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "goods/dlggoods.h"
+#include "goods/ui/dlggoods.h"
 #include "goods/goodsparam.h"
 #include "platform/db/accesssql.h"
 #include "platform/db/recordset.h"
@@ -63,13 +63,13 @@ void useCatalogue(int count)
         sqlite3_close(h);
         made.insert(count, file);
     }
-    CloseAisConnection(false);
+    CloseAisConnection();
     ResetAisSettingsCache();
     G().DataPath = QDir::cleanPath(dir().path());
     G().AisDbName = name;
     G().SeriesCode = QStringLiteral("POS");
     G().OperatorRights = QStringLiteral("ALL=T");
-    if (!OpenAisDB(false).isEmpty() || !LoadAisSettings())
+    if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         std::abort();
 }
 
@@ -247,6 +247,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CloseAisConnection(false);
+    CloseAisConnection();
     return 0;
 }

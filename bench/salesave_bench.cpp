@@ -99,7 +99,7 @@ void BM_WriteSale(benchmark::State& state)
     const QFileInfo file(accountSet("save.ais"));
     G().DataPath = file.absolutePath();
     G().AisDbName = file.fileName();
-    if (!OpenAisDB(false).isEmpty() || !LoadAisSettings())
+    if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         std::abort();
     const SaleWriteSettings settings = SaleWriteSettings::Read();
     static int i = 0;

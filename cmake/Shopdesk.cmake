@@ -1,9 +1,13 @@
 # Helpers shared by every area.
 #
-# pos_add_library(<target> DIRS <dir>... [LINKS <target>...])
+# pos_add_library(<target> [ENGINE] DIRS <dir>... [PUBLIC <target>...] [PRIVATE <target>...])
 #   A static library from every .cpp/.h in the given folders (relative to the caller).
-#   CORE_ONLY: the library uses no widgets (precompiled headers from QtCore only).
+#   ENGINE: the library computes, checks and writes but uses no widget and shows no box (it
+#   is compiled against the shared precompiled header all the same, and links no widgets).
+#   PUBLIC: what the library's own headers include; PRIVATE: what only its .cpp files use.
 #   Files are globbed with CONFIGURE_DEPENDS so that a new source file needs no edit here.
+#   Each area is two libraries: the engine pos_<area> (src/<area>/) and its windows
+#   pos_<area>_ui (src/<area>/ui/). The layer check (below) holds both to it.
 #
 # pos_add_test(<target> DIRS <dir>... LINKS <target>...)
 #   A GoogleTest executable with the shared test main, registered with CTest.
@@ -29,7 +33,7 @@ function(pos_use_unity target batch)
 endfunction()
 
 function(pos_add_library target)
-  cmake_parse_arguments(ARG "CORE_ONLY" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
   set(srcs)
   foreach(d IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
@@ -38,19 +42,55 @@ function(pos_add_library target)
   endforeach()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   pos_use_unity(${target} 8)
-  if(ARG_CORE_ONLY)
+  if(ARG_ENGINE)
     pos_use_pch(${target} CORE_ONLY)
   else()
     pos_use_pch(${target})
   endif()
+  pos_record_layer(${target} "${ARG_ENGINE}" "${ARG_PUBLIC}")
+endfunction()
+
+# What the layer check (cmake/CheckLayers.cmake, run by CTest as "layers") reads: every library
+# and test executable, whether it is an engine library, its sources, its direct links and those
+# of them its public headers need. The manifest is written at generate time.
+set_property(GLOBAL PROPERTY POS_LAYER_TARGETS "")
+function(pos_record_layer target engine public)
+  set_property(GLOBAL APPEND PROPERTY POS_LAYER_TARGETS ${target})
+  if(engine)
+    set_property(TARGET ${target} PROPERTY POS_ENGINE ON)
+  else()
+    set_property(TARGET ${target} PROPERTY POS_ENGINE OFF)
+  endif()
+  set_property(TARGET ${target} PROPERTY POS_PUBLIC "${public}")
+endfunction()
+
+function(pos_write_layer_manifest file)
+  get_property(targets GLOBAL PROPERTY POS_LAYER_TARGETS)
+  set(text "set(POS_TARGETS \"${targets}\")\n")
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    set(archive "")
+    if(type STREQUAL "STATIC_LIBRARY")
+      set(archive "$<TARGET_FILE:${t}>")
+    endif()
+    string(APPEND text
+      "set(POS_${t}_ENGINE $<TARGET_PROPERTY:${t},POS_ENGINE>)\n"
+      "set(POS_${t}_ARCHIVE \"${archive}\")\n"
+      "set(POS_${t}_DIR \"$<TARGET_PROPERTY:${t},SOURCE_DIR>\")\n"
+      "set(POS_${t}_SOURCES \"$<TARGET_PROPERTY:${t},SOURCES>\")\n"
+      "set(POS_${t}_LINKS \"$<TARGET_PROPERTY:${t},LINK_LIBRARIES>\")\n"
+      "set(POS_${t}_PUBLIC \"$<TARGET_PROPERTY:${t},POS_PUBLIC>\")\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
 # Qt's headers are large. One precompiled header serves every library and one (with
 # GoogleTest and Qt Test) every test executable: built once, reused by each target, instead of
-# one per target. A library without widgets (CORE_ONLY) is compiled against the same header
-# (it sees the widget headers but uses none); it links nothing more than it did.
+# one per target. An engine library (CORE_ONLY here) is compiled against the same header
+# (it sees the widget headers but includes none: the layer check holds it to that) and links
+# no widgets.
 set(POS_PCH_HEADERS <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QMap> <QVector>
                     <QObject> <QPointer> <QWidget> <QDialog> <QLineEdit> <QLabel> <QPushButton>
                     <vector> <memory> <functional> <optional> <map>)
@@ -108,6 +148,7 @@ function(pos_add_test target)
   endforeach()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE pos_testing ${ARG_LINKS})
+  pos_record_layer(${target} OFF "")
   pos_test_defines(${target})
   target_precompile_headers(${target} REUSE_FROM pos_testing)
   pos_moc_without_pch(${target})

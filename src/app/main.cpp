@@ -9,7 +9,7 @@
 #include "app/translations.h"
 #include "app/windows.h"
 #include "core/dbconn.h"
-#include "core/startup.h"
+#include "core/ui/startup.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,9 +1,10 @@
 #include "app/startupshell.h"
 
-#include "core/startup.h"
+#include "core/ui/startup.h"
+#include "core/ui/workresultbox.h"
 #include "platform/vbrt/vberror.h"
 #include "shell/funccatalog.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "shell/permittedmenu.h"
 
 void InstallStartupShell()
@@ -13,10 +14,12 @@ void InstallStartupShell()
             [] {
                 BuildFunctionCatalog();
                 PermittedGroupCount = BuildPermittedMenu(PermittedGroups, PermittedFuncs);
-                // An account set that cannot be opened here has shown its box; the old
-                // list stays and the start goes on. A failing query ends the start.
+                // An account set that cannot be opened here shows its box; the old list
+                // stays and the start goes on. A failing query ends the start.
                 bool connectionFailed = false;
-                const QString error = LoadReportList(&connectionFailed);
+                WorkResult connection;
+                const QString error = LoadReportList(&connectionFailed, &connection);
+                ShowWorkResult(connection);
                 if (!error.isEmpty() && !connectionFailed)
                     throw vb::VbError(0, error);
             },

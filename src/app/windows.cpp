@@ -1,27 +1,28 @@
 #include "app/windows.h"
 
-#include "cards/frmcardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "core/dbconn.h"
 #include "schema/accountset.h"
-#include "shell/frmmainface.h"
-#include "dbadmin/dlgdbman.h"
-#include "goods/dlggoods.h"
-#include "loyalty/frmmarkrebateset.h"
-#include "masterdata/dlgset.h"
+#include "shell/ui/frmmainface.h"
+#include "dbadmin/ui/dlgdbman.h"
+#include "goods/ui/dlggoods.h"
+#include "loyalty/ui/frmmarkrebateset.h"
+#include "masterdata/ui/dlgset.h"
 #include "periods/periodparams.h"
-#include "printing/dlgprnsetup.h"
+#include "periods/ui/periodwindows.h"
+#include "printing/ui/dlgprnsetup.h"
 #include "sale/ui/frmsales.h"
 #include "stock/ui/frmjinhuo.h"
-#include "shell/frmabout.h"
-#include "shell/shellwindows.h"
-#include "users/dlgoptions.h"
-#include "users/dlgpowerset.h"
-#include "users/frmlogin.h"
+#include "shell/ui/frmabout.h"
+#include "shell/ui/shellwindows.h"
+#include "users/ui/dlgoptions.h"
+#include "users/ui/dlgpowerset.h"
+#include "users/ui/frmlogin.h"
 
 void registerAllWindows()
 {
     // An account set made by an older program is brought up to date when it is opened.
-    AisOpenCheck = &UpgradeAccountSet;
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
     registerShellWindows();
     registerNavigationPage();
     registerLoginWindows();

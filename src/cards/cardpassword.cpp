@@ -1,15 +1,12 @@
 #include "cards/cardpassword.h"
 
-#include "cards/frmcardpassword.h"
 #include "core/dbconn.h"
 #include "core/password.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/modal.h"
 #include "platform/vbrt/vbrt.h"
 
-#include <QPointer>
 
 CardPassWordParamRecord CardPassWordParam;
 
@@ -48,25 +45,4 @@ QString StoreCardPassword(db::Connection& conn, const QString& cardNo, const QSt
     if (!trans.Commit())
         return step + trans.LastError().Description;
     return QString();
-}
-
-bool VerifyCardPassword(const QString& cardNo)
-{
-    for (int round = 0; round < 3; ++round) {
-        CardPassWordParam.Mode = CardPassWordModeCheck;
-        CardPassWordParam.CardNo = cardNo;
-        QPointer<frmCardPassWord> dialog = new frmCardPassWord;
-        dialog->load();
-        if (CardPassWordParam.Mode.contains(QStringLiteral("ERROR")))
-            dialog->close();
-        else
-            ShowModal(dialog);
-        delete dialog.data();
-        const QString answer = CardPassWordParam.Mode;
-        if (answer == QStringLiteral("CANCEL") || answer == QStringLiteral("ERROR"))
-            return false;
-        if (answer == QStringLiteral("TRUE"))
-            return true;
-    }
-    return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Member-card passwords without widgets: the parameter record of frmCardPassWord, the read of
-// a card's stored password, the check of a typed password and the store of a new one, and
-// VerifyCardPassword, the three tries that every card payment and balance query asks for.
+// a card's stored password, the check of a typed password and the store of a new one. The
+// three tries that every card payment and balance query asks for (VerifyCardPassword) are
+// the dialog's, in cards/ui/frmcardpassword.h.
 //
 // A card's password is kept in MMCard.FPassWord in its stored form (core/password.h), never
 // as typed; a card without a password holds the stored form of the empty password. Callers
@@ -50,7 +51,3 @@ bool CardPasswordMatches(const QString& typed, const QString& stored);
 // error's description (nothing after the line break when no card changed).
 QString StoreCardPassword(db::Connection& conn, const QString& cardNo, const QString& storedForm);
 
-// Asks the card holder for the password of the card `cardNo` through frmCardPassWord in mode
-// "确认密码", at most three times. True on the right password; false after three wrong ones,
-// or at once when the dialog is cancelled or cannot start. Shows no message of its own.
-bool VerifyCardPassword(const QString& cardNo);

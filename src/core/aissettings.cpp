@@ -4,7 +4,6 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
 
 namespace {
@@ -69,13 +68,13 @@ vb::Variant valueForColumn(const vb::Variant& value, int adoType)
 void refreshEntry(AisSettingEntry& entry)
 {
     AisLease ais;
-    if (!ais.Take(false).isEmpty())
+    if (!ais.Take().isEmpty())
         return;
     db::Recordset rs;
     if (rs.Open(QStringLiteral("SELECT ") + entry.Name + QStringLiteral(" FROM MMAisSet"), AisConnection()) && !rs.Eof())
         entry.Value = rs.Fields(0).Value();
     rs.Close();
-    ais.Release(false);
+    ais.Release();
 }
 
 } // namespace
@@ -91,11 +90,14 @@ void ResetAisSettingsCache()
     AisSettingsCache().clear();
 }
 
-bool LoadAisSettings()
+WorkResult LoadAisSettings()
 {
+    WorkResult result;
     AisLease ais;
-    if (!ais.Take(true).isEmpty())
-        return false;
+    if (const QString error = ais.Take(); !error.isEmpty()) {
+        result.Fail(error, QStringLiteral("打开帐套数据库"));
+        return result;
+    }
 
     QString message;
     std::vector<AisSettingEntry> loaded;
@@ -114,13 +116,12 @@ bool LoadAisSettings()
     }
     rs.Close();
 
-    const bool ok = message.isEmpty();
-    if (ok)
+    if (message.isEmpty())
         AisSettingsCache() = std::move(loaded);
     else
-        MsgBox(message, vbCritical, G().AppTitle);
-    ais.Release(false);
-    return ok;
+        result.Fail(message, G().AppTitle);
+    ais.Release();
+    return result;
 }
 
 vb::Variant GetAisSet(const QString& name, const QString& options)
@@ -136,18 +137,19 @@ vb::Variant GetAisSet(const QString& name, const QString& options)
     return entry->Value;
 }
 
-bool SetAisSet(const QString& name, const vb::Variant& value)
+WorkResult SetAisSet(const QString& name, const vb::Variant& value)
 {
+    WorkResult result;
     AisLease ais;
-    if (!ais.Take(true).isEmpty())
-        return false;
+    if (const QString error = ais.Take(); !error.isEmpty()) {
+        result.Fail(error, QStringLiteral("打开帐套数据库"));
+        return result;
+    }
 
     const QString step = QStringLiteral("更新帐套设置表失败！");
-    bool ok = false;
     AisSettingEntry* entry = findEntry(name);
     if (!entry) {
-        MsgBox(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！") + vb::vbCrLf, vbCritical,
-               G().AppTitle);
+        result.Fail(QStringLiteral("帐套信息字段'") + name + QStringLiteral("'不存在！") + vb::vbCrLf, G().AppTitle);
     } else {
         bool failed = false;
         QString description;
@@ -167,13 +169,12 @@ bool SetAisSet(const QString& name, const vb::Variant& value)
                 description = AisConnection().LastError().Description;
             }
         }
-        if (failed) {
-            MsgBox(step + vb::vbCrLf + description, vbCritical, G().AppTitle);
-        } else {
+        if (failed)
+            result.Fail(step + vb::vbCrLf + description, G().AppTitle);
+        else
             entry->Value = stored;
-            ok = true;
-        }
     }
-    ais.Release(true);
-    return ok;
+    if (const QString error = ais.Release(); !error.isEmpty())
+        result.Add(error, QStringLiteral("关闭数据库"));
+    return result;
 }

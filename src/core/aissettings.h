@@ -4,6 +4,7 @@
 //
 // Between two loads the cache is the program's view of the settings; a change that another
 // workstation makes is seen at the next load.
+#include "core/workresult.h"
 #include "platform/vbrt/variant.h"
 
 #include <QString>
@@ -20,9 +21,9 @@ struct AisSettingEntry {
 // first successful load.
 std::vector<AisSettingEntry>& AisSettingsCache();
 
-// Reads MMAisSet into the cache through the shared connection. False after a reported
-// failure; the cache then keeps what it held.
-bool LoadAisSettings();
+// Reads MMAisSet into the cache through the shared connection. Not Ok after a failure (for
+// the caller to show); the cache then keeps what it held.
+WorkResult LoadAisSettings();
 
 // The value of the column `name` (any letter case) from the cache; Null for a name that is no
 // column, or before the first load. `options` ("," separated key=value items, each on only
@@ -33,9 +34,10 @@ bool LoadAisSettings();
 //             False for yes/no and Empty for other types.
 vb::Variant GetAisSet(const QString& name, const QString& options = QString());
 
-// Writes `value` into the column `name` and into the cache. False after a reported failure;
-// the cache then keeps the old value.
-bool SetAisSet(const QString& name, const vb::Variant& value);
+// Writes `value` into the column `name` and into the cache. Not Ok after a failure (for the
+// caller to show); the cache then keeps the old value. A failed close after the write is
+// reported with the write done.
+WorkResult SetAisSet(const QString& name, const vb::Variant& value);
 
 // Empties the cache (for tests, and for nothing else).
 void ResetAisSettingsCache();

@@ -5,23 +5,22 @@
 #include "core/globals.h"
 #include "platform/db/datatype.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/msgbox.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 qint32 AisOpenCount = 0;
 QString TransState;
-QString (*AisOpenCheck)(db::Connection& conn) = nullptr;
 
 namespace {
 
 // The account-set file name with which AisConnection was last opened successfully.
 QString AisOpenDbName;
 
-void showCritical(bool show, const QString& text, const QString& title)
+AccountSetUpgrade& accountSetUpgrade()
 {
-    if (show)
-        MsgBox(text, vbCritical, title);
+    static AccountSetUpgrade upgrade;
+    return upgrade;
 }
 
 // Opens `conn` on `file` with the connection text; "" or the error's description.
@@ -58,7 +57,7 @@ QString ConnectionText(const QString& file)
            + DbSettings().Password;
 }
 
-QString OpenDatabase(const QString& dialect, db::Connection& conn, const QString& file, bool showError)
+QString OpenDatabase(const QString& dialect, db::Connection& conn, const QString& file)
 {
     QString error;
     if (conn.State() != db::adStateClosed) {
@@ -74,20 +73,22 @@ QString OpenDatabase(const QString& dialect, db::Connection& conn, const QString
         else
             error = QStringLiteral("不支持的数据库类型“") + dialect + QStringLiteral("”。");
     }
-    if (!error.isEmpty())
-        showCritical(showError, error, QStringLiteral("打开数据库"));
     return error;
 }
 
-QString CloseDatabase(db::Connection* conn, bool showError)
+QString CloseDatabase(db::Connection* conn)
 {
     if (!conn || conn->State() == db::adStateClosed)
         return QString();
     if (conn->Close())
         return QString();
     const QString error = conn->LastError().Description;
-    showCritical(showError, error, QStringLiteral("关闭数据库"));
     return error;
+}
+
+AccountSetUpgrade RegisterAccountSetUpgrade(AccountSetUpgrade upgrade)
+{
+    return std::exchange(accountSetUpgrade(), std::move(upgrade));
 }
 
 db::Connection& AisConnection()
@@ -106,14 +107,13 @@ QString AisDbPath()
     return folder + u'/' + G().AisDbName;
 }
 
-QString OpenAisDB(bool showError)
+QString OpenAisDB()
 {
     db::Connection& conn = AisConnection();
     if (G().AisDbName != AisOpenDbName) {
         // Another account set: the connection on the old file goes, the count starts again.
         if (conn.State() == db::adStateOpen && !conn.Close()) {
             const QString error = conn.LastError().Description;
-            showCritical(showError, error, QStringLiteral("打开帐套数据库"));
             return error;
         }
         AisOpenCount = 0;
@@ -123,21 +123,19 @@ QString OpenAisDB(bool showError)
         return QString();
     }
     QString error = openWithConnectionText(conn, AisDbPath());
-    if (error.isEmpty() && AisOpenCheck) {
-        error = AisOpenCheck(conn);
+    if (error.isEmpty() && accountSetUpgrade()) {
+        error = accountSetUpgrade()(conn);
         if (!error.isEmpty())
             conn.Close();
     }
-    if (!error.isEmpty()) {
-        showCritical(showError, error, QStringLiteral("打开帐套数据库"));
+    if (!error.isEmpty())
         return error;
-    }
     AisOpenDbName = G().AisDbName;
     AisOpenCount = 1;
     return QString();
 }
 
-QString CloseAisDB(bool showError)
+QString CloseAisDB()
 {
     db::Connection& conn = AisConnection();
     const bool open = conn.State() == db::adStateOpen;
@@ -147,7 +145,6 @@ QString CloseAisDB(bool showError)
         AisOpenCount = 0;
     if (open && AisOpenCount == 0 && !conn.Close()) {
         const QString error = conn.LastError().Description;
-        showCritical(showError, error, QStringLiteral("关闭数据库"));
         return error;
     }
     return QString();
@@ -158,11 +155,11 @@ namespace {
 quint64 aisRound = 0;
 } // namespace
 
-QString CloseAisConnection(bool showError)
+QString CloseAisConnection()
 {
     ++aisRound;
     AisOpenCount = 1;
-    return CloseAisDB(showError);
+    return CloseAisDB();
 }
 
 namespace {
@@ -190,24 +187,24 @@ bool AisFileHeld()
     return heldAisFile().State() == db::adStateOpen;
 }
 
-QString AisLease::Take(bool showError)
+QString AisLease::Take()
 {
     if (held_)
         return QString();
-    const QString error = OpenAisDB(showError);
+    const QString error = OpenAisDB();
     held_ = error.isEmpty();
     round_ = aisRound;
     return error;
 }
 
-QString AisLease::Release(bool showError)
+QString AisLease::Release()
 {
     if (!held_)
         return QString();
     held_ = false;
     if (round_ != aisRound)
         return QString();
-    return CloseAisDB(showError);
+    return CloseAisDB();
 }
 
 void ResetAisConnection()

@@ -8,8 +8,8 @@
 // tells an error path whether a rollback is due. SqlQuote and NullToEmpty carry values between
 // SQL text and the program.
 //
-// The routines return "" on success and otherwise the error's description; they show a
-// message box only when the caller sets the show-error flag. Everything runs on the one GUI
+// The routines return "" on success and otherwise the error's description; they show nothing
+// (a window shows the error through core/ui/dbconnbox.h). Everything runs on the one GUI
 // thread.
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace db { class Field; }
 
@@ -41,12 +42,12 @@ QString ProgramFolder();
 QString ConnectionText(const QString& file);
 
 // Opens `conn` on `file` (an open connection is closed first). `dialect` is "ACCESS" in every
-// caller. Errors are shown titled "打开数据库" when `showError` is set.
-QString OpenDatabase(const QString& dialect, db::Connection& conn, const QString& file, bool showError);
+// caller. A window shows the error titled "打开数据库".
+QString OpenDatabase(const QString& dialect, db::Connection& conn, const QString& file);
 
-// Closes `conn`; nothing to do for a null or closed connection. Errors are shown titled
-// "关闭数据库" when `showError` is set.
-QString CloseDatabase(db::Connection* conn, bool showError);
+// Closes `conn`; nothing to do for a null or closed connection. A window shows the error
+// titled "关闭数据库".
+QString CloseDatabase(db::Connection* conn);
 
 // The shared connection to the account set's file DataPath/AisDbName. It exists from its
 // first use to the end of the program.
@@ -72,22 +73,26 @@ QString AisDbPath();
 
 // Takes the shared connection: counts when it is open on the current account set, else
 // (re)opens it on AisDbPath() with the count 1. A failed open leaves the count as it was.
-// Errors are shown titled "打开帐套数据库" when `showError` is set.
-QString OpenAisDB(bool showError);
+// A window shows the error titled "打开帐套数据库".
+QString OpenAisDB();
 
-// Run on the shared connection right after OpenAisDB opened a file: "" or the reason the file
-// cannot be used (the connection is then closed again and OpenAisDB fails with it). The program
-// sets it at start to the account-set upgrade; null: nothing is checked.
-extern QString (*AisOpenCheck)(db::Connection& conn);
+// The account-set upgrade: run on the shared connection right after OpenAisDB opened a file,
+// it returns "" or the reason the file cannot be used (the connection is then closed again and
+// OpenAisDB fails with it). The program registers it at start, beside its windows, since the
+// upgrade lives in the schema, which builds on this library; none registered: nothing is checked.
+using AccountSetUpgrade = std::function<QString(db::Connection& conn)>;
+// Registers the upgrade; returns the one it replaces (so that a test can put it back).
+AccountSetUpgrade RegisterAccountSetUpgrade(AccountSetUpgrade upgrade);
 
-// Gives the shared connection back; the call that brings the count to 0 closes it.
-QString CloseAisDB(bool showError);
+// Gives the shared connection back; the call that brings the count to 0 closes it. A window
+// shows the error titled "关闭数据库".
+QString CloseAisDB();
 
 // Closes the shared connection whatever its count, for leaving the account set: the count
-// goes to 0. "" or the description of a failed close (shown titled "关闭数据库" when
-// `showError` is set). Leases taken before give back nothing afterwards, so that they
-// cannot close a connection taken anew since.
-QString CloseAisConnection(bool showError);
+// goes to 0. "" or the description of a failed close (a window shows it titled "关闭数据库").
+// Leases taken before give back nothing afterwards, so that they cannot close a connection
+// taken anew since.
+QString CloseAisConnection();
 
 // A hold on the shared connection for as long as the lease lives: Take() opens it (or counts
 // one more holder), Release() or the end of the lease gives it back, once. A window keeps one
@@ -95,15 +100,16 @@ QString CloseAisConnection(bool showError);
 class AisLease {
 public:
     AisLease() = default;
-    ~AisLease() { Release(false); }
+    ~AisLease() { Release(); }
     AisLease(const AisLease&) = delete;
     AisLease& operator=(const AisLease&) = delete;
 
     // "" when the connection is held (also when it was already); else the error's description
-    // (shown when `showError` is set) and nothing is held.
-    QString Take(bool showError);
-    // Gives the connection back when this lease holds it; "" or the description of a failed close.
-    QString Release(bool showError);
+    // (a window shows it titled "打开帐套数据库") and nothing is held.
+    QString Take();
+    // Gives the connection back when this lease holds it; "" or the description of a failed
+    // close (a window shows it titled "关闭数据库").
+    QString Release();
     bool Held() const { return held_; }
 
 private:

@@ -6,8 +6,10 @@
 // One GUI thread reads and writes these values; they carry no locks.
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <QtGlobal>
+
+// The main windows are held by pointer only: the values themselves use no widget.
+class QWidget;
 
 // The three numbers of the text scrambler's key: the modulus and the exponent pair that
 // ScrambleText and UnscrambleText use. The modulus exceeds every character code (codes run

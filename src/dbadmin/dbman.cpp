@@ -2,7 +2,7 @@
 
 #include "core/dberrortext.h"
 #include "core/dbconn.h"
-#include "core/startup.h"
+#include "core/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
@@ -56,7 +56,7 @@ QString WithoutTrailingSeparator(const QString& folder)
 QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts)
 {
     db::Connection conn;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile, false);
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile);
     if (!openError.isEmpty())
         return QStringLiteral("打开工作端设置数据库错误。") + vb::vbCrLf + openError;
 
@@ -72,14 +72,14 @@ QString SavePosConnection(const QString& posFile, PosConnectionTexts& texts)
                        ? QStringLiteral("工作端设置表中没有记录。")
                        : e.Description);
     }
-    CloseDatabase(&conn, false);
+    CloseDatabase(&conn);
     return error;
 }
 
 QString SaveBackupPath(const QString& posFile, const QString& target)
 {
     db::Connection conn;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile, false);
+    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), conn, posFile);
     if (!openError.isEmpty())
         return QStringLiteral("打开工作端设置数据库错误。") + vb::vbCrLf + openError;
 
@@ -89,7 +89,7 @@ QString SaveBackupPath(const QString& posFile, const QString& target)
         error = QStringLiteral("更新工作端设置表失败。") + vb::vbCrLf + conn.LastError().Description;
     else if (changed < 1)
         error = QStringLiteral("更新工作端设置表失败。") + vb::vbCrLf + QStringLiteral("工作端设置表中没有记录。");
-    CloseDatabase(&conn, false);
+    CloseDatabase(&conn);
     return error;
 }
 

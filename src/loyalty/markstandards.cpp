@@ -146,8 +146,11 @@ std::vector<SettingRow> GoodsLevelRows(bool discount)
     return {{QStringLiteral("折扣商品级标准"), Setting("FRebateExp")}, {QStringLiteral("折扣最低"), Setting("FRebateLowSet")}};
 }
 
-QString SaveSettingRow(db::Connection& conn, bool discount, int tab, const QString& item, const QString& value)
+QString SaveSettingRow(db::Connection& conn, bool discount, int tab, const QString& item, const QString& value,
+                       bool* written)
 {
+    if (written)
+        *written = false;
     const QString caption = StandardTabOf(tab, discount).Caption;
     const QString step = QStringLiteral("更新") + caption + QStringLiteral("信息字段失败！");
     const QString column = SettingColumn(item);
@@ -171,7 +174,8 @@ QString SaveSettingRow(db::Connection& conn, bool discount, int tab, const QStri
         if (!trans.Commit())
             return step + QStringLiteral("\r\n") + trans.LastError().Description;
     }
-    LoadAisSettings();
+    if (written)
+        *written = true;
     return QString();
 }
 

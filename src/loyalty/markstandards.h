@@ -28,9 +28,11 @@ std::vector<SettingRow> GeneralSettingRows(bool discount);
 std::vector<SettingRow> GoodsLevelRows(bool discount);
 
 // Stores an edited settings row (tabs 1 and 2) in one transaction: the item's setting and, after
-// a change of the option to the whole bill, the level 商品级. The settings are read again after
-// the commit. Empty on success, else the error box's text.
-QString SaveSettingRow(db::Connection& conn, bool discount, int tab, const QString& item, const QString& value);
+// a change of the option to the whole bill, the level 商品级. Empty on success, else the error
+// box's text. `written`, when given, tells whether a setting was written (an item without a
+// column writes nothing): the caller then reads the settings again (LoadAisSettings).
+QString SaveSettingRow(db::Connection& conn, bool discount, int tab, const QString& item, const QString& value,
+                       bool* written = nullptr);
 
 // Stores an edited row of tabs 3 to 6: `cells[i]` is the new text of column i, `key` the row's
 // key cells as shown (column 1, and column 2 for small classes). A single item without its own

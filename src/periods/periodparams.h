@@ -49,6 +49,3 @@ public:
     QString Compare;
 };
 extern PeriodSelectParamRecord PeriodSelectParam;
-
-// Registers dlgAisBegin, dlgEndPeriod, dlgAisInfo and dlgPeriodSelect with the window registry.
-void registerPeriodWindows();

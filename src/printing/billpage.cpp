@@ -8,7 +8,6 @@
 #include "platform/db/recordset.h"
 #include "platform/print/pageprinter.h"
 #include "platform/print/rawprinter.h"
-#include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/billtext.h"
 #include "printing/pagecolumns.h"
@@ -88,7 +87,7 @@ void saleSummary(Columns& c, print::PagePrinter& printer, db::Recordset& head, i
 
 } // namespace
 
-void PrintBillPage(const QString& billName, qint32 serialNum, const QString& setupText)
+void PrintBillPage(const QString& billName, qint32 serialNum, const QString& setupText, WorkResult& notices)
 {
     print::PagePrinter& printer = print::Printer();
     const BillKind* kind = findKind(billName);
@@ -127,10 +126,10 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
         if (print::PrinterCatalog::InstalledPrinters().isEmpty()) {
             head.Close();
             lines.Close();
-            MsgBox(QStringLiteral("系统未安装打印机！"), vbInformation, QStringLiteral("设置打印机"));
+            notices.Fail(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"), NoticeIcon::Information);
             return;
         }
-        if (!PrnSetPaperFromSetup(setupText)) {
+        if (!PrnSetPaperFromSetup(setupText, notices)) {
             head.Close();
             lines.Close();
             return;
@@ -336,6 +335,6 @@ void PrintBillPage(const QString& billName, qint32 serialNum, const QString& set
             lines.Close();
         if (started && printer.DocumentOpen())
             printer.EndDoc();
-        ShowPrintFailure(stage, e.description());
+        PrintFailure(stage, e.description(), notices);
     }
 }

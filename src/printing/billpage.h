@@ -15,9 +15,10 @@
 // return print negative.
 //
 // The bill is read from the shared account-set connection; its goods lines are selected by
-// the header's period, word and number as bound values. Failures are shown in the box of the
+// the header's period, word and number as bound values. Failures are added to `notices` as the box of the
 // print routines (title "打印单据"); "系统未安装打印机！" (title "设置打印机") when the machine
 // has no printer.
+#include "core/workresult.h"
 #include <QString>
 
-void PrintBillPage(const QString& billName, qint32 serialNum, const QString& setupText);
+void PrintBillPage(const QString& billName, qint32 serialNum, const QString& setupText, WorkResult& notices);

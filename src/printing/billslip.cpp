@@ -40,10 +40,11 @@ struct SlipMember {
 vb::Variant slipField(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
 QString slipFieldText(db::Recordset& rs, const QString& name) { return slipField(rs, name).toString(); }
 
-void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const QString& mode)
+void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const QString& mode,
+             WorkResult& notices)
 {
     if (mode != QStringLiteral("P") && mode != QStringLiteral("L")) {
-        ShowPrintFailure(QStringLiteral("指定打印模式不存在！"), QString());
+        PrintFailure(QStringLiteral("指定打印模式不存在！"), QString(), notices);
         return;
     }
     const bool page = mode == QStringLiteral("P");
@@ -65,7 +66,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
             failure = QStringLiteral("该单不存在！");
             throw vb::VbError(0, QString());
         }
-        if (!PrnBegin(mode, job, setup, QString()))
+        if (!PrnBegin(mode, job, setup, QString(), notices))
             throw vb::VbError(0, QString());
 
         const double left = SetupNumber(setup, QStringLiteral("L"), 1);
@@ -89,7 +90,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
             rs.MoveFirst();
             const BillWordRule word = m.Word(slipFieldText(rs, QStringLiteral("FGroup")));
 
-            PrnMove(mode, job, QStringLiteral("FORWARD"), top);
+            PrnMove(mode, job, QStringLiteral("FORWARD"), top, notices);
             PrnFont(mode, job, title.Name, title.Size, false, false);
             QString rest = GetAisSet(QStringLiteral("FSalesPrintCorp")).toString() + word.Title;
             if (page) {
@@ -107,7 +108,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
                 while (!rest.isEmpty()) {
                     const QString piece = NextAnsiPiece(rest, int(width) - 4);
                     rest = rest.mid(piece.size());
-                    PrnMove(mode, job, QStringLiteral("RIGHT"), left);
+                    PrnMove(mode, job, QStringLiteral("RIGHT"), left, notices);
                     PrnWrite(job, PrnAlignCenter(mode, piece, qint32(width)) + CRLF);
                 }
                 PrnWrite(job, CRLF);
@@ -118,7 +119,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
                  left, QString());
             text(PrnAlignLeft(mode, QStringLiteral("日期:") + BillDateText(slipField(rs, m.DateColumn)), qint32(width)),
                  0, QStringLiteral("LF"));
-            PrnMove(mode, job, QStringLiteral("FORWARD"), 1);
+            PrnMove(mode, job, QStringLiteral("FORWARD"), 1, notices);
             const QString party = m.Party(rs, word);
             const double partyWidth = page ? printer.TextWidth(party) : AnsiByteLen(party);
             const QString number = QStringLiteral("单字号:") + slipFieldText(rs, QStringLiteral("FGroup"))
@@ -161,7 +162,7 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
                 throw vb::VbError(PrnDeviceError, why);
             }
             job.raw.reset();
-            PrnEnd(mode, job);
+            PrnEnd(mode, job, notices);
         }
     } catch (const vb::VbError& e) {
         if (rs.State() == db::adStateOpen)
@@ -169,9 +170,9 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
         if (started && page && printer.DocumentOpen())
             printer.EndDoc();
         if (!failure.isEmpty() || e.number() != 0)
-            ShowPrintFailure(failure, e.description());
+            PrintFailure(failure, e.description(), notices);
         if (!page)
-            PrnEnd(mode, job);
+            PrnEnd(mode, job, notices);
     }
 }
 
@@ -211,7 +212,8 @@ void cashBody(db::Recordset& rs, const BillWordRule& word, const std::function<v
 
 } // namespace
 
-void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
+                      WorkResult& notices)
 {
     SlipMember m;
     m.View = QStringLiteral("CardAdd");
@@ -231,10 +233,11 @@ void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString&
         line(QStringLiteral("实收金额：  ￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FGatheringMoney")))));
         line(QStringLiteral("现金结算：  ￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FGathering")))));
     };
-    runSlip(m, serialNum, setupText, deviceMode);
+    runSlip(m, serialNum, setupText, deviceMode, notices);
 }
 
-void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
+                      WorkResult& notices)
 {
     SlipMember m;
     m.View = QStringLiteral("CardSend");
@@ -250,10 +253,11 @@ void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString
         line(QStringLiteral("销售金额：￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FSnprc")))));
         line(QStringLiteral("现金结算：￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FGathering")))));
     };
-    runSlip(m, serialNum, setupText, deviceMode);
+    runSlip(m, serialNum, setupText, deviceMode, notices);
 }
 
-void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
+                      WorkResult& notices)
 {
     SlipMember m;
     m.View = QStringLiteral("Gathering");
@@ -268,10 +272,11 @@ void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& 
         return QStringLiteral("客户号:") + slipFieldText(rs, QStringLiteral("FClientNo"));
     };
     m.Body = cashBody;
-    runSlip(m, serialNum, setupText, deviceMode);
+    runSlip(m, serialNum, setupText, deviceMode, notices);
 }
 
-void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
+                      WorkResult& notices)
 {
     SlipMember m;
     m.View = QStringLiteral("Payment");
@@ -284,10 +289,11 @@ void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString&
         return QStringLiteral("供应商:") + slipFieldText(rs, QStringLiteral("FCustNo"));
     };
     m.Body = cashBody;
-    runSlip(m, serialNum, setupText, deviceMode);
+    runSlip(m, serialNum, setupText, deviceMode, notices);
 }
 
-void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&)
+void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
+                      WorkResult& notices)
 {
     SlipMember m;
     m.View = QStringLiteral("CardCntAdd");
@@ -306,5 +312,5 @@ void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QStri
         line(QStringLiteral("应收金额：￥") + AmountText2to4(slipField(rs, QStringLiteral("FGatheringMoney"))));
         line(QStringLiteral("结算金额：￥") + AmountText2to4(slipField(rs, QStringLiteral("FGathering"))));
     };
-    runSlip(m, serialNum, setupText, deviceMode);
+    runSlip(m, serialNum, setupText, deviceMode, notices);
 }

@@ -10,22 +10,23 @@
 //   of the copy (page: the document; raw: KHS + 1 line ends). COPIES copies; below 1 none.
 //
 // The bill is read from the shared account-set connection, which the calling window holds
-// open. Every failure is shown in the box of the print routines (title "打印单据"): the
+// open. Every failure is added to `notices` as the box of the print routines (title "打印单据"): the
 // routine's open-failure text when the bill cannot be read or the job cannot begin,
 // "该单不存在！" when there is no such bill, the print-failure text when a copy fails or the
 // slip does not reach the printer. A device mode other than "P" and "L" prints nothing.
 //
 // The style ("58mm", "75mm", "120mm") does not change the slip.
+#include "core/workresult.h"
 #include <QString>
 
 void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
-                      const QString& style);
+                      const QString& style, WorkResult& notices);
 void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
-                       const QString& style);
+                       const QString& style, WorkResult& notices);
 void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
-                     const QString& style);
+                     const QString& style, WorkResult& notices);
 void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
-                      const QString& style);
+                      const QString& style, WorkResult& notices);
 void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
-                         const QString& style);
+                         const QString& style, WorkResult& notices);
 

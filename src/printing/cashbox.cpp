@@ -4,7 +4,6 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "platform/print/rawprinter.h"
-#include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/prnjob.h"
 
@@ -12,39 +11,39 @@
 
 namespace {
 
-void drawerFailed(const QString& description)
+void drawerFailed(WorkResult& notices, const QString& description)
 {
-    MsgBox(QStringLiteral("驱动钱箱失败！\r\n") + description, vbCritical);
+    notices.Fail(QStringLiteral("驱动钱箱失败！\r\n") + description, QString());
 }
 
 // The pulse straight to the first parallel port.
-void pulseToLpt1()
+void pulseToLpt1(WorkResult& notices)
 {
     QString why;
     auto job = print::RawPrinter::Open(QStringLiteral("LPT1"), QString(), &why);
     if (!job) {
-        drawerFailed(why);
+        drawerFailed(notices, why);
         return;
     }
     if (!job->Write(CashDrawerPulse) || !job->End())
-        drawerFailed(job->Error());
+        drawerFailed(notices, job->Error());
 }
 
-void pulseToPrinter(const QString& setupText)
+void pulseToPrinter(const QString& setupText, WorkResult& notices)
 {
     PrnJob job;
-    if (!PrnBegin(QStringLiteral("L"), job, setupText, QStringLiteral("驱动钱箱"))) {
-        drawerFailed(QString());
+    if (!PrnBegin(QStringLiteral("L"), job, setupText, QStringLiteral("驱动钱箱"), notices)) {
+        drawerFailed(notices, QString());
         return;
     }
     try {
         PrnWriteBytes(job, CashDrawerPulse);
     } catch (const vb::VbError& e) {
-        drawerFailed(e.description());
+        drawerFailed(notices, e.description());
         return;
     }
-    if (!PrnEnd(QStringLiteral("L"), job))
-        drawerFailed(QString());
+    if (!PrnEnd(QStringLiteral("L"), job, notices))
+        drawerFailed(notices, QString());
 }
 
 QString drawerProgram()
@@ -53,16 +52,16 @@ QString drawerProgram()
     return GetParaValue(doorSet, QStringLiteral("驱动程序"), QString(), QString());
 }
 
-void startDrawerProgram()
+void startDrawerProgram(WorkResult& notices)
 {
     const QString commandLine = drawerProgram();
     if (commandLine.isEmpty()) {
-        MsgBox(QStringLiteral("没有指定钱箱驱动程序名字！"), vbCritical, G().AppTitle);
+        notices.Fail(QStringLiteral("没有指定钱箱驱动程序名字！"), G().AppTitle);
         return;
     }
     QStringList args = QProcess::splitCommand(commandLine);
     if (args.isEmpty()) {
-        MsgBox(QStringLiteral("没有指定钱箱驱动程序名字！"), vbCritical, G().AppTitle);
+        notices.Fail(QStringLiteral("没有指定钱箱驱动程序名字！"), G().AppTitle);
         return;
     }
     QProcess p;
@@ -72,23 +71,23 @@ void startDrawerProgram()
         QString why = p.errorString();
         if (why.isEmpty() || why == QStringLiteral("Unknown error"))
             why = QStringLiteral("无法启动程序“%1”").arg(p.program());
-        drawerFailed(why);
+        drawerFailed(notices, why);
     }
 }
 
 } // namespace
 
-void OpenCashBox(const QString& doorMode, QString& setupText)
+void OpenCashBox(const QString& doorMode, QString& setupText, WorkResult& notices)
 {
     setupText = vb::Trim(setupText);
     if (doorMode == QStringLiteral("打印机驱动")) {
         if (setupText.isEmpty())
-            pulseToLpt1();
+            pulseToLpt1(notices);
         else
-            pulseToPrinter(setupText);
+            pulseToPrinter(setupText, notices);
     } else if (doorMode == QStringLiteral("钱箱卡驱动")) {
-        startDrawerProgram();
+        startDrawerProgram(notices);
     } else {
-        MsgBox(QStringLiteral("开钱箱方式'") + doorMode + QStringLiteral("'未知！"));
+        notices.Fail(QStringLiteral("开钱箱方式'") + doorMode + QStringLiteral("'未知！"), QString(), NoticeIcon::None);
     }
 }

@@ -10,12 +10,14 @@
 //                not waited for
 // The print settings text is trimmed of blanks, also in the caller's variable.
 //
-// Every failure is shown: "驱动钱箱失败！" with the reason when the printer, the port or the
-// program cannot be reached or does not take the pulse.
+// Every failure is added to `notices` for the window to show: "驱动钱箱失败！" with the reason
+// when the printer, the port or the program cannot be reached or does not take the pulse.
+#include "core/workresult.h"
+
 #include <QByteArray>
 #include <QString>
 
 // The drawer pulse: ESC "p" 0, 60, 255.
 inline const QByteArray CashDrawerPulse = QByteArray("\x1B\x70\x00\x3C\xFF", 5);
 
-void OpenCashBox(const QString& doorMode, QString& setupText);
+void OpenCashBox(const QString& doorMode, QString& setupText, WorkResult& notices);

@@ -3,7 +3,6 @@
 #include "core/chinesemoney.h"
 #include "core/optiontext.h"
 #include "platform/print/pageprinter.h"
-#include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printsetup.h"
 #include "printing/prnsetpaper.h"
@@ -15,10 +14,13 @@ namespace {
 bool noPrinterInstalled() { return print::PrinterCatalog::InstalledPrinters().isEmpty(); }
 
 // The box of PrnBegin and PrnEnd: the message, LF CR, the description.
-void layerBox(const QString& message, const QString& description, const QString& caption)
+void layerBox(WorkResult& notices, const QString& message, const QString& description, const QString& caption)
 {
-    MsgBox(message + QStringLiteral("\n\r") + description, vbCritical, caption);
+    notices.Fail(message + QStringLiteral("\n\r") + description, caption);
 }
+
+// The print queue's name of a raw job starts with the program's default title.
+const QString RawJobNamePrefix = QStringLiteral("行业管理软件");
 
 // Millimetres as the layer holds them: fixed point with four decimals.
 qint64 tenThousandths(double mm) { return std::llround(mm * 10000.0); }
@@ -65,19 +67,20 @@ double alignPad(const QString& mode, const QString& text, qint32 width)
 
 } // namespace
 
-bool PrnBegin(const QString& mode, PrnJob& job, const QString& setupText, const QString& title)
+bool PrnBegin(const QString& mode, PrnJob& job, const QString& setupText, const QString& title,
+              WorkResult& notices)
 {
     const QString docTitle = vb::Trim(title).isEmpty() ? QStringLiteral("单据打印") : title;
     const QString caption = QStringLiteral("初始化打印");
     try {
         if (noPrinterInstalled()) {
-            layerBox(QStringLiteral("系统未安装打印机！"), QString(), caption);
+            layerBox(notices, QStringLiteral("系统未安装打印机！"), QString(), caption);
             return false;
         }
         print::PagePrinter& printer = print::Printer();
         if (mode == QStringLiteral("P")) {
-            if (!PrnSetPaperFromSetup(setupText)) {
-                layerBox(QStringLiteral("初始化打印机失败！"), QString(), caption);
+            if (!PrnSetPaperFromSetup(setupText, notices)) {
+                layerBox(notices, QStringLiteral("初始化打印机失败！"), QString(), caption);
                 return false;
             }
             return true;
@@ -87,9 +90,9 @@ bool PrnBegin(const QString& mode, PrnJob& job, const QString& setupText, const 
             if (name == DefaultPrinterName || vb::Trim(name).isEmpty())
                 name = printer.DeviceName();
             QString why;
-            job.raw = print::RawPrinter::Open(name, MsgBoxDefaultTitle() + docTitle, &why);
+            job.raw = print::RawPrinter::Open(name, RawJobNamePrefix + docTitle, &why);
             if (!job.raw) {
-                layerBox(QStringLiteral("指定打印机未准备好！"), why, caption);
+                layerBox(notices, QStringLiteral("指定打印机未准备好！"), why, caption);
                 return false;
             }
             return true;
@@ -97,23 +100,23 @@ bool PrnBegin(const QString& mode, PrnJob& job, const QString& setupText, const 
         return true;
     } catch (const vb::VbError& e) {
         job.raw.reset();
-        layerBox(QString(), e.description(), caption);
+        layerBox(notices, QString(), e.description(), caption);
         return false;
     }
 }
 
-bool PrnEnd(const QString& mode, PrnJob& job)
+bool PrnEnd(const QString& mode, PrnJob& job, WorkResult& notices)
 {
     const QString caption = QStringLiteral("结束打印");
     if (noPrinterInstalled()) {
         job.raw.reset();
-        layerBox(QStringLiteral("系统未安装打印机！"), QString(), caption);
+        layerBox(notices, QStringLiteral("系统未安装打印机！"), QString(), caption);
         return false;
     }
     if (mode == QStringLiteral("P")) {
         QString why;
         if (!print::Printer().EndDoc(&why)) {
-            layerBox(QString(), why, caption);
+            layerBox(notices, QString(), why, caption);
             return false;
         }
     } else if (mode == QStringLiteral("L")) {
@@ -121,7 +124,7 @@ bool PrnEnd(const QString& mode, PrnJob& job)
         // to end.
         std::unique_ptr<print::RawJob> raw = std::move(job.raw);
         if (raw && raw->IsOpen() && !raw->End()) {
-            layerBox(QString(), raw->Error(), caption);
+            layerBox(notices, QString(), raw->Error(), caption);
             return false;
         }
     }
@@ -143,12 +146,13 @@ void PrnFont(const QString& mode, PrnJob&, const QString& fontName, double fontS
     p.FontItalic = italic;
 }
 
-void PrnMove(const QString& mode, PrnJob& job, const QString& direction, double distanceMm)
+void PrnMove(const QString& mode, PrnJob& job, const QString& direction, double distanceMm,
+             WorkResult& notices)
 {
     const QString m = mode.toUpper();
     const QString d = direction.toUpper();
     if (d != QStringLiteral("RIGHT") && d != QStringLiteral("FORWARD")) {
-        MsgBox(QStringLiteral("移动方式不存在！"));
+        notices.Add(QStringLiteral("移动方式不存在！"), QString(), NoticeIcon::None);
         return;
     }
     if (m == QStringLiteral("P")) {
@@ -204,9 +208,9 @@ QString PrnAlignCenter(const QString& mode, const QString& text, qint32 width)
     return vb::Space(left) + text + vb::Space(pad - left);
 }
 
-void ShowPrintFailure(const QString& stepText, const QString& description)
+void PrintFailure(const QString& stepText, const QString& description, WorkResult& notices)
 {
     if (print::Printer().DocumentOpen())
         print::Printer().EndDoc();
-    MsgBox(stepText + QStringLiteral("\n\r") + description, vbCritical, QStringLiteral("打印单据"));
+    notices.Fail(stepText + QStringLiteral("\n\r") + description, QStringLiteral("打印单据"));
 }

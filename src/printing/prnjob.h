@@ -19,11 +19,13 @@
 // letter case. Any other mode does nothing: PrnBegin and PrnEnd succeed, the alignment routines
 // return the text as it is.
 //
-// Failures. PrnBegin, PrnEnd and the paper selection show their own boxes and return false.
-// A raw write that the printer does not take (and a negative horizontal distance in "L")
-// throws vb::VbError; the job is then cancelled and the calling print routine reports the
-// failure in its own box (ShowPrintFailure). A job that is never ended is cancelled when its
-// PrnJob goes away.
+// Failures. PrnBegin, PrnEnd and the paper selection add their messages to `notices` and
+// return false; the window that printed shows them (printing/ui/printjobs.h keeps the forms
+// that show them at once). A raw write that the printer does not take (and a negative
+// horizontal distance in "L") throws vb::VbError; the job is then cancelled and the calling
+// print routine reports the failure (PrintFailure). A job that is never ended is cancelled
+// when its PrnJob goes away.
+#include "core/workresult.h"
 #include "platform/print/rawprinter.h"
 
 #include <QByteArray>
@@ -38,8 +40,9 @@ struct PrnJob {
 // VB's error number of a device that failed to take output ("设备 I/O 错误").
 inline constexpr int PrnDeviceError = 57;
 
-bool PrnBegin(const QString& mode, PrnJob& job, const QString& setupText, const QString& title);
-bool PrnEnd(const QString& mode, PrnJob& job);
+bool PrnBegin(const QString& mode, PrnJob& job, const QString& setupText, const QString& title,
+              WorkResult& notices);
+bool PrnEnd(const QString& mode, PrnJob& job, WorkResult& notices);
 
 // Sends the text (code page 936) to the raw job in one write; nonzero when it was taken.
 // Throws as described above when it was not.
@@ -49,8 +52,9 @@ qint32 PrnWriteBytes(PrnJob& job, const QByteArray& bytes);
 
 void PrnFont(const QString& mode, PrnJob& job, const QString& fontName, double fontSize, bool bold,
              bool italic);
-// direction "RIGHT" or "FORWARD" (any case); any other shows "移动方式不存在！".
-void PrnMove(const QString& mode, PrnJob& job, const QString& direction, double distanceMm);
+// direction "RIGHT" or "FORWARD" (any case); any other adds the message "移动方式不存在！".
+void PrnMove(const QString& mode, PrnJob& job, const QString& direction, double distanceMm,
+             WorkResult& notices);
 // Prints the text `offsetMm` to the right of the current position; lineFlag "LF" ends the line.
 void PrnText(const QString& mode, PrnJob& job, const QString& text, double offsetMm,
              const QString& lineFlag);
@@ -59,7 +63,7 @@ QString PrnAlignLeft(const QString& mode, const QString& text, qint32 width);
 QString PrnAlignRight(const QString& mode, const QString& text, qint32 width);
 QString PrnAlignCenter(const QString& mode, const QString& text, qint32 width);
 
-// The failure box of the print routines: critical icon, title "打印单据", the step's text, a
-// line feed, a carriage return and the description. An open page-printer document is ended
-// (sent with what it holds) first.
-void ShowPrintFailure(const QString& stepText, const QString& description);
+// The failure of the print routines, added to `notices`: critical icon, title "打印单据", the
+// step's text, a line feed, a carriage return and the description. An open page-printer
+// document is ended (sent with what it holds) first.
+void PrintFailure(const QString& stepText, const QString& description, WorkResult& notices);

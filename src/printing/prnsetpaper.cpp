@@ -3,7 +3,6 @@
 #include "platform/print/pageprinter.h"
 #include "platform/print/rawprinter.h"
 #include "core/optiontext.h"
-#include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printsetup.h"
 
@@ -50,20 +49,20 @@ int FindPaperForm(qint32 widthTenths, qint32 heightTenths)
 
 namespace {
 
-bool fail(const QString& step)
+bool fail(WorkResult& notices, const QString& step)
 {
-    MsgBox(step + QStringLiteral("\r\n"), vbCritical, QStringLiteral("设置打印机"));
+    notices.Fail(step + QStringLiteral("\r\n"), QStringLiteral("设置打印机"));
     return false;
 }
 
 } // namespace
 
 bool PrnSetPaper(qint16 orientation, qint16 paperCode, qint32 widthTenths, qint32 heightTenths,
-                 QString& printerName)
+                 QString& printerName, WorkResult& notices)
 {
     const QStringList installed = print::PrinterCatalog::InstalledPrinters();
     if (installed.isEmpty())
-        return fail(QStringLiteral("系统未安装打印机！"));
+        return fail(notices, QStringLiteral("系统未安装打印机！"));
 
     print::PagePrinter& printer = print::Printer();
     QString name = printer.DeviceName();
@@ -89,7 +88,7 @@ bool PrnSetPaper(qint16 orientation, qint16 paperCode, qint32 widthTenths, qint3
         widthMm = p->WidthMm;
         heightMm = p->HeightMm;
     } else {
-        return fail(QStringLiteral("设置打印纸张失败！"));
+        return fail(notices, QStringLiteral("设置打印纸张失败！"));
     }
 
     printer.SetDeviceName(name);
@@ -98,7 +97,7 @@ bool PrnSetPaper(qint16 orientation, qint16 paperCode, qint32 widthTenths, qint3
     return true;
 }
 
-bool PrnSetPaperFromSetup(const QString& setupText)
+bool PrnSetPaperFromSetup(const QString& setupText, WorkResult& notices)
 {
     if (GetLineValue(setupText, QStringLiteral("MRPRN"), QStringLiteral("F")) != QStringLiteral("F"))
         return true;
@@ -111,5 +110,5 @@ bool PrnSetPaperFromSetup(const QString& setupText)
     const double w = SetupNumber(setupText, QStringLiteral("W"), printer.PaperWidthMm());
     const double h = SetupNumber(setupText, QStringLiteral("H"), printer.PaperHeightMm());
     QString name = GetLineValue(setupText, QStringLiteral("PRN"), printer.DeviceName());
-    return PrnSetPaper(vb::CInt(o), vb::CInt(p), vb::CLng(w * 10), vb::CLng(h * 10), name);
+    return PrnSetPaper(vb::CInt(o), vb::CInt(p), vb::CLng(w * 10), vb::CLng(h * 10), name, notices);
 }

@@ -5,6 +5,8 @@
 // The choice is the program's own: the page printer of this program (print::Printer()) takes
 // the printer, paper and orientation for its next document. The default printer of the machine
 // and the settings stored with its queues belong to every user and are never changed here.
+#include "core/workresult.h"
+
 #include <QString>
 #include <vector>
 
@@ -33,12 +35,12 @@ int FindPaperForm(qint32 widthTenths, qint32 heightTenths);
 // own (code 256); without a size the paper of `paperCode` is taken. The orientation is 1
 // (portrait) or 2 (landscape); another code leaves it as it is.
 //
-// Failures show a box captioned "设置打印机" and return false: "系统未安装打印机！" when the
+// Failures add a message captioned "设置打印机" to `notices` and return false: "系统未安装打印机！" when the
 // machine has no printer, "设置打印纸张失败！" when no size can be found.
 bool PrnSetPaper(qint16 orientation, qint16 paperCode, qint32 widthTenths, qint32 heightTenths,
-                 QString& printerName);
+                 QString& printerName, WorkResult& notices);
 
 // The paper step of a page print: unless MRPRN is other than exactly "F", PrnSetPaper with
 // O, P, W, H and PRN of the print settings text, each defaulting to the page printer's current
 // value (W and H to its paper's width and height, whatever the orientation). Throws vb::VbError when a value is out of range (a paper code of 99999).
-bool PrnSetPaperFromSetup(const QString& setupText);
+bool PrnSetPaperFromSetup(const QString& setupText, WorkResult& notices);

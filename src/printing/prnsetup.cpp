@@ -100,10 +100,10 @@ int PaperRowForSize(double widthMm, double heightMm, double& customWidth, double
     return int(papers.size()) - 1;
 }
 
-QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
+QString SavePrintSetupToTarget(const QString& target, const QString& setupText, WorkResult& connection)
 {
     AisLease ais;
-    const QString opened = ais.Take(false);
+    const QString opened = ais.Take();
     if (!opened.isEmpty())
         return opened;
     QString error;
@@ -113,7 +113,8 @@ QString SavePrintSetupToTarget(const QString& target, const QString& setupText)
         saved = SaveReportPrintSetup(AisConnection(), qint32(target.toLongLong()), setupText, &error);
     else
         saved = SaveBillPrintSetup(AisConnection(), target, setupText, &error);
-    ais.Release(true);
+    if (const QString closeError = ais.Release(); !closeError.isEmpty())
+        connection.Add(closeError, QStringLiteral("关闭数据库"));
     if (saved)
         return QString();
     return (report ? QStringLiteral("更新报表设置表失败！") : QStringLiteral("更新单据字表失败！"))

@@ -2,6 +2,7 @@
 // The rules of the print settings dialog (dlgPrnSetup) without its widgets: the parameter
 // record, the keys it edits in their order with their first values, the print styles it
 // offers, the merge of its values into the settings text, the paper by size, and the save.
+#include "core/workresult.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -54,5 +55,6 @@ int PaperRowForSize(double widthMm, double heightMm, double& customWidth, double
 
 // Writes the text to the target's store (the bill type's rows or the report's "打印" row) on
 // the shared connection, held for the save. "" on success, else the message of
-// the failure as the dialog shows it.
-QString SavePrintSetupToTarget(const QString& target, const QString& setupText);
+// the failure as the dialog shows it. A failed close of the connection is added to
+// `connection`, which the dialog shows first.
+QString SavePrintSetupToTarget(const QString& target, const QString& setupText, WorkResult& connection);

@@ -127,8 +127,9 @@ struct Labels {
 class Receipt {
 public:
     Receipt(const QString& setup, const Style& style, const QString& mode, const Labels& labels, int sign,
-            const QString& title, PrnJob& job, db::Recordset& head, db::Recordset& lines)
+            const QString& title, PrnJob& job, db::Recordset& head, db::Recordset& lines, WorkResult& notices)
         : setup_(setup), style_(style), mode_(mode), labels_(labels), sign_(sign), title_(title), job_(job),
+          notices_(notices),
           head_(head), lines_(lines), rule_(QString(style.RuleLength, QLatin1Char('-'))),
           heading_(QString::fromUtf8(labels.English ? style.EnglishHeading : style.ChineseHeading))
     {
@@ -192,7 +193,7 @@ private:
     }
     void endLine() { text(QString(), 0, LF); }
     void font(const SetupFont& f, bool bold = false) { PrnFont(mode_, job_, f.Name, f.Size, bold, false); }
-    void move(const char* direction, double mm) { PrnMove(mode_, job_, QString::fromLatin1(direction), mm); }
+    void move(const char* direction, double mm) { PrnMove(mode_, job_, QString::fromLatin1(direction), mm, notices_); }
 
     QString headText(const char* name) { return columnText(head_, QString::fromUtf8(name)); }
     QString lineText(const char* name) { return columnText(lines_, QString::fromUtf8(name)); }
@@ -531,6 +532,7 @@ private:
     int sign_;
     QString title_;
     PrnJob& job_;
+    WorkResult& notices_;
     db::Recordset& head_;
     db::Recordset& lines_;
     QString rule_;
@@ -560,7 +562,7 @@ int PageCount(int rowCount, int rowsPerPage)
 }
 
 void PrintSalesSlip(const QString& billName, const QString& serialNum, const QString& setupText,
-                    const vb::Variant&, const QString& deviceMode, const QString& style)
+                    const vb::Variant&, const QString& deviceMode, const QString& style, WorkResult& notices)
 {
     using namespace salesreceipt;
     const bool english = vb::UCase(GetLineValue(setupText, QStringLiteral("语言"), QStringLiteral("简体中文")))
@@ -598,9 +600,9 @@ void PrintSalesSlip(const QString& billName, const QString& serialNum, const QSt
         if (copyStarted && mode == QStringLiteral("P") && printer.DocumentOpen())
             printer.EndDoc();
         if (!failure.isEmpty() || runtimeError)
-            ShowPrintFailure(failure, description);
+            PrintFailure(failure, description, notices);
         if (mode == RawMode)
-            PrnEnd(mode, job);
+            PrnEnd(mode, job, notices);
     };
     try {
         // The serial's leading number, as a number.
@@ -633,7 +635,7 @@ void PrintSalesSlip(const QString& billName, const QString& serialNum, const QSt
             mode = RawMode;   // never on the page printer
 
         failure.clear();
-        if (!PrnBegin(mode, job, setupText, title))
+        if (!PrnBegin(mode, job, setupText, title, notices))
             throw vb::VbError(0, QString());
 
         const Style* chosen = findStyle(style);
@@ -644,7 +646,7 @@ void PrintSalesSlip(const QString& billName, const QString& serialNum, const QSt
         Labels labels;
         labels.English = english;
         labels.Wide = chosen->Wide;
-        Receipt receipt(setupText, *chosen, mode, labels, sign, title, job, head, lines);
+        Receipt receipt(setupText, *chosen, mode, labels, sign, title, job, head, lines, notices);
         receipt.setUpDevice();
 
         const int copies = SetupWholeNumber(setupText, QStringLiteral("COPIES"), 1);
@@ -666,7 +668,7 @@ void PrintSalesSlip(const QString& billName, const QString& serialNum, const QSt
                 throw vb::VbError(PrnDeviceError, why);
             }
             job.raw.reset();
-            PrnEnd(mode, job);
+            PrnEnd(mode, job, notices);
         }
     } catch (const vb::VbError& e) {
         failed(e.number() != 0, e.description());

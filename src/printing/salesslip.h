@@ -19,17 +19,19 @@
 // Quantities and amounts of a return print as entered (the bill sign of the bill name turns
 // the stored sign round); the card balance and the points print as stored.
 //
-// Every failure is shown in the box of the print routines (title "打印单据"): "该单不存在！",
+// Every failure is added to `notices` as the box of the print routines (title "打印单据"): "该单不存在！",
 // "打开销货单表失败！" or "打开销货单明细表失败！" with the database's reason, the unknown style
 // "指定的单据打印样式‘<style>’不存在！", and "打印<title>明细数据失败！" with the reason when a copy
 // fails or the receipt does not reach the printer. The caller gets nothing back.
+#include "core/workresult.h"
 #include "platform/vbrt/variant.h"
 
 #include <QString>
 
 // `extra` is not used by the receipt (the sale window passes Null).
 void PrintSalesSlip(const QString& billName, const QString& serialNum, const QString& setupText,
-                    const vb::Variant& extra, const QString& deviceMode, const QString& style);
+                    const vb::Variant& extra, const QString& deviceMode, const QString& style,
+                    WorkResult& notices);
 
 // Pages for `rowCount` lines at `rowsPerPage` lines a page: 1 when the lines are not paged
 // (rowsPerPage 0 or less), else rowCount ÷ rowsPerPage rounded up (no lines: 0 pages).

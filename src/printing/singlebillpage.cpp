@@ -7,7 +7,6 @@
 #include "platform/db/recordset.h"
 #include "platform/print/pageprinter.h"
 #include "platform/print/rawprinter.h"
-#include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/billtext.h"
 #include "printing/pagecolumns.h"
@@ -34,7 +33,7 @@ struct PageMember {
 vb::Variant pageField(db::Recordset& rs, const QString& name) { return NullToEmpty(rs.Fields(name)); }
 QString pageFieldText(db::Recordset& rs, const QString& name) { return pageField(rs, name).toString(); }
 
-void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
+void runPage(const PageMember& m, qint32 serialNum, const QString& setup, WorkResult& notices)
 {
     print::PagePrinter& printer = print::Printer();
     const QString footNote = GetAisSet(QStringLiteral("FSalesPrintFootNote")).toString();
@@ -61,10 +60,10 @@ void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
 
         if (print::PrinterCatalog::InstalledPrinters().isEmpty()) {
             rs.Close();
-            MsgBox(QStringLiteral("系统未安装打印机！"), vbInformation, QStringLiteral("设置打印机"));
+            notices.Fail(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"), NoticeIcon::Information);
             return;
         }
-        if (!PrnSetPaperFromSetup(setup)) {
+        if (!PrnSetPaperFromSetup(setup, notices)) {
             rs.Close();
             return;
         }
@@ -93,7 +92,7 @@ void runPage(const PageMember& m, qint32 serialNum, const QString& setup)
             rs.Close();
         if (started && printer.DocumentOpen())
             printer.EndDoc();
-        ShowPrintFailure(stage, e.description());
+        PrintFailure(stage, e.description(), notices);
     }
 }
 
@@ -135,7 +134,7 @@ void cashLines(db::Recordset& rs, const BillWordRule& word, Columns& c, const Pa
 
 } // namespace
 
-void PrintCardAddPage(qint32 serialNum, const QString& setupText)
+void PrintCardAddPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
 {
     PageMember m;
     m.View = QStringLiteral("CardAdd");
@@ -175,10 +174,10 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText)
         c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
         c.at(2, footNote, false);
     };
-    runPage(m, serialNum, setupText);
+    runPage(m, serialNum, setupText, notices);
 }
 
-void PrintGatherPage(qint32 serialNum, const QString& setupText)
+void PrintGatherPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
 {
     PageMember m;
     m.View = QStringLiteral("Gathering");
@@ -189,10 +188,10 @@ void PrintGatherPage(qint32 serialNum, const QString& setupText)
                  const PageFont& body, const QString& footNote) {
         cashLines(rs, word, c, header, body, footNote, true);
     };
-    runPage(m, serialNum, setupText);
+    runPage(m, serialNum, setupText, notices);
 }
 
-void PrintPaymentPage(qint32 serialNum, const QString& setupText)
+void PrintPaymentPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
 {
     PageMember m;
     m.View = QStringLiteral("Payment");
@@ -203,5 +202,5 @@ void PrintPaymentPage(qint32 serialNum, const QString& setupText)
                  const PageFont& body, const QString& footNote) {
         cashLines(rs, word, c, header, body, footNote, false);
     };
-    runPage(m, serialNum, setupText);
+    runPage(m, serialNum, setupText, notices);
 }

@@ -10,11 +10,12 @@
 // closing lines XJ2/XJ3 (宋体 12). Unless MRPRN is other than "F", the printer and paper
 // come from PRN, O, P, W and H first (PrnSetPaper).
 //
-// The bill is read from the shared account-set connection. Failures are shown in the box of
+// The bill is read from the shared account-set connection. Failures are added to `notices` as the box of
 // the print routines: "该单不存在！", "存在多个相同的单据", the routine's open-failure or
 // print-failure text; "系统未安装打印机！" (title "设置打印机") when the machine has no printer.
+#include "core/workresult.h"
 #include <QString>
 
-void PrintCardAddPage(qint32 serialNum, const QString& setupText);
-void PrintGatherPage(qint32 serialNum, const QString& setupText);
-void PrintPaymentPage(qint32 serialNum, const QString& setupText);
+void PrintCardAddPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
+void PrintGatherPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
+void PrintPaymentPage(qint32 serialNum, const QString& setupText, WorkResult& notices);

@@ -7,6 +7,7 @@
 // BuildPermittedMenu (into PermittedGroups and PermittedFuncs), LoadReportList. The report
 // list is loaded again whenever the stored reports change; the main window then rebuilds its
 // "报表中心" submenu (frmMain::DefRefresh).
+#include "core/workresult.h"
 #include "shell/funccatalog.h"
 
 #include <QString>
@@ -53,12 +54,13 @@ qint16 FindGroupReportBase(const QString& groupName);
 
 // Rebuilds ReportList from the head rows of OUTINI with IDs 400 to 426 that the operator may
 // run (ReportRight or "ALL"), through the shared account-set connection. Returns "" when the
-// list was rebuilt. When the connection cannot be opened, its error box has been shown and
-// the result is its error text; when the query fails, the result is the query's error
-// description, for the caller to report. In both cases ReportList keeps its content and the
-// connection count is as before the call. `connectionFailed`, when given, tells the first
-// case (the box has been shown) from the second.
-QString LoadReportList(bool* connectionFailed = nullptr);
+// list was rebuilt. When the connection cannot be opened, the result is its error text; when
+// the query fails, the result is the query's error description, for the caller to report. In
+// both cases ReportList keeps its content and the connection count is as before the call.
+// `connectionFailed`, when given, tells the first case from the second. `connection`, when
+// given, receives the connection's own failures (its open, its close) as the window shows
+// them, before anything else it reports.
+QString LoadReportList(bool* connectionFailed = nullptr, WorkResult* connection = nullptr);
 
 // Puts the permitted lists and the report list back to their state at start (for tests).
 void ResetPermittedMenu();

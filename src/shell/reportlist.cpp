@@ -7,14 +7,17 @@
 #include "platform/db/recordset.h"
 #include "platform/vbrt/vbrt.h"
 
-QString LoadReportList(bool* connectionFailed)
+QString LoadReportList(bool* connectionFailed, WorkResult* connection)
 {
     AisLease ais;
-    const QString openError = ais.Take(true);
+    const QString openError = ais.Take();
     if (connectionFailed)
         *connectionFailed = !openError.isEmpty();
-    if (!openError.isEmpty())
+    if (!openError.isEmpty()) {
+        if (connection)
+            connection->Fail(openError, QStringLiteral("打开帐套数据库"));
         return openError;
+    }
 
     const bool allRights = HasRight(QStringLiteral("ALL"), G().OperatorRights);
     std::vector<ReportEntry> list{ReportEntry{}};
@@ -33,7 +36,8 @@ QString LoadReportList(bool* connectionFailed)
     } else {
         error = rs.LastError().Description;
     }
-    ais.Release(true);
+    if (const QString closeError = ais.Release(); !closeError.isEmpty() && connection)
+        connection->Add(closeError, QStringLiteral("关闭数据库"));
     if (error.isEmpty())
         ReportList = std::move(list);
     return error;

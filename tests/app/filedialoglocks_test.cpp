@@ -10,13 +10,13 @@
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/startup.h"
-#include "dbadmin/dlgdbman.h"
+#include "core/ui/startup.h"
+#include "dbadmin/ui/dlgdbman.h"
 #include "platform/db/connection.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "shell/permittedmenu.h"
-#include "users/dlgoptions.h"
-#include "users/frmlogin.h"
+#include "users/ui/dlgoptions.h"
+#include "users/ui/frmlogin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,11 +94,11 @@ protected:
     // A warehouse written through the program's own connection to the account set.
     void writeWarehouse(const QString& number)
     {
-        ASSERT_EQ(OpenAisDB(false), QString());
+        ASSERT_EQ(OpenAisDB(), QString());
         EXPECT_TRUE(AisConnection().Execute(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES (?, ?)"),
                                             {number, QStringLiteral("库") + number}))
             << AisConnection().LastError().Description.toStdString();
-        CloseAisDB(false);
+        CloseAisDB();
     }
 
     // What the sqlite3 shell, another process, prints for `sql` on the account set.

@@ -10,16 +10,16 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "core/ui/startup.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printrig.h"
 #include "sale/ui/frmsales.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "shell/permittedmenu.h"
-#include "users/frmlogin.h"
+#include "users/ui/frmlogin.h"
 
 #include <QAction>
 #include <QApplication>

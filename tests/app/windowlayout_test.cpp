@@ -10,13 +10,13 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "core/ui/startup.h"
 #include "platform/db/connection.h"
 #include "platform/ui/windowregistry.h"
-#include "shell/frmmain.h"
-#include "shell/functable.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/functable.h"
 #include "shell/permittedmenu.h"
-#include "users/frmlogin.h"
+#include "users/ui/frmlogin.h"
 
 #include <QApplication>
 #include <QDir>

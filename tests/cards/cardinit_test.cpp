@@ -17,7 +17,7 @@ protected:
     {
         AccountSetTest::SetUp();
         exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FCardProperty) VALUES ('A', '金卡', '会员卡')"));
-        ASSERT_EQ(OpenAisDB(false), QString());
+        ASSERT_EQ(OpenAisDB(), QString());
     }
 
     static CardInitBill bill(const QString& begin, const QString& end)

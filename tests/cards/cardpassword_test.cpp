@@ -1,13 +1,13 @@
 // The card password dialog in both modes, driven by keys, and VerifyCardPassword's rounds.
 #include "cards/cardpassword.h"
-#include "cards/cardswipebox.h"
-#include "cards/frmcardpassword.h"
+#include "cards/ui/cardswipebox.h"
+#include "cards/ui/frmcardpassword.h"
 #include "common/testing.h"
 #include "core/password.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
-#include "shell/functable.h"
+#include "shell/ui/functable.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,14 +1,14 @@
 // The card file window driven as an operator uses it: filters, sorts, finds, the delete
 // entries, the swap, and the edit and state commands through the record editor.
-#include "cards/frmcard.h"
+#include "cards/ui/frmcard.h"
 #include "common/testing.h"
-#include "masterdata/dlgset.h"
-#include "masterdata/dlgsetdlg.h"
+#include "masterdata/ui/dlgset.h"
+#include "masterdata/ui/dlgsetdlg.h"
 #include "platform/ui/recordsetmodel.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
-#include "shell/functable.h"
-#include "cards/frmcardpassword.h"
+#include "shell/ui/functable.h"
+#include "cards/ui/frmcardpassword.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>

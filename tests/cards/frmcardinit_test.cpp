@@ -1,15 +1,15 @@
 // The card-creation bill window, used as an operator uses it: opened by the dispatcher's
 // function, driven by keys, clicks and the toolbar; the saved bill and cards checked in rows.
-#include "cards/frmcardinit.h"
-#include "cards/frmcardpassword.h"
+#include "cards/ui/frmcardinit.h"
+#include "cards/ui/frmcardpassword.h"
 #include "common/testing.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/accountset_fixture.h"
-#include "shell/functable.h"
-#include "users/dlgoptions.h"
+#include "shell/ui/functable.h"
+#include "users/ui/dlgoptions.h"
 
 #include <QAction>
 #include <QApplication>

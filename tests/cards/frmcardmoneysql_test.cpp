@@ -2,14 +2,14 @@
 // the count-card controls.
 #include "cards/cardbalance.h"
 #include "cards/cardpassword.h"
-#include "cards/frmcardmoneysql.h"
-#include "cards/frmcardpassword.h"
+#include "cards/ui/frmcardmoneysql.h"
+#include "cards/ui/frmcardpassword.h"
 #include "common/testing.h"
 #include "core/password.h"
-#include "masterdata/dlgset.h"
+#include "masterdata/ui/dlgset.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
-#include "shell/functable.h"
+#include "shell/ui/functable.h"
 
 #include <QLabel>
 #include <QLineEdit>

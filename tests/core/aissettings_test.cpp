@@ -2,6 +2,7 @@
 #include "schema/accountset_fixture.h"
 
 #include "core/aissettings.h"
+#include "core/ui/workresultbox.h"
 #include "schema/aissettingscatalog.h"
 
 using testing_support::AccountSetTest;
@@ -132,7 +133,7 @@ TEST_F(AisSettings, AWriteThatFailsChangesNeitherRowNorCache)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         Boxes().expect(QString::fromUtf8(c.message));
-        EXPECT_FALSE(SetAisSet(QString::fromUtf8(c.column), c.value));
+        EXPECT_FALSE(ShowWorkResult(SetAisSet(QString::fromUtf8(c.column), c.value)));
         EXPECT_EQ(Boxes().last().icon, vbCritical);
         EXPECT_EQ(Boxes().last().title, QStringLiteral("行业管理软件"));
     }
@@ -146,7 +147,7 @@ TEST_F(AisSettings, AWriteWithoutASettingsRowIsAFailure)
     ASSERT_TRUE(LoadAisSettings());
     exec("DELETE FROM MMAisSet");
     Boxes().expect(QStringLiteral("更新帐套设置表失败！\r\n"));
-    EXPECT_FALSE(SetAisSet(QStringLiteral("FDecimalJE"), 4));
+    EXPECT_FALSE(ShowWorkResult(SetAisSet(QStringLiteral("FDecimalJE"), 4)));
     EXPECT_EQ(GetAisSet(QStringLiteral("FDecimalJE")), vb::Variant(2));
 }
 
@@ -156,17 +157,17 @@ TEST_F(AisSettings, AFailedLoadKeepsTheFormerCache)
 
     exec("DELETE FROM MMAisSet");
     Boxes().expect(QStringLiteral("访问帐套信息设置表记录失败！"));
-    EXPECT_FALSE(LoadAisSettings());
+    EXPECT_FALSE(ShowWorkResult(LoadAisSettings()));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("行业管理软件"));
     EXPECT_EQ(Boxes().last().icon, vbCritical);
 
     exec("DROP TABLE MMAisSet");
     Boxes().expect(QStringLiteral("打开帐套信息设置表失败！"));
-    EXPECT_FALSE(LoadAisSettings());
+    EXPECT_FALSE(ShowWorkResult(LoadAisSettings()));
 
     G().AisDbName = QStringLiteral("missing.ais");
     Boxes().expect(QStringLiteral("找不到文件“") + path("missing.ais") + QStringLiteral("”。"));
-    EXPECT_FALSE(LoadAisSettings());
+    EXPECT_FALSE(ShowWorkResult(LoadAisSettings()));
     EXPECT_EQ(Boxes().last().title, QStringLiteral("打开帐套数据库"));
 
     EXPECT_EQ(AisSettingsCache().size(), AisSettingsCatalogue().size());

@@ -34,11 +34,11 @@ protected:
         exec("INSERT INTO ICJinhuo VALUES (9, 202312, '退进', '40', 10)");
         exec("UPDATE MMBillGroup SET FSerialNumNext = 5, FNumNext = 6 WHERE FBillType='进货单' AND FGroup='进'");
         exec("UPDATE MMBillGroup SET FSerialNumNext = 5, FNumNext = 2 WHERE FBillType='进货单' AND FGroup='退进'");
-        ASSERT_EQ(OpenAisDB(false), QString());
+        ASSERT_EQ(OpenAisDB(), QString());
     }
     void TearDown() override
     {
-        CloseAisDB(false);
+        CloseAisDB();
         AccountSetTest::TearDown();
     }
 

@@ -1,7 +1,7 @@
 // Bound edit boxes: type codes and limits from the columns, values from a row, the key
 // filter as an operator meets it while typing, and the focus colours.
 #include "common/testing.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "platform/db/dbtesting.h"
 #include "platform/ui/vbform.h"
 

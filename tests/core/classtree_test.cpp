@@ -1,6 +1,6 @@
 // The film tree: order, depth, rows that are never reached, and the duplicate-key errors.
 #include "common/testing.h"
-#include "core/classtree.h"
+#include "core/ui/classtree.h"
 #include "schema/accountset_fixture.h"
 
 #include <QTreeWidget>
@@ -17,11 +17,11 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        ASSERT_EQ(OpenAisDB(false), "");
+        ASSERT_EQ(OpenAisDB(), "");
     }
     void TearDown() override
     {
-        CloseAisDB(false);
+        CloseAisDB();
         AccountSetTest::TearDown();
     }
 

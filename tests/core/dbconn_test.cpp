@@ -3,6 +3,7 @@
 #include "schema/accountset_fixture.h"
 
 #include "core/dbconn.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QFile>
 
@@ -29,16 +30,16 @@ TEST_F(SharedConnection, OpenCountFollowsEachTakeAndGiveBack)
         bool open;
     };
     const std::vector<Step> steps = {
-        {"first OpenAisDB opens", [] { return OpenAisDB(false); }, true, 1, true},
-        {"second only counts", [] { return OpenAisDB(false); }, true, 2, true},
-        {"third only counts", [] { return OpenAisDB(false); }, true, 3, true},
-        {"give back one", [] { return CloseAisDB(false); }, true, 2, true},
-        {"give back two", [] { return CloseAisDB(false); }, true, 1, true},
-        {"the last one closes", [] { return CloseAisDB(false); }, true, 0, false},
-        {"closing a closed connection sets 0", [] { AisOpenCount = 5; return CloseAisDB(false); }, true, 0, false},
-        {"opens again", [] { return OpenAisDB(false); }, true, 1, true},
-        {"open with count 0 goes to -1 and stays open", [] { AisOpenCount = 0; return CloseAisDB(false); }, true, -1, true},
-        {"count set to 1 closes whatever it was", [] { AisOpenCount = 1; return CloseAisDB(false); }, true, 0, false},
+        {"first OpenAisDB opens", [] { return OpenAisDB(); }, true, 1, true},
+        {"second only counts", [] { return OpenAisDB(); }, true, 2, true},
+        {"third only counts", [] { return OpenAisDB(); }, true, 3, true},
+        {"give back one", [] { return CloseAisDB(); }, true, 2, true},
+        {"give back two", [] { return CloseAisDB(); }, true, 1, true},
+        {"the last one closes", [] { return CloseAisDB(); }, true, 0, false},
+        {"closing a closed connection sets 0", [] { AisOpenCount = 5; return CloseAisDB(); }, true, 0, false},
+        {"opens again", [] { return OpenAisDB(); }, true, 1, true},
+        {"open with count 0 goes to -1 and stays open", [] { AisOpenCount = 0; return CloseAisDB(); }, true, -1, true},
+        {"count set to 1 closes whatever it was", [] { AisOpenCount = 1; return CloseAisDB(); }, true, 0, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -51,16 +52,16 @@ TEST_F(SharedConnection, OpenCountFollowsEachTakeAndGiveBack)
 TEST_F(SharedConnection, AnotherAccountSetIsOpenedAfreshWithTheCountOne)
 {
     ASSERT_EQ(CreateAccountSet(path("other.ais"), AccountSetInfo{QStringLiteral("POS"), {}, {}}), QString());
-    ASSERT_EQ(OpenAisDB(false), QString());
-    ASSERT_EQ(OpenAisDB(false), QString());
-    ASSERT_EQ(OpenAisDB(false), QString());
+    ASSERT_EQ(OpenAisDB(), QString());
+    ASSERT_EQ(OpenAisDB(), QString());
+    ASSERT_EQ(OpenAisDB(), QString());
     EXPECT_EQ(openFile(), QStringLiteral("test.ais"));
 
     G().AisDbName = QStringLiteral("other.ais");
-    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(OpenAisDB(), QString());
     EXPECT_EQ(AisOpenCount, 1);
     EXPECT_EQ(openFile(), QStringLiteral("other.ais"));
-    EXPECT_EQ(CloseAisDB(false), QString());
+    EXPECT_EQ(CloseAisDB(), QString());
     EXPECT_FALSE(isOpen());
 }
 
@@ -68,18 +69,18 @@ TEST_F(SharedConnection, LeasesHoldTheConnectionUntilTheLastGoes)
 {
     {
         AisLease a;
-        EXPECT_EQ(a.Take(false), QString());
-        EXPECT_EQ(a.Take(false), QString());   // taken once, however often asked
+        EXPECT_EQ(a.Take(), QString());
+        EXPECT_EQ(a.Take(), QString());   // taken once, however often asked
         EXPECT_EQ(AisOpenCount, 1);
         {
             AisLease b;
-            ASSERT_EQ(b.Take(false), QString());
+            ASSERT_EQ(b.Take(), QString());
             EXPECT_EQ(AisOpenCount, 2);
         }                                       // b gives it back as it goes
         EXPECT_EQ(AisOpenCount, 1);
         EXPECT_TRUE(isOpen());
-        EXPECT_EQ(a.Release(false), QString());
-        EXPECT_EQ(a.Release(false), QString());   // given back once
+        EXPECT_EQ(a.Release(), QString());
+        EXPECT_EQ(a.Release(), QString());   // given back once
         EXPECT_FALSE(isOpen());
         EXPECT_EQ(AisOpenCount, 0);
     }
@@ -90,7 +91,7 @@ TEST_F(SharedConnection, LeasesHoldTheConnectionUntilTheLastGoes)
     AisOpenCount = 4;
     {
         AisLease failed;
-        EXPECT_FALSE(failed.Take(false).isEmpty());
+        EXPECT_FALSE(failed.Take().isEmpty());
         EXPECT_FALSE(failed.Held());
     }
     EXPECT_EQ(AisOpenCount, 4);
@@ -99,41 +100,41 @@ TEST_F(SharedConnection, LeasesHoldTheConnectionUntilTheLastGoes)
 TEST_F(SharedConnection, LeavingTheAccountSetClosesWhateverIsHeld)
 {
     AisLease stale;
-    ASSERT_EQ(stale.Take(false), QString());
-    ASSERT_EQ(OpenAisDB(false), QString());   // a holder that never gave it back
+    ASSERT_EQ(stale.Take(), QString());
+    ASSERT_EQ(OpenAisDB(), QString());   // a holder that never gave it back
     EXPECT_EQ(AisOpenCount, 2);
 
-    EXPECT_EQ(CloseAisConnection(false), QString());
+    EXPECT_EQ(CloseAisConnection(), QString());
     EXPECT_EQ(AisOpenCount, 0);
     EXPECT_FALSE(isOpen());
-    EXPECT_EQ(CloseAisConnection(false), QString());   // nothing open: still 0
+    EXPECT_EQ(CloseAisConnection(), QString());   // nothing open: still 0
     EXPECT_EQ(AisOpenCount, 0);
 
     // The connection taken anew is not closed under its holder by the lease of before.
     AisLease fresh;
-    ASSERT_EQ(fresh.Take(false), QString());
-    EXPECT_EQ(stale.Release(false), QString());
+    ASSERT_EQ(fresh.Take(), QString());
+    EXPECT_EQ(stale.Release(), QString());
     EXPECT_EQ(AisOpenCount, 1);
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(fresh.Release(false), QString());
+    EXPECT_EQ(fresh.Release(), QString());
     EXPECT_FALSE(isOpen());
 }
 
 TEST_F(SharedConnection, AMissingFileGivesTheReasonAndKeepsTheCount)
 {
-    ASSERT_EQ(OpenAisDB(false), QString());
-    ASSERT_EQ(CloseAisDB(false), QString());
+    ASSERT_EQ(OpenAisDB(), QString());
+    ASSERT_EQ(CloseAisDB(), QString());
     ASSERT_TRUE(QFile::remove(aisFile));
     AisOpenCount = 4;   // whatever it was, a failed open leaves it
 
-    const QString error = OpenAisDB(false);
+    const QString error = OpenAisDB();
     EXPECT_EQ(error, QStringLiteral("找不到文件“") + aisFile + QStringLiteral("”。"));
     EXPECT_EQ(AisOpenCount, 4);
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(Boxes().boxes().empty());
 
     Boxes().expect(error);
-    EXPECT_EQ(OpenAisDB(true), error);
+    EXPECT_EQ(ShownOpenAisDB(OpenAisDB()), error);
     EXPECT_EQ(Boxes().last().title, QStringLiteral("打开帐套数据库"));
     EXPECT_EQ(Boxes().last().icon, vbCritical);
 }
@@ -142,16 +143,16 @@ TEST_F(SharedConnection, OpenDatabaseMovesAConnectionToAnotherFile)
 {
     ASSERT_EQ(CreateAccountSet(path("other.ais"), AccountSetInfo{QStringLiteral("HYK"), {}, {}}), QString());
     db::Connection c;
-    ASSERT_EQ(OpenDatabase(QStringLiteral("ACCESS"), c, aisFile, false), QString());
-    ASSERT_EQ(OpenDatabase(QStringLiteral("access"), c, path("other.ais"), false), QString());
+    ASSERT_EQ(OpenDatabase(QStringLiteral("ACCESS"), c, aisFile), QString());
+    ASSERT_EQ(OpenDatabase(QStringLiteral("access"), c, path("other.ais")), QString());
     db::Recordset rs;
     ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FType FROM MMAisSet"), c));
     EXPECT_EQ(rs.Fields(0).Value().toString(), QStringLiteral("会员管理帐套"));
     rs.Close();
-    EXPECT_EQ(CloseDatabase(&c, true), QString());
+    EXPECT_EQ(ShownCloseDatabase(CloseDatabase(&c)), QString());
     EXPECT_EQ(c.State(), db::adStateClosed);
-    EXPECT_EQ(CloseDatabase(&c, true), QString());
-    EXPECT_EQ(CloseDatabase(nullptr, true), QString());
+    EXPECT_EQ(ShownCloseDatabase(CloseDatabase(&c)), QString());
+    EXPECT_EQ(ShownCloseDatabase(CloseDatabase(nullptr)), QString());
 }
 
 TEST_F(SharedConnection, OpenDatabaseFailuresComeBackAsText)
@@ -159,14 +160,14 @@ TEST_F(SharedConnection, OpenDatabaseFailuresComeBackAsText)
     db::Connection c;
     const QString missing = path("nothing.ais");
     const QString reason = QStringLiteral("找不到文件“") + missing + QStringLiteral("”。");
-    EXPECT_EQ(OpenDatabase(QStringLiteral("ACCESS"), c, missing, false), reason);
+    EXPECT_EQ(OpenDatabase(QStringLiteral("ACCESS"), c, missing), reason);
     Boxes().expect(reason);
-    EXPECT_EQ(OpenDatabase(QStringLiteral("ACCESS"), c, missing, true), reason);
+    EXPECT_EQ(ShownOpenDatabase(OpenDatabase(QStringLiteral("ACCESS"), c, missing)), reason);
     EXPECT_EQ(Boxes().last().title, QStringLiteral("打开数据库"));
     EXPECT_EQ(Boxes().last().icon, vbCritical);
 
     // A dialect the system does not know opens nothing and says so.
-    EXPECT_EQ(OpenDatabase(QStringLiteral("SQLSERVER"), c, aisFile, false),
+    EXPECT_EQ(OpenDatabase(QStringLiteral("SQLSERVER"), c, aisFile),
               QStringLiteral("不支持的数据库类型“SQLSERVER”。"));
     EXPECT_EQ(c.State(), db::adStateClosed);
 }

@@ -1,6 +1,6 @@
 // Spreadsheet export of a query result, read back from the written file.
 #include "common/testing.h"
-#include "core/excelexport.h"
+#include "core/ui/excelexport.h"
 #include "core/globals.h"
 #include "platform/db/dbtesting.h"
 #include "platform/device/xlsx_reader.h"

@@ -1,6 +1,6 @@
 // The wait window: the texts it takes from WaitParam and the record after it has gone.
 #include "common/testing.h"
-#include "core/frmwait.h"
+#include "core/ui/frmwait.h"
 #include "platform/vbrt/vberror.h"
 
 #include <QGuiApplication>

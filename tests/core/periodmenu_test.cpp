@@ -2,7 +2,7 @@
 // with the keyboard as an operator does.
 #include "common/testing.h"
 #include "core/aissettings.h"
-#include "core/periodmenu.h"
+#include "core/ui/periodmenu.h"
 #include "schema/accountset_fixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Error boxes, the status line, the exit question, registry texts and wheel paging.
 #include "common/testing.h"
 #include "core/globals.h"
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "platform/db/dberror.h"
 #include "platform/device/registry.h"
 #include "platform/ui/flexgrid.h"

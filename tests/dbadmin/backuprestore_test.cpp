@@ -4,7 +4,7 @@
 #include "core/aisfilehold.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "dbadmin/backuprestore.h"
+#include "dbadmin/ui/backuprestore.h"
 #include "dbadmin/dbfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -375,7 +375,7 @@ TEST_F(BackupRestoreTest, RestoreRefusedWhileTheAccountSetIsOpenElsewhere)
          [this] {
              G().DataPath = home;
              G().AisDbName = QStringLiteral("a.ais");
-             EXPECT_EQ(OpenAisDB(false), QString());
+             EXPECT_EQ(OpenAisDB(), QString());
              return std::shared_ptr<void>(nullptr, [](void*) { ResetAisConnection(); });
          }},
         {"a workstation with the account set open in its main window",

@@ -3,9 +3,9 @@
 #include "common/testing.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "core/workstation.h"
 #include "dbadmin/dbman.h"
-#include "dbadmin/dlgdbman.h"
+#include "dbadmin/ui/dlgdbman.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "schema/accountset.h"
@@ -228,7 +228,7 @@ TEST_F(DbManTest, TestConnection)
     for (const char* name : {"missing.ais", "notes.ais"}) {
         db::Connection c;
         const QString file = home + u'/' + QString::fromUtf8(name);
-        const QString login = OpenDatabase(QStringLiteral("ACCESS"), c, file, false);
+        const QString login = OpenDatabase(QStringLiteral("ACCESS"), c, file);
         EXPECT_EQ(failures.filter(login).size(), 1) << login.toStdString();
     }
     EXPECT_EQ(bytes("foreign.db"), foreignBefore);   // opened read-only

@@ -3,8 +3,7 @@
 // dispatcher's entries.
 #include "goods_fixture.h"
 
-#include "app/windows.h"
-#include "shell/functable.h"
+#include "shell/ui/functable.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -257,7 +256,7 @@ TEST_F(GoodsWindow, StockQueryByWarehouseAfterAReload)
 
 TEST_F(GoodsWindow, ShortListsFillAPageAndTheDispatcherOpensTheWindow)
 {
-    registerAllWindows();
+    registerGoodsWindows();
     EXPECT_EQ(FunctionElementMismatches(), QStringList());
     const struct {
         const char* function;

@@ -9,9 +9,9 @@
 #include "common/testing.h"
 #include "core/aissettings.h"
 #include "core/globals.h"
-#include "goods/dlggoods.h"
+#include "goods/ui/dlggoods.h"
 #include "goods/goodsparam.h"
-#include "masterdata/dlgset.h"
+#include "masterdata/ui/dlgset.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
 

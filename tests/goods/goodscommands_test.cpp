@@ -3,8 +3,8 @@
 // another workstation used meanwhile, refused codes, and deletes of used and unused items.
 #include "goods_fixture.h"
 
-#include "goods/dlggoodsdlg.h"
-#include "masterdata/dlgsetdlg.h"
+#include "goods/ui/dlggoodsdlg.h"
+#include "masterdata/ui/dlgsetdlg.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QComboBox>

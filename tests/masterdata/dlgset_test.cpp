@@ -1,12 +1,12 @@
 // The list window driven as an operator uses it: as a picker and as a list, with keys, clicks
 // and the close box; the result words and the four returned columns; the rights refusals; the
 // staff window's tabs and statistics; the dispatcher's entries that open it.
-#include "masterdata/dlgset.h"
+#include "masterdata/ui/dlgset.h"
 #include "masterdata_fixture.h"
 
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/windowregistry.h"
-#include "shell/functable.h"
+#include "shell/ui/functable.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The record editor driven as an operator uses it: modes and buttons, the next-code proposal,
 // the placement of the fields, movement with Enter, Down and Up, confirming with F2 and the
 // required-field messages, cancelling and the close box.
-#include "masterdata/dlgsetdlg.h"
+#include "masterdata/ui/dlgsetdlg.h"
 
 #include "core/globals.h"
 #include "platform/ui/twips.h"

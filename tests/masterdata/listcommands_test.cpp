@@ -1,8 +1,8 @@
 // Adding, editing and deleting master data from the list window, driven as an operator does it:
 // the editor opened by 增加..., 修改... and 删除, its duplicate and failure messages, the typed
 // confirmation of a delete, and the rows that end up in the account set.
-#include "masterdata/dlgset.h"
-#include "masterdata/dlgsetdlg.h"
+#include "masterdata/ui/dlgset.h"
+#include "masterdata/ui/dlgsetdlg.h"
 #include "masterdata/listcommands.h"
 #include "masterdata_fixture.h"
 

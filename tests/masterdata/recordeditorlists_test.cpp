@@ -2,8 +2,8 @@
 // an account set: warehouses and big classes chosen from lists, card states and their refusals,
 // card flags, the report switch, showing times and ticket prices, and opening the editor by
 // name through the window registry.
-#include "masterdata/dlgsetdlg.h"
-#include "masterdata/dlgset.h"
+#include "masterdata/ui/dlgsetdlg.h"
+#include "masterdata/ui/dlgset.h"
 
 #include "masterdata_fixture.h"
 
@@ -28,11 +28,11 @@ protected:
         MasterDataTest::SetUp();
         SetDlgParam = SetDlgParamRecord{};
         G().AppTitle = QStringLiteral("测试");
-        ASSERT_EQ(lease.Take(false), QString());
+        ASSERT_EQ(lease.Take(), QString());
     }
     void TearDown() override
     {
-        lease.Release(false);
+        lease.Release();
         MasterDataTest::TearDown();
     }
 

@@ -3,10 +3,11 @@
 #include "periods_fixture.h"
 #include "shell/shell_fixture.h"
 
-#include "periods/dlgaisbegin.h"
-#include "periods/dlgaisinfo.h"
-#include "periods/dlgendperiod.h"
-#include "periods/dlgperiodselect.h"
+#include "periods/ui/dlgaisbegin.h"
+#include "periods/ui/periodwindows.h"
+#include "periods/ui/dlgaisinfo.h"
+#include "periods/ui/dlgendperiod.h"
+#include "periods/ui/dlgperiodselect.h"
 #include "periods/periodwrites.h"
 #include "platform/ui/windowregistry.h"
 

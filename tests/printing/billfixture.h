@@ -47,7 +47,7 @@ protected:
         exec(QStringLiteral(
             "CREATE TABLE Payment (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
             "F制单人 TEXT(20), FCustNo TEXT(20), FCustName TEXT(100), FAmount CURRENCY, FNote MEMO)"));
-        ASSERT_EQ(OpenAisDB(false), QString());
+        ASSERT_EQ(OpenAisDB(), QString());
         ASSERT_TRUE(LoadAisSettings());
     }
 

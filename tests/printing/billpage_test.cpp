@@ -4,6 +4,7 @@
 
 #include "platform/device/registry.h"
 #include "printing/billpage.h"
+#include "printing/ui/printjobs.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -4,6 +4,7 @@
 
 #include "core/chinesemoney.h"
 #include "printing/billslip.h"
+#include "printing/ui/printjobs.h"
 
 using namespace testing_support;
 

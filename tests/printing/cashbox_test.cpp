@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "printing/cashbox.h"
+#include "printing/ui/printjobs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -152,6 +153,30 @@ TEST_F(CashBoxTest, AnUnknownModeSaysWhichOne)
         EXPECT_EQ(Boxes().last().icon, 0);
         EXPECT_EQ(Boxes().last().buttons, vbOKOnly);
     }
+    EXPECT_EQ(rig->cupsJobCount(), 0);
+}
+
+// The drawer itself shows nothing: its failures come back in order, with their titles and
+// icons, for the window to show.
+TEST_F(CashBoxTest, TheDrawerHandsItsFailuresBack)
+{
+    QString text = QStringLiteral("PRN=Garage");
+    WorkResult notices;
+    OpenCashBox(ByPrinter, text, notices);
+    EXPECT_TRUE(Boxes().boxes().empty());
+    EXPECT_FALSE(notices.Ok);
+    ASSERT_EQ(notices.Failures.size(), 2u);
+    EXPECT_EQ(notices.Failures[0].Text, QStringLiteral("指定打印机未准备好！\n\r打印机“Garage”不存在"));
+    EXPECT_EQ(notices.Failures[0].Title, QStringLiteral("初始化打印"));
+    EXPECT_EQ(notices.Failures[0].Icon, NoticeIcon::Critical);
+    EXPECT_EQ(notices.Failures[1].Text, QStringLiteral("驱动钱箱失败！\r\n"));
+    EXPECT_EQ(notices.Failures[1].Title, QString());
+
+    WorkResult unknown;
+    OpenCashBox(QStringLiteral("X"), text, unknown);
+    ASSERT_EQ(unknown.Failures.size(), 1u);
+    EXPECT_EQ(unknown.Failures[0].Icon, NoticeIcon::None);
+    EXPECT_TRUE(Boxes().boxes().empty());
     EXPECT_EQ(rig->cupsJobCount(), 0);
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/optiontext.h"
 #include "platform/ui/windowregistry.h"
-#include "printing/dlgprnsetup.h"
+#include "printing/ui/dlgprnsetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/prnjob.h"
+#include "printing/ui/printjobs.h"
 
 #include <QFile>
 #include <QProcess>

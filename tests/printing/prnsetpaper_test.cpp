@@ -5,6 +5,7 @@
 #include "common/testing.h"
 #include "platform/print/pageprinter.h"
 #include "printing/prnsetpaper.h"
+#include "printing/ui/printjobs.h"
 
 using namespace testing_support;
 

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "printing/salesslip.h"
+#include "printing/ui/printjobs.h"
 
 #include <QDir>
 #include <QRegularExpression>

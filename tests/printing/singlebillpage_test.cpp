@@ -4,6 +4,7 @@
 
 #include "platform/device/registry.h"
 #include "printing/singlebillpage.h"
+#include "printing/ui/printjobs.h"
 
 using namespace testing_support;
 

@@ -1,6 +1,6 @@
 // The sale window as a cashier uses it: opening in its bill kinds, a new sale and its number,
 // item and card entry, the payment panel and the customer display.
-#include "cards/frmcardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "core/password.h"
 #include "platform/device/serialport.h"
 #include "platform/ui/windowregistry.h"
@@ -8,7 +8,7 @@
 #include "sale/salesparam.h"
 #include "sale/salefixture.h"
 #include "schema/accountset_fixture.h"
-#include "users/frmlogin.h"
+#include "users/ui/frmlogin.h"
 
 #include <QCheckBox>
 #include <QComboBox>

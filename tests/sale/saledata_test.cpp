@@ -344,7 +344,7 @@ TEST_F(CardReadingTest, ClientReading)
 
 TEST_F(SaleDataTest, ProposedNumberFollowsTheWorkstationsLastSale)
 {
-    ASSERT_TRUE(OpenAisDB(false).isEmpty());
+    ASSERT_TRUE(OpenAisDB().isEmpty());
     exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台', 'TX-01-202603140009')"));
     BillNumberProposal p = ProposeBillNumber(AisConnection(), QStringLiteral("销货单"), QStringLiteral("销"),
                                              QStringLiteral("XS"), QStringLiteral("01"), QStringLiteral("20260314"));
@@ -356,7 +356,7 @@ TEST_F(SaleDataTest, ProposedNumberFollowsTheWorkstationsLastSale)
     EXPECT_FALSE(p.Made);
     EXPECT_EQ(p.Message, QStringLiteral("没有找到指定工作端，本机工作端编号设置错误！"));
     EXPECT_EQ(p.Number, QStringLiteral("1"));   // the word's next number stays
-    CloseAisDB(false);
+    CloseAisDB();
 }
 
 } // namespace

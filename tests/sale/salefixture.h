@@ -2,7 +2,7 @@
 // The sale window's test fixture: an account set with a workstation, an item, a card type, a
 // client with two cards (0001 in use with 50 stored, 0002 lost), the payment kinds 现金, 储值卡,
 // 免单, 挂帐, and the window opened through the registry with a callback run while it is shown.
-#include "cards/frmcardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "core/aissettings.h"
 #include "core/globals.h"
 #include "core/password.h"

@@ -1,6 +1,6 @@
 // Moving through the sale window with Enter, Down and Up, and the check of each box when it is
 // left: what it accepts, what it corrects, what it says and where the focus goes.
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "platform/ui/windowregistry.h"
 #include "sale/ui/frmsales.h"
 #include "sale/salefixture.h"

@@ -7,7 +7,8 @@
 #include "bills/billkinds.h"
 #include "core/dbconn.h"
 #include "printing/billpage.h"
-#include "shell/functable.h"
+#include "printing/ui/printjobs.h"
+#include "shell/ui/functable.h"
 #include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
 

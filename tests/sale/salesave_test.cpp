@@ -163,7 +163,7 @@ private:
     QString pristine() const { return aisFile + QStringLiteral(".pristine"); }
     void start()
     {
-        ASSERT_EQ(OpenAisDB(false), QString());
+        ASSERT_EQ(OpenAisDB(), QString());
         settings = SaleWriteSettings();
         settings.DecimalQty = 2;
         settings.DecimalAvgPrc = 2;
@@ -848,7 +848,7 @@ int childSaves(const QString& file, const QString& pos, int count, int holdMs)
     QFileInfo info(file);
     G().DataPath = info.absolutePath();
     G().AisDbName = info.fileName();
-    if (!OpenAisDB(false).isEmpty() || !LoadAisSettings())
+    if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         return 2;
     const SaleWriteSettings s = SaleWriteSettings::Read();
     std::printf("saving\n");

@@ -7,12 +7,13 @@
 #include "printing/printrig.h"
 
 #include "goods/goodsparam.h"
-#include "masterdata/dlgset.h"
+#include "masterdata/ui/dlgset.h"
 #include "platform/device/registry.h"
 #include "platform/print/pageprinter.h"
 #include "platform/print/rawprinter.h"
 #include "platform/ui/twips.h"
 #include "printing/cashbox.h"
+#include "printing/ui/printjobs.h"
 #include "printing/prnsetup.h"
 #include "users/options.h"
 

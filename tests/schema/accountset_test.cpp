@@ -295,12 +295,12 @@ TEST_F(AccountSetUpgrade, FileOfTheFirstVersionOpensAsANewOne)
     ASSERT_NE(structure(old), structure(aisFile));
 
     // opened as the program opens an account set
-    AisOpenCheck = &UpgradeAccountSet;
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
     G().AisDbName = QStringLiteral("old.ais");
-    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(OpenAisDB(), QString());
     EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(false), QString());
-    AisOpenCheck = nullptr;
+    EXPECT_EQ(CloseAisDB(), QString());
+    RegisterAccountSetUpgrade(nullptr);
     EXPECT_EQ(structure(old), structure(aisFile));
 
     // another tool now writes the date column in its stored form
@@ -337,12 +337,12 @@ TEST_F(AccountSetUpgrade, RowsOfTheGoodsVersionPassThroughTheSaleAndPeriodAreas)
                                 "INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'S01', 5)"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << c.LastError().Description.toStdString();
     }
-    AisOpenCheck = &UpgradeAccountSet;
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
     G().AisDbName = QStringLiteral("goods.ais");
-    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(OpenAisDB(), QString());
     EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(false), QString());
-    AisOpenCheck = nullptr;
+    EXPECT_EQ(CloseAisDB(), QString());
+    RegisterAccountSetUpgrade(nullptr);
     EXPECT_EQ(structure(old), structure(aisFile));
     G().AisDbName = aisName;
     closeOwn();
@@ -373,12 +373,12 @@ TEST_F(AccountSetUpgrade, CountCardBillsOfThePeriodVersionPassThroughTheCardBill
             "(1, 202603, '充', 'CC-01', '0001', 'S01', 5), (2, 202603, '充', 'CC-02', '0001', 'S01', -1)")))
             << c.LastError().Description.toStdString();
     }
-    AisOpenCheck = &UpgradeAccountSet;
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
     G().AisDbName = QStringLiteral("period.ais");
-    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(OpenAisDB(), QString());
     EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(false), QString());
-    AisOpenCheck = nullptr;
+    EXPECT_EQ(CloseAisDB(), QString());
+    RegisterAccountSetUpgrade(nullptr);
     EXPECT_EQ(structure(old), structure(aisFile));
     G().AisDbName = aisName;
     closeOwn();
@@ -424,12 +424,12 @@ TEST_F(AccountSetUpgrade, GoodsListsOfTheCardBillVersionReadInCodeOrderAfterTheU
                                              "('b02', '乙', 1), ('A01', '甲', 1), ('S01', '洗车', 2), ('C03', '丙', 1)")));
         EXPECT_TRUE(plan(c).contains(QStringLiteral("TEMP B-TREE"))) << plan(c).toStdString();
     }
-    AisOpenCheck = &UpgradeAccountSet;
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
     G().AisDbName = QStringLiteral("cardbill.ais");
-    EXPECT_EQ(OpenAisDB(false), QString());
+    EXPECT_EQ(OpenAisDB(), QString());
     EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(false), QString());
-    AisOpenCheck = nullptr;
+    EXPECT_EQ(CloseAisDB(), QString());
+    RegisterAccountSetUpgrade(nullptr);
     G().AisDbName = aisName;
     closeOwn();
     aisFile = old;
@@ -445,9 +445,9 @@ TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
     closeOwn();
     const QStringList before = structure(aisFile);
-    AisOpenCheck = &UpgradeAccountSet;
-    const QString error = OpenAisDB(false);
-    AisOpenCheck = nullptr;
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
+    const QString error = OpenAisDB();
+    RegisterAccountSetUpgrade(nullptr);
     EXPECT_EQ(error, QStringLiteral("帐套数据库的结构版本（99）比本程序支持的版本（%1）新，不能打开。请使用新版本的程序。")
                          .arg(AccountSetStructureVersion));
     EXPECT_EQ(AisConnection().State(), db::adStateClosed);

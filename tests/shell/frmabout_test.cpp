@@ -5,7 +5,7 @@
 #include "core/scrambler.h"
 #include "platform/db/connection.h"
 #include "schema/workstation.h"
-#include "shell/frmabout.h"
+#include "shell/ui/frmabout.h"
 
 #include <QBuffer>
 #include <QDir>

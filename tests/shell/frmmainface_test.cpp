@@ -1,8 +1,8 @@
 // The navigation page as an operator sees and uses it: what the workstation file's branding
 // makes of it, the group column, choosing groups, function buttons and report slots, the
 // report menu and deleting a report, hover and press, and its place in the main window.
-#include "shell/frmmainface.h"
-#include "shell/navreports.h"
+#include "shell/ui/frmmainface.h"
+#include "shell/ui/navreports.h"
 #include "shell/permittedmenu.h"
 
 #include "core/scrambler.h"

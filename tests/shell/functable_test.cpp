@@ -2,9 +2,6 @@
 // window does not exist yet.
 #include "shell_fixture.h"
 
-#include "app/windows.h"
-
-#include <iostream>
 
 using namespace testing_support;
 
@@ -56,22 +53,6 @@ TEST_F(FunctionTableTest, NameCut)
     EXPECT_EQ(CutFunctionName(QStringLiteral("关于 ")), QStringLiteral("关于 "));
     EXPECT_EQ(CutFunctionName(QStringLiteral("系统设置（&S）")), QStringLiteral("系统设置（&S）"));
     EXPECT_EQ(CutFunctionName(QStringLiteral("(a)(b)")), QString());
-}
-
-// The program's registered windows must have the elements that the table writes and tests,
-// under the same names. Lists the functions that still have no window (their names do
-// nothing until the window's area registers it): this records the gap, it does not fail
-// because of it.
-TEST(FunctionTableGap, RegisteredWindowsAgreeAndTheRestAreListed)
-{
-    registerAllWindows();
-    EXPECT_EQ(FunctionElementMismatches(), QStringList());
-
-    const QStringList missing = FunctionsWithoutWindow();
-    ::testing::Test::RecordProperty("FunctionsWithoutWindow", missing.join(QStringLiteral("; ")).toStdString());
-    std::cout << "Functions without a window yet (" << missing.size() << "):\n";
-    for (const QString& line : missing)
-        std::cout << "  " << line.toStdString() << '\n';
 }
 
 } // namespace

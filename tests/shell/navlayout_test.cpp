@@ -1,7 +1,7 @@
 // The navigation page's arithmetic: layout modes, the group column and its bands, the grid of
 // function buttons, report slots and their order, the title's size and the page's place.
 #include "shell/navlayout.h"
-#include "shell/navreports.h"
+#include "shell/ui/navreports.h"
 
 #include "common/testing.h"
 

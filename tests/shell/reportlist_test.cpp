@@ -79,12 +79,18 @@ TEST_F(ReportListTest, FailuresLeaveTheListAsItWas)
     EXPECT_EQ(AisOpenCount, 0);
     EXPECT_TRUE(Boxes().boxes().empty());
 
-    // The account set cannot be opened: the connection's own box, titled as it titles it.
+    // The account set cannot be opened: the connection's own failure, titled as it titles it,
+    // for the window to show.
     G().AisDbName = QStringLiteral("missing.ais");
-    Boxes().allowUnexpected();
-    EXPECT_FALSE(LoadReportList().isEmpty());
-    ASSERT_EQ(Boxes().boxes().size(), 1u);
-    EXPECT_EQ(Boxes().last().title, QStringLiteral("打开帐套数据库"));
+    WorkResult connection;
+    bool connectionFailed = false;
+    const QString error = LoadReportList(&connectionFailed, &connection);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(connectionFailed);
+    ASSERT_EQ(connection.Failures.size(), 1u);
+    EXPECT_EQ(connection.Failures[0].Text, error);
+    EXPECT_EQ(connection.Failures[0].Title, QStringLiteral("打开帐套数据库"));
+    EXPECT_TRUE(Boxes().boxes().empty());
     EXPECT_EQ(listed(), before);
 }
 

@@ -3,11 +3,11 @@
 // builds them, a registry in the test's folder, and stand-in windows registered under the
 // class names that the dispatcher opens. A stand-in records the elements of its record when
 // it loads (Opened()), can write a status while loading and can refuse to close.
-#include "shell/frmmain.h"
-#include "shell/functable.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/functable.h"
 #include "shell/permittedmenu.h"
 
-#include "core/uiservices.h"
+#include "core/ui/uiservices.h"
 #include "platform/device/registry.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"

@@ -5,7 +5,7 @@
 #include "core/password.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
-#include "users/frmlogin.h"
+#include "users/ui/frmlogin.h"
 #include "users/login.h"
 
 #include <QHash>

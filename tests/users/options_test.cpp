@@ -1,10 +1,10 @@
 // The account-set options dialog: its rules without widgets, then the dialog as an operator
 // uses it.
 #include "schema/accountset_fixture.h"
-#include "users/dlgoptions.h"
+#include "users/ui/dlgoptions.h"
 #include "users/options.h"
 
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/optiontext.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/aissettingscatalog.h"

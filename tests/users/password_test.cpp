@@ -5,8 +5,8 @@
 #include "core/password.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
-#include "users/frmlogin.h"
-#include "users/frmpassword.h"
+#include "users/ui/frmlogin.h"
+#include "users/ui/frmpassword.h"
 #include "users/login.h"
 #include "users/loginpassword.h"
 

@@ -1,6 +1,6 @@
 #include "schema/accountset_fixture.h"
 #include "platform/ui/windowregistry.h"
-#include "users/dlgpowerset.h"
+#include "users/ui/dlgpowerset.h"
 #include "users/powerset.h"
 #include "users/rightcatalog.h"
 

@@ -1,11 +1,12 @@
 #include "sale/ui/frmsales.h"
 
 #include "cards/cardpassword.h"
+#include "cards/ui/frmcardpassword.h"
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/periodmenu.h"
+#include "core/ui/periodmenu.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -18,7 +19,8 @@
 #include "sale/salelookup.h"
 #include "sale/salemoney.h"
 #include "sale/salesparam.h"
-#include "users/frmlogin.h"
+#include "users/ui/frmlogin.h"
+#include "core/ui/dbconnbox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -295,7 +297,7 @@ void FrmSales::refuse(const QString& description)
 
 void FrmSales::FormLoad()
 {
-    const QString opened = lease_.Take(false);
+    const QString opened = lease_.Take();
     if (!opened.isEmpty()) {
         st.StepMessage = QStringLiteral("打开帐套数据库失败！\r\n") + opened;
         refuse();
@@ -589,7 +591,7 @@ bool FrmSales::QueryUnload()
 void FrmSales::FormUnload()
 {
     Timer1->stop();
-    lease_.Release(true);
+    ShownCloseDatabase(lease_.Release());
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
 }
 

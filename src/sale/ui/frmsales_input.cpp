@@ -3,10 +3,10 @@
 // handlers of the boxes (keys, focus, the client-name completion, the lists, the line grid).
 #include "sale/ui/frmsales.h"
 
-#include "cards/cardswipebox.h"
+#include "cards/ui/cardswipebox.h"
 
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
 #include "core/globals.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"

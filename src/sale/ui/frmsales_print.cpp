@@ -4,8 +4,7 @@
 #include "core/optiontext.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vbrt/vbrt.h"
-#include "printing/billpage.h"
-#include "printing/salesslip.h"
+#include "printing/ui/printjobs.h"
 #include "sale/salesparam.h"
 
 #include <QLineEdit>

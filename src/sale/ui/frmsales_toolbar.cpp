@@ -10,7 +10,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
-#include "printing/cashbox.h"
+#include "printing/ui/printjobs.h"
 #include "sale/salemoney.h"
 #include "sale/salesparam.h"
 

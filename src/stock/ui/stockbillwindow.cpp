@@ -2,10 +2,11 @@
 
 #include "bills/billkinds.h"
 #include "core/aissettings.h"
-#include "core/boundfields.h"
+#include "core/ui/boundfields.h"
+#include "core/ui/dbconnbox.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
-#include "core/periodmenu.h"
+#include "core/ui/periodmenu.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -371,7 +372,7 @@ void StockBillWindow::FormLoad()
 void StockBillWindow::openingSteps()
 {
     st.StepMessage.clear();
-    const QString opened = lease_.Take(false);
+    const QString opened = lease_.Take();
     if (!opened.isEmpty()) {
         st.StepMessage = QStringLiteral("打开帐套数据库失败！") + CrLf + opened;
         return refuse();
@@ -567,7 +568,7 @@ bool StockBillWindow::QueryUnload()
 
 void StockBillWindow::FormUnload()
 {
-    lease_.Release(true);
+    ShownCloseDatabase(lease_.Release());
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
 }
 

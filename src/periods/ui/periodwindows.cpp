@@ -1,0 +1,32 @@
+#include "periods/ui/periodwindows.h"
+
+#include "periods/ui/dlgaisbegin.h"
+#include "periods/ui/dlgaisinfo.h"
+#include "periods/ui/dlgendperiod.h"
+#include "periods/ui/dlgperiodselect.h"
+#include "periods/periodparams.h"
+#include "platform/ui/windowregistry.h"
+
+void registerPeriodWindows()
+{
+    RegisterWindow(QStringLiteral("dlgAisBegin"), WindowClass{
+        .create = CreateWindow<dlgAisBegin>,
+        .load = {},
+        .record = GadgetRecord(AisBeginParam),
+    });
+    RegisterWindow(QStringLiteral("dlgEndPeriod"), WindowClass{
+        .create = CreateWindow<dlgEndPeriod>,
+        .load = {},
+        .record = GadgetRecord(EndPeriodParam),
+    });
+    RegisterWindow(QStringLiteral("dlgAisInfo"), WindowClass{
+        .create = CreateWindow<dlgAisInfo>,
+        .load = {},
+        .record = GadgetRecord(AisInfoParam),
+    });
+    RegisterWindow(QStringLiteral("dlgPeriodSelect"), WindowClass{
+        .create = CreateWindow<dlgPeriodSelect>,
+        .load = {},
+        .record = GadgetRecord(PeriodSelectParam),
+    });
+}

@@ -1,8 +1,0 @@
-#include "shell/shellwindows.h"
-
-#include "platform/ui/windowregistry.h"
-
-void registerShellWindows()
-{
-    // The shell's windows that the dispatcher opens through the registry register here.
-}

@@ -1,0 +1,234 @@
+// The standards-by-level window: its tabs, the rows the settings give, and edits through the
+// record editor (answered by the modal hook) stored in the settings and the standards tables.
+#include "common/testing.h"
+#include "loyalty/editorstandin.h"
+#include "core/aissettings.h"
+#include "loyalty/ui/frmmarkrebateset.h"
+#include "loyalty/ui/frmmarkset.h"
+#include "masterdata/ui/dlgsetdlg.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/windowregistry.h"
+#include "schema/accountset_fixture.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace testing_support;
+
+namespace {
+
+
+// The editor's answer: checks what it was given, then hands back `values` with "OK".
+void answerStandardsEditor(std::function<void()> check, std::vector<std::pair<int, QString>> values)
+{
+    Modals().expect([check, values](QWidget& editor) {
+        check();
+        for (const auto& [element, text] : values)
+            SetDlgParam[element] = text;
+        SetDlgParam[2] = QStringLiteral("OK");
+        editor.close();
+    });
+}
+
+class MarkSetWindow : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        MarkSetParam.Clear();
+        registerLoyaltyWindows();
+        RegisterRecordEditorStandIn();
+        exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '饮料'), ('02', 'O''Neil')"));
+        exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('01', '果汁', '饮料'), "
+                            "('02', '茶''叶', 'O''Neil')"));
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1, FClass2, FMarkFlag, FRebateFlag) "
+                            "VALUES ('A01', '橙汁', '瓶', '饮料', '果汁', '启用', '禁用'), "
+                            "('B''1', '茶叶', '包', 'O''Neil', '茶''叶', '禁用', '启用')"));
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    void TearDown() override
+    {
+        UnregisterWindow(RecordEditorClass);
+        MarkSetParam.Clear();
+        AccountSetTest::TearDown();
+    }
+
+    OpenOutcome open(const QString& kind, const QString& startTab)
+    {
+        return OpenWindow(OpenRequest{QStringLiteral("frmMarkSet"),
+                                      {{QStringLiteral("Kind"), kind}, {QStringLiteral("StartTab"), startTab}},
+                                      QStringLiteral("Status"), StatusTest::IsError, ShowAs::Modal},
+                          nullptr)
+            .outcome;
+    }
+
+    static QStringList gridRows(frmMarkSet& w)
+    {
+        QStringList out;
+        for (int r = 1; r <= w.DataRows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < w.HFG->Cols(); ++c)
+                cells << w.HFG->TextMatrix(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+TEST_F(MarkSetWindow, AnUnknownKindIsRefusedAndTheStartTabCorrected)
+{
+    Boxes().expect(QStringLiteral("指定操作表不存在！"));
+    EXPECT_EQ(open(QString(), QStringLiteral("x")), OpenOutcome::Refused);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("启动失败"));
+    EXPECT_EQ(MarkSetParam.Status, QStringLiteral("ERROR"));
+    EXPECT_EQ(MarkSetParam.StartTab, QStringLiteral("1"));
+    EXPECT_EQ(AisOpenCount, 0);
+}
+
+TEST_F(MarkSetWindow, TheGeneralTabShowsTheSettingsThatApplyUnderTheRule)
+{
+    const struct {
+        const char* settings;
+        bool discount;
+        QStringList rows;
+    } cases[] = {
+        {"FMarkRule = '自动计算', FMarkOption = '单品积分', FMarkLevel = '大类级'", false,
+         {"积分规则", "积分方式", "积分标准"}},
+        {"FMarkRule = '自动计算', FMarkLevel = '商品级'", false, {"积分规则", "积分方式", "积分标准", "积分表达式"}},
+        {"FMarkRule = '手工输入'", false, {"积分规则"}},
+        {"FRebateRule = '手工输入'", true, {"折扣规则", "折扣方式", "折扣最低"}},
+        {"FRebateRule = '自动计算', FRebateLevel = '商品级'", true,
+         {"折扣规则", "折扣方式", "折扣标准", "折扣表达式", "折扣最低"}},
+        {"FRebateRule = ''", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        exec(QStringLiteral("UPDATE MMAisSet SET ") + QString::fromUtf8(c.settings));
+        ASSERT_TRUE(LoadAisSettings());
+        QStringList items;
+        for (const SettingRow& row : GeneralSettingRows(c.discount))
+            items << row.first;
+        EXPECT_EQ(items, c.rows);
+    }
+}
+
+// 积分方式 set to the whole bill also puts the level to 商品级; the tab is read again.
+TEST_F(MarkSetWindow, ChangingTheOptionToTheWholeBillSetsTheGoodsLevel)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FMarkRule = '自动计算', FMarkOption = '单品积分', FMarkLevel = '大类级', "
+                        "FMarkExp = '[金额]/10'"));
+    ASSERT_TRUE(LoadAisSettings());
+    Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("设置积分标准"));
+        EXPECT_EQ(gridRows(w), QStringList({"积分规则|自动计算", "积分方式|单品积分", "积分标准|大类级"}));
+        EXPECT_EQ(w.HFG->Rows(), 1 + 9 + 1);
+        w.HFG->SetRow(2);
+        answerStandardsEditor(
+            [] {
+                EXPECT_EQ(SetDlgParam[2], QStringLiteral("常规设置-积分方式"));
+                EXPECT_EQ(SetDlgParam[6] + "|" + SetDlgParam[7], QStringLiteral("积分方式|单品积分"));
+            },
+            {{7, QStringLiteral("整单积分")}});
+        click(w.cmdEdit);
+        EXPECT_EQ(gridRows(w), QStringList({"积分规则|自动计算", "积分方式|整单积分", "积分标准|商品级",
+                                            "积分表达式|[金额]/10"}));
+        // The goods level: its formula.
+        pressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.CurrentTabNumber(), 2);
+        EXPECT_EQ(gridRows(w), QStringList({"积分商品级标准|[金额]/10"}));
+        answerStandardsEditor([] { EXPECT_EQ(SetDlgParam[2], QStringLiteral("商品级标准-积分商品级标准")); },
+                              {{7, QStringLiteral("[金额]/20")}});
+        click(w.cmdEdit);
+        w.HFG->setFocus();
+        pressEnter(w.HFG);
+    });
+    EXPECT_EQ(open(QStringLiteral("积分"), QStringLiteral("1")), OpenOutcome::Shown);
+    EXPECT_EQ(MarkSetParam.Status, QStringLiteral("OK"));
+    EXPECT_EQ(value(QStringLiteral("SELECT FMarkOption & '|' & FMarkLevel & '|' & FMarkExp FROM MMAisSet")),
+              QStringLiteral("整单积分|商品级|[金额]/20"));
+}
+
+// A settings write that fails takes the whole edit back; the grid keeps its cells.
+TEST_F(MarkSetWindow, AFailedSettingsWriteRollsBackAndKeepsTheOldCells)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FMarkRule = '自动计算', FMarkOption = '单品积分', FMarkLevel = '大类级'"));
+    exec(QStringLiteral("CREATE TRIGGER refuse_level BEFORE UPDATE OF FMarkLevel ON MMAisSet "
+                        "BEGIN SELECT RAISE(ABORT, 'level locked'); END"));
+    ASSERT_TRUE(LoadAisSettings());
+    Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+        w.HFG->SetRow(2);
+        answerStandardsEditor([] {}, {{7, QStringLiteral("整单积分")}});
+        Boxes().answer(vbOK);
+        click(w.cmdEdit);
+        EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("更新常规设置信息字段失败！\r\n")));
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("level locked")));
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("常规设置设置-修改"));
+        EXPECT_EQ(gridRows(w), QStringList({"积分规则|自动计算", "积分方式|单品积分", "积分标准|大类级"}));
+        click(w.cmdClose);
+    });
+    EXPECT_EQ(open(QStringLiteral("积分"), QStringLiteral("1")), OpenOutcome::Shown);
+    EXPECT_EQ(value(QStringLiteral("SELECT FMarkOption & '|' & FMarkLevel FROM MMAisSet")), QStringLiteral("单品积分|大类级"));
+    EXPECT_EQ(GetAisSet(QStringLiteral("FMarkOption")).toString(), QStringLiteral("单品积分"));
+}
+
+// A single item without its own row gets one; the other mode's save later updates that row.
+TEST_F(MarkSetWindow, ASingleItemGetsItsOwnRowThatBothModesShare)
+{
+    Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+        EXPECT_EQ(w.tbsOptions->currentIndex(), 5);
+        EXPECT_EQ(gridRows(w), QStringList({"A01|橙汁|瓶|禁用|||", "B'1|茶叶|包|启用|||"}));
+        w.HFG->SetRow(2);
+        answerStandardsEditor([] { EXPECT_EQ(SetDlgParam[2], QStringLiteral("折扣单品级标准")); },
+                              {{9, QStringLiteral("启用")}, {10, QStringLiteral("单品级")},
+                               {11, QStringLiteral("IIF([数量]>1,'九折',90)")}, {12, QStringLiteral("0.8abc")}});
+        click(w.cmdEdit);
+        EXPECT_EQ(gridRows(w)[1], QStringLiteral("B'1|茶叶|包|启用|单品级|IIF([数量]>1,'九折',90)|0.8"));
+        // Ctrl+Tab on the last tab goes to the first.
+        pressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.CurrentTabNumber(), 1);
+        click(w.cmdClose);
+    });
+    EXPECT_EQ(open(QStringLiteral("折扣"), QStringLiteral("6")), OpenOutcome::Shown);
+
+    Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+        EXPECT_EQ(gridRows(w), QStringList({"A01|橙汁|瓶|启用||", "B'1|茶叶|包|禁用||"}));
+        w.HFG->SetRow(2);
+        answerStandardsEditor([] {}, {{9, QStringLiteral("启用")}, {10, QStringLiteral("单品级")},
+                                      {11, QStringLiteral("[金额]")}});
+        click(w.cmdEdit);
+        click(w.cmdClose);
+    });
+    EXPECT_EQ(open(QStringLiteral("积分"), QStringLiteral("6")), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FIncode, FMarkFlag, FMarkLevel, FMarkExp, FRebateFlag, FRebateLevel, "
+                                  "FRebateExp, FRebateLowSet, FFlag FROM ICGOODS_MARK")),
+              QStringList({"B'1|启用|单品级|[金额]|启用|单品级|IIF([数量]>1,'九折',90)|0.8|"}));
+}
+
+// The class levels: names with an apostrophe, the small classes in order, the print buttons.
+TEST_F(MarkSetWindow, ClassStandardsAreStoredByTheirNames)
+{
+    Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+        EXPECT_EQ(gridRows(w), QStringList({"O'Neil|茶'叶||0", "饮料|果汁||0"}));
+        answerStandardsEditor([] { EXPECT_EQ(SetDlgParam[2], QStringLiteral("折扣小类级标准")); },
+                              {{8, QStringLiteral("95")}, {9, QStringLiteral("abc")}});
+        click(w.cmdEdit);
+        EXPECT_EQ(gridRows(w)[0], QStringLiteral("O'Neil|茶'叶|95|0"));
+
+        // 打印 on the property level does nothing; on the big classes it closes the window.
+        w.tbsOptions->setCurrentIndex(2);
+        EXPECT_EQ(gridRows(w).size(), 3);
+        click(w.cmdPrint);
+        EXPECT_TRUE(w.isVisible());
+        w.tbsOptions->setCurrentIndex(3);
+        click(w.cmdPrint);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(open(QStringLiteral("折扣"), QStringLiteral("5")), OpenOutcome::Shown);
+    EXPECT_EQ(MarkSetParam.Status, QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT FClass1, FClass2, FRebateExp, FRebateLowSet FROM MMClass2 ORDER BY FClass2No")),
+              QStringList({"饮料|果汁|Null|0", "O'Neil|茶'叶|95|0"}));
+}
+
+} // namespace
