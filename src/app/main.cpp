@@ -10,6 +10,7 @@
 #include "app/windows.h"
 #include "core/dbconn.h"
 #include "core/ui/startup.h"
+#include "platform/ui/focusframe.h"
 
 #include <QApplication>
 #include <QFont>
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     const auto qtChinese = LoadPlatformTranslations();
     if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Zen Hei")))
         QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
+    ShowButtonFocus();
     DbSettings().ProgramFolder = ResolveHome(homeOption);
 
     registerAllWindows();

@@ -65,6 +65,9 @@ struct Globals {
     QString RegKeyPath;   // "Software\Quennard\" followed by SeriesId
     QString AisDbName;    // database file of the account set in use
     QString AisKindText;  // the account-set kind text
+    // The main window has closed the account set (before a restore, or an opening that failed)
+    // and opened none since: nothing that works in an account set opens until one is opened.
+    bool AisClosed = false;
 
     // The logged-in operator.
     QString OperatorName;

@@ -33,7 +33,28 @@ private:
     QByteArray bytes_;
 };
 
+PasswordHashCost& HashCostSetting()
+{
+    static PasswordHashCost cost = DefaultPasswordHashCost();
+    return cost;
+}
+
 } // namespace
+
+PasswordHashCost DefaultPasswordHashCost()
+{
+    return PasswordHashCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost CurrentPasswordHashCost()
+{
+    return HashCostSetting();
+}
+
+void SetPasswordHashCost(const PasswordHashCost& cost)
+{
+    HashCostSetting() = cost;
+}
 
 QString MakeStoredPassword(const QString& plain)
 {
@@ -42,9 +63,8 @@ QString MakeStoredPassword(const QString& plain)
     InitSodium();
     const SecretBytes secret(plain);
     char hashed[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hashed, secret.data(), secret.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const PasswordHashCost cost = HashCostSetting();
+    if (crypto_pwhash_str(hashed, secret.data(), secret.size(), cost.Passes, cost.MemoryBytes) != 0)
         throw std::runtime_error("the password hash could not be computed");
     return QString::fromLatin1(hashed);
 }

@@ -4,6 +4,8 @@
 // shows or keeps a password.
 #include <QString>
 
+#include <cstddef>
+
 // The stored form of the empty password. It is no hash: PasswordMatches accepts it for the
 // empty typed password only. It holds no quote, so it can stand inside SQL text as it is.
 extern const QString EmptyPasswordMark;
@@ -18,3 +20,20 @@ QString MakeStoredPassword(const QString& plain);
 // empty text). The empty typed password matches only EmptyPasswordMark; a non-empty one only
 // a hash made from it. A stored empty text, or anything that is neither, matches nothing.
 bool PasswordMatches(const QString& typed, const QString& stored);
+
+// The cost of computing a new hash: Argon2id's passes over its memory, and the memory in bytes.
+// The program always hashes at DefaultPasswordHashCost(), libsodium's interactive limits (64 MiB,
+// 2 passes). A stored hash records the cost it was made with, so PasswordMatches checks a hash of
+// any cost.
+struct PasswordHashCost {
+    unsigned long long Passes = 0;
+    std::size_t MemoryBytes = 0;
+};
+
+PasswordHashCost DefaultPasswordHashCost();
+
+// The cost MakeStoredPassword uses; DefaultPasswordHashCost() unless changed. Only the main of
+// the test programs lowers it (thousands of hashes at the real cost would take most of the
+// tests' time); nothing in the program calls SetPasswordHashCost.
+PasswordHashCost CurrentPasswordHashCost();
+void SetPasswordHashCost(const PasswordHashCost& cost);

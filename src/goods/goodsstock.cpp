@@ -60,6 +60,8 @@ GoodsClashResult FindGoodsClash(db::Connection& conn, const GoodsKeys& keys, boo
     if (!before || keys.Code != before->Code) {
         if (occurs(conn, "FIncode", keys.Code, result.Error))
             result.Clash = GoodsClash::Code;
+        if (!result.Error.isEmpty())
+            result.Failed = GoodsClash::Code;
         if (result.Clash != GoodsClash::None || !result.Error.isEmpty())
             return result;
     }
@@ -78,6 +80,8 @@ GoodsClashResult FindGoodsClash(db::Connection& conn, const GoodsKeys& keys, boo
             continue;
         if (occurs(conn, t.column, t.value, result.Error))
             result.Clash = t.clash;
+        if (!result.Error.isEmpty())
+            result.Failed = t.clash;
         if (result.Clash != GoodsClash::None || !result.Error.isEmpty())
             return result;
     }

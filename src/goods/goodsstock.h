@@ -32,6 +32,7 @@ enum class GoodsClash { None, Code, Mnemonic, BarCode };
 struct GoodsClashResult {
     GoodsClash Clash = GoodsClash::None;
     QString Error;      // a database error's description; Clash is then None
+    GoodsClash Failed = GoodsClash::None;   // with Error: the test whose query failed
 };
 
 // Tests an item about to be written against the other rows of ICGoods_Stock, in this order:

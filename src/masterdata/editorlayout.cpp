@@ -329,12 +329,33 @@ std::map<QString, EditorLayout> buildLayouts()
     services.ButtonsSideBySide = true;
     services.ButtonGap = 500;
     auto price = [&](const char* label) { return amount(label, 12); };
-    services.Fields = {field("编号：", 8, 9, true), field("名称：", 20, 20), next(field("单位：", 10, 10), 100),
+    services.Fields = {field("编号：", 8, 10, true), field("名称：", 20, 20), next(field("单位：", 10, 10), 100),
                        field("助记码：", 20, 12), under(field("大类：", 12, 13)), under(field("小类：", 12, 16)),
-                       next(typed(field("商品属性：", 0, 15), "3"), 7), price("零售价："), price("会员价："),
+                       next(under(typed(field("商品属性：", 0, 15), "3")), 7), price("零售价："), price("会员价："),
                        price("最低售价："), price("成本价："), next(price("提成："), 300),
                        under(field("时价：", 0, 5)), field("备注：", 30, 20)};
     m[QStringLiteral("MMSERVICES")] = services;
+
+    // Goods items: the service layout with the goods property kept out of sight.
+    EditorLayout goodsItems = services;
+    goodsItems.Caption = QStringLiteral("商品项目设置");
+    goodsItems.Fields[6] = unseen(goodsItems.Fields[6]);
+    m[QStringLiteral("MMGOODSITEM")] = goodsItems;
+
+    // Timed services: the unit is 小时 or 钟 from a list, followed by the minutes one unit lasts.
+    EditorLayout timed = services;
+    timed.Caption = QStringLiteral("计时服务项目设置");
+    timed.WindowSize = QSize(7500, 5300);
+    timed.ButtonFrame = QPoint(4000, 4300);
+    timed.RowsPerColumn = 8;
+    timed.Fields = {field("编号：", 8, 9, true), field("名称：", 20, 20), next(under(field("计量单位：", 10, 10)), 401),
+                    next(typed(field("  钟长度：", 0, 6), "3"), 100), field("助记码：", 20, 12),
+                    under(field("大类：", 12, 13)), under(field("小类：", 12, 16)),
+                    next(typed(field("商品属性：", 0, 15), "3"), 8), price("零售价："), price("会员价："),
+                    price("最低售价："), price("成本价："), next(price("提成："), 300), under(field("时价：", 0, 5)),
+                    field("备注：", 30, 20)};
+    timed.Fields[3].RightAligned = true;
+    m[QStringLiteral("MMTIMESERGOODS")] = timed;
 
     // The ticket window's price formula.
     EditorLayout formula;
@@ -386,6 +407,88 @@ std::map<QString, EditorLayout> buildLayouts()
     batchFormula.ButtonFrame = QPoint(4000, 150);
     batchFormula.Fields = {field("折扣公式：", 255, 24)};
     m[QStringLiteral("品项折扣详细设置-批量修改折扣公式")] = batchFormula;
+
+    // The points and discount standards by level: the key columns of a row shown locked, the
+    // standard itself editable. A formula may be left empty, so nothing is required.
+    const QStringList levels = {QStringLiteral("按单品设置"), QStringLiteral("单品级"), QStringLiteral("小类级"),
+                                QStringLiteral("大类级"),     QStringLiteral("属性级"), QStringLiteral("商品级"),
+                                QStringLiteral("会员等级")};
+    auto words = [](EditorField f, const QStringList& list) {
+        f.Words = list;
+        return f;
+    };
+    auto standard = [](const QString& caption, std::vector<EditorField> fields) {
+        EditorLayout l;
+        l.Caption = caption;
+        l.WindowSize = QSize(6900, 600 + int(fields.size()) * 465 + 300);
+        l.ButtonFrame = QPoint(5300, 150);
+        l.RowsPerColumn = 10;
+        l.RowGap = 150;
+        l.NothingRequired = true;
+        l.Fields = std::move(fields);
+        return l;
+    };
+    auto lowestRate = [] {
+        EditorField f = field("最低折扣：", 8, 10);
+        f.TypeCode = QStringLiteral("6");
+        f.RightAligned = true;
+        return f;
+    };
+    for (const char* modeText : {"积分", "折扣"}) {
+        const QString mode = QString::fromUtf8(modeText);
+        const bool discount = mode == u"折扣";
+        const EditorField formula = field(discount ? "折扣表达式：" : "积分表达式：", 255, 30);
+        auto withLowest = [&](std::vector<EditorField> fields) {
+            if (discount)
+                fields.push_back(lowestRate());
+            return fields;
+        };
+        const struct {
+            const char* tab;
+            std::vector<EditorField> fields;
+        } tabs[] = {
+            {"商品属性级标准", withLowest({locked(field("编号：", 0, 6)), locked(field("属性：", 0, 16)), formula})},
+            {"大类级标准", withLowest({locked(field("名称：", 0, 16)), formula})},
+            {"小类级标准", withLowest({locked(field("所属大类：", 0, 16)), locked(field("小类名称：", 0, 16)), formula})},
+            {"单品级标准",
+             withLowest({locked(field("商品编号：", 0, 10)), locked(field("商品名称：", 0, 20)), locked(field("单位：", 0, 10)),
+                         words(field("启用标志：", 10, 10), {QStringLiteral("启用"), QStringLiteral("禁用")}),
+                         words(field("启用级别：", 10, 12), levels), formula})},
+        };
+        for (const auto& t : tabs) {
+            const QString kind = mode + QString::fromUtf8(t.tab);
+            m[kind] = standard(kind, t.fields);
+        }
+    }
+    // The general settings and the goods-level standard: one row each, its item name and value.
+    const struct {
+        const char* kind;
+        QStringList words;   // empty: typed (a formula, or a number for 折扣最低)
+    } settings[] = {
+        {"常规设置-积分规则", {QStringLiteral("不积分"), QStringLiteral("手工输入"), QStringLiteral("自动计算")}},
+        {"常规设置-积分方式", {QStringLiteral("单品积分"), QStringLiteral("整单积分")}},
+        {"常规设置-积分标准", levels},
+        {"常规设置-积分表达式", {}},
+        {"常规设置-折扣规则", {QStringLiteral("不折扣"), QStringLiteral("手工输入"), QStringLiteral("自动计算")}},
+        {"常规设置-折扣方式", {QStringLiteral("单品折扣"), QStringLiteral("整单折扣")}},
+        {"常规设置-折扣标准", levels},
+        {"常规设置-折扣表达式", {}},
+        {"常规设置-折扣最低", {}},
+        {"商品级标准-积分商品级标准", {}},
+        {"商品级标准-折扣商品级标准", {}},
+        {"商品级标准-折扣最低", {}},
+    };
+    for (const auto& s : settings) {
+        const QString kind = QString::fromUtf8(s.kind);
+        EditorField value = field("值：", 255, 30);
+        if (!s.words.isEmpty()) {
+            value = words(field("值：", 10, 12), s.words);
+        } else if (kind.endsWith(QStringLiteral("最低"))) {
+            value = lowestRate();
+            value.Label = QStringLiteral("值：");
+        }
+        m[kind] = standard(kind, {locked(field("项目：", 0, 16)), value});
+    }
     return m;
 }
 

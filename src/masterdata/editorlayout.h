@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct EditorField {
     bool Hidden = false;         // the box is hidden (a companion control or nothing stands in)
     bool LabelHidden = false;
     int Next = -2;               // the successor's control code; −2: the next field (200 after the last)
+    QStringList Words;           // not empty: the box is hidden and a list of these words stands over it
 };
 
 struct EditorLayout {
@@ -34,6 +36,7 @@ struct EditorLayout {
     int ColumnOffset = 3700;
     bool ButtonsSideBySide = false;      // 取消 beside 确定 instead of below it
     int ButtonGap = 300;                 // twips between them when side by side
+    bool NothingRequired = false;        // no field must be filled to confirm
     std::vector<EditorField> Fields;     // FieldCount = Fields.size()
 };
 

@@ -21,7 +21,7 @@ std::optional<std::vector<ColumnValue>> BuildColumnValues(const std::vector<List
     for (std::size_t k = std::size_t(firstColumn); k < columns.size() && k + 5 < elements.size(); ++k) {
         const ListColumn& c = columns[k];
         QString& text = elements[k + 5];
-        if (c.TypeCode == u"NOUPDATE")
+        if (c.TypeCode == u"NOUPDATE" || (c.KeepWhenEmpty && text.isEmpty()))
             continue;
         const bool known = c.TypeCode.isEmpty() || c.TypeCode == u"N" || c.TypeCode == u"D" || c.TypeCode == u"L";
         ColumnValue v;

@@ -78,8 +78,14 @@ Columns staffColumns(const QString& kind)
         c.push_back(col("折扣", "折扣", "N", "折扣"));
     c.push_back(col("状态", "状态", "", "状态  "));
     c.push_back(col("备注", "备注", "", "备注          "));
-    if (ops)
-        c.push_back(col("登录密码", "登录密码", "", ""));
+    if (ops) {
+        // The stored password form stays in the table: the list shows an empty text in its
+        // place, the editor returns a new stored form only when a password was set, and an
+        // empty value keeps the stored one.
+        ListColumn password = col("登录密码", "登录密码", "", "", "''");
+        password.KeepWhenEmpty = true;
+        c.push_back(password);
+    }
     return c;
 }
 
@@ -354,8 +360,9 @@ QString BuildListSql(const ListDefinition& def)
 
 QString ListWindowCaption(const QString& kind, const QString& captionWord)
 {
+    // A card's count items are titled by the card.
     if (kind == u"CARDCNT")
-        return QStringLiteral("计次品项管理");
+        return captionWord;
     return captionWord + QStringLiteral("管理");
 }
 

@@ -26,6 +26,7 @@ struct ListColumn {
     QString TypeCode;
     QString HeaderSegment;      // the column's part of a built format string
     QString DisplayExpression;  // selected instead of FieldExpression when not empty
+    bool KeepWhenEmpty = false; // an empty value leaves the stored one as it is (never selected)
 };
 
 // A button as a kind leaves it: untouched, or enabled/disabled with an optional caption.

@@ -691,6 +691,11 @@ SaleRefusal CheckSale(const SaleBill& b, const SaleCheckSettings& s)
     if (stockLines && empty(b.StorageNo))
         return refused(QStringLiteral("仓库未指定！"), -1);
     const Currency cardPay = b.Payments[GatherRowCard];
+    // What a member spends on a sale is never below nothing (a return keeps its own rule).
+    if (b.Direction > 0 && cardPay < Currency{})
+        return refused(QStringLiteral("金额不能小于零！"), 16);
+    if (b.Direction > 0 && b.MarkDirection < 0 && b.Points.sign() < 0)
+        return refused(QStringLiteral("积分不能小于零！"), 21);
     const Currency signedCardPay = signedBy(cardPay, b.Direction);
     if (!empty(b.CardNo) && signedCardPay > Currency{} && b.Card.Money.value_or(Currency{}) < signedCardPay)
         return refused(QStringLiteral("超出会员卡金额！"), -1);

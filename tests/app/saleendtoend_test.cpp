@@ -237,7 +237,8 @@ protected:
 
         // The receipt of the saved sale.
         ASSERT_GT(serial, 0);
-        const QString golden = QStringLiteral(SHOPDESK_APP_GOLDEN_DIR "/sale-58mm.prn");
+        const QString golden = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/" SHOPDESK_APP_GOLDEN_DIR "/sale-58mm.prn");
         EXPECT_EQ(masked(receipt, billNumber), PrinterRig::readFile(golden))
             << vb::StrConvToUnicode(masked(receipt, billNumber)).toStdString();
     }

@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/windowregistry.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/frmmainface.h"
 #include "shell/ui/functable.h"
 #include "shell/permittedmenu.h"
 #include "users/ui/frmlogin.h"
@@ -23,6 +24,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -95,7 +98,9 @@ protected:
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo, "
                             "FBarCode, FQty, FIamt, FAvgInprc) VALUES "
                             "('A0000001', '可口可乐听装330ml', '瓶', 3, 3, 1, '6901234567892', 50, 100, 2), "
-                            "('A0000002', '薯片', '袋', 6.5, 6.5, 1, '6909876543217', -20, -80, 4)"));
+                            "('A0000002', '薯片', '袋', 6.5, 6.5, 1, '6909876543217', -20, -80, 4), "
+                            "('S0000001', '洗车', '次', 20, 18, 2, Null, 0, 0, 0), "
+                            "('T0000001', '包厢', '小时', 60, 50, 3, Null, 0, 0, 0)"));
         exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES "
                             "('A0000001', '0001', 30, 60), ('A0000001', '0002', 20, 40)"));
         exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FDecFlag, FSumMarkFlag, FCardProperty, "
@@ -198,6 +203,28 @@ const Drive editors = [](QWidget& w, QStringList& faults) {
         checkOpenedBy(faults, title + QStringLiteral(" 修改"), edit, false);   // an empty list edits nothing
 };
 
+// The goods manager's editors, on every tab: 增加 on each list that adds, 修改 on its first row.
+const Drive goodsEditors = [](QWidget& w, QStringList& faults) {
+    auto* tabs = w.findChild<QTabBar*>(QStringLiteral("tbsOptions"));
+    auto* grid = w.findChild<QTableView*>(QStringLiteral("HFG"));
+    auto* add = w.findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+    auto* edit = w.findChild<QPushButton*>(QStringLiteral("cmdEdit"));
+    if (!tabs || !grid || !add || !edit) {
+        faults << w.objectName() + QStringLiteral(": no tabs, grid or buttons to open the editors with");
+        return;
+    }
+    for (int i = 0; i < tabs->count(); ++i) {
+        click(tabs, tabs->tabRect(i).center());
+        const QString name = w.objectName() + u' ' + tabs->tabText(i);
+        if (add->isVisible() && add->isEnabled())
+            checkOpenedBy(faults, name + QStringLiteral(" 增加"), add);
+        if (edit->isVisible() && edit->isEnabled()) {
+            grid->setFocus();   // the first row becomes the current one
+            checkOpenedBy(faults, name + QStringLiteral(" 修改"), edit);
+        }
+    }
+};
+
 TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -208,8 +235,19 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
     Boxes().allowUnexpected();
     QStringList faults;
 
-    // The main window with its navigation page.
+    // The main window with its navigation page, on each group of the page.
     addFaults(faults, QStringLiteral("frmMain"), *TheMainForm());
+    if (FrmMainFace* nav = TheNavForm()) {
+        for (std::size_t g = 0; g < nav->LblMain.size(); ++g) {
+            const QString group = nav->LblMain[g]->text();
+            if (group == CloseGroupCaption)
+                continue;
+            QTest::mouseClick(nav->LblMain[g], Qt::LeftButton);
+            addFaults(faults, QStringLiteral("FrmMainFace ") + group, *nav);
+        }
+    } else {
+        faults << QStringLiteral("FrmMainFace: not shown");
+    }
 
     // Every window the main window's functions open, once per distinct set of writes.
     std::set<QString> opened;
@@ -226,8 +264,8 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
         request.statusElement = entry.StatusElement;
         request.test = entry.Test;
         request.show = entry.Show;
-        const bool lists = entry.Window == u"dlgSet" || entry.Window == u"dlgGoods";
-        checkWindow(faults, entry.Window + u' ' + entry.Names.front(), request, lists ? editors : Drive());
+        const Drive more = entry.Window == u"dlgSet" ? editors : entry.Window == u"dlgGoods" ? goodsEditors : Drive();
+        checkWindow(faults, entry.Window + u' ' + entry.Names.front(), request, more);
         opened.insert(entry.Window);
     }
     opened.insert(QStringLiteral("dlgSet_Dlg"));   // the lists' editors, above

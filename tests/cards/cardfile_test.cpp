@@ -10,9 +10,9 @@ namespace {
 
 class CardFileWriteTest : public AccountSetTest {
 protected:
-    void SetUp() override
+    QString arrangement() const override { return QStringLiteral("card file"); }
+    void arrangeRows() override
     {
-        AccountSetTest::SetUp();
         exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('1', '普通卡'), ('2', '金卡')"));
         exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState, FClientNo, FMoney) VALUES "
                             "('000123', '1', '使用', 'C01', 100), ('000456', '2', '待售', Null, 0), "
@@ -67,11 +67,12 @@ TEST_F(CardFileWriteTest, OnlyBlankCardsAndTakenBackCardsWithoutHolderAreDeleted
 
 class CardSwapTest : public CardFileWriteTest {
 protected:
-    void SetUp() override
+    // The card bills of a later stage; a stand-in with the card column where the account set
+    // lacks them yet.
+    QString arrangement() const override { return QStringLiteral("card file with bills"); }
+    void arrangeRows() override
     {
-        CardFileWriteTest::SetUp();
-        // The card bills of a later stage; a stand-in with the card column where the account set
-        // lacks them yet.
+        CardFileWriteTest::arrangeRows();
         for (const char* table : {"CAGathering", "ICCardAdd", "ICCardMark", "ICCardSend"}) {
             if (value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {QString::fromUtf8(table)})
                 == QStringLiteral("0"))

@@ -1,6 +1,8 @@
 // The card file window driven as an operator uses it: filters, sorts, finds, the delete
 // entries, the swap, and the edit and state commands through the record editor.
 #include "cards/ui/frmcard.h"
+#include "core/dbconn.h"
+#include "platform/db/connection.h"
 #include "common/testing.h"
 #include "masterdata/ui/dlgset.h"
 #include "masterdata/ui/dlgsetdlg.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QToolButton>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -336,6 +339,50 @@ TEST_F(CardFileWindowTest, EditWritesTheEditorsValues)
     EXPECT_EQ(value(QStringLiteral("SELECT FCardTypeNo || '|' || FCardState || '|' || COALESCE(FSnprc, 'null') "
                                    "FROM MMCard WHERE FCardNo = '000104'")),
               QStringLiteral("2|待售|null"));
+}
+
+// 修改 reads the card afresh; a card that cannot be read is reported and not edited.
+TEST_F(CardFileWindowTest, EditReportsACardThatCannotBeRead)
+{
+    addCards();
+    const struct {
+        const char* situation;
+        const char* card;
+        std::function<void()> meanwhile;
+        const char* description;   // what follows the step message's line break
+    } cases[] = {
+        {"removed on another workstation", "000104",
+         [this] { exec(QStringLiteral("DELETE FROM MMCard WHERE FCardNo = '000104'")); }, ""},
+        {"unreadable", "000103",
+         [] {
+             sqlite3_set_authorizer(
+                 AisConnection().Handle(),
+                 [](void*, int action, const char* table, const char*, const char*, const char*) {
+                     return action == SQLITE_READ && table && QString::fromUtf8(table).compare(u"MMCard", Qt::CaseInsensitive) == 0
+                                ? SQLITE_DENY
+                                : SQLITE_OK;
+                 },
+                 nullptr);
+         },
+         "prohibited"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        Modals().expect<FrmCard>([&](FrmCard& w) {
+            ASSERT_TRUE(w.LocateCard(QString::fromUtf8(c.card), QStringLiteral("会员卡")));
+            c.meanwhile();
+            Boxes().answer(vbOK);
+            click(w.Buttons.value(QStringLiteral("修改")));   // no editor opens
+            sqlite3_set_authorizer(AisConnection().Handle(), nullptr, nullptr);
+            const QString text = Boxes().last().text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("读取会员卡信息失败！\r\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.description)));
+            EXPECT_EQ(Boxes().last().title, QStringLiteral("会员卡-修改"));
+            EXPECT_EQ(Boxes().last().icon, vbCritical);
+            pressEsc(&w);
+        });
+        EXPECT_EQ(openCardFile(), OpenOutcome::Shown);
+    }
 }
 
 } // namespace

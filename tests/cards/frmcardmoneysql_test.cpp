@@ -164,7 +164,7 @@ TEST_F(CardBalanceTest, ACountCardEnablesItsControlsAndF4)
         EXPECT_EQ(w.CmdCnt->text(), QStringLiteral("计次查询[F4]"));
         // F4 lists the card's count items.
         Modals().expect<dlgSet>([&](dlgSet& list) {
-            EXPECT_EQ(list.windowTitle(), QStringLiteral("计次品项管理"));
+            EXPECT_EQ(list.windowTitle(), QStringLiteral("计次卡‘000124’计次品项明细表"));
             EXPECT_EQ(SetParam.Kind, QStringLiteral("CARDCNT"));
             EXPECT_EQ(SetParam.Mode, QStringLiteral("获取编码"));
             EXPECT_EQ(SetParam.Col1, QStringLiteral("000124"));

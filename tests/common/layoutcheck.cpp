@@ -99,7 +99,9 @@ QString where(const QWidget* w, const QWidget* root)
     return QStringLiteral(" at (%1,%2 %3×%4)").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
 }
 
-void checkCovered(const QWidget* w, const QWidget* root, QStringList& faults)
+// A control that sticks out of a frame holding it is cut off; with `coveredToo`, one that a
+// sibling stacked above it lies over is covered.
+void checkCovered(const QWidget* w, const QWidget* root, QStringList& faults, bool coveredToo = true)
 {
     QRect seen = shownRect(w);
     bool cut = false;
@@ -117,7 +119,7 @@ void checkCovered(const QWidget* w, const QWidget* root, QStringList& faults)
             seen &= parent->rect();
         const QObjectList& siblings = parent->children();
         const qsizetype self = siblings.indexOf(const_cast<QWidget*>(cur));
-        for (qsizetype i = self + 1; i < siblings.size(); ++i) {
+        for (qsizetype i = coveredToo ? self + 1 : siblings.size(); i < siblings.size(); ++i) {
             auto* other = qobject_cast<QWidget*>(siblings[i]);
             if (!other || other->isWindow() || !other->isVisibleTo(root) || other->width() <= 0 || other->height() <= 0)
                 continue;
@@ -327,6 +329,7 @@ QStringList LayoutFaults(QWidget* window)
         if (insideComposite(w, window))
             continue;
         if (auto* grid = qobject_cast<QTableView*>(w)) {
+            checkCovered(grid, window, faults, false);
             checkGrid(grid, window, faults);
             continue;
         }

@@ -4,8 +4,8 @@
 //   - a caption, box or button that another control lies over (a sibling at some level that
 //     is stacked above it and intersects what is left of it in sight): it is overprinted, and
 //     clicks on the shared part go to the other control;
-//   - a caption, box or button that sticks out of the frame or panel holding it, so that part
-//     of it is cut off (contents of scrolling areas excepted: those can be scrolled to);
+//   - a caption, box, button or grid that sticks out of the frame or panel holding it, so that
+//     part of it is cut off (contents of scrolling areas excepted: those can be scrolled to);
 //   - a caption or button narrower or lower than its text in the widget's own font, a box
 //     narrower than the text it holds, a grid column narrower than its heading or than the
 //     text of a row in sight.

@@ -1,11 +1,18 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, so that
 // windows are real widgets without a display, the seams that replace message boxes, modal
 // windows and the end of the program (testing.h), then GoogleTest.
+//
+// Password hashes are made at the lowest cost Argon2id allows (one pass over 8 KiB) instead of
+// the program's 64 MiB and two passes: the tests hash many passwords, and what they check
+// (salting, the stored form, matching) does not depend on the cost. The password tests check
+// the program's own cost on their own.
 #include <QApplication>
 #include <QFont>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include "core/password.h"
+#include "platform/ui/focusframe.h"
 #include "testing.h"
 
 namespace {
@@ -44,7 +51,9 @@ int main(int argc, char** argv)
         qputenv("TZ", "Asia/Shanghai");
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
+    ShowButtonFocus();   // as the program shows its buttons
     ::testing::InitGoogleTest(&argc, argv);
     testing_support::installSeams();
+    SetPasswordHashCost(PasswordHashCost{1, 8 * 1024});
     return RUN_ALL_TESTS();
 }

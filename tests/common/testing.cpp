@@ -1,6 +1,7 @@
 #include "testing.h"
 
 #include "platform/db/transaction.h"
+#include "platform/ui/focusframe.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -8,9 +9,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QInputMethodEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -287,6 +290,21 @@ QWidget* focused(QWidget* w)
             return inner;
     }
     return w;
+}
+
+bool ShowsFocusFrame(QPushButton* button)
+{
+    const QImage image = button->grab().toImage();
+    const QColor highlight = button->palette().color(QPalette::Active, QPalette::Highlight);
+    const int at = ButtonFocusFrameInset + ButtonFocusFrameWidth / 2;
+    const QPoint points[] = {{at, image.height() / 2},
+                             {image.width() / 2, at},
+                             {image.width() - 1 - at, image.height() / 2},
+                             {image.width() / 2, image.height() - 1 - at}};
+    for (const QPoint& p : points)
+        if (image.pixelColor(p) != highlight)
+            return false;
+    return true;
 }
 
 static QWidget* target(QWidget* w)

@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+
+class QPushButton;
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -186,6 +188,10 @@ void doubleClick(QWidget* w, QPoint at);   // at a point of the widget
 
 // The widget that currently has the keyboard focus in `w`'s window.
 QWidget* focused(QWidget* w);
+
+// Whether the push button as drawn now shows that it has the keyboard focus: its focus frame
+// (platform/ui/focusframe.h) in the highlight colour on all four sides.
+bool ShowsFocusFrame(QPushButton* button);
 
 // ---- file dialogs ---------------------------------------------------------------------------
 

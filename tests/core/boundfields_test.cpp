@@ -172,6 +172,36 @@ TEST(KeyFilter, TypingIntoBoxesOfEachClass)
     }
 }
 
+// A box reached by Enter or the arrows has its text selected: what is typed replaces it, a
+// sign or a point included.
+TEST(KeyFilter, TypingOverASelectionReplacesIt)
+{
+    const struct {
+        const char* tag;
+        const char* start;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"6", "1", "-3", "-3"},
+        {"6", "-5", "-2", "-2"},
+        {"6", "12.5", ".5", ".5"},
+        {"%", "5%", "8%", "8%"},
+        {"6", "12", "9", "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start + std::string(" ← ") + c.typed);
+        BoxWindow w(1);
+        QLineEdit* box = w.txtField[0];
+        VbForm::SetTag(box, QString::fromUtf8(c.tag));
+        box->setText(QString::fromUtf8(c.start));
+        box->setFocus();
+        InstallKeyFilter(box);
+        box->selectAll();
+        typeText(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.result));
+    }
+}
+
 TEST(KeyFilter, PercentGoesToTheEndWhereverTheCaretStands)
 {
     BoxWindow w(1);

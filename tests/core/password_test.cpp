@@ -4,6 +4,40 @@
 
 namespace {
 
+// The test main makes hashes at the lowest cost; this puts the program's own cost back for the
+// length of a test.
+class ProgramHashCost {
+public:
+    ProgramHashCost() : saved_(CurrentPasswordHashCost()) { SetPasswordHashCost(DefaultPasswordHashCost()); }
+    ~ProgramHashCost() { SetPasswordHashCost(saved_); }
+    ProgramHashCost(const ProgramHashCost&) = delete;
+    ProgramHashCost& operator=(const ProgramHashCost&) = delete;
+
+private:
+    PasswordHashCost saved_;
+};
+
+TEST(Password, ProgramHashesAtTheInteractiveCost)
+{
+    // libsodium's interactive limits: two passes over 64 MiB.
+    const PasswordHashCost program = DefaultPasswordHashCost();
+    EXPECT_EQ(program.Passes, 2u);
+    EXPECT_EQ(program.MemoryBytes, std::size_t(64) * 1024 * 1024);
+
+    // A hash made at the tests' low cost records that cost, and is checked like any other.
+    const QString cheap = MakeStoredPassword(QStringLiteral("abc123"));
+    EXPECT_TRUE(cheap.contains(QStringLiteral("m=8,t=1,"))) << cheap.toStdString();
+    EXPECT_TRUE(PasswordMatches(QStringLiteral("abc123"), cheap));
+    EXPECT_FALSE(PasswordMatches(QStringLiteral("abc124"), cheap));
+
+    // With the program's cost put back, new hashes are made at it again; both kinds match.
+    const ProgramHashCost real;
+    const QString stored = MakeStoredPassword(QStringLiteral("abc123"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("m=65536,t=2,"))) << stored.toStdString();
+    EXPECT_TRUE(PasswordMatches(QStringLiteral("abc123"), stored));
+    EXPECT_TRUE(PasswordMatches(QStringLiteral("abc123"), cheap));
+}
+
 TEST(Password, EmptyPasswordHasItsOwnStoredForm)
 {
     EXPECT_EQ(MakeStoredPassword(QString()), EmptyPasswordMark);
@@ -21,6 +55,7 @@ TEST(Password, EmptyPasswordHasItsOwnStoredForm)
 
 TEST(Password, StoredFormIsASaltedArgon2idHash)
 {
+    const ProgramHashCost real;
     const QString plain = QStringLiteral("abc123");
     const QString stored = MakeStoredPassword(plain);
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));

@@ -30,7 +30,7 @@ TEST_F(GoodsWindow, PickerReturnsTheCurrentRowOnEveryClose)
         {"关闭", [](dlgGoods& w) { click(w.cmdClose); }, "A002", "饼干"},
         {"Enter after moving down", [](dlgGoods& w) { w.HFG->setFocus(); pressDown(w.HFG); pressEnter(w.HFG); }, "B001", "O'K糖"},
         {"double click on the first row", [](dlgGoods& w) { w.HFG->scrollToTop(); doubleClick(w.HFG->viewport(), cellCentre(w, 2, 1)); }, "A001", "可乐"},
-        {"double click on a filler row", [](dlgGoods& w) { doubleClick(w.HFG->viewport(), cellCentre(w, w.Rows() - 1, 1)); }, "", ""},
+        {"double click on a filler row", [](dlgGoods& w) { doubleClick(w.HFG->viewport(), cellCentre(w, w.FixedRows() + w.DataRowCount(), 1)); }, "", ""},
         {"the close box", [](dlgGoods& w) { w.close(); }, "A002", "饼干"},
     };
     for (const Case& c : cases) {

@@ -28,6 +28,16 @@ protected:
         AccountSetTest::SetUp();
         if (HasFatalFailure())
             return;
+        ASSERT_TRUE(LoadAisSettings());
+        registerGoodsWindows();
+        registerMasterDataWindows();
+        G().OperatorRights = QStringLiteral("ALL=T");
+        GoodsParam.Clear();
+    }
+
+    QString arrangement() const override { return QStringLiteral("goods"); }
+    void arrangeRows() override
+    {
         const char* statements[] = {
             "INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('02', '饮料')",
             "INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '食品')",
@@ -47,11 +57,6 @@ protected:
         };
         for (const char* sql : statements)
             exec(QString::fromUtf8(sql));
-        ASSERT_TRUE(LoadAisSettings());
-        registerGoodsWindows();
-        registerMasterDataWindows();
-        G().OperatorRights = QStringLiteral("ALL=T");
-        GoodsParam.Clear();
     }
 
     // Opens dlgGoods as every opener does; `drive` works the shown window and closes it.

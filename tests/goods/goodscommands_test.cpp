@@ -5,12 +5,16 @@
 
 #include "goods/ui/dlggoodsdlg.h"
 #include "masterdata/ui/dlgsetdlg.h"
+#include "core/dbconn.h"
+#include "platform/db/connection.h"
 #include "platform/ui/flexgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -88,6 +92,68 @@ TEST_F(GoodsCommands, AddWithOpeningStockInTwoWarehouses)
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), QStringList({"01|Y", "02|Y"}));
 }
 
+// The grid keeps its rows in view: the row an add appended, or the row the window opened on,
+// is shown whole, and the rows above it are shown too as far as the page allows, so that no
+// item seems to have gone under the header while empty filler rows fill the page.
+TEST_F(GoodsCommands, TheCurrentRowIsShownWithTheRowsAboveIt)
+{
+    const auto addCake = [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            retype(e.txtField[0], QStringLiteral("C009"));
+            retype(e.txtField[1], QStringLiteral("蛋糕"));
+            click(e.Cmd[0]);
+        });
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) { click(e.Cmd[1]); });
+        click(w.cmdAdd);
+        ASSERT_EQ(w.TextMatrix(w.Row(), 1), QStringLiteral("C009"));
+    };
+    const struct {
+        const char* name;
+        int moreGoods;      // items added to the fixture's before the window opens
+        const char* code;   // the code the window opens on
+        bool add;
+    } cases[] = {
+        {"an add in a list shorter than a page", 0, "", true},
+        {"an add in a list of several pages", 40, "", true},
+        {"opening on the last item of a short list", 0, "B001", false},
+        {"opening on an item in the middle of a long list", 40, "M020", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM ICGoods_Stock WHERE FIncode LIKE 'M%' OR FIncode = 'C009'"));
+        for (int i = 1; i <= c.moreGoods; ++i)
+            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo) VALUES (?, '糖果', '包', 1)"),
+                 {QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'))});
+        bool checked = false;
+        EXPECT_EQ(openGoods(QStringLiteral("MMGOODS"), c.add ? QString() : QStringLiteral("获取编码"),
+                            QString::fromUtf8(c.code), [&](dlgGoods& w) {
+                                if (c.add)
+                                    addCake(w);
+                                QTableView* grid = w.HFG;
+                                const QRect sight = grid->viewport()->rect();
+                                const int current = w.Row() - w.FixedRows();
+                                ASSERT_GE(current, 0);
+                                const QRect shown = grid->visualRect(grid->model()->index(current, 1));
+                                EXPECT_TRUE(sight.contains(shown)) << "the current row lies at " << shown.y()
+                                                                   << ", out of the grid's " << sight.height();
+                                // Every data row above the current one is in sight unless the
+                                // rows from the current one on fill the page: no filler row shows
+                                // while a data row above is out of sight.
+                                const int top = grid->rowAt(0);
+                                const int bottom = grid->rowAt(sight.bottom());
+                                if (top > 0 || grid->visualRect(grid->model()->index(0, 1)).top() < 0) {
+                                    EXPECT_TRUE(bottom >= 0 && bottom < w.DataRowCount())
+                                        << "filler rows in sight while row " << top << " is at the top";
+                                }
+                                EXPECT_LE(top, current);
+                                checked = true;
+                                w.close();
+                            }),
+                  OpenOutcome::Shown);
+        EXPECT_TRUE(checked);
+    }
+}
+
 TEST_F(GoodsCommands, FurtherBarCodesAreStoredAndShownAgain)
 {
     onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
@@ -127,6 +193,31 @@ TEST_F(GoodsCommands, FurtherBarCodesAreStoredAndShownAgain)
         doubleClick(w.HFG->viewport(), cellCentre(w, w.Row(), 1));
     });
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_BarCode"), QStringList({"2"}));
+}
+
+// Scrolling the list of further bar codes takes the focus out of an open cell editor, so the
+// code typed there stays in its own row.
+TEST_F(GoodsCommands, ScrollingTheBarCodesKeepsTheCodeBeingTyped)
+{
+    for (int i = 1; i <= 30; ++i)
+        exec(QStringLiteral("INSERT INTO ICGoods_BarCode (FIncode, FBarCode) VALUES ('A002', '%1')").arg(800 + i));
+    onRow(QStringLiteral("A002"), [&](dlgGoods& w) {
+        Modals().expect<dlgGoods_Dlg>([&](dlgGoods_Dlg& e) {
+            pressF(e.txtField[0], 2);
+            e.HFG_BC->setFocus();
+            ASSERT_EQ(focused(&e), e.txtValue_BC);
+            typeText(e.txtValue_BC, QStringLiteral("999"));
+            QScrollBar* bar = e.HFG_BC->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 5);
+            bar->setValue(5);
+            EXPECT_EQ(focused(&e), e.cmdTmpFocus);
+            EXPECT_FALSE(e.txtValue_BC->isVisible());
+            EXPECT_EQ(e.HFG_BC->TextMatrix(1, 1), QStringLiteral("999"));
+            click(e.Cmd[0]);
+        });
+        click(w.cmdEdit);
+    });
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_BarCode WHERE FBarCode IN ('999', '801')"), QStringList({"1"}));
 }
 
 TEST_F(GoodsCommands, EditAfterAnotherWorkstationUsedTheItemKeepsTheStock)
@@ -356,6 +447,51 @@ TEST_F(ItemCommands, AddLoopThroughTheRecordEditor)
                    "FROM ICGoods_Stock WHERE FIncode = 'S002'"),
               QStringList({"S002|打蜡|DL|食品||2|8.5|3|True|N"}));
     EXPECT_EQ(rows("SELECT FFlag FROM MMClass1 WHERE FClass1 = '食品'"), QStringList({"Y"}));
+}
+
+// A uniqueness query that fails is reported under its own step: the mnemonic's and the bar
+// code's are not the code's. The database refuses to read the one column for the test.
+TEST_F(ItemCommands, AFailedUniquenessQueryIsReportedUnderItsOwnStep)
+{
+    const struct {
+        const char* column;
+        const char* step;
+    } cases[] = {
+        {"FIncode", "打开［服务项目资料］进行新增项目商品编码唯一性检测失败!"},
+        {"FZjCode", "打开［服务项目资料］进行新增项目（助记码）唯一性检测失败!"},
+        {"FBarCode", "打开［服务项目资料］进行新增项目（条形码）唯一性检测失败!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(openGoods(QStringLiteral("MMServices"), QString(), QString(), [&](dlgGoods& w) {
+                      editor([&] {
+                          SetDlgParam[6] = QStringLiteral("S009");
+                          SetDlgParam[7] = QStringLiteral("打蜡");
+                          SetDlgParam[9] = QStringLiteral("DL");
+                          SetDlgParam[20] = QStringLiteral("69009");
+                          SetDlgParam[2] = QStringLiteral("OK");
+                          sqlite3_set_authorizer(
+                              AisConnection().Handle(),
+                              [](void* column, int action, const char* table, const char* name, const char*, const char*) {
+                                  return action == SQLITE_READ && table && name
+                                                 && QString::fromUtf8(table).compare(u"ICGoods_Stock", Qt::CaseInsensitive) == 0
+                                                 && QString::fromUtf8(name).compare(QString::fromUtf8(static_cast<const char*>(column)),
+                                                                                    Qt::CaseInsensitive) == 0
+                                             ? SQLITE_DENY
+                                             : SQLITE_OK;
+                              },
+                              const_cast<char*>(c.column));
+                      });
+                      Boxes().answer(vbOK);
+                      click(w.cmdAdd);
+                      sqlite3_set_authorizer(AisConnection().Handle(), nullptr, nullptr);
+                      EXPECT_TRUE(Boxes().last().text.startsWith(QString::fromUtf8(c.step) + QStringLiteral("\r\n")))
+                          << Boxes().last().text.toStdString();
+                      w.close();
+                  }),
+                  OpenOutcome::Shown);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'S009'"), QStringList({"0"}));
+    }
 }
 
 // An editor that refuses while loading (its status "ERROR") is not shown and adds nothing.

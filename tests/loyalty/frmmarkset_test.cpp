@@ -5,12 +5,16 @@
 #include "core/aissettings.h"
 #include "loyalty/ui/frmmarkrebateset.h"
 #include "loyalty/ui/frmmarkset.h"
+#include "masterdata/ui/dlgset.h"
 #include "masterdata/ui/dlgsetdlg.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -229,6 +233,109 @@ TEST_F(MarkSetWindow, ClassStandardsAreStoredByTheirNames)
     EXPECT_EQ(MarkSetParam.Status, QString());
     EXPECT_EQ(rows(QStringLiteral("SELECT FClass1, FClass2, FRebateExp, FRebateLowSet FROM MMClass2 ORDER BY FClass2No")),
               QStringList({"饮料|果汁|Null|0", "O'Neil|茶'叶|95|0"}));
+}
+
+// The real record editor on every tab: the row's key shown locked, the standard typed or
+// chosen from its list, F2; the standard is stored where the tab keeps it.
+TEST_F(MarkSetWindow, TheRecordEditorEditsTheStandardOfEveryTab)
+{
+    registerMasterDataWindows();   // the real dlgSet_Dlg in place of the stand-in
+    exec(QStringLiteral("UPDATE MMAisSet SET FMarkRule = '自动计算', FMarkOption = '单品积分', FMarkLevel = '大类级', "
+                        "FRebateRule = '手工输入', FRebateOption = '单品折扣', FRebateLowSet = 0"));
+    ASSERT_TRUE(LoadAisSettings());
+    using Keys = std::function<void(dlgSet_Dlg&)>;
+    const struct {
+        const char* kind;
+        const char* tab;
+        int row;
+        const char* title;
+        const char* shown;   // the editor's fields as it opens, the visible ones joined by "|"
+        Keys keys;
+        const char* query;
+        const char* stored;
+    } cases[] = {
+        {"积分", "1", 2, "常规设置-积分方式 - 修改", "积分方式|单品积分",
+         [](dlgSet_Dlg& e) {
+             pressEnter(&e);
+             pressKey(&e, Qt::Key_Right);
+         },
+         "SELECT FMarkOption & '|' & FMarkLevel FROM MMAisSet", "整单积分|商品级"},
+        {"折扣", "1", 3, "常规设置-折扣最低 - 修改", "折扣最低|0",
+         [](dlgSet_Dlg& e) {
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("85.5"));
+         },
+         "SELECT FRebateLowSet FROM MMAisSet", "85.5"},
+        {"积分", "2", 1, "商品级标准-积分商品级标准 - 修改", "积分商品级标准|",
+         [](dlgSet_Dlg& e) {
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("[金额]/20"));
+         },
+         "SELECT FMarkExp FROM MMAisSet", "[金额]/20"},
+        {"积分", "3", 2, "积分商品属性级标准 - 修改", "2|服务项目|",
+         [](dlgSet_Dlg& e) {
+             pressEnter(&e);
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("[金额]/5"));
+         },
+         "SELECT FMarkExp FROM MMGoodsProperty WHERE FGoodsPropertyNo = 2", "[金额]/5"},
+        {"折扣", "4", 1, "折扣大类级标准 - 修改", "饮料||0",
+         [](dlgSet_Dlg& e) {
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("95"));
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("80"));
+         },
+         "SELECT FRebateExp & '|' & FRebateLowSet FROM MMClass1 WHERE FClass1 = '饮料'", "95|80"},
+        {"积分", "5", 2, "积分小类级标准 - 修改", "饮料|果汁|",
+         [](dlgSet_Dlg& e) {
+             pressEnter(&e);
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("[数量]"));
+         },
+         "SELECT FMarkExp FROM MMClass2 WHERE FClass2 = '果汁'", "[数量]"},
+        {"折扣", "6", 1, "折扣单品级标准 - 修改", "A01|橙汁|瓶|禁用|||",
+         [](dlgSet_Dlg& e) {
+             pressEnter(&e);
+             pressEnter(&e);
+             pressEnter(&e);
+             pressKey(&e, Qt::Key_Left);    // 启用
+             pressEnter(&e);
+             pressKey(&e, Qt::Key_Right);   // 按单品设置
+             pressKey(&e, Qt::Key_Right);   // 单品级
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("90"));
+             pressEnter(&e);
+             typeText(&e, QStringLiteral("80"));
+         },
+         "SELECT FIncode, FRebateFlag, FRebateLevel, FRebateExp, FRebateLowSet FROM ICGOODS_MARK", "A01|启用|单品级|90|80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+            w.HFG->SetRow(c.row);
+            Modals().expect<dlgSet_Dlg>([&](dlgSet_Dlg& e) {
+                EXPECT_EQ(e.windowTitle(), QString::fromUtf8(c.title));
+                EXPECT_TRUE(e.txtField[0]->isReadOnly());
+                QStringList shown;
+                for (int i = 0; i < e.FieldCount(); ++i) {
+                    QLineEdit* box = e.txtField[std::size_t(i)];
+                    if (!box->isHidden())
+                        shown << box->text();
+                    for (QComboBox* list : e.CboField)
+                        if (box->isHidden() && VbForm::Tag(list) == QString::number(i))
+                            shown << list->currentText();
+                }
+                EXPECT_EQ(shown.join(u'|'), QString::fromUtf8(c.shown));
+                c.keys(e);
+                pressF(&e, 2);
+            });
+            click(w.cmdEdit);
+            click(w.cmdClose);
+        });
+        EXPECT_EQ(open(QString::fromUtf8(c.kind), QString::fromUtf8(c.tab)), OpenOutcome::Shown);
+        EXPECT_EQ(rows(QString::fromUtf8(c.query)), QStringList({QString::fromUtf8(c.stored)}));
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // and the close box; the result words and the four returned columns; the rights refusals; the
 // staff window's tabs and statistics; the dispatcher's entries that open it.
 #include "masterdata/ui/dlgset.h"
+#include "core/password.h"
+#include "masterdata/ui/dlgsetdlg.h"
 #include "masterdata_fixture.h"
 
 #include "platform/ui/flexgrid.h"
@@ -252,10 +254,52 @@ TEST_F(ListWindow, StaffWindowTabsSwitchTheKindAndKeepTheStatistics)
     });
 }
 
+// The operators' stored passwords stay in the table: neither the list nor the editor gets
+// them; an edit without a typed password keeps the stored one, a typed one replaces it.
+TEST_F(ListWindow, OperatorPasswordsStayOutOfTheListAndTheEditor)
+{
+    exec(QStringLiteral("UPDATE MMEmployee SET 登录密码 = '%1' WHERE FNo = 'E1'").arg(MakeStoredPassword(QStringLiteral("old"))));
+    const auto storedMatches = [this](const char* password) {
+        return PasswordMatches(QString::fromUtf8(password), value(QStringLiteral("SELECT 登录密码 FROM MMEmployee WHERE FNo = 'E1'")));
+    };
+    const struct {
+        const char* name;
+        const char* typed;      // nullptr: the password box is left alone
+        const char* password;   // what the stored form then accepts
+    } cases[] = {{"赵一一", nullptr, "old"}, {"赵一", "new", "new"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QStringLiteral("EMPLOYEE"), QString(), QString(), [&](dlgSet& w) {
+            w.tbsOptions->setCurrentIndex(1);
+            const int row = w.FindListRow(QStringLiteral("E1"), 1);
+            ASSERT_GT(row, 0);
+            w.SetRow(row);
+            EXPECT_EQ(w.TextMatrix(row, 13), QString());
+            Modals().expect<dlgSet_Dlg>([&](dlgSet_Dlg& e) {
+                EXPECT_EQ(SetDlgParam[18], QString());
+                EXPECT_EQ(e.txtField[12]->text(), QString());
+                e.txtField[1]->setFocus();
+                e.txtField[1]->selectAll();
+                typeText(e.txtField[1], QString::fromUtf8(c.name));
+                if (c.typed) {
+                    e.txtPassword[0]->setFocus();
+                    typeText(e.txtPassword[0], QString::fromUtf8(c.typed));
+                }
+                pressF(&e, 2);
+            });
+            click(w.cmdEdit);
+            EXPECT_EQ(w.TextMatrix(w.Row(), 13), QString());
+            w.close();
+        });
+        EXPECT_EQ(value(QStringLiteral("SELECT FName FROM MMEmployee WHERE FNo = 'E1'")), QString::fromUtf8(c.name));
+        EXPECT_TRUE(storedMatches(c.password));
+    }
+}
+
 TEST_F(ListWindow, CountCardPickerListsTheCardOfTheOpener)
 {
     open(QStringLiteral("CardCnt"), QStringLiteral("获取编码"), QStringLiteral("0001"), [](dlgSet& w) {
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("计次品项管理"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("计次卡‘0001’计次品项明细表"));
         EXPECT_EQ(w.Lab0->text(), QStringLiteral("计次卡‘0001’计次品项明细表"));
         EXPECT_EQ(w.RowCount(), 2);
         EXPECT_EQ(w.Row(), 2);   // the first row with the card number in column 1

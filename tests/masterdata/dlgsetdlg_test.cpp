@@ -148,6 +148,26 @@ TEST_F(RecordEditor, EnterDownAndUpFollowTheChain)
     EXPECT_EQ(SetDlgParam[2], QStringLiteral("CANCEL"));
 }
 
+// The button the chain leads to shows that it has the focus, and Enter on it goes on to the
+// first field, which takes the focus and the frame away from it.
+TEST_F(RecordEditor, TheButtonWithTheFocusShowsIt)
+{
+    open(QStringLiteral("增加"), QStringLiteral("MMDEPT"), {"D1"}, [](dlgSet_Dlg& w) {
+        ASSERT_EQ(focusName(&w), QStringLiteral("txtField0"));
+        EXPECT_FALSE(ShowsFocusFrame(w.Cmd[0]));
+        pressEnter(&w);
+        pressEnter(&w);
+        ASSERT_EQ(focusName(&w), QStringLiteral("Cmd0"));
+        EXPECT_EQ(w.Cmd[0]->text(), QStringLiteral("增加"));
+        EXPECT_TRUE(ShowsFocusFrame(w.Cmd[0]));
+        EXPECT_FALSE(ShowsFocusFrame(w.Cmd[1]));
+        pressEnter(&w);
+        EXPECT_EQ(focusName(&w), QStringLiteral("txtField0"));
+        EXPECT_EQ(w.LblField[0]->text(), QStringLiteral("编号："));
+        EXPECT_FALSE(ShowsFocusFrame(w.Cmd[0]));
+    });
+}
+
 TEST_F(RecordEditor, ConfirmingReturnsTheTrimmedFieldsAndNothingBeyond)
 {
     SetDlgParam[9] = QStringLiteral("untouched");

@@ -99,7 +99,7 @@ TEST_F(ListDefinitions, EveryKindShowsItsCaptionButtonsAndRows)
          {"邻店|邻店|G1|可乐|瓶"}},
         {"JcGroup", "获取编码", "借出还入汇总表管理", "借出还入汇总表列表：", "off off off off", 7,
          {"邻店|邻店|G2|雪碧|瓶"}},
-        {"CardCnt", "获取编码", "计次品项管理", "计次卡‘0001’计次品项明细表", "off off off off", 6,
+        {"CardCnt", "获取编码", "计次卡‘0001’计次品项明细表", "计次卡‘0001’计次品项明细表", "off off off off", 6,
          {"|0001|G1|洗车|次", "|0001|G2|打蜡|次"}},
     };
     QSet<QString> seen;

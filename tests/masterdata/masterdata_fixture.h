@@ -13,11 +13,9 @@ namespace testing_support {
 
 class MasterDataTest : public AccountSetTest {
 protected:
-    void SetUp() override
+    QString arrangement() const override { return QStringLiteral("master data"); }
+    void arrangeRows() override
     {
-        AccountSetTest::SetUp();
-        if (HasFatalFailure())
-            return;
         const char* statements[] = {
             "INSERT INTO MMFactory (FFactory, FOrder, FFlag) VALUES ('乙厂', '10', 'N')",
             "INSERT INTO MMFactory (FFactory, FOrder, FFlag) VALUES ('甲厂', '9', 'Y')",

@@ -423,6 +423,11 @@ TEST_F(RecordEditorLists, OperatorsPasswordsAreKeptInTheirStoredForm)
         edit(QStringLiteral("修改"), QStringLiteral("GY_SYSTEM"), values, [](dlgSet_Dlg& w) { pressF(&w, 2); });
         EXPECT_EQ(SetDlgParam[18], given);
     }
+    // An edit from the list brings no stored form: untouched, nothing comes back, so that the
+    // list keeps the stored password.
+    values[12].clear();
+    edit(QStringLiteral("修改"), QStringLiteral("GY_SYSTEM"), values, [](dlgSet_Dlg& w) { pressF(&w, 2); });
+    EXPECT_EQ(SetDlgParam[18], QString());
 }
 
 TEST_F(RecordEditorLists, StaffJobsComeFromTheirTab)
@@ -536,6 +541,33 @@ TEST_F(RecordEditorLists, BirthDatesAreCheckedAndGiveTheLunarBirthday)
             pressEsc(&w);
         });
     }
+}
+
+// The message about a wrong birth date leaves the focus in the date box when the window is
+// active again, so the corrected date goes into the date and not over the code.
+TEST_F(RecordEditorLists, ACorrectedBirthDateGoesIntoTheDateBox)
+{
+    QStringList values(20);
+    values[0] = QStringLiteral("C009");
+    values[1] = QStringLiteral("赵九");
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("MMCLIENT"), values,
+                   [&](dlgSet_Dlg& w) {
+                       w.txtField[8]->setFocus();
+                       typeText(w.txtField[8], QStringLiteral("1990-13-45"));
+                       Boxes().expect(QStringLiteral("输入出生日期无效。"));
+                       pressEnter(&w);
+                       // The box had the keyboard; closing it makes the editor active again.
+                       QWidget box;
+                       showActive(&box);
+                       box.close();
+                       showActive(&w);
+                       EXPECT_EQ(focused(&w), w.txtField[8]);
+                       typeText(&w, QStringLiteral("1990-05-01"));
+                       pressEnter(&w);
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(QStringList({SetDlgParam[6], SetDlgParam[14]}), QStringList({"C009", "1990-05-01"}));
 }
 
 TEST_F(RecordEditorLists, MemberLevelsAndTheCreditBox)
@@ -666,6 +698,66 @@ TEST_F(RecordEditorLists, ServiceItemsChooseTheirClassesAndKeepTheirProperty)
         pressF(&w, 2);
     });
     EXPECT_EQ(QStringList({SetDlgParam[10], SetDlgParam[11]}), QStringList({"", ""}));
+}
+
+// Goods items keep the service layout with the goods property out of sight; timed services
+// choose their unit, and an hour always lasts 60 minutes while the length of a 钟 is typed.
+TEST_F(RecordEditorLists, GoodsItemsAndTimedServicesHaveTheirLayouts)
+{
+    const QStringList item = {"G01", "毛巾", "条", "MJ", "食品", "面包", "", "3", "2.5", "2", "1", "0", "", "备注"};
+    EXPECT_EQ(edit(QStringLiteral("增加"), QStringLiteral("MMGOODSITEM"), item,
+                   [&](dlgSet_Dlg& w) {
+                       EXPECT_EQ(w.windowTitle(), QStringLiteral("商品项目设置 - 增加"));
+                       EXPECT_EQ(w.FieldCount(), 14);
+                       EXPECT_TRUE(w.txtField[6]->isHidden());
+                       EXPECT_TRUE(w.LblField[6]->isHidden());
+                       EXPECT_TRUE(w.CboField2[0]->isHidden());
+                       EXPECT_EQ(w.CboField[1]->currentText(), QStringLiteral("面包"));
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(QStringList({SetDlgParam[6], SetDlgParam[10], SetDlgParam[11], SetDlgParam[12]}),
+              QStringList({"G02", "食品", "面包", "2"}));
+
+    const QStringList timed = {"T01", "包厢", "钟", "45", "BX", "食品", "面包", "1", "30", "25", "20", "10", "2", "", "备注"};
+    QStringList path;
+    EXPECT_EQ(edit(QStringLiteral("修改"), QStringLiteral("MMTIMESERGOODS"), timed,
+                   [&](dlgSet_Dlg& w) {
+                       EXPECT_EQ(w.windowTitle(), QStringLiteral("计时服务项目设置 - 修改"));
+                       EXPECT_EQ(w.FieldCount(), 15);
+                       EXPECT_EQ(w.LblField[3]->text(), QStringLiteral("  钟长度："));
+                       ASSERT_EQ(w.CboField2.size(), 2u);
+                       EXPECT_EQ(items(w.CboField2[1]), QStringList({"小时", "钟"}));
+                       EXPECT_EQ(w.CboField2[1]->currentText(), QStringLiteral("钟"));
+                       EXPECT_TRUE(w.txtField[3]->isEnabled());
+                       EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("45"));
+                       // Enter walks from the unit into the minutes while the unit is 钟.
+                       for (int i = 0; i < 4; ++i) {
+                           pressEnter(&w);
+                           path << focusedName(&w);
+                       }
+                       // 小时: 60 minutes, the box disabled and passed over.
+                       w.CboField2[1]->setFocus();
+                       pressKey(w.CboField2[1], Qt::Key_Left);
+                       EXPECT_EQ(w.CboField2[1]->currentText(), QStringLiteral("小时"));
+                       EXPECT_FALSE(w.txtField[3]->isEnabled());
+                       EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("60"));
+                       pressEnter(&w);
+                       path << focusedName(&w);
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(path, QStringList({"txtField1", "CboField21", "txtField3", "CboField0", "CboField0"}));
+    EXPECT_EQ(QStringList({SetDlgParam[8], SetDlgParam[9], SetDlgParam[11], SetDlgParam[13]}),
+              QStringList({"小时", "60", "食品", "3"}));
+
+    // A new timed service starts by the hour.
+    edit(QStringLiteral("增加"), QStringLiteral("MMTIMESERGOODS"), {"T01", "包厢"}, [&](dlgSet_Dlg& w) {
+        EXPECT_EQ(w.CboField2[1]->currentText(), QStringLiteral("小时"));
+        EXPECT_FALSE(w.txtField[3]->isEnabled());
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(QStringList({SetDlgParam[8], SetDlgParam[9], SetDlgParam[13]}), QStringList({"小时", "60", "3"}));
 }
 
 TEST_F(RecordEditorLists, OtherWindowsOpenTheEditorByName)

@@ -18,7 +18,12 @@ protected:
         AccountSetTest::SetUp();
         G().OperatorRights = QStringLiteral("ALL=T");
         G().AisKindText = QStringLiteral("商业POS帐套");
-        // Two stocked items and a service; A01 lies in both warehouses.
+    }
+
+    // Two stocked items and a service; A01 lies in both warehouses.
+    QString arrangement() const override { return QStringLiteral("periods"); }
+    void arrangeRows() override
+    {
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
                             "VALUES ('A01', '可乐', '瓶', 1, 10, 100.5, 1, 2, 'Y'), ('A02', '雪碧', '瓶', 1, 5, 25.25, 0, 0, ''), "
                             "('S01', '洗车', '次', 2, 3, 30, 0, 0, '')"));

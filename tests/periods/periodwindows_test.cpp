@@ -226,19 +226,22 @@ TEST_F(PeriodWindowsTest, PeriodCloseRefusesBeforeItShows)
         const char* rights;
         bool closedYear;
         const char* kind;
+        bool aisClosed;   // the main window closed the account set (a restore)
         const char* message;
     } cases[] = {
-        {"QYZT=T", false, "商业POS帐套", "您无“月末结帐”权限！"},
-        {"QMJZ=T", true, "商业POS帐套", "本帐套为往年数据，不能进行结帐。"},
-        {"QMJZ=T", false, "", "没有打开的帐套，不能进行结帐。"},
+        {"QYZT=T", false, "商业POS帐套", false, "您无“月末结帐”权限！"},
+        {"QMJZ=T", true, "商业POS帐套", false, "本帐套为往年数据，不能进行结帐。"},
+        {"QMJZ=T", false, "", false, "没有打开的帐套，不能进行结帐。"},
+        {"QMJZ=T", false, "商业POS帐套", true, "没有打开的帐套，不能进行结帐。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         G().OperatorRights = QString::fromUtf8(c.rights);
         G().AisKindText = QString::fromUtf8(c.kind);
+        G().AisClosed = c.aisClosed;
         exec("UPDATE MMAisSet SET FClosingFlag = ?", {c.closedYear});
         ASSERT_TRUE(LoadAisSettings());
-        Boxes().expect(QString::fromUtf8(c.message));
+        Boxes().expect(QString::fromUtf8(c.message) + QStringLiteral("\r\n"));   // the step, then the (empty) description
         EXPECT_EQ(openModal<dlgEndPeriod>("dlgEndPeriod", {{"Status", ""}}, "Status", {}), OpenOutcome::Refused);
         EXPECT_EQ(Boxes().last().title, "本期结帐导向");
         EXPECT_EQ(Boxes().last().icon, vbCritical);

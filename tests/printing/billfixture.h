@@ -28,6 +28,13 @@ protected:
         receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
         clock = std::make_unique<vb::ScopedClock>(
             vb::MakeDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+        ASSERT_EQ(OpenAisDB(), QString());
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    QString arrangement() const override { return QStringLiteral("bill print"); }
+    void arrangeRows() override
+    {
         exec(QStringLiteral(
             "CREATE TABLE CardAdd (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FAddDate DATETIME, "
             "FUserName TEXT(20), FClientName TEXT(50), FCardNo TEXT(20), FCardType TEXT(20), FMoney CURRENCY, "
@@ -47,8 +54,6 @@ protected:
         exec(QStringLiteral(
             "CREATE TABLE Payment (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
             "F制单人 TEXT(20), FCustNo TEXT(20), FCustName TEXT(100), FAmount CURRENCY, FNote MEMO)"));
-        ASSERT_EQ(OpenAisDB(), QString());
-        ASSERT_TRUE(LoadAisSettings());
     }
 
     void TearDown() override

@@ -23,6 +23,12 @@ protected:
     {
         BillPrintTest::SetUp();
         print::Printer().SetRecorder(&rec);
+    }
+
+    QString arrangement() const override { return QStringLiteral("bill page"); }
+    void arrangeRows() override
+    {
+        BillPrintTest::arrangeRows();
         exec(QStringLiteral(
             "CREATE TABLE Jinhuo (FSerialNum LONG, FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
             "FStorageName TEXT(50), FCustName TEXT(100), FIamt CURRENCY, FPayment CURRENCY, F业务员 TEXT(20), "
@@ -240,7 +246,15 @@ protected:
     void SetUp() override
     {
         BillPageTest::SetUp();
-        // Stand-in tables with the printed columns take the place of the account set's sale views.
+        setCorpAndFootNote(QString(), QStringLiteral("谢谢惠顾"));
+        linesPerPage(0);
+    }
+
+    // Stand-in tables with the printed columns take the place of the account set's sale views.
+    QString arrangement() const override { return QStringLiteral("sale bill page"); }
+    void arrangeRows() override
+    {
+        BillPageTest::arrangeRows();
         exec(QStringLiteral("DROP VIEW Sales"));
         exec(QStringLiteral("DROP VIEW SalesDetail"));
         exec(QStringLiteral(
@@ -251,8 +265,6 @@ protected:
         exec(QStringLiteral("CREATE TABLE SalesDetail (FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FIncode TEXT(30), "
                             "FName TEXT(100), FUnit TEXT(10), FSnprcOriginal CURRENCY, FQty DOUBLE, "
                             "FRebateRate DOUBLE)"));
-        setCorpAndFootNote(QString(), QStringLiteral("谢谢惠顾"));
-        linesPerPage(0);
     }
 
     // A sale of two lines (2 × 10.5 at 85%, 1 × 4 without a rate), total 25, received 22.

@@ -148,7 +148,7 @@ struct RawListener::State {
     std::future<QByteArray> data;
 };
 
-RawListener::RawListener() : s_(new State)
+RawListener::RawListener(Peer peer) : s_(new State)
 {
     s_->listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -161,13 +161,19 @@ RawListener::RawListener() : s_(new State)
     ::getsockname(s_->listenFd, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
     const int fd = s_->listenFd;
-    s_->data = std::async(std::launch::async, [fd] {
+    s_->data = std::async(std::launch::async, [fd, peer] {
         QByteArray got;
         timeval tv{5, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         const int c = ::accept(fd, nullptr, nullptr);
         if (c < 0)
             return got;
+        if (peer == Peer::Resets) {
+            linger l{1, 0};
+            ::setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            ::close(c);
+            return got;
+        }
         ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         char buf[4096];
         for (;;) {

@@ -47,7 +47,10 @@ private:
 // A TCP listener on 127.0.0.1 that takes one connection and keeps what it receives.
 class RawListener {
 public:
-    RawListener();
+    // Reads: takes everything until the printer side closes. Resets: accepts and resets the
+    // connection without reading a byte.
+    enum class Peer { Reads, Resets };
+    explicit RawListener(Peer peer = Peer::Reads);
     ~RawListener();
     quint16 port() const { return port_; }
     // Waits (at most a few seconds) for the peer to close, then gives what it sent.

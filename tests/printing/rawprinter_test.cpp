@@ -154,6 +154,25 @@ TEST_F(RawPrinterTest, UnreachablePrintersAndFailedWritesSayWhy)
     EXPECT_FALSE(RawPrinter::Open(QStringLiteral("网口"), QString(), &why));
     EXPECT_EQ(why, QStringLiteral("127.0.0.1:%1: Connection refused").arg(closed));
 
+    // A printer that resets the connection without taking the job: the job fails, however
+    // the reset and the bytes cross.
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE(run);
+        RawListener resets(RawListener::Peer::Resets);
+        const QString name = QStringLiteral("重置%1").arg(run);
+        rig.addDirectPrinter(name, QStringLiteral("tcp://127.0.0.1:%1").arg(resets.port()));
+        why.clear();
+        auto job = RawPrinter::Open(name, QString(), &why);
+        if (!job) {   // the reset came before the connection was up: reported there
+            EXPECT_FALSE(why.isEmpty());
+            continue;
+        }
+        const bool written = job->Write("receipt");
+        EXPECT_FALSE(written && job->End());
+        EXPECT_FALSE(job->Error().isEmpty());
+        EXPECT_FALSE(job->IsOpen());
+    }
+
     // A device that takes nothing: the write fails and the job is over.
     rig.addDirectPrinter(QStringLiteral("满"), QStringLiteral("/dev/full"));
     auto job = RawPrinter::Open(QStringLiteral("满"), QString(), &why);

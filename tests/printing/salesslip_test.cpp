@@ -7,6 +7,7 @@
 #include "printing/salesslip.h"
 #include "printing/ui/printjobs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -32,7 +33,11 @@ QByteArray maskPrintTime(const QByteArray& bytes)
     return vb::StrConvFromUnicode(text);
 }
 
-QString goldenPath(const QString& name) { return QStringLiteral(SHOPDESK_GOLDEN_DIR "/") + name; }
+// The folder of the expected receipts is given from the test program's folder.
+QString goldenPath(const QString& name)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" SHOPDESK_GOLDEN_DIR "/") + name;
+}
 
 // A line of a saved sale as the sale window stores it (quantities and amounts with the bill's
 // direction).

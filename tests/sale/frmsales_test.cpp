@@ -1,6 +1,7 @@
 // The sale window as a cashier uses it: opening in its bill kinds, a new sale and its number,
 // item and card entry, the payment panel and the customer display.
 #include "cards/ui/frmcardpassword.h"
+#include "common/layoutcheck.h"
 #include "core/password.h"
 #include "platform/device/serialport.h"
 #include "platform/ui/windowregistry.h"
@@ -11,9 +12,12 @@
 #include "users/ui/frmlogin.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -46,6 +50,50 @@ TEST_F(SaleWindowTest, RefusesUnknownKindsAndMissingRights)
         EXPECT_EQ(Boxes().last().title, QString::fromUtf8(c.bill));
         EXPECT_EQ(SalesParam.Mode, QStringLiteral("ERROR"));
         EXPECT_EQ(AisOpenCount, 0);   // the refused window gave the connection back
+    }
+}
+
+// The grid shows its header row with the bill kind's headings, and its columns span the grid,
+// also with the points column shown.
+TEST_F(SaleWindowTest, TheGridShowsItsHeadingsAndSpansItsWidth)
+{
+    const struct {
+        const char* bill;
+        QStringList headings;   // of the shown columns, left to right
+    } cases[] = {
+        {"销售单", {"标记", "编码", "名称", "计量单位", "单价", "数量", "金额", "备注"}},
+        {"积分兑换单", {"标记", "编码", "名称", "计量单位", "数量", "备注"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        EXPECT_EQ(open(c.bill, [&](FrmSales& w) {
+                      QHeaderView* header = w.FG->horizontalHeader();
+                      const auto shown = [&] {
+                          QStringList headings;
+                          int width = 0;
+                          for (int col = 0; col < w.FG->model()->columnCount(); ++col) {
+                              if (w.FG->isColumnHidden(col) || w.FG->columnWidth(col) == 0)
+                                  continue;
+                              headings << w.FG->model()->headerData(col, Qt::Horizontal).toString();
+                              width += w.FG->columnWidth(col);
+                          }
+                          EXPECT_EQ(width, w.FG->viewport()->width());
+                          return headings;
+                      };
+                      EXPECT_EQ(shown(), c.headings);
+                      // The header row stands inside the grid, where nothing covers it.
+                      ASSERT_TRUE(header->isVisible());
+                      EXPECT_GE(header->y(), 0);
+                      const QPoint name(header->sectionViewportPosition(2) + 4, header->height() / 2);
+                      QWidget* atName = QApplication::widgetAt(header->viewport()->mapToGlobal(name));
+                      EXPECT_TRUE(atName == header->viewport() || atName == header)
+                          << (atName ? atName->metaObject()->className() : "nothing");
+                      if (QString::fromUtf8(c.bill) == u"销售单") {
+                          click(w.ToolBar->widgetForAction(w.Buttons[QStringLiteral("积分显示")]));
+                          EXPECT_EQ(shown(), c.headings + QStringList{"积分"});
+                      }
+                  }),
+                  OpenOutcome::Shown);
     }
 }
 
@@ -132,6 +180,60 @@ TEST_F(SaleWindowTest, ItemCodeIsLookedUpWhenLeft)
     }), OpenOutcome::Shown);
 }
 
+// A box reached by Enter or Up has its text selected, so that what is typed replaces it, a
+// minus sign included.
+TEST_F(SaleWindowTest, TypingIntoABoxReachedByTheKeysReplacesItsText)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.form.SetFocusByCode(100);
+        typeText(&w, QStringLiteral("A01"));
+        pressEnter(&w);
+        ASSERT_EQ(focused(&w), w.txtDetail[2]);
+        pressEnter(&w);
+        pressUp(&w);
+        ASSERT_EQ(focused(&w), w.txtDetail[2]);
+        typeText(&w, QStringLiteral("-3"));
+        EXPECT_EQ(w.txtDetail[2]->text(), QStringLiteral("-3"));
+        pressKeypadPlus(&w);
+        ASSERT_EQ(w.Lines.Count(), 1);
+        EXPECT_EQ(w.Lines.Text(0, QStringLiteral("FQty")), QStringLiteral("-3.00"));
+        Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
+    }), OpenOutcome::Shown);
+}
+
+// Reading another card while 储值卡 is ticked from the card before fills the payment again,
+// with what is unpaid for the card just read.
+TEST_F(SaleWindowTest, ReadingAnotherCardFillsTheTickedStoredValuePayment)
+{
+    settings(QStringLiteral("FDefauleSK_Opt = '自动'"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FDecFlag, FPassWord) "
+                        "VALUES ('0003', 'C1', '1', '使用', 30, -1, ?)"),
+         {EmptyPasswordMark});
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.form.SetFocusByCode(100);
+        typeText(&w, QStringLiteral("A01"));
+        pressEnter(&w);
+        pressKeypadPlus(&w);
+        ASSERT_EQ(w.Lines.Count(), 1);
+        w.form.SetFocusByCode(14);
+        typeText(&w, QStringLiteral("0001"));
+        pressEnter(&w);
+        ASSERT_TRUE(kind(w, GatherRowCard)->isChecked());
+        const QString unpaid = amount(w, GatherRowCard)->text();
+        EXPECT_NE(vb::Val(unpaid), 0);
+        // The cashier takes the payment down to nothing, then reads the other card.
+        amount(w, GatherRowCard)->setText(QStringLiteral("0"));
+        w.form.SetFocusByCode(14);
+        w.txtField[14]->selectAll();
+        typeText(&w, QStringLiteral("0003"));
+        pressEnter(&w);
+        EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0003"));
+        EXPECT_TRUE(kind(w, GatherRowCard)->isChecked());
+        EXPECT_EQ(amount(w, GatherRowCard)->text(), unpaid);
+        Boxes().expect(QStringLiteral("放弃正在编辑销售单的保存吗？"), vbYes);
+    }), OpenOutcome::Shown);
+}
+
 TEST_F(SaleWindowTest, CardReadingWithPasswordAndDefaultPayment)
 {
     settings(QStringLiteral("FCardPwdRule = '启用', FDefauleSK_Opt = '自动'"));
@@ -175,6 +277,19 @@ TEST_F(SaleWindowTest, CardReadingWithPasswordAndDefaultPayment)
         EXPECT_EQ(w.Combo[5]->currentText(), QStringLiteral("张三"));
         EXPECT_TRUE(kind(w, GatherRowCard)->isChecked());
         EXPECT_FALSE(VbForm::Locked(amount(w, GatherRowCard)));
+    }), OpenOutcome::Shown);
+}
+
+// A sale that pays money back (returned goods on the bill) shows the amount whole in the
+// cash box, as in the amount and receivable boxes.
+TEST_F(SaleWindowTest, PaymentBoxesShowARefundWhole)
+{
+    EXPECT_EQ(open("销售单", [&](FrmSales& w) {
+        w.txtField[6]->setText(QStringLiteral("-1132.50"));
+        w.CalcRoundOff();
+        w.CalcCashGathering();
+        ASSERT_EQ(amount(w, GatherRowCash)->text(), QStringLiteral("-1132.50"));
+        EXPECT_EQ(LayoutFaults(&w).filter(QStringLiteral("-1132.50")), QStringList());
     }), OpenOutcome::Shown);
 }
 

@@ -37,6 +37,13 @@ protected:
         G().OperatorLevel = QStringLiteral("B");
         G().PosNo = QStringLiteral("01");
         G().StorageNo = QStringLiteral("001");
+        ResetAisSettingsCache();
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    QString arrangement() const override { return QStringLiteral("sale window"); }
+    void arrangeRows() override
+    {
         exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台', '')"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo) "
                             "VALUES ('A01', '可乐', '瓶', 10, 8, 1)"));
@@ -46,8 +53,8 @@ protected:
                             "FPassWord) VALUES ('0001', 'C1', '1', '使用', 50, -1, Null, ?), "
                             "('0002', 'C1', '1', '挂失', 0, 0, Null, ?)"),
              {MakeStoredPassword(QStringLiteral("abc")), EmptyPasswordMark});
-        settings(QStringLiteral("FCurrPeriod = 202603, FGatheringOpt = '现金=T,储值卡=T,免单=T,挂帐=T', "
-                                "读卡规则 = '允许键盘输入', FDefauleSK_Opt = '现金'"));
+        exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod = 202603, FGatheringOpt = '现金=T,储值卡=T,免单=T,挂帐=T', "
+                            "读卡规则 = '允许键盘输入', FDefauleSK_Opt = '现金'"));
     }
 
     void TearDown() override

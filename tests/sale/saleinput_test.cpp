@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -508,6 +509,54 @@ TEST_F(SaleWindowTest, ClientNameIsCompletedAsItIsTyped)
                   EXPECT_EQ(w.LabClientType->text(), QStringLiteral("［客户］"));
                   pressKey(&w, Qt::Key_Left);
                   EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C2"));
+              }),
+              OpenOutcome::Shown);
+}
+
+// The clients whose names begin as typed show in a list under the box; the box keeps the
+// keyboard, Esc closes the list and a click in it takes that client.
+TEST_F(SaleWindowTest, TheClientListShowsWhileTheNameIsTyped)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNO, FName) VALUES ('C2', 'Lily'), ('C3', 'Lucy')"));
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  QComboBox* name = w.Combo[5];
+                  focusOn(w, 505);
+                  typeText(&w, QStringLiteral("l"));
+                  auto* list = w.findChild<QListWidget*>(QStringLiteral("ClientList"));
+                  ASSERT_NE(list, nullptr);
+                  EXPECT_TRUE(list->isVisible());
+                  EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Lily"));
+                  typeText(&w, QStringLiteral("u"));
+                  EXPECT_EQ(name->currentText(), QStringLiteral("Lucy"));
+                  EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Lucy"));
+                  EXPECT_TRUE(focused(&w) == name || focused(&w) == name->lineEdit());
+                  pressEsc(&w);
+                  EXPECT_FALSE(list->isVisible());
+                  EXPECT_EQ(name->currentText(), QStringLiteral("Lucy"));
+
+                  name->lineEdit()->setCursorPosition(1);
+                  typeText(&w, QStringLiteral("i"));
+                  ASSERT_TRUE(list->isVisible());
+                  const QListWidgetItem* lily = list->findItems(QStringLiteral("Lily"), Qt::MatchExactly).value(0);
+                  ASSERT_NE(lily, nullptr);
+                  click(list->viewport(), list->visualItemRect(lily).center());
+                  EXPECT_FALSE(list->isVisible());
+                  EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("C2"));
+              }),
+              OpenOutcome::Shown);
+}
+
+// With 指定时间 ticked the date box takes a date and a time of day.
+TEST_F(SaleWindowTest, AGivenBillTimeKeepsItsTimeOfDay)
+{
+    EXPECT_EQ(open("销售单", [](FrmSales& w) {
+                  EXPECT_EQ(w.ChkDate->text(), QStringLiteral("指定时间"));
+                  w.ChkDate->setChecked(true);
+                  focusOn(w, 4);
+                  w.txtField[4]->selectAll();
+                  typeText(&w, QStringLiteral("2026-03-05 14:30:15"));
+                  pressEnter(&w);
+                  EXPECT_EQ(w.txtField[4]->text(), QStringLiteral("2026-03-05 14:30:15"));
               }),
               OpenOutcome::Shown);
 }

@@ -42,9 +42,10 @@ struct Line {
 
 class SaleOpenTest : public SaleWindowTest {
 protected:
-    void SetUp() override
+    QString arrangement() const override { return QStringLiteral("sale open"); }
+    void arrangeRows() override
     {
-        SaleWindowTest::SetUp();
+        SaleWindowTest::arrangeRows();
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓'), ('002', '分仓')"));
         exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '李四'), ('E2', '王五')"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FSnprcCard, FGoodsPropertyNo) "
@@ -246,7 +247,7 @@ TEST_F(SaleOpenTest, SaleHeaderPaymentsAndLinesAsShown)
             // Paid: cash and stored value; the change is taken off the receivable, the count
             // amount and the rounding-off are not.
             {7, "￥50.00"}, {16, "￥30.00"}, {29, ""}, {17, "￥8.00"}, {24, "￥72.00"}, {25, "￥10.00"},
-            {26, "￥0.30"}, {33, "￥3.50"},
+            {26, "￥0.30"}, {33, "3.50"},
         };
         for (const Box& b : boxes)
             EXPECT_EQ(w.txtField[b.index]->text(), QString::fromUtf8(b.text)) << "txtField(" << b.index << ")";
@@ -306,7 +307,7 @@ TEST_F(SaleOpenTest, ReturnsAndExchangesShowTheirStoredSigns)
         EXPECT_EQ(w.txtField[7]->text(), QStringLiteral("￥25.00"));
         EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("￥25.00"));
         EXPECT_EQ(w.txtField[21]->text(), QStringLiteral("5.00"));
-        EXPECT_EQ(w.txtField[33]->text(), QStringLiteral("￥2.50"));
+        EXPECT_EQ(w.txtField[33]->text(), QStringLiteral("2.50"));
         EXPECT_EQ(w.txtField[15]->text(), QString());
         EXPECT_FALSE(w.txtField[15]->isEnabled());
         EXPECT_TRUE(VbForm::TabStop(w.txtDetail[1]));

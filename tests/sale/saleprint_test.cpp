@@ -30,6 +30,12 @@ protected:
         rig = std::make_unique<PrinterRig>(path(QStringLiteral("rig")));
         receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
         print::Printer().SetRecorder(&rec);
+    }
+
+    QString arrangement() const override { return QStringLiteral("sale print"); }
+    void arrangeRows() override
+    {
+        SaleWindowTest::arrangeRows();
         exec(QStringLiteral("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, F制单人, FIamt, "
                             "FCashGathering) VALUES (7, 202603, '销', '0107', '2026-03-05 09:00:00', '张三', 20, 20)"));
         exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, "

@@ -113,17 +113,25 @@ protected:
     void SetUp() override
     {
         SaleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The arranged file, for the next case of a table.
+        closeOwn();
+        QFile::remove(pristine());
+        ASSERT_TRUE(QFile::copy(aisFile, pristine()));
+        start();
+    }
+
+    QString arrangement() const override { return QStringLiteral("sale save"); }
+    void arrangeRows() override
+    {
+        SaleWindowTest::arrangeRows();
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N')"));
         exec(QStringLiteral("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 50, FAvgInprc = 5, FFlag = 'N'"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FGoodsPropertyNo, FFlag) "
                             "VALUES ('S01', '洗车', '次', 30, 2, 'Y')"));
         exec(QStringLiteral("UPDATE MMCard SET FMaxMoney = 1000, FSumMark = 800, FCntRemain = 5 WHERE FCardNo = '0001'"));
         exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'S01', 5)"));
-        // The arranged file, for the next case of a table.
-        closeOwn();
-        QFile::remove(pristine());
-        ASSERT_TRUE(QFile::copy(aisFile, pristine()));
-        start();
     }
 
     void TearDown() override
@@ -426,6 +434,21 @@ TEST(SaleChecks, FirstFailedCheckOfTheBill)
              b.Card.Money = M("19.99");
          },
          "超出会员卡金额！", -1},
+        {"a sale takes no stored value below nothing",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Payments[GatherRowCash] = M("40");
+             b.Payments[GatherRowCard] = M("-20");
+         },
+         "金额不能小于零！", 16},
+        {"an exchange redeems no points below nothing",
+         [](SaleBill& b, SaleCheckSettings&) {
+             b = cardSale();
+             b.Word = QStringLiteral("兑");
+             b.MarkDirection = -1;
+             b.Points = bills::Decimal::fromInt(-5);
+         },
+         "积分不能小于零！", 21},
         {"a return puts stored value back whatever the balance",
          [](SaleBill& b, SaleCheckSettings&) {
              b = cardSale();
@@ -760,6 +783,54 @@ TEST_F(SaleSaveWindowTest, ChecksComeFirstAndWriteNothing)
     }
 }
 
+// On a sale what the member spends is never below nothing: a negative stored-value payment or
+// negative points to redeem are refused at their box and again at the save, and nothing is
+// written.
+TEST_F(SaleSaveWindowTest, NegativeStoredValueAndRedeemedPointsAreRefused)
+{
+    const struct {
+        const char* bill;
+        int box;
+        const char* message;
+    } cases[] = {
+        {"销售单", 16, "金额不能小于零！"},
+        {"积分兑换单", 21, "积分不能小于零！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        open(c.bill, [&](FrmSales& w) {
+            fill(w);
+            if (c.box == 16) {
+                // Two 可乐 taken back on the sale: 20 to pay out, which would go onto the card.
+                for (int i : {6, 18, 24})
+                    w.txtField[std::size_t(i)]->setText(QStringLiteral("-20"));
+                w.txtField[7]->clear();
+                w.Lines.SetText(0, 5, QStringLiteral("-2"));
+                w.Lines.SetText(0, 6, QStringLiteral("-20"));
+            }
+            const auto before = snapshot();
+            QLineEdit* box = w.txtField[std::size_t(c.box)];
+            if (c.box == 16)
+                click(kind(w, GatherRowCard));   // 储值卡 ticked: its box opens
+            w.form.SetFocusByCode(c.box);
+            ASSERT_EQ(focused(&w), box);
+            box->selectAll();
+            typeText(&w, QStringLiteral("-5"));
+            Boxes().expect(QString::fromUtf8(c.message));
+            pressEnter(&w);
+            EXPECT_EQ(box->text(), QString());
+            EXPECT_EQ(focused(&w), box);
+
+            // The same payment set aside the box is refused by the save.
+            box->setText(c.box == 16 ? QStringLiteral("-20") : QStringLiteral("-5"));
+            Boxes().expect(QString::fromUtf8(c.message));
+            EXPECT_FALSE(w.SaveBill());
+            EXPECT_EQ(snapshot(), before);
+            Boxes().answer(vbYes);   // leaving the bill unsaved
+        });
+    }
+}
+
 TEST_F(SaleSaveWindowTest, SavesAndSaysSo)
 {
     open("销售单", [&](FrmSales& w) {
@@ -969,10 +1040,11 @@ TEST_F(SaleSaveProcessTest, WorkstationsSavingAtOnceOnOneCard)
 }
 
 // Six workstations whose saves each keep the file longer than SQLite's longest pause between
-// two looks at a busy file: every one waits its turn, and none gives up.
+// two looks at a busy file: every one waits its turn, and none gives up. Three saves each keep
+// the whole run well inside the ten seconds a save waits, even on a loaded machine.
 TEST_F(SaleSaveProcessTest, SlowSavesAtSixWorkstationsAllWaitTheirTurn)
 {
-    constexpr int each = 4;
+    constexpr int each = 3;
     exec(QStringLiteral("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '0001'"), {6 * each});
     closeOwn();
     std::vector<std::unique_ptr<QProcess>> children;

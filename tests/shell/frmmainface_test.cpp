@@ -1,6 +1,8 @@
 // The navigation page as an operator sees and uses it: what the workstation file's branding
 // makes of it, the group column, choosing groups, function buttons and report slots, the
 // report menu and deleting a report, hover and press, and its place in the main window.
+#include "periods/periodparams.h"
+#include "periods/ui/dlgendperiod.h"
 #include "shell/ui/frmmainface.h"
 #include "shell/ui/navreports.h"
 #include "shell/permittedmenu.h"
@@ -20,12 +22,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 
 using namespace testing_support;
 
@@ -546,11 +550,8 @@ TEST_F(NavPageTest, ReportCentreSlotsByLayoutMode)
         EXPECT_EQ(got[1], c.slotCount == 27 ? "426:年度汇总" : "401:");
         EXPECT_EQ(tw(p.PicReport), c.area);
         EXPECT_EQ(p.RepArea.RowGap, 250);
-        // The catalogue's "报表" is a report button whose number reads as 0.
-        EXPECT_EQ(buttons(), QStringList({"报表"}));
-        EXPECT_EQ(VbForm::Tag(p.LblButton[1]), "类型=报表,ID==400-426");
-        QTest::mouseClick(p.LblButton[1], Qt::LeftButton);
-        EXPECT_EQ(ReportsOpened.takeLast(), "BROWSER 0");
+        // The catalogue's "报表" gets no button here: the panel stands where it would be.
+        EXPECT_EQ(buttons(), QStringList());
     }
 }
 
@@ -887,6 +888,92 @@ TEST_F(NavPageInMainTest, NavigationMenuCreatesTheOnePageAgain)
     EXPECT_EQ(childCount(), 1);
     w.mnuNavigation->trigger();   // shown already: no second page
     EXPECT_EQ(childCount(), 1);
+}
+
+// After a restore the account set stays closed. The navigation page the menu then shows
+// opens nothing that works in an account set: no function button of any group, no report of
+// the strip or of the report centre (neither its window nor its menu), while what the menus
+// still show opens as before; the period close refuses with its own message. The closed account
+// set is not read meanwhile.
+TEST_F(NavPageInMainTest, WhileNoAccountSetIsOpenThePageOpensNothingThatNeedsOne)
+{
+    // The real period close, whatever earlier tests registered; put back afterwards.
+    const QString endPeriod = QStringLiteral("dlgEndPeriod");
+    std::optional<WindowClass> saved;
+    if (const WindowClass* existing = FindWindowClass(endPeriod))
+        saved = *existing;
+    RegisterWindow(endPeriod, WindowClass{
+        .create = CreateWindow<dlgEndPeriod>,
+        .load = {},
+        .record = GadgetRecord(EndPeriodParam),
+    });
+    const auto restore = qScopeGuard([&] {
+        if (saved)
+            RegisterWindow(endPeriod, *saved);
+        else
+            UnregisterWindow(endPeriod);
+    });
+    exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (120, '方案', '进货日报'), (400, '方案', '营业日报')"));
+    login("ALL=T");
+    start();
+    frmMain& w = openMain();
+    Boxes().expect(QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"), vbYes);
+    expectModal("dlgDBMan");
+    w.subGNs(QStringLiteral("恢复"));
+    ASSERT_EQ(childCount(), 0);
+    opened().clear();
+
+    w.mnuNavigation->trigger();
+    ASSERT_TRUE(TheNavForm());
+    EXPECT_EQ(AisConnection().State(), db::adStateClosed);
+
+    // A menu that pops up takes its first item, so that a report it would open is seen.
+    QStringList popups;
+    auto watching = std::make_shared<bool>(true);
+    auto watch = std::make_shared<std::function<void()>>();
+    *watch = [&popups, watching, watch] {
+        if (!*watching)
+            return;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            popups << menu->actions().value(0)->text();
+            menu->setActiveAction(menu->actions().value(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        QTimer::singleShot(10, *watch);
+    };
+    QTimer::singleShot(10, *watch);
+
+    QStringList clicked;
+    for (std::size_t g = 0; g < nav().LblMain.size(); ++g) {
+        if (nav().LblMain[g]->text() == CloseGroupCaption)
+            continue;
+        QTest::mouseClick(nav().LblMain[g], Qt::LeftButton);
+        for (std::size_t i = 1; i < nav().LblButton.size(); ++i) {
+            clicked << nav().LblButton[i]->text();
+            if (clicked.last() == u"期末结帐")
+                Boxes().expect(QStringLiteral("没有打开的帐套，不能进行结帐。"));
+            QTest::mouseClick(nav().LblButton[i], Qt::LeftButton);
+            QTest::mouseClick(nav().LblButton[i], Qt::RightButton);
+        }
+        for (std::size_t i = 1; i < nav().LblRep.size(); ++i) {
+            QTest::mouseClick(nav().LblRep[i], Qt::LeftButton);
+            QTest::mouseClick(nav().LblRep[i], Qt::RightButton);
+        }
+        QTest::qWait(30);
+    }
+    *watching = false;
+    EXPECT_GT(clicked.size(), 20) << clicked.join(u' ').toStdString();
+    EXPECT_TRUE(clicked.contains(QStringLiteral("期末结帐")));
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("本期结帐导向"));
+    EXPECT_EQ(opened(), QStringList{});
+    EXPECT_EQ(popups, QStringList{});
+    EXPECT_EQ(childCount(), 1);
+    EXPECT_EQ(AisConnection().State(), db::adStateClosed);
+
+    // What the menus still show opens as before.
+    expectModal("frmAbout");
+    w.subGNs(QStringLiteral("关于"));
+    EXPECT_EQ(opened(), QStringList{"frmAbout"});
 }
 
 #include "frmmainface_test.moc"

@@ -6,6 +6,9 @@
 #include "core/aisfilehold.h"
 
 #include <QFile>
+#include <QScopeGuard>
+
+#include <optional>
 
 using namespace testing_support;
 
@@ -228,6 +231,60 @@ TEST_F(DispatcherTest, RestoreAsksThenClosesTheAccountSetFirst)
     w.subGNs(QStringLiteral("恢    复"));
     EXPECT_EQ(opened(), QStringList{"dlgDBMan Mode=恢复"});
     EXPECT_EQ(visibleButtons(), QStringList{"退出系统"});   // not reopened afterwards
+}
+
+// After a restore no account set is open: only what the menus still show opens, and the
+// period close, whose own loading then refuses with its message. Opening an account set again
+// opens everything again.
+TEST_F(DispatcherTest, WhileNoAccountSetIsOpenOnlyWhatTheMenusShowOpens)
+{
+    const QString endPeriod = QStringLiteral("dlgEndPeriod");
+    std::optional<WindowClass> saved;
+    if (const WindowClass* existing = FindWindowClass(endPeriod))
+        saved = *existing;
+    registerStandIn(endPeriod, {QStringLiteral("Status")});
+    const auto restore = qScopeGuard([&] {
+        if (saved)
+            RegisterWindow(endPeriod, *saved);
+        else
+            UnregisterWindow(endPeriod);
+    });
+    frmMain& w = ready(QStringLiteral("ALL=T"));
+    Boxes().expect(QStringLiteral("在恢复帐套数据前将关闭所有子窗口。\r\n是否继续？"), vbYes);
+    expectModal(QStringLiteral("dlgDBMan"));
+    w.subGNs(QStringLiteral("恢复"));
+    const struct {
+        const char* name;
+        const char* opens;   // "" for nothing
+    } cases[] = {
+        {"大类设置", ""},
+        {"销售开单", ""},
+        {"报表中心", ""},
+        {"备份", ""},
+        {"恢复", ""},
+        {"帐务数据初始化", ""},
+        {"启用帐套", ""},
+        {"更改登录密码", ""},
+        {"期末结帐", "dlgEndPeriod Status="},
+        {"连接数据库设置", "dlgDBMan Mode=连接数据库设置"},
+        {"关于", "frmAbout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened().clear();
+        const QString opens = QString::fromUtf8(c.opens);
+        if (!opens.isEmpty())
+            expectModal(opens.section(u' ', 0, 0));
+        w.subGNs(QString::fromUtf8(c.name));
+        EXPECT_EQ(opened(), opens.isEmpty() ? QStringList{} : QStringList{opens});
+        EXPECT_EQ(childCount(), 0);
+    }
+
+    ASSERT_TRUE(w.OpenAis(G().AisKindText, G().AisDbName));
+    opened().clear();
+    expectModal(QStringLiteral("dlgSet"));
+    w.subGNs(QStringLiteral("大类设置"));
+    EXPECT_EQ(opened().size(), 1);
 }
 
 TEST_F(DispatcherTest, ReportCentreOpensChildWindowsByNumber)

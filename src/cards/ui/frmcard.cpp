@@ -7,6 +7,7 @@
 #include "core/optiontext.h"
 #include "core/ui/uiservices.h"
 #include "platform/db/datatype.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/recordsetmodel.h"
 #include "platform/ui/twips.h"
@@ -553,30 +554,54 @@ void FrmCard::EditCard()
     if (!HasCurrentRow())
         return;
     const QString cardNo = Cell(QStringLiteral("FCardNo"));
-    const auto flagText = [this](const char16_t* field) {
-        return vb::CBool(NullToEmpty(DataGrid1->Model()->Value(DataGrid1->CurrentRow(), QString::fromUtf16(field)),
-                                     db::adBoolean))
-                   ? QStringLiteral("Yes")
-                   : QString();
+    // The card as it stands now: another workstation may have changed or removed it since the
+    // list was read.
+    const QString readFailed = QStringLiteral("读取会员卡信息失败！");
+    AisLease ais;
+    if (const QString open = ais.Take(); !open.isEmpty()) {
+        ShowFailure(readFailed + QStringLiteral("\r\n") + open);
+        return;
+    }
+    db::Recordset card;
+    if (!card.Open(QStringLiteral("SELECT * FROM Card WHERE FCardNo = ?"), AisConnection(), {vb::Variant(cardNo)})) {
+        const QString description = card.LastError().Description;
+        ShownCloseDatabase(ais.Release());
+        ShowFailure(readFailed + QStringLiteral("\r\n") + description);
+        return;
+    }
+    if (card.Eof()) {
+        ShownCloseDatabase(ais.Release());
+        ShowFailure(readFailed + QStringLiteral("\r\n"));
+        return;
+    }
+    const auto text = [&card](const char16_t* field) {
+        const vb::Variant v = card.Fields(QString::fromUtf16(field)).Value();
+        return v.isNull() ? QString() : vb::CStr(v);
+    };
+    const auto flagText = [&card](const char16_t* field) {
+        return vb::CBool(NullToEmpty(card.Fields(QString::fromUtf16(field)).Value(), db::adBoolean)) ? QStringLiteral("Yes")
+                                                                                                    : QString();
     };
     std::vector<std::pair<QString, QString>> values = {
         {QStringLiteral("Mode"), QStringLiteral("修改")},
         {QStringLiteral("Kind"), QStringLiteral("MMCARD_EDIT")},
         {QStringLiteral("Top"), QString::number((ScreenHeight() - 2000) / 2)},
         {QStringLiteral("Left"), QString::number((ScreenWidth() - 5000) / 2)},
-        {QStringLiteral("UsedFlag"), Cell(QStringLiteral("FFlag"))},
+        {QStringLiteral("UsedFlag"), text(u"FFlag")},
         {QStringLiteral("Value0"), cardNo},
-        {QStringLiteral("Value1"), Cell(QStringLiteral("FCardTypeNo"))},
-        {QStringLiteral("Value2"), Cell(QStringLiteral("FCardState"))},
-        {QStringLiteral("Value3"), Cell(QStringLiteral("FSnprc"))},
-        {QStringLiteral("Value4"), Cell(QStringLiteral("FInitMoney"))},
-        {QStringLiteral("Value5"), Cell(QStringLiteral("FCardNote"))},
+        {QStringLiteral("Value1"), text(u"FCardTypeNo")},
+        {QStringLiteral("Value2"), text(u"FCardState")},
+        {QStringLiteral("Value3"), text(u"FSnprc")},
+        {QStringLiteral("Value4"), text(u"FInitMoney")},
+        {QStringLiteral("Value5"), text(u"FCardNote")},
         {QStringLiteral("Value6"), flagText(u"FAddFlag")},
         {QStringLiteral("Value7"), flagText(u"FSumMarkFlag")},
         {QStringLiteral("Value8"), flagText(u"FRebateFlag")},
         {QStringLiteral("Value9"), flagText(u"FCountFlag")},
         {QStringLiteral("Value10"), flagText(u"FConsumeAddFlag")},
     };
+    card.Close();
+    ShownCloseDatabase(ais.Release());
     const QString result = RunCardEditor(this, values);
     if (result == u"CANCEL" || result == u"ERROR")
         return;

@@ -399,20 +399,28 @@ int FilterKeyAscii(QWidget* control, int keyAscii, const QString& refused)
         }
         break;
     }
-    case KeyClass::Number:
+    case KeyClass::Number: {
+        // A selection is replaced by what is typed: the signs and the point are counted in the
+        // text that stays, and the caret moves only when nothing is selected.
+        const QString selected = selectedTextOf(control);
+        const QLineEdit* edit = lineEditOf(control);
+        const QString rest = selected.isEmpty() || !edit ? text : QString(text).remove(edit->selectionStart(), selected.size());
+        const bool replacing = !selected.isEmpty();
         if (isDigit(keyAscii)) {
             key = keyAscii;
         } else if (keyAscii == '%' && percent) {
-            if (!text.contains(QLatin1Char('%'))) {
-                selectText(control, int(text.size()), 0);
+            if (!rest.contains(QLatin1Char('%'))) {
+                if (!replacing)
+                    selectText(control, int(text.size()), 0);
                 key = keyAscii;
             }
         } else if (keyAscii == '.' && code != 2 && code != 3) {
-            if (!text.contains(QLatin1Char('.')))
+            if (!rest.contains(QLatin1Char('.')))
                 key = keyAscii;
         } else if (keyAscii == '-') {
-            if (!text.contains(QLatin1Char('-'))) {
-                selectText(control, 0, 0);
+            if (!rest.contains(QLatin1Char('-'))) {
+                if (!replacing)
+                    selectText(control, 0, 0);
                 key = keyAscii;
             }
         } else if (keyAscii == '+') {
@@ -420,6 +428,7 @@ int FilterKeyAscii(QWidget* control, int keyAscii, const QString& refused)
                 setTextOf(control, text.mid(1));
         }
         break;
+    }
     }
     if (key == 0)
         return 0;

@@ -735,7 +735,13 @@ void dlgGoods::SetRow(int row)
     const QModelIndex index = grid_->index(row - FixedRows(), column < Cols() ? column : 0);
     HFG->setCurrentIndex(index);
     HFG->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    HFG->scrollTo(index, QAbstractItemView::PositionAtTop);
+    // The row goes to the top of the grid as far as the data rows below it fill the page; a
+    // row near the end of the list goes no higher than the page that ends with the last data
+    // row, so the rows above it stay in sight instead of going under the header while filler
+    // rows fill the page.
+    const int fullRows = std::max(1, HFG->viewport()->height() / std::max(1, HFG->rowHeight(index.row())));
+    const int top = std::min(index.row(), std::max(0, DataRowCount() - fullRows));
+    HFG->scrollTo(grid_->index(top, index.column()), QAbstractItemView::PositionAtTop);
 }
 
 QString dlgGoods::TextMatrix(int row, int column) const

@@ -45,6 +45,7 @@ public:
     int Cols() const;
     int Row() const;                 // the current row; 0 when none
     void SetRow(int row);            // makes `row` current, the whole row selected, scrolled to the top
+                                     // as far as the rows below it fill the page
     QString TextMatrix(int row, int column) const;
     int DataRowCount() const;
     int PageRows() const { return pageRows_; }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 
 GoodsDlgParamRecord GoodsDlgParam;
@@ -80,7 +81,11 @@ dlgGoods_Dlg::dlgGoods_Dlg(QWidget* parent) : VbDialog(parent)
     setWindowTitle(QStringLiteral("商品"));
     setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMinimizeButtonHint
                    & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(Twips(9400), Twips(5600));
+    // The tab frames are tall enough for the warehouse grid below the last line, so that three
+    // warehouses show whole; the buttons stand below the frames.
+    constexpr int frameHeight = 5250;
+    constexpr int buttonTop = 420 + frameHeight + 130;
+    setFixedSize(Twips(9400), Twips(buttonTop + 400 + 150));
 
     tbsOptions = new QTabBar(this);
     tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
@@ -89,7 +94,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(QWidget* parent) : VbDialog(parent)
     tbsOptions->setGeometry(Twips(105), Twips(60), Twips(9190), Twips(360));
     PicTab = {new QFrame(this), new QFrame(this)};
     for (QFrame* p : PicTab)
-        p->setGeometry(Twips(105), Twips(420), Twips(9190), Twips(4500));
+        p->setGeometry(Twips(105), Twips(420), Twips(9190), Twips(frameHeight));
     auto* hidden = new QFrame(PicTab[0]);
     hidden->setObjectName(QStringLiteral("禁用控件"));
     hidden->hide();
@@ -143,8 +148,10 @@ dlgGoods_Dlg::dlgGoods_Dlg(QWidget* parent) : VbDialog(parent)
     comboLine("小类：", 5, CboField[1]);
     comboLine("商品属性：", 6, CboField[2]);
     comboLine("成本核算方法：", 7, CboField[3]);
-    // 扣点率 stands beside the cost method.
-    Label[fCostRebate]->setGeometry(Twips(3250), Twips(lineTop(7)), Twips(700), Twips(300));
+    // 扣点率 stands beside the cost method, whose list gives up a little of its width so that
+    // the caption shows whole in the application's font.
+    CboField[3]->resize(Twips(1800), CboField[3]->height());
+    Label[fCostRebate]->setGeometry(Twips(3150), Twips(lineTop(7)), Twips(800), Twips(300));
     txtField[fCostRebate]->setGeometry(Twips(3950), Twips(lineTop(7)), Twips(500), Twips(300));
     VbForm::SetLocked(CboField[2], true);
     CboField[3]->addItem(kMovingAverage);
@@ -158,8 +165,8 @@ dlgGoods_Dlg::dlgGoods_Dlg(QWidget* parent) : VbDialog(parent)
     Cmd.resize(5);
     Cmd[0] = new QPushButton(QStringLiteral("保存(＋)"), this);
     Cmd[1] = new QPushButton(QStringLiteral("取消"), this);
-    Cmd[0]->setGeometry(Twips(6600), Twips(5050), Twips(1200), Twips(400));
-    Cmd[1]->setGeometry(Twips(7950), Twips(5050), Twips(1200), Twips(400));
+    Cmd[0]->setGeometry(Twips(6600), Twips(buttonTop), Twips(1200), Twips(400));
+    Cmd[1]->setGeometry(Twips(7950), Twips(buttonTop), Twips(1200), Twips(400));
     const char* tips[] = {"大类设置", "小类设置", "生产厂商设置"};
     const int pickerLines[] = {4, 5, 9};
     for (int i = 2; i <= 4; ++i) {
@@ -194,6 +201,17 @@ dlgGoods_Dlg::dlgGoods_Dlg(QWidget* parent) : VbDialog(parent)
     txtValue_BC->setObjectName(QStringLiteral("txtValue_BC"));
     txtValue_BC->setMaxLength(20);
     txtValue_BC->hide();
+    // Scrolling the list moves the focus here, so that an open cell editor gives its code to
+    // its row before the row moves away from under it.
+    cmdTmpFocus = new QPushButton(QStringLiteral("转移焦点"), PicTab[1]);
+    cmdTmpFocus->setObjectName(QStringLiteral("cmdTmpFocus"));
+    cmdTmpFocus->setGeometry(-Twips(2000), -Twips(2000), Twips(1000), Twips(300));
+    cmdTmpFocus->setFocusPolicy(Qt::NoFocus);
+    cmdTmpFocus->setAutoDefault(false);
+    connect(HFG_BC->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (txtValue_BC->isVisible())
+            cmdTmpFocus->setFocus();
+    });
     PicTab[1]->hide();
 
     for (QLineEdit* box : txtField) {

@@ -57,6 +57,7 @@ public:
     QLineEdit* txtValue = nullptr;           // its cell editor
     FlexGrid* HFG_BC = nullptr;              // the further bar codes
     QLineEdit* txtValue_BC = nullptr;        // its cell editor
+    QPushButton* cmdTmpFocus = nullptr;      // "转移焦点": out of sight; takes the focus when the list scrolls
 
     // The cell editors, as entering a cell opens them.
     void EditStorageCell(int row);

@@ -126,6 +126,11 @@ dlgGoods::SaveOutcome dlgGoods::SaveItem(bool add, int row)
                                    : QStringLiteral("打开［") + x + QStringLiteral("］进行修改项目（商品编码）唯一性检测失败!");
                 const GoodsClashResult clash = FindGoodsClash(conn, keys, oneCodeManyGoods_, add ? nullptr : &before);
                 if (!clash.Error.isEmpty()) {
+                    // Each test reports a failed query under its own step.
+                    if (clash.Failed == GoodsClash::Mnemonic)
+                        stepMessage_ = QStringLiteral("打开［") + x + QStringLiteral("］进行新增项目（助记码）唯一性检测失败!");
+                    else if (clash.Failed == GoodsClash::BarCode)
+                        stepMessage_ = QStringLiteral("打开［") + x + QStringLiteral("］进行新增项目（条形码）唯一性检测失败!");
                     failure = clash.Error;
                     break;
                 }

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 
 MarkRebateSetParamRecord MarkRebateSetParam;
@@ -391,9 +393,18 @@ void frmMarkRebateSet::PlaceControls()
 {
     const int margin = Twips(60);
     tbsOptions->setGeometry(margin, margin, width() - 2 * margin, height() - margin - Twips(200));
-    QWidget* page = tbsOptions->widget(0);
-    const int pageWidth = page ? page->width() : tbsOptions->width();
-    const int pageHeight = page ? page->height() : tbsOptions->height();
+    // The page's size as the tab widget will give it: the tab widget sizes its page only once it
+    // is shown, after this window's own resize, so the grid is placed by the page's area as the
+    // style lays it out (its rows are measured on that before the window shows).
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(tbsOptions);
+    frame.shape = tbsOptions->tabBar()->shape();
+    frame.tabBarSize = tbsOptions->tabBar()->sizeHint();
+    frame.lineWidth = tbsOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tbsOptions);
+    frame.rect = tbsOptions->rect();
+    const QRect pageArea = tbsOptions->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &frame, tbsOptions);
+    const int pageWidth = pageArea.width();
+    const int pageHeight = pageArea.height();
     pic[1]->setGeometry(pageWidth - Twips(100) - Twips(ButtonWidth), Twips(500), Twips(ButtonWidth), Twips(3000));
     HFG->setGeometry(Twips(120), Twips(500), std::max(0, pic[1]->x() - Twips(200) - Twips(120)),
                      std::max(0, pageHeight - Twips(150) - Twips(500)));

@@ -224,7 +224,7 @@ void dlgSet_Dlg::load()
             box->setAlignment(Qt::AlignHCenter);
         if ((f.LockedWhenUsed && used) || f.AlwaysLocked)
             VbForm::SetLocked(box, true);
-        if (f.Hidden)
+        if (f.Hidden || !f.Words.isEmpty())
             box->hide();
         if (f.LabelHidden)
             label->hide();
@@ -236,6 +236,7 @@ void dlgSet_Dlg::load()
     }
     try {
         LayoutKind();
+        LayoutWordLists();
     } catch (const std::exception& e) {
         loading_ = false;
         Fail(QString::fromStdString(e.what()));
@@ -403,6 +404,18 @@ void dlgSet_Dlg::CboField2_Click(int k)
         WriteField(bound, combo->currentIndex() < 0 ? QString() : combo->currentData().toString());
     else
         WriteField(bound, combo->currentText());
+    // The time unit of timed services: an hour lasts 60 minutes; the length of a 钟 is typed.
+    if (kind_ == u"MMTIMESERGOODS" && k == 1 && bound + 1 < int(txtField.size())) {
+        QLineEdit* minutes = txtField[std::size_t(bound + 1)];
+        if (combo->currentText() != u"钟") {
+            minutes->setEnabled(false);
+            minutes->setText(QStringLiteral("60"));
+            form_.setLinks(combo, 100, form_.previousCode(combo));
+        } else {
+            minutes->setEnabled(true);
+            form_.setLinks(combo, bound + 1, form_.previousCode(combo));
+        }
+    }
 }
 
 void dlgSet_Dlg::ChkField_Click(int k)
@@ -452,41 +465,61 @@ void dlgSet_Dlg::LayoutKind()
         LayoutLoyalty();
     else if (kind_ == u"售票单-单价公式")
         LayoutFormulaBox(0, 28);
-    else if (kind_ == u"MMSERVICES")
+    else if (isGoodsKind(kind_))
         LayoutServices();
 }
 
 void dlgSet_Dlg::LayoutServices()
 {
+    // The timed kind has its clock length after the unit: every later field one place on.
+    const bool timed = kind_ == u"MMTIMESERGOODS";
+    const int t = timed ? 1 : 0;
+    const int classField = 4 + t;
+    const int propertyField = 6 + t;
+    const int openPriceField = 12 + t;
+
     // Big and small class from their lists; the small classes follow the big one.
-    QComboBox* big = AddCombo(false, 4, 16, 101);
-    QComboBox* small = AddCombo(false, 5, 16, 7);
+    QComboBox* big = AddCombo(false, classField, 16, 101);
+    QComboBox* small = AddCombo(false, classField + 1, 16, propertyField + 1);
     for (const QStringList& row : readRows(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"), 1))
         big->addItem(row[0]);
-    big->setCurrentIndex(big->findText(FieldText(4)));
-    big->setCurrentText(FieldText(4));
-    small->setCurrentText(FieldText(5));
+    big->setCurrentIndex(big->findText(FieldText(classField)));
+    big->setCurrentText(FieldText(classField));
+    small->setCurrentText(FieldText(classField + 1));
     LoadSmallClasses();
 
-    // The goods property: always that of service items, shown in a list the operator cannot change.
-    QComboBox* property = AddCombo(true, 6, 16, 7);
+    // The goods property: that of the kind (timed services 3, the others 2), shown in a list the
+    // operator cannot change; goods items do not show it.
+    const QString ownProperty = timed ? QStringLiteral("3") : QStringLiteral("2");
+    QComboBox* property = AddCombo(true, propertyField, 16, propertyField + 1);
     VbForm::SetLocked(property, true);
     VbForm::SetTabStop(property, false);
     property->setStyleSheet(QStringLiteral("color: #0000C0;"));
     for (const QStringList& row : readRows(QStringLiteral("SELECT FGoodsPropertyNo, FGoodsProperty FROM MMGoodsProperty ORDER BY rowid"), 2)) {
         property->addItem(row[1], row[0]);
-        if (row[0] == u"2") {
+        if (row[0] == ownProperty) {
             property->setCurrentIndex(property->count() - 1);
             CboField2_Click(0);
         }
     }
-    if (FieldText(6) != u"2")
+    if (FieldText(propertyField) != ownProperty)
         property->setCurrentIndex(-1);
+    if (kind_ == u"MMGOODSITEM")
+        property->hide();
+
+    // The time unit: 小时 or 钟; a unit that is neither starts as 小时.
+    if (timed) {
+        QComboBox* unit = AddCombo(true, 2, 10, 100);
+        unit->addItems({QStringLiteral("小时"), QStringLiteral("钟")});
+        const int at = unit->findText(FieldText(2));
+        unit->setCurrentIndex(at < 0 ? 0 : at);
+        CboField2_Click(1);
+    }
 
     // The open-price flag.
-    txtField[12]->setText(SetDlgParam[18] == u"Yes" ? QStringLiteral("Yes") : QString());
-    QCheckBox* openPrice = AddCheck(12, 13);
-    openPrice->setChecked(txtField[12]->text().toUpper() == u"YES");
+    txtField[std::size_t(openPriceField)]->setText(SetDlgParam[6 + openPriceField] == u"Yes" ? QStringLiteral("Yes") : QString());
+    QCheckBox* openPrice = AddCheck(openPriceField, openPriceField + 1);
+    openPrice->setChecked(txtField[std::size_t(openPriceField)]->text().toUpper() == u"YES");
 }
 
 // The small classes of the chosen big class; the record keeps its small class only when it
@@ -508,6 +541,26 @@ void dlgSet_Dlg::LoadSmallClasses()
     WriteField(TagOf(big), big->currentText());
     WriteField(TagOf(small), small->currentText());
 }
+
+// A field chosen from a fixed list of words: the list stands over the hidden box and takes its
+// place in the input chain. A value that is not one of the words is shown as it is.
+void dlgSet_Dlg::LayoutWordLists()
+{
+    const EditorLayout* layout = FindEditorLayout(kind_);
+    for (int i = 0; layout && i < fieldCount_; ++i) {
+        const EditorField& f = layout->Fields[std::size_t(i)];
+        if (f.Words.isEmpty())
+            continue;
+        QLineEdit* box = txtField[std::size_t(i)];
+        const int code = 100 + int(CboField.size());
+        QComboBox* list = AddCombo(false, i, f.Width, form_.nextCode(box));
+        list->addItems(f.Words);
+        list->setCurrentIndex(list->findText(box->text()));
+        list->setCurrentText(box->text());
+        form_.setLinks(box, code, form_.previousCode(box));
+    }
+}
+
 
 // A formula box three rows high, with the names a formula may refer to below it.
 void dlgSet_Dlg::LayoutFormulaBox(int field, double width)
@@ -868,8 +921,12 @@ void dlgSet_Dlg::LayoutStaff()
 void dlgSet_Dlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // The window's first activation puts the focus into field 0. Coming back from a message
+    // box is no new activation: the focus stays in the field the box was about.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
         FocusEditorField(0);
+    }
 }
 
 void dlgSet_Dlg::FocusEditorField(int index)
@@ -1055,6 +1112,8 @@ bool dlgSet_Dlg::CheckRequiredFields()
         return true;
     };
     const QString empty = QStringLiteral("数据项不能为空。");
+    if (const EditorLayout* layout = FindEditorLayout(kind_); layout && layout->NothingRequired)
+        return true;
     if (kind_ == u"售票单-单价公式" || kind_ == u"报表定义-设置" || kind_.startsWith(QStringLiteral("品项积分详细设置-"))
         || kind_.startsWith(QStringLiteral("品项折扣详细设置-")))
         return true;
@@ -1087,11 +1146,13 @@ void dlgSet_Dlg::Confirm()
         }
         WriteField(eyeDataIndex_, text);
     }
-    // A password the operator typed goes back in its stored form; an untouched box leaves
-    // the stored form in its field as it came.
+    // A password the operator typed goes back in its stored form. An untouched box leaves its
+    // field as it came: empty on an edit, where the list keeps the stored password, and the
+    // form made before when a refused add comes back; a new operator without one gets the
+    // empty password's form.
     for (std::size_t k = 0; k < txtPassword.size(); ++k) {
         const int field = TagOf(txtPassword[k]);
-        if (!passwordTyped_[k] && !FieldText(field).isEmpty())
+        if (!passwordTyped_[k] && (!FieldText(field).isEmpty() || mode_ != u"增加"))
             continue;
         try {
             WriteField(field, MakeStoredPassword(passwordTyped_[k] ? txtPassword[k]->text().trimmed() : QString()));

@@ -247,6 +247,7 @@ private:
     void LayoutClient();
     void LayoutLoyalty();
     void LayoutServices();
+    void LayoutWordLists();
     void LoadSmallClasses();
     void LayoutFormulaBox(int field, double width);
     QComboBox* AddStateList(int field, int next);
@@ -259,6 +260,7 @@ private:
     std::vector<bool> passwordTyped_;   // per txtPassword: the operator changed it
     bool loading_ = false;
     bool keepCode_ = false;
+    bool activated_ = false;
     int birthDateIndex_ = -1;
     int lunarDateIndex_ = -1;
     int levelNoIndex_ = -1;

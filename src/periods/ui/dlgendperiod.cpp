@@ -85,10 +85,11 @@ void dlgEndPeriod::FormLoad()
         StepText = QStringLiteral("您无“月末结帐”权限！");
     else if (GetAisSet(QStringLiteral("FClosingFlag")).toBool())
         StepText = QStringLiteral("本帐套为往年数据，不能进行结帐。");
-    else if (G().AisDbName.isEmpty() || G().AisKindText.isEmpty())
+    else if (G().AisClosed || G().AisDbName.isEmpty() || G().AisKindText.isEmpty())
         StepText = QStringLiteral("没有打开的帐套，不能进行结帐。");
     if (!StepText.isEmpty()) {
-        MsgBox(StepText, vbCritical, EndPeriodLoadTitle);
+        // As every failure of the load: the step, a line break and the description (none here).
+        MsgBox(StepText + QStringLiteral("\r\n"), vbCritical, EndPeriodLoadTitle);
         EndPeriodParam.Status = QStringLiteral("ERROR");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/device/registry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@ constexpr int QueryTimeoutMs = 5000;
 constexpr int ConnectTimeoutMs = 5000;
 constexpr int SendTimeoutMs = 30000;
 constexpr int LpFinishTimeoutMs = 60000;
+constexpr int PeerCloseTimeoutMs = 5000;
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -104,6 +108,41 @@ int writeAll(int fd, const QByteArray& bytes, bool socket)
     return 0;
 }
 
+// After the last byte of a job went out over TCP: waits for the printer to close its side, as
+// a raw printer does once it has taken the job. A peer that resets the connection has not taken
+// it. A printer that keeps the connection open past the wait has the job when its TCP stack
+// acknowledged every byte. The errno of the failure, or 0.
+int awaitPeerClose(int fd)
+{
+    QElapsedTimer clock;
+    clock.start();
+    char buf[512];
+    for (;;) {
+        const qint64 left = PeerCloseTimeoutMs - clock.elapsed();
+        if (left <= 0)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (ready == 0)
+            break;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0)
+            return 0;   // closed in order: the job was taken
+        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno;
+        // Status bytes the printer sends back are not looked at.
+    }
+    int unsent = 0;
+    if (::ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent == 0)
+        return 0;
+    return ETIMEDOUT;
+}
+
 // A device file, a plain file or a TCP connection: bytes go out as they are written.
 class DescriptorJob : public RawJob {
 public:
@@ -132,9 +171,14 @@ public:
             return false;
         }
         bool ok = true;
-        if (socket_)
+        if (socket_) {
             ::shutdown(fd_, SHUT_WR);
-        if (::close(fd_) != 0 && errno != EINTR) {
+            if (const int err = awaitPeerClose(fd_)) {
+                error_ = systemError(err);
+                ok = false;
+            }
+        }
+        if (::close(fd_) != 0 && errno != EINTR && ok) {
             error_ = systemError(errno);
             ok = false;
         }

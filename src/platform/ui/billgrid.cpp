@@ -423,23 +423,25 @@ void BillGrid::refreshTotals()
     emit TotalsChanged();
 }
 
+// The totals bar takes the room below the rows; the room above them stays the header's, as the
+// table view keeps it.
 void BillGrid::layoutTotals()
 {
-    // The headings keep their row above the lines: the table view's own margins put the
-    // viewport under the heading row, and the totals bar takes its row beneath.
+    if (placingTotals_)
+        return;
+    placingTotals_ = true;
     const int h = fontMetrics().height() + 8;
-    const QHeaderView* headings = horizontalHeader();
-    const int top = headings->isHidden()
-                        ? 0
-                        : std::clamp(headings->sizeHint().height(), headings->minimumHeight(), headings->maximumHeight());
-    setViewportMargins(0, top, 0, h);
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
     const QRect vp = viewport()->geometry();
     totals_->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+    placingTotals_ = false;
 }
 
 void BillGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
+    QTableView::updateGeometries();   // the headers' room; it gives the bottom margin back to the rows
     layoutTotals();
 }
 

@@ -176,6 +176,7 @@ private:
     int fillerRows_ = 6;
     bool appends_ = true;
     bool committing_ = false;
+    bool placingTotals_ = false;
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editIndex_;
     CellCheck check_;

@@ -4,12 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include <utility>
 
@@ -62,6 +66,36 @@ QMessageBox::ButtonRole buttonRole(VbMsgBoxResult r)
 
 } // namespace
 
+namespace {
+
+// A box is wide enough to show its whole title: the boxes size themselves by their layouts,
+// so the layout gets an empty row as wide as the title needs.
+void widenForTitle(QDialog& box, const QString& title)
+{
+    QLayout* layout = box.layout();
+    if (!layout)
+        return;
+    const QMargins m = layout->contentsMargins();
+    auto* row = new QSpacerItem(TitleFitWidth(title, &box) - m.left() - m.right(), 0, QSizePolicy::Minimum,
+                                QSizePolicy::Fixed);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(row, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(row);
+}
+
+} // namespace
+
+int TitleFitWidth(const QString& title, const QWidget* window)
+{
+    QFont font = window ? window->font() : QApplication::font();
+    font.setBold(true);
+    const QStyle* style = window ? window->style() : QApplication::style();
+    const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    // The window's icon at the left, its close button and a margin at the right.
+    return QFontMetrics(font).horizontalAdvance(title) + 3 * bar;
+}
+
 QString MsgBoxDefaultTitle() { return QStringLiteral("行业管理软件"); }
 
 std::vector<VbMsgBoxResult> MsgBoxRequest::results() const
@@ -100,6 +134,7 @@ VbMsgBoxResult ShowMessageBox(const MsgBoxRequest& request)
     std::vector<QPushButton*> buttons;
     for (VbMsgBoxResult r : results)
         buttons.push_back(box.addButton(buttonText(r), buttonRole(r)));
+    widenForTitle(box, request.title);
     const VbMsgBoxResult def = request.defaultResult();
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i] == def)
@@ -128,6 +163,7 @@ QString ShowInputBox(const InputBoxRequest& request)
     dlg.setCancelButtonText(QStringLiteral("取消"));
     for (QLabel* label : dlg.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
+    widenForTitle(dlg, request.title);
     if (request.x || request.y) {
         // A missing coordinate is VB's default: centred across, a third of the way down.
         dlg.adjustSize();

@@ -8,6 +8,8 @@
 // through SetMsgBoxHandler / SetInputBoxHandler (the shared test main installs a recorder).
 #include <QString>
 #include <functional>
+
+class QWidget;
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,11 @@ enum VbMsgBoxResult {
 
 // The title of a box whose caller gives none (VB shows the program's own title).
 QString MsgBoxDefaultTitle();
+
+// The width a window needs to show `title` whole in its title bar: the text in the bold form of
+// the window's font that title bars commonly use, and room for the window's icon, its close
+// button and a margin. Message and input boxes are at least this wide.
+int TitleFitWidth(const QString& title, const QWidget* window = nullptr);
 
 // One message box as the program asks for it.
 struct MsgBoxRequest {

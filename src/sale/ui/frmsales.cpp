@@ -27,10 +27,12 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -91,7 +93,7 @@ void FrmSales::buildControls()
     LblBillName = new QLabel(QStringLiteral("会员消费结帐单"), this);
     LabClientType = new QLabel(QStringLiteral("［会员］"), Pic[1]);
     CmdPeriod = new QPushButton(QStringLiteral("..."), this);
-    ChkDate = new QCheckBox(this);
+    ChkDate = new QCheckBox(QStringLiteral("指定时间"), this);
 
     edits(txtField, 34, this);
     // The boxes of the panels.
@@ -169,7 +171,12 @@ void FrmSales::buildControls()
     for (int row = 0; row < 8; ++row) {
         const GatherKind& k = st.GatherKinds[row];
         ChkGatherOpt[k.CheckIndex]->setGeometry(Twips(100 + row * 1450), Twips(100), Twips(750), Twips(300));
-        txtField[k.BoxIndex]->setGeometry(Twips(850 + row * 1450), Twips(80), Twips(600), Twips(300));
+        // Wide enough for an amount paid back ("-8888.88") in the application's font; the
+        // offered kinds are laid out one after the other by these widths.
+        QLineEdit* box = txtField[k.BoxIndex];
+        const int frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4;
+        const int width = std::max(Twips(600), box->fontMetrics().horizontalAdvance(QStringLiteral("-8888.88")) + frame);
+        box->setGeometry(Twips(850 + row * 1450), Twips(80), width, Twips(300));
     }
     layOutBoxes();
 
@@ -209,11 +216,12 @@ void FrmSales::layOutBoxes()
     place(txtField[2], 2500, 1200, 500);
     place(txtField[3], 3000, 1200, 2200);
     caption(this, "日期：", 5300, 1200, 600);
-    place(ChkDate, 5900, 1200, 250);
-    place(txtField[4], 6150, 1200, 2000);
-    caption(this, "收银台：", 8250, 1200, 800);
-    place(txtField[19], 9050, 1200, 500);
-    place(txtField[12], 9600, 1200, 900);
+    // 指定时间 beside the date; the workstation and operator move right to make room for it.
+    place(ChkDate, 5900, 1200, 1050);
+    place(txtField[4], 6950, 1200, 2000);
+    caption(this, "收银台：", 9050, 1200, 800);
+    place(txtField[19], 9850, 1200, 500);
+    place(txtField[12], 10400, 1200, 900);
     lblStorage = caption(this, "仓库：", 8250, 800, 600);
     place(Combo[4], 8850, 800, 1650);
     place(Cmd[0], 11000, 800, 800);
@@ -378,6 +386,8 @@ void FrmSales::FormLoad()
     if (!st.StepMessage.isEmpty())
         return refuse();
     VbForm::SetTag(txtField[4], QStringLiteral("7"));
+    // The date box takes a time of day too ("yyyy-MM-dd HH:mm:ss"), not only the column's date.
+    SetMaxLength(txtField[4], 19);
     VbForm::SetTag(txtField[14], QStringLiteral("-3"));
     st.StepMessage = BindFieldTypes(QStringLiteral("SELECT * FROM ") + st.DetailTable, AisConnection(), txtDetail, false);
     if (!st.StepMessage.isEmpty())
@@ -926,10 +936,15 @@ bool FrmSales::LoadCard(const QString& number)
     for (int i = 3; i < 18; ++i)
         txtCard[i]->setText(r.Card[i]);
     const bool ownerRead = LoadClient(QStringLiteral("FClientNo"), r.ClientNo);
-    // Ticking the stored-value box runs its handling once, which fills it with what is unpaid.
+    // Ticking the stored-value box runs its handling once, which fills it with what is unpaid;
+    // a box already ticked for the card read before runs it too, for the card just read.
     if (DefaultCardPaymentDue(newBill, ownerRead, txtCard[9]->text(), st.BillDirection, txtCard[1]->text(),
-                              setting("FDefauleSK_Opt")))
-        ChkGatherOpt[0]->setChecked(true);
+                              setting("FDefauleSK_Opt"))) {
+        if (ChkGatherOpt[0]->isChecked())
+            ChkGatherOpt_Click(0);
+        else
+            ChkGatherOpt[0]->setChecked(true);
+    }
     return true;
 }
 
@@ -1195,6 +1210,22 @@ void FrmSales::LayoutDiscountColumns(bool discounting, const QString& scope)
     setWidth(7, l.NoteColumnWidth);
     setWidth(14, l.DiscountColumnWidth);
     setWidth(17, l.PointsColumnWidth);
+    // The note column, or the discount column in its place, takes what is left of the grid's
+    // width, so that the columns span the grid as the totals bar does.
+    const int stretch = !FG->isColumnHidden(7) ? 7 : !FG->isColumnHidden(14) ? 14 : -1;
+    if (stretch >= 0) {
+        const int scrollBar = FG->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                  ? 0
+                                  : FG->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FG);
+        int room = FG->width() - 2 * FG->frameWidth() - scrollBar;
+        for (int c = 0; c < FG->model()->columnCount(); ++c)
+            if (c != stretch && !FG->isColumnHidden(c))
+                room -= FG->columnWidth(c);
+        if (room > FG->columnWidth(stretch))
+            FG->setColumnWidth(stretch, room);
+        if (stretch == 7)
+            LabHJ_Bar[7]->resize(FG->columnWidth(7) + Twips(8), LabHJ_Bar[7]->height());
+    }
     txtDetail[3]->setVisible(l.NoteBoxVisible);
     txtDetail[12]->setVisible(l.LineDiscountVisible);
     txtDetail[11]->setVisible(l.LinePointsVisible);

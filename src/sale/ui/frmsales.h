@@ -29,6 +29,7 @@
 
 class QAction;
 class QCheckBox;
+class QListWidget;
 class QEvent;
 class QKeyEvent;
 class QComboBox;
@@ -243,6 +244,9 @@ private:
     bool cardBoxKey(QKeyEvent* event);
     bool clientNameKey(QKeyEvent* event);
     void clientNameChanged();
+    void showClientList(int current);   // the clients under the name box; the box keeps the keys
+    void hideClientList();
+    QListWidget* clientList_ = nullptr;
     void comboClick(int index);
     bool stepClientName(int step);
     bool validateStoredValue();

@@ -22,8 +22,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -250,6 +252,13 @@ bool FrmSales::ValidateControl(QWidget* control)
     }
     case 21: {   // points of the bill
         const vb::Currency v = AmountOf(text);
+        // Points redeemed on an exchange are taken off the card: fewer than none would add to it.
+        if (st.MarkSign < 0 && st.BillDirection > 0 && v < vb::Currency()) {
+            box->clear();
+            showInputMessage(QStringLiteral("积分不能小于零！"));
+            ok = false;
+            break;
+        }
         QString message;
         if (v != vb::Currency()) {
             if (!inputIsTrue(txtCard[6])) {
@@ -426,6 +435,14 @@ bool FrmSales::validateStoredValue()
     const int d = st.BillDirection < 0 ? -1 : 1;
     const vb::Currency ad = d < 0 ? zero - a : a;   // the amounts in the bill's own direction
     const vb::Currency rd = d < 0 ? zero - r : r;
+    // Stored value paid on a sale is taken off the card: less than nothing would add to it.
+    // (Against a receivable above zero the wrong direction is the message.)
+    if (d == 1 && a < zero && r <= zero) {
+        box->clear();
+        showInputMessage(QStringLiteral("金额不能小于零！"));
+        CalcReceivable();
+        return false;
+    }
     QString message;
     if (a != zero) {
         if (d == 1 && !inputIsTrue(txtCard[9])) {
@@ -481,6 +498,8 @@ bool FrmSales::InputEvent(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         if (control == txtField[14] && !st.CardKeyboardEntry)
             cardSwipe_.Reset();
+        if (control == Combo[5] && event->type() == QEvent::FocusOut)
+            hideClientList();
         return false;
     case QEvent::InputMethod:
         // Nothing composes into the card box or the free-of-charge amount.
@@ -609,8 +628,55 @@ void FrmSales::clientNameChanged()
         }
         edit->setCursorPosition(caret);
         VbForm::SetLocked(box, false);
+        // The list opens on the entry found while the operator types on in the box.
+        if (found >= 0 && !prefix.isEmpty() && box->hasFocus())
+            showClientList(found);
+        else
+            hideClientList();
     }
     VbForm::SetDataChanged(box, true);
+}
+
+void FrmSales::showClientList(int current)
+{
+    QComboBox* box = Combo[5];
+    if (!clientList_) {
+        // A window that never takes the focus or the keyboard: the name box keeps both.
+        clientList_ = new QListWidget(this);
+        clientList_->setObjectName(QStringLiteral("ClientList"));
+        clientList_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        clientList_->setAttribute(Qt::WA_ShowWithoutActivating);
+        clientList_->setFocusPolicy(Qt::NoFocus);
+        connect(clientList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            const int row = clientList_->row(item);
+            hideClientList();
+            QComboBox* names = Combo[5];
+            if (row < 0 || row >= names->count() || VbForm::Locked(names))
+                return;
+            VbForm::SetLocked(names, true);
+            names->setCurrentIndex(row);
+            names->setEditText(names->itemText(row));
+            VbForm::SetLocked(names, false);
+            comboClick(5);
+        });
+    }
+    if (clientList_->count() != box->count()) {
+        clientList_->clear();
+        for (int i = 0; i < box->count(); ++i)
+            clientList_->addItem(box->itemText(i));
+    }
+    clientList_->setCurrentRow(current);
+    clientList_->scrollToItem(clientList_->currentItem());
+    const int rows = std::min(8, std::max(1, clientList_->count()));
+    clientList_->setGeometry(QRect(box->mapToGlobal(QPoint(0, box->height())),
+                                   QSize(box->width(), rows * clientList_->sizeHintForRow(0) + 2 * clientList_->frameWidth())));
+    clientList_->show();
+}
+
+void FrmSales::hideClientList()
+{
+    if (clientList_)
+        clientList_->hide();
 }
 
 // What picking an entry of a list does.

@@ -163,11 +163,14 @@ void FrmSales::InitGrid(const QString& mode)
     const int scrollBar = FG->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                               ? 0
                               : FG->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FG);
-    const int gridWidth = ToTwips(FG->width() - 2 * FG->frameWidth() - scrollBar);
-    const int last = std::max(0, columnTwips(7) + gridWidth - left);
+    // Column 7 is sized in pixels, so that the columns meet the grid's right edge exactly.
+    int used = 0;
+    for (int i = 0; i < 7; ++i)
+        used += FG->isColumnHidden(i) ? 0 : FG->columnWidth(i);
+    const int last = std::max(0, FG->width() - 2 * FG->frameWidth() - scrollBar - used);
     FG->setColumnHidden(7, last == 0);
     if (last > 0)
-        FG->setColumnWidth(7, Twips(last));
+        FG->setColumnWidth(7, last);
     QLabel* bar7 = LabHJ_Bar[7];
     bar7->setGeometry(bar7->x(), top, Twips(columnTwips(7) + 8), height);
 

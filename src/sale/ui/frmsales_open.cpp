@@ -287,7 +287,8 @@ bool FrmSales::OpenBill(const QString& operation, const QString& period, const Q
             quantityTotal = quantityTotal + vb::Currency::fromDouble(quantity);
         }
         rs.Close();
-        txtField[33]->setText(shownMoney(quantityTotal));
+        // A quantity, not money: as the repricing of a new bill shows it.
+        txtField[33]->setText(RoundedText(quantityTotal, st.AmountDecimals));
     }
     return true;
 }

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -270,6 +271,11 @@ VbForm::Key FrmSales::Form_KeyDown(QKeyEvent* event)
     st.LastKeyCode = WindowsKeyCode(event);
     const int key = event->key();
     const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    // An open client list takes Esc for itself.
+    if (key == Qt::Key_Escape && plain && clientList_ && clientList_->isVisible()) {
+        hideClientList();
+        return VbForm::Key::Used;
+    }
 
     // F1 to F5 and the keypad plus act whatever modifier is held.
     if (VbForm::isKeypadPlus(event)) {

@@ -460,6 +460,7 @@ bool frmMain::OpenAis(const QString& sDoPrjName0, const QString& sDoPrjFileName0
         StepText.clear();
         // Held until CloseAis: a restore at another workstation refuses while it is open here.
         HoldAisFile();
+        g.AisClosed = false;
     } catch (const vb::VbError& e) {
         return errorExit(e.description());
     } catch (const std::exception& e) {
@@ -529,6 +530,7 @@ bool frmMain::CloseAis()
     if (!ShownCloseDatabase(CloseAisConnection()).isEmpty())
         return false;
     ReleaseAisFile();
+    G().AisClosed = true;
     mnuPad[1]->menuAction()->setVisible(false);
     mnuPad[2]->menuAction()->setVisible(false);
     mnuPad[3]->menuAction()->setVisible(false);
@@ -554,6 +556,10 @@ void frmMain::subGNs(QString& psOpt, const QString& psPara)
     if (!entry)
         return;
     const Globals& g = G();
+
+    // While no account set is open, only what the menus still show opens.
+    if (g.AisClosed && !entry->WithoutAccountSet)
+        return;
 
     if (!entry->Right.isEmpty() && !HasRight(entry->Right, g.OperatorRights)) {
         MsgBox(entry->Refusal, vbInformation, g.AppTitle);

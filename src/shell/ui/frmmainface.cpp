@@ -758,7 +758,8 @@ void FrmMainFace::selectGroup(int index)
         FuncArea = MeasureFunctionArea(count, base, LayoutMode);
         int k = 1;
         for (const FuncEntry& f : PermittedFuncs) {
-            if (f.Group != group)
+            // The report centre's panel stands where its buttons would, and lists its reports.
+            if (f.Group != group || group == ReportCentreGroup)
                 continue;
             const QString tag = f.RightCodes.startsWith(QStringLiteral("RP"))
                                     ? QStringLiteral("类型=报表,ID=") + f.RightCodes.mid(2)
@@ -951,6 +952,8 @@ void FrmMainFace::releaseButton(int index, Qt::MouseButton button)
         }
         return;
     }
+    if (G().AisClosed)
+        return;   // reports are read from the account set, and none is open
     const qint32 number = qint32(vb::Val(GetParamValue(tag, QStringLiteral("ID"), QStringLiteral("0"), ListSep)));
     if (button == Qt::LeftButton)
         OpenReportWindow(QStringLiteral("BROWSER"), number);
@@ -960,6 +963,8 @@ void FrmMainFace::releaseButton(int index, Qt::MouseButton button)
 
 void FrmMainFace::releaseSlot(int index, Qt::MouseButton button)
 {
+    if (G().AisClosed)
+        return;   // reports are read from the account set, and none is open
     const qint32 number = qint32(vb::Val(VbForm::Tag(LblRep[index])));
     const QString title = vb::Trim(LblRep[index]->text());
     if (button == Qt::LeftButton && !title.isEmpty())
@@ -1075,6 +1080,11 @@ void FrmMainFace::DefRefresh()
 
 void FrmMainFace::LoadOUTINI_MainFace()
 {
+    // No account set open: no reports to list, and the closed one is not read.
+    if (G().AisClosed) {
+        NavReportList.assign(1, ReportEntry{});
+        return;
+    }
     LoadNavReportList();
 }
 

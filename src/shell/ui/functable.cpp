@@ -102,6 +102,13 @@ FuncTableEntry database(QStringList entryNames, FuncAction what, const char* mod
     return e;
 }
 
+// An entry that opens while no account set is open too.
+FuncTableEntry withoutAccountSet(FuncTableEntry e)
+{
+    e.WithoutAccountSet = true;
+    return e;
+}
+
 std::vector<FuncTableEntry> buildTable()
 {
     std::vector<FuncTableEntry> t;
@@ -158,7 +165,8 @@ std::vector<FuncTableEntry> buildTable()
     }
     t.push_back(window(names({"帐套属性"}), "dlgAisInfo", {text("Status")}, "Status",
                        StatusTest::IsError, ShowAs::NotWaited));
-    t.push_back(window(names({"期末结帐"}), "dlgEndPeriod", {text("Status")}, "Status"));
+    // Its loading refuses with its own message while no account set is open.
+    t.push_back(withoutAccountSet(window(names({"期末结帐"}), "dlgEndPeriod", {text("Status")}, "Status")));
     t.push_back(window(names({"进销存汇总表"}), "frmJXC", {text("Status")}, "Status"));
     t.push_back(window(names({"系统设置", "选项"}), "dlgOptions", {text("StartTab")}, "Status"));
     t.push_back(window(names({"会员卡设置"}), "dlgOptions", {text("StartTab", "3")}, "Status"));
@@ -178,8 +186,8 @@ std::vector<FuncTableEntry> buildTable()
                          "您无［帐套数据备份］权限！"));
     t.push_back(database(names({"恢复", "恢    复"}), FuncAction::Restore, "恢复", "HF",
                          "您无［帐套数据恢复］权限！"));
-    t.push_back(database(names({"连接数据库设置"}), FuncAction::ConnectionSettings, "连接数据库设置",
-                         "SJYSZ", "您无“连接数据库设置”权限！"));
+    t.push_back(withoutAccountSet(database(names({"连接数据库设置"}), FuncAction::ConnectionSettings,
+                                           "连接数据库设置", "SJYSZ", "您无“连接数据库设置”权限！")));
     {
         FuncTableEntry e = window(names({"报表中心"}), "FrmReport",
                                   {text("Mode", "BROWSER"), from("ReportId", ElementSource::ReportNumber),
@@ -192,19 +200,19 @@ std::vector<FuncTableEntry> buildTable()
     {
         FuncTableEntry e = window(names({"业务导航"}), "FrmMainFace", {}, "", StatusTest::None, ShowAs::Child);
         e.Action = FuncAction::Navigation;
-        t.push_back(e);
+        t.push_back(withoutAccountSet(e));
     }
-    t.push_back(window(names({"关于"}), "frmAbout", {}, "", StatusTest::None, ShowAs::ModalOwned));
+    t.push_back(withoutAccountSet(window(names({"关于"}), "frmAbout", {}, "", StatusTest::None, ShowAs::ModalOwned)));
 
     // Actions without a window.
-    t.push_back(action(names({"退出系统"}), FuncAction::Exit));
+    t.push_back(withoutAccountSet(action(names({"退出系统"}), FuncAction::Exit)));
     t.push_back(action(names({"层叠"}), FuncAction::Cascade));
     t.push_back(action(names({"横向平铺"}), FuncAction::TileHorizontal));
     t.push_back(action(names({"纵向平铺"}), FuncAction::TileVertical));
     t.push_back(action(names({"排列图标"}), FuncAction::ArrangeIcons));
     t.push_back(action(names({"工具条"}), FuncAction::ToggleToolbar));
     t.push_back(action(names({"状态条"}), FuncAction::ToggleStatusBar));
-    t.push_back(action(names({"操作手册"}), FuncAction::Manual));
+    t.push_back(withoutAccountSet(action(names({"操作手册"}), FuncAction::Manual)));
     return t;
 }
 

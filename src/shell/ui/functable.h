@@ -64,6 +64,9 @@ struct FuncTableEntry {
     ShowAs Show = ShowAs::Modal;
     QString Right;                     // a right the dispatcher tests itself first, or empty
     QString Refusal;                   // the message when that right is missing
+    // Opened while no account set is open too (G().AisClosed); every other entry then does
+    // nothing, as the menus that carry it are hidden.
+    bool WithoutAccountSet = false;
 };
 
 // Every entry; no two entries share a name.

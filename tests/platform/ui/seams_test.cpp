@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -170,6 +171,41 @@ TEST(RealMsgBox, ShowsChineseButtonsIconAndPlainText)
     // Esc on an OK/Cancel box is Cancel.
     whenModalOpens([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(MsgBox("继续吗？", vbOKCancel + vbExclamation), vbCancel);
+}
+
+// A box is wide enough for its whole title whatever its prompt: the title's text in the bold
+// title-bar font, with room for the icon and the close button, fits the box's width.
+TEST(RealBoxes, AreWideEnoughForTheirWholeTitle)
+{
+    RealBoxes real;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const struct {
+        const char* title;
+        const char* prompt;
+        bool input;
+    } cases[] = {
+        {"会员卡消费储值余额查询与打印提示信息", "是", false},
+        {"会员卡消费储值余额查询与打印提示信息", "", false},
+        {"提示", "会员卡消费储值余额查询与打印提示信息会员卡消费储值余额查询与打印提示信息", false},
+        {"请输入会员卡号码以查找指定会员卡的详细信息", "号码", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromUtf8(c.title);
+        int width = 0;
+        whenModalOpens([&](QWidget* w) {
+            width = w->width();
+            if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->reject();
+        });
+        if (c.input)
+            InputBox(QString::fromUtf8(c.prompt), title);
+        else
+            MsgBox(QString::fromUtf8(c.prompt), vbOKOnly + vbInformation, title);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 2 * bar);
+    }
 }
 
 TEST(RealInputBox, PlacedInTwipsAndEmptyOnCancel)
