@@ -15,6 +15,7 @@
 #include "stock/ui/frmjinhuo.h"
 #include "shell/ui/frmabout.h"
 #include "shell/ui/shellwindows.h"
+#include "tickets/ui/dlgfilmlist.h"
 #include "users/ui/dlgoptions.h"
 #include "users/ui/dlgpowerset.h"
 #include "users/ui/frmlogin.h"
@@ -37,5 +38,6 @@ void registerAllWindows()
     registerLoyaltyWindows();
     registerSaleWindows();
     registerStockWindows();
+    registerTicketWindows();
     registerPeriodWindows();
 }

@@ -10,6 +10,7 @@
 struct BillLine {
     QString Code;
     QString Name;
+    QString Unit;
     vb::Currency Price;      // unit price
     bills::Quantity Qty;
     vb::Currency Amount;     // price × quantity as the line shows it

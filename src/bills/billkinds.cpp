@@ -138,6 +138,22 @@ std::vector<BillKind> builtIn()
     goodsReturn.PageTitle.clear();
     goodsReturn.SlipName.clear();
     t.push_back(goodsReturn);
+
+    // The ticket window's kinds: both number as 售票单, the return with its own word and right.
+    for (int direction : {1, -1}) {
+        BillKind k;
+        k.BillName = direction > 0 ? QStringLiteral("售票单") : QStringLiteral("退票单");
+        k.Entries = QStringList{k.BillName, direction > 0 ? QStringLiteral("售票开单") : QStringLiteral("退票开单")};
+        k.Window = QStringLiteral("FrmSalesFilm");
+        k.BillType = QStringLiteral("售票单");
+        k.Word = direction > 0 ? QStringLiteral("销") : QStringLiteral("退销");
+        k.Direction = direction;
+        k.Right = k.BillName;
+        k.RefusalName = k.BillName;
+        k.HeaderView = QStringLiteral("FilmSales");
+        k.PrintKey = QStringLiteral("售票单");
+        t.push_back(k);
+    }
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/cardbilltables.h"
+#include "schema/tickettables.h"
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
 #include "schema/periodtables.h"
@@ -67,6 +68,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("期间"), 6, &PeriodTablesSteps},
         {QStringLiteral("卡单据"), 7, &CardBillTablesSteps},
         {QStringLiteral("商品排序索引"), 8, &GoodsOrderIndexSteps},
+        {QStringLiteral("售票"), 9, &TicketTablesSteps},
     };
     return areas;
 }

@@ -34,6 +34,27 @@ TEST(BillKinds, EveryKindsWordIsASeedRow)
     }
 }
 
+// The ticket window's two kinds share its bill type and number apart by word and direction.
+TEST(BillKinds, TicketSaleAndReturnShareTheTicketBillType)
+{
+    struct Case {
+        const char* name;
+        const char* entry;
+        const char* word;
+        int direction;
+    } cases[] = {{"售票单", "售票开单", "销", 1}, {"退票单", "退票开单", "退销", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BillKind* k = BillKinds::Find(QString::fromUtf8(c.name));
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->Entries, QStringList({QString::fromUtf8(c.name), QString::fromUtf8(c.entry)}));
+        EXPECT_EQ(QStringList({k->Window, k->BillType, k->Word, k->Right, k->HeaderView, k->PrintKey}),
+                  QStringList({"FrmSalesFilm", "售票单", QString::fromUtf8(c.word), QString::fromUtf8(c.name),
+                               "FilmSales", "售票单"}));
+        EXPECT_EQ(k->Direction, c.direction);
+    }
+}
+
 TEST(BillKinds, AddReplaceAndRemoveAKind)
 {
     const int before = BillKinds::Generation();

@@ -359,11 +359,12 @@ TEST_F(SaleWindowTest, FormulaVariablesComeFromTheWindow)
                       const char* type;
                   };
                   // Box numbers as VB's Str writes them (a blank unless negative); the points
-                  // box as shown; line values plain; box texts upper-cased, line texts as they are.
+                  // as the number the box holds; line values plain; box texts upper-cased, line
+                  // texts as they are.
                   const Case cases[] = {
                       {"[未折扣金额]", " 1234.5", "number"},
                       {"[应收金额]", "-12.5", "number"},
-                      {"[本次积分]", "12.50", "number"},
+                      {"[本次积分]", "12.5", "number"},
                       {"[累计积分]", " 112.5", "number"},
                       {"[本次积分] * 2", "25", "number"},
                       {"[会员卡号]", "AB12", "string"},

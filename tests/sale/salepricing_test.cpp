@@ -508,8 +508,8 @@ TEST_F(SaleWindowTest, StockLinesAreNotedAndFormulaErrorsCountAsZero)
     }), OpenOutcome::Shown);
 }
 
-// Box numbers reach the formulas with all their digits, as VB's Str writes them; the line's
-// values are those of the line being priced.
+// Box numbers reach the formulas with all their digits, as VB's Str writes them (an amount with
+// the four places money keeps); the line's values are those of the line being priced.
 TEST_F(SaleWindowTest, FormulaVariablesKeepTheirDigits)
 {
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
@@ -519,7 +519,8 @@ TEST_F(SaleWindowTest, FormulaVariablesKeepTheirDigits)
             const char* formula;
             const char* value;
         } cases[] = {
-            {w.txtField[18], "1234.56789", "[未折扣金额]", " 1234.56789"},
+            {w.txtField[18], "1234.5678", "[未折扣金额]", " 1234.5678"},
+            {w.txtField[18], "1234.56789", "[未折扣金额]", " 1234.5679"},
             {w.txtField[13], "abc", "[成本金额]", " 0"},
             {w.txtCard[13], "-0.5", "[消费次数]", "-0.5"},
             {w.txtCard[11], "True", "[卡消费储值标志]", "TRUE"},

@@ -440,6 +440,37 @@ TEST_F(AccountSetUpgrade, GoodsListsOfTheCardBillVersionReadInCodeOrderAfterTheU
     EXPECT_EQ(rows("SELECT FIncode FROM MMGOODS Order by FIncode"), QStringList({"A01", "b02", "C03"}));
 }
 
+// A file of the goods-order version with sales: the ticket area comes in beside them and the
+// upgraded file has the structure of a new one.
+TEST_F(AccountSetUpgrade, FileOfTheGoodsOrderVersionGainsTheTicketArea)
+{
+    const QString old = path(QStringLiteral("cards.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, 8), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_EQ(AccountSetVersion(c), 8);
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICFilmSales")));
+        ASSERT_TRUE(c.Execute(QStringLiteral(
+            "INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FIamt) VALUES (1, 202603, '销', 'XS-1', 12.5)")))
+            << c.LastError().Description.toStdString();
+    }
+    RegisterAccountSetUpgrade(&UpgradeAccountSet);
+    G().AisDbName = QStringLiteral("cards.ais");
+    EXPECT_EQ(OpenAisDB(), QString());
+    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
+    EXPECT_EQ(CloseAisDB(), QString());
+    RegisterAccountSetUpgrade(nullptr);
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIamt FROM ICSales"), QStringList({"1|销|XS-1|12.5"}));
+    exec("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FFilmName) VALUES (1, 202603, '销', 'XS-1', '影片')");
+    EXPECT_EQ(rows("SELECT FSerialNum, FFilmName FROM FilmSales"), QStringList({"1|影片"}));
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -951,7 +951,7 @@ TEST_F(NavPageInMainTest, WhileNoAccountSetIsOpenThePageOpensNothingThatNeedsOne
         for (std::size_t i = 1; i < nav().LblButton.size(); ++i) {
             clicked << nav().LblButton[i]->text();
             if (clicked.last() == u"期末结帐")
-                Boxes().expect(QStringLiteral("没有打开的帐套，不能进行结帐。"));
+                Boxes().expect(QStringLiteral("没有打开的帐套，不能进行结帐。\r\n"));
             QTest::mouseClick(nav().LblButton[i], Qt::LeftButton);
             QTest::mouseClick(nav().LblButton[i], Qt::RightButton);
         }

@@ -149,6 +149,7 @@ public:
     // and shown again.
     SaleBill Sale;
     void EditBillFromBoxes();
+    SaleBill BillFromBoxes() const;
     // What the pricing changes, from the bill into the grid and the boxes.
     void ShowPricedBill(int decimals, const SettleSettings& settle);
     SettleSettings SettleSettingsOf() const;
@@ -164,7 +165,8 @@ public:
     bool DeleteDetailRow();
     bool CommitDetailRow(const QString& action);
 
-    // Saved sales (saleopen.cpp): operation "", "TOP", "NEXT", "PREV" or "END".
+    // Saved sales (frmsales_open.cpp; the engine loads them, saleload.h): operation "", "TOP", "NEXT", "PREV" or "END".
+    void ShowLoadedSale();
     bool OpenBill(const QString& operation, const QString& period, const QString& word, const QString& number,
                   qint32 serial);
     // After a saved sale was loaded with its own signs: the sale shown becomes a new return
@@ -202,8 +204,8 @@ public:
     void LayoutDiscountColumns(bool discounting, const QString& scope);
 
     // The evaluator of the discount and points formulas, and its answer to their variables
-    // ("本次积分", "卡类型", "单品金额", ...): numbers from the boxes and the current line, card
-    // words upper-cased; an unknown name gets an empty text and keeps its type word.
+    // ("本次积分", "卡类型", "单品金额", ...): the engine's answer (SaleFormulaVariable) on the bill
+    // the boxes hold, with the current item (ItemCode ... ItemMark) as the line.
     CompStr SysComp1;
     void SysComp1_GetGrid(QString& No, QString& Ret);
 

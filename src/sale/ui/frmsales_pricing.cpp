@@ -30,9 +30,13 @@ SettleSettings FrmSales::SettleSettingsOf() const
 
 void FrmSales::EditBillFromBoxes()
 {
+    Sale = BillFromBoxes();
+}
+
+SaleBill FrmSales::BillFromBoxes() const
+{
     const auto f = [this](int i) { return txtField[std::size_t(i)]->text(); };
-    SaleBill& b = Sale;
-    b = SaleBill();
+    SaleBill b;
     b.Serial = qint32(vb::Val(f(0).trimmed()));
     b.Period = f(1).trimmed().isEmpty() ? -1 : qint32(vb::Val(f(1)));
     b.Word = f(2);
@@ -106,6 +110,7 @@ void FrmSales::EditBillFromBoxes()
         l.DiscountFlag = t(22);
         b.Lines.push_back(l);
     }
+    return b;
 }
 
 void FrmSales::ShowPricedBill(int decimals, const SettleSettings& settle)
@@ -162,62 +167,15 @@ QString FrmSales::evaluate(const QString& formula)
     }
 }
 
+// The formulas' variables, as the engine reads them from the bill: the bill as the boxes hold it,
+// and the window's current item as the line.
 void FrmSales::SysComp1_GetGrid(QString& No, QString& Ret)
 {
-    Ret.clear();
-    // A box's number as VB's Str writes it: a blank before a number that is not negative.
-    const auto boxNumber = [&](double value) {
-        No = QStringLiteral("number");
-        Ret = (value < 0 ? QString() : QStringLiteral(" ")) + vb::CStr(value);
-    };
-    const auto box = [](QLineEdit* b) { return vb::Val(b->text()); };
-    const auto lineNumber = [&](vb::Currency value) {
-        No = QStringLiteral("number");
-        Ret = PlainText(value);
-    };
-    const auto boxText = [&](QLineEdit* b) {
-        No = QStringLiteral("string");
-        Ret = b->text().toUpper();
-    };
-    const QString name = No;
-    if (name == u"本次积分") {
-        No = QStringLiteral("number");
-        Ret = txtField[21]->text();   // as shown
-    } else if (name == u"当前积分")
-        boxNumber(box(txtCard[2]));
-    else if (name == u"累计积分")
-        boxNumber(box(txtField[21]) + box(txtCard[2]));
-    else if (name == u"消费次数")
-        boxNumber(box(txtCard[13]));
-    else if (name == u"消费金额")
-        boxNumber(box(txtCard[14]));
-    else if (name == u"未折扣金额")
-        boxNumber(box(txtField[18]));
-    else if (name == u"应收金额")
-        boxNumber(box(txtField[24]));
-    else if (name == u"成本金额")
-        boxNumber(box(txtField[13]));
-    else if (name == u"会员卡号")
-        boxText(txtField[14]);
-    else if (name == u"卡类型")
-        boxText(txtCard[0]);
-    else if (name == u"卡储值标志")
-        boxText(txtCard[5]);
-    else if (name == u"卡积分标志")
-        boxText(txtCard[6]);
-    else if (name == u"卡折扣标志")
-        boxText(txtCard[7]);
-    else if (name == u"卡计次标志")
-        boxText(txtCard[10]);
-    else if (name == u"卡消费储值标志")
-        boxText(txtCard[11]);
-    else if (name == u"单品数量")
-        lineNumber(st.ItemQty);
-    else if (name == u"单品金额")
-        lineNumber(st.ItemAmount);
-    else if (name == u"单品编码" || name == u"单品名称") {
-        No = QStringLiteral("string");
-        Ret = name == u"单品编码" ? st.ItemCode : st.ItemName;
-    } else if (name == u"单品积分")
-        lineNumber(st.ItemMark);
+    SaleLine item;
+    item.Code = st.ItemCode;
+    item.Name = st.ItemName;
+    item.Qty = Decimal::fromMoney(st.ItemQty);
+    item.Amount = st.ItemAmount;
+    item.Points = Decimal::fromMoney(st.ItemMark);
+    SaleFormulaVariable(BillFromBoxes(), &item, No, Ret);
 }

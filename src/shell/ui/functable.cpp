@@ -137,8 +137,6 @@ std::vector<FuncTableEntry> buildTable()
     for (const BillKind& k : BillKinds::All())
         if (!k.Entries.isEmpty() && !k.Window.isEmpty())
             t.push_back(bill(k.Entries, k.Window.toUtf8().constData(), k.BillName.toUtf8().constData()));
-    t.push_back(bill(names({"售票单", "售票开单"}), "FrmSalesFilm", "售票单"));
-    t.push_back(bill(names({"退票单", "退票开单"}), "FrmSalesFilm", "退票单"));
     t.push_back(bill(names({"仓库调拨"}), "FrmDiaoBo", "调拨单", Emptied::GroupNum));
     t.push_back(bill(names({"库存盘点"}), "FrmPanDian", "盘点单"));
     t.push_back(bill(names({"存货调价"}), "FrmTiaoJia", "调价单"));
