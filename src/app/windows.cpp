@@ -13,6 +13,7 @@
 #include "periods/ui/periodwindows.h"
 #include "printing/ui/dlgprnsetup.h"
 #include "sale/ui/frmsales.h"
+#include "stock/ui/frmjinhuo.h"
 #include "shell/ui/frmabout.h"
 #include "shell/ui/shellwindows.h"
 #include "tickets/ui/dlgfilmlist.h"
@@ -38,6 +39,7 @@ void registerAllWindows()
     registerCardBillWindows();
     registerLoyaltyWindows();
     registerSaleWindows();
+    registerStockWindows();
     registerTicketWindows();
     registerPeriodWindows();
 }

@@ -16,6 +16,7 @@ struct Stock {
 };
 
 // The stock and purchase kinds as far as the bill page and the dispatcher know them.
+// A kind that a stock-bill window opens has its window's marks below (StockFrame).
 const Stock StockKinds[] = {
     {"进货单", "进货开单", "FrmJinHuo", "进货单", "Jinhuo", 1, "进货单", "采购员："},
     {"进货退货单", "进货退货", "FrmJinHuo", "进货单", "Jinhuo", -1, "进货退货单", "采购员："},
@@ -28,6 +29,32 @@ const Stock StockKinds[] = {
     {"入库单", "", "", "入库单", "Ruku", 1, "产品入库单", "经办人："},
     {"入库退入单", "", "", "入库单", "Ruku", -1, "入库退入单", "经办人："},
     {"调价单", "", "", "调价单", "Tiaojia", 1, "库存货品调价单", ""},
+};
+
+struct StockFrame {
+    const char* name;
+    const char* word;
+    const char* right;
+    const char* refusal;
+    const char* label;
+    bool red;
+    const char* cash;
+    const char* storage;
+    const char* header;
+    const char* counterpart;
+    const char* source;
+};
+
+// The marks of the stock-bill windows' kinds: word, right and the name its refusal gives, the
+// bill-name label and its colour, the cash and warehouse captions, the tables and the
+// counterpart.
+const StockFrame StockFrames[] = {
+    {"进货单", "进", "JH", "进货", "进 货 单", false, "现金付款(F4)", "进货仓：", "ICJinhuo", "MMCust",
+     "Select * From MMCust"},
+    {"进货退货单", "退进", "TH", "退货", "进货退货单", true, "现金收款(F4)", "退货仓：", "ICJinhuo", "MMCust",
+     "Select * From MMCust"},
+    {"入库单", "入", "RK", "产品入库", "产品入库单", false, "", "", "ICRuku", "", "Select * From MMDept"},
+    {"入库退入单", "退入", "RKTR", "产品入库退入", "入库退入单", true, "", "", "ICRuku", "", "Select * From MMDept"},
 };
 
 BillKind sale(const char* name, const char* entry, int direction, const char* right, const char* title,
@@ -118,6 +145,21 @@ std::vector<BillKind> builtIn()
         k.LineView = k.HeaderView + QStringLiteral("Detail");
         k.PagePerson = u8(s.person);
         k.PrintKey = k.BillType;
+        for (const StockFrame& f : StockFrames) {
+            if (k.BillName != u8(f.name))
+                continue;
+            k.Word = u8(f.word);
+            k.Right = u8(f.right);
+            k.RefusalName = u8(f.refusal);
+            k.Label = u8(f.label);
+            k.Red = f.red;
+            k.CashCaption = u8(f.cash);
+            k.StorageCaption = u8(f.storage);
+            k.HeaderTable = u8(f.header);
+            k.LineTable = k.HeaderTable + QStringLiteral("Detail");
+            k.CounterpartTable = u8(f.counterpart);
+            k.CounterpartSource = u8(f.source);
+        }
         t.push_back(k);
     }
 

@@ -25,6 +25,15 @@ struct BillKind {
     QString SlipName;        // the receipt's Chinese and English titles; empty: no receipt
     QString SlipEnglish;
 
+    // What the stock-bill windows show and keep of a kind.
+    QString Label;              // the bill-name label ("进 货 单"); Red colours it
+    QString CashCaption;        // the cash box's label; empty: the window has no cash box
+    QString StorageCaption;     // the warehouse label; empty: the window's own design
+    QString HeaderTable;        // the header and line tables of the saved bills ("ICJinhuo")
+    QString LineTable;
+    QString CounterpartTable;   // the counterpart the save marks used ("MMCust"); empty: none
+    QString CounterpartSource;  // the SQL of the counterpart name list
+
     // The sale window's own marks of a kind.
     int MarkSign = 1;            // −1 for the points-exchange bill
     bool Red = false;            // bill name, cash and stored-value amounts in red

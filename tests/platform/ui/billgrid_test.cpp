@@ -7,6 +7,7 @@
 #include "platform/ui/vbform.h"
 #include "platform/vbrt/vbrt.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -303,4 +304,22 @@ TEST_F(BillGridTest, LinesAddedAndDeletedWithFillerRowsAndTotals)
     typeText(&w, "z");
     EXPECT_EQ(g.Editor(), nullptr);
     EXPECT_EQ(w.lines.Text(0, cCode), "");
+}
+
+TEST_F(BillGridTest, TheHeadingRowStaysAboveTheLinesAndTheTotalsBeneath)
+{
+    // Resized and with a taller heading row, as a window sets it: the first line is drawn
+    // under the headings, not over them.
+    for (int headingHeight : {0, 30}) {
+        if (headingHeight)
+            g.horizontalHeader()->setFixedHeight(headingHeight);
+        g.resize(g.width() - 20, g.height() - 40);
+        QApplication::processEvents();
+        const QHeaderView* h = g.horizontalHeader();
+        ASSERT_TRUE(h->isVisible());
+        EXPECT_GE(g.viewport()->geometry().top(), h->geometry().bottom()) << headingHeight;
+        EXPECT_GT(h->height(), 0);
+        EXPECT_GE(h->geometry().top(), 0) << headingHeight;   // inside the grid, not above it
+        EXPECT_LT(g.viewport()->geometry().bottom(), g.height() - g.fontMetrics().height()) << headingHeight;
+    }
 }

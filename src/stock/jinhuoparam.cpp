@@ -1,0 +1,3 @@
+#include "stock/jinhuoparam.h"
+
+BillParam JinHuoParam;

@@ -1,0 +1,6 @@
+#pragma once
+// The purchase window's opening record (FrmJinHuo). It holds what every bill window's record
+// holds and nothing more, so it is a BillParam.
+#include "bills/billparam.h"
+
+extern BillParam JinHuoParam;

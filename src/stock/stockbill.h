@@ -1,0 +1,27 @@
+#pragma once
+// A stock bill as a value: the bill model's header and lines with what the stock bills add —
+// the warehouse, the people on the bill, the cash paid or received, and per line the unit and
+// the goods' used mark. The window gathers it from its boxes and grid; quantities and amounts
+// are as shown (the save multiplies them by the direction).
+#include "bills/bill.h"
+
+#include <vector>
+
+namespace stock {
+
+struct StockLine : BillLine {
+    QString Unit;
+    QString UsedMark;   // the goods item's used mark when it was looked up
+};
+
+struct StockBill : Bill {
+    QString BillName;
+    QString StorageNo;
+    QString Employee;
+    QString Shipper;
+    QString Receiver;
+    vb::Currency Cash;   // cash paid (received on a return) at once; 0 for none
+    std::vector<StockLine> Lines;
+};
+
+} // namespace stock

@@ -1,0 +1,73 @@
+#include "stock/stockbillspec.h"
+
+#include "platform/vbrt/vbrt.h"
+
+namespace stock {
+
+std::vector<GridHeading> ParseGridFormat(const QString& format)
+{
+    std::vector<GridHeading> out;
+    for (QString segment : format.split(u'|')) {
+        GridHeading h;
+        if (segment.startsWith(u'^')) {
+            h.Alignment = GridHeading::Align::Centre;
+            segment.remove(0, 1);
+        } else if (segment.startsWith(u'<')) {
+            h.Alignment = GridHeading::Align::Left;
+            segment.remove(0, 1);
+        }
+        h.Characters = vb::AnsiLenB(segment);
+        h.Caption = segment.trimmed();
+        out.push_back(h);
+    }
+    return out;
+}
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+StockBillSpec makeJinHuo()
+{
+    StockBillSpec s;
+    s.Window = QStringLiteral("FrmJinHuo");
+    s.Kinds = {u8("进货单"), u8("进货退货单")};
+    s.Party = Counterpart::Supplier;
+    s.PartyArray = QStringLiteral("txtCust");
+    s.HasCash = true;
+    s.PriceEditable = true;
+    s.HeightTwips = 6150;
+    s.EmployeeCaption = u8("采购：");
+    s.PriceCaption = u8("单价");
+    s.GridFormat = u8("^NO.|<商品编码|<商品名称                   |^计量单位|单价       |数量       |"
+                      "金额         |<备注                  ");
+    s.PriceRangeMessage = u8("进货单价超出范围。");
+    s.QtyRangeMessage = u8("进货数量超出范围。");
+    s.AmountRangeMessage = u8("进货金额超出范围。");
+    s.CommitTitle = u8("提示");
+    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
+                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细"),
+                   u8("Ｆ４　　　结算　　　　　　")};
+    s.F4Code = 7;
+    s.EscEditCode = 7;
+    s.Chain = {
+        {1, 501, -1},   {501, 2, 1},    {2, 3, 501},    {3, 4, 2},      {4, 0, 3},
+        {0, 503, 4},    {503, 5, 0},    {5, 600, 503},  {600, 100, 503}, {100, 101, 5},
+        {101, 102, 100}, {102, 103, 101}, {103, 7, 102}, {701, 7, 103},  {7, 9, 103},
+        {9, 500, 7},    {500, 10, 9},   {10, 11, 500},  {11, 8, 10},    {8, -1, 11},
+        // Outside the chain: no link of the chain leads to these.
+        {702, 101, 100}, {400, 401, 100}, {401, 101, 400}, {502, 501, -1},
+    };
+    return s;
+}
+
+} // namespace
+
+const StockBillSpec& JinHuoSpec()
+{
+    static const StockBillSpec s = makeJinHuo();
+    return s;
+}
+
+} // namespace stock

@@ -1,0 +1,68 @@
+#pragma once
+// What one stock-bill window differs in, as data: the frame (StockBillWindow) is written once
+// and each window hands it a StockBillSpec. The kinds themselves are rows of the one bill-kind
+// catalogue (BillKinds): word, right, refusal name, direction, label, colour, captions, bill
+// type, tables and views; the spec lists which of them the window opens.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace stock {
+
+// Who the bill is with, besides the warehouse.
+enum class Counterpart {
+    None,
+    Supplier,     // txtCust, looked up in MMCust
+    Department,   // txtDept, looked up in MMDept
+    Warehouse,    // a second warehouse
+};
+
+// One link of the input chain: the control's code, the code Enter and Down go to, the code Up
+// goes to (−1 ends the chain).
+struct ChainLink {
+    int Code;
+    int Next;
+    int Previous;
+};
+
+// One column of the line grid as the window's format string gives it.
+struct GridHeading {
+    QString Caption;             // trimmed
+    enum class Align { Default, Left, Centre } Alignment = Align::Default;
+    int Characters = 0;          // the segment's length, trailing blanks included, in bytes of
+                                 // code page 936 (a Chinese character counts 2)
+};
+// Splits a format string ("^NO.|<商品编码|单价       |…") into its columns.
+std::vector<GridHeading> ParseGridFormat(const QString& format);
+
+struct StockBillSpec {
+    QString Window;               // the registry name ("FrmJinHuo")
+    QStringList Kinds;            // the bill names it opens, in the order of its kinds table
+    Counterpart Party = Counterpart::None;
+    QString PartyArray;           // the hidden counterpart boxes' array ("txtCust")
+    bool HasCash = false;         // the cash box txtField(7) with its label
+    bool PriceEditable = true;    // the line editor's price box takes input
+    int HeightTwips = 6150;
+
+    // Captions that are the window's own.
+    QString EmployeeCaption;      // "采购："
+    QString PriceCaption;         // the price box's label ("单价")
+    QString GridFormat;           // headings, alignments and widths of columns 0..7
+
+    // Messages.
+    QString PriceRangeMessage;    // "进货单价超出范围。"
+    QString QtyRangeMessage;
+    QString AmountRangeMessage;
+    QString CommitTitle;          // the title of the line commit's refusals; empty: AppTitle
+
+    QStringList HelpLines;        // the lines of the F1 box
+    int F4Code = 7;               // where F4 sends the focus
+    int EscEditCode = 7;          // where Esc sends it after leaving a changed line
+
+    std::vector<ChainLink> Chain;  // the design's links; controls not listed hold 0 and 0
+};
+
+// The purchase window's spec (进货单, 进货退货单).
+const StockBillSpec& JinHuoSpec();
+
+} // namespace stock

@@ -1,0 +1,72 @@
+#include "stock/stockchecks.h"
+
+#include "platform/vbrt/vbrt.h"
+
+namespace stock {
+
+std::optional<QString> DateText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !vb::IsDate(vb::Variant(t)))
+        return std::nullopt;
+    const QDate d = vb::CDate(vb::Variant(t)).date();
+    if (!d.isValid())
+        return std::nullopt;
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool CashSignAllowed(const Decimal& cash, const Decimal& total)
+{
+    return !((cash.sign() > 0 && total.sign() < 0) || (cash.sign() < 0 && total.sign() > 0));
+}
+
+QString CashText(const QString& text, int places)
+{
+    const QString written = NumberText(text, places);
+    return ReadNumber(written).isZero() ? QString() : written;
+}
+
+QString CleanCode(const QString& code)
+{
+    QString c = code;
+    c.remove(u'\r');
+    c.remove(u'\n');
+    return c;
+}
+
+std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage)
+{
+    if (CleanCode(line.Code).trimmed().isEmpty())
+        return LineRefusal{QStringLiteral("没有指定商品！"), 100};
+    const Decimal q = ReadNumber(line.Qty);
+    if (q.isZero())
+        return LineRefusal{QStringLiteral("数量不能为零。"), 102};
+    if (!WithinLimit(ReadNumber(line.Price) * q))
+        return LineRefusal{amountMessage, -1};
+    return std::nullopt;
+}
+
+QStringList LineCells(int number, const LineEntry& line, const LinePlaces& places)
+{
+    const Decimal p = ReadNumber(line.Price);
+    const Decimal q = ReadNumber(line.Qty);
+    return {QString::number(number),
+            CleanCode(line.Code),
+            line.Name,
+            line.Unit,
+            NumberText(p, places.Price),
+            NumberText(q, places.Qty),
+            NumberText(p * q, places.Amount),
+            line.Note,
+            line.Mark};
+}
+
+QString TotalText(const std::vector<QString>& amounts, int places)
+{
+    Decimal sum;
+    for (const QString& a : amounts)
+        sum = Decimal::fromText((sum + ReadNumber(a)).plainText());
+    return NumberText(sum, places);
+}
+
+} // namespace stock

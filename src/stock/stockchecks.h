@@ -1,0 +1,64 @@
+#pragma once
+// The checks of a stock bill's header boxes and of the line being committed, on the texts the
+// boxes hold. Each returns what the box must show afterwards, or the refusal with the message
+// and where the focus goes; the window shows the message and moves the focus.
+#include "stock/stocknumbers.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace stock {
+
+// The bill date: the date the text reads as, written "yyyy-MM-dd"; nothing when the text
+// reads as no date.
+std::optional<QString> DateText(const QString& text);
+
+// The cash paid or received against the bill total: refused when the two have opposite signs
+// (0 on either side always passes).
+bool CashSignAllowed(const Decimal& cash, const Decimal& total);
+// The cash box's text after a passed check: written with the amount places; empty for 0.
+QString CashText(const QString& text, int places);
+
+// The line being committed, as the line editor holds it.
+struct LineEntry {
+    QString Code;    // goods code
+    QString Name;    // goods name
+    QString Unit;
+    QString Price;   // unit price text
+    QString Qty;     // quantity text
+    QString Note;
+    QString Mark;    // the goods item's used mark
+};
+
+struct LinePlaces {
+    int Price = 2;
+    int Qty = 2;
+    int Amount = 2;
+};
+
+// Why a line cannot be committed, and the code of the control that takes the focus (−1: the
+// focus stays where it is).
+struct LineRefusal {
+    QString Message;
+    int FocusCode = -1;
+};
+
+// The goods code without carriage returns and line feeds.
+QString CleanCode(const QString& code);
+// The checks of a line before it is written: a goods code, a quantity other than 0, and an
+// amount (price × quantity, from the unrounded texts) within 9E14. `amountMessage` is the
+// window's range message. Nothing when the line may be written.
+std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage);
+
+// The nine cells of grid line `number`: number, code, name, unit, price, quantity, amount
+// (price × quantity from the unrounded texts), note, used mark.
+QStringList LineCells(int number, const LineEntry& line, const LinePlaces& places);
+
+// The bill total of the amount cells: summed in order, each running sum kept to 15
+// significant digits, then written with the amount places.
+QString TotalText(const std::vector<QString>& amounts, int places);
+
+} // namespace stock

@@ -1,0 +1,13 @@
+#pragma once
+// FrmJinHuo: the purchase window. Purchase bills (进货单) and purchase returns (进货退货单) of
+// goods from a supplier into a warehouse, on the stock-bill frame with the purchase spec.
+// Opened through JinHuoParam; registered as "FrmJinHuo".
+#include "stock/ui/stockbillwindow.h"
+
+class FrmJinHuo : public StockBillWindow {
+public:
+    explicit FrmJinHuo(QWidget* parent = nullptr);
+};
+
+// Registers the stock-bill windows with the window registry.
+void registerStockWindows();

@@ -1,0 +1,1135 @@
+#include "stock/ui/stockbillwindow.h"
+
+#include "bills/billkinds.h"
+#include "core/aissettings.h"
+#include "core/ui/boundfields.h"
+#include "core/ui/dbconnbox.h"
+#include "core/globals.h"
+#include "core/optiontext.h"
+#include "core/ui/periodmenu.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/twips.h"
+#include "platform/vbrt/vbrt.h"
+#include "platform/vbrt/vberror.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+
+using stock::Decimal;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString ModeNew = QStringLiteral("开单");
+const QString ModeBrowse = QStringLiteral("浏览");
+
+// The grid's nine columns from the window's format string: eight shown, the ninth (the goods'
+// used mark) hidden.
+std::vector<BillColumn> gridColumns(const stock::StockBillSpec& spec)
+{
+    std::vector<BillColumn> cols;
+    const std::vector<stock::GridHeading> headings = stock::ParseGridFormat(spec.GridFormat);
+    for (int c = 0; c < 8; ++c) {
+        BillColumn col;
+        const stock::GridHeading h = c < int(headings.size()) ? headings[c] : stock::GridHeading{};
+        col.caption = h.Caption;
+        col.width = h.Characters * 80 + 60;
+        col.kind = c == 0 ? BillColumn::Kind::LineNumber : BillColumn::Kind::Text;
+        switch (h.Alignment) {
+        case stock::GridHeading::Align::Centre: col.alignment = Qt::AlignCenter; break;
+        case stock::GridHeading::Align::Left: col.alignment = Qt::AlignLeft | Qt::AlignVCenter; break;
+        case stock::GridHeading::Align::Default:
+            // The grid's default: numbers right, text left. Columns 4 to 6 hold numbers.
+            col.alignment = (c >= 4 && c <= 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            break;
+        }
+        cols.push_back(col);
+    }
+    BillColumn mark;
+    mark.width = 0;
+    cols.push_back(mark);
+    return cols;
+}
+
+int ansiKey(const QKeyEvent* e)
+{
+    // The Windows key codes the window keeps as its last key code.
+    const int key = e->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 112 + (key - Qt::Key_F1);
+    if (key == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier))
+        return 107;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Escape: return 27;
+    default: return key < 0x80 ? key : 0;
+    }
+}
+
+} // namespace
+
+StockBillWindow::StockBillWindow(const stock::StockBillSpec& spec, BillParam& param, QWidget* parent)
+    : VbWindow<QDialog>(parent), Spec(spec), Param(param), Lines(gridColumns(spec))
+{
+    setWindowTitle(QStringLiteral("Korvex软件"));
+    buildControls();
+    wireChain();
+}
+
+StockBillWindow::~StockBillWindow()
+{
+    Release();
+}
+
+QString StockBillWindow::Caption() const
+{
+    return windowTitle();
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+void StockBillWindow::buildControls()
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips(10170), Twips(Spec.HeightTwips));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xFD, 0xFF, 0xEE));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setGeometry(0, 0, Twips(10170), Twips(600));
+    for (const char* key : {"新单", "保存", "上一张", "下一张", "定位", "打印", "增加", "修改", "删除", "调阅", "关闭"}) {
+        const QString k = QString::fromUtf8(key);
+        QAction* a = ToolBar->addAction(k);
+        a->setObjectName(k);
+        Buttons[k] = a;
+        connect(a, &QAction::triggered, this, [this, k] { ToolBar_ButtonClick(k); });
+    }
+    Buttons[QStringLiteral("调阅")]->setVisible(false);
+
+    Hidden = new QFrame(this);
+    Hidden->setGeometry(0, 0, 1, 1);
+    Hidden->hide();
+
+    auto edit = [](QWidget* parent, int x, int y, int w) {
+        auto* e = new QLineEdit(parent);
+        e->setGeometry(Twips(x), Twips(y), Twips(w), Twips(300));
+        return e;
+    };
+    auto label = [this](const QString& text, int x, int y) { return TwipsLabel(text, this, x, y); };
+
+    // The title rows.
+    label(QStringLiteral("期间："), 120, 720);
+    txtField.resize(14);
+    txtField[1] = edit(this, 720, 690, 900);
+    CmdPeriod = new QPushButton(QStringLiteral(".."), this);
+    CmdPeriod->setGeometry(Twips(1640), Twips(690), Twips(300), Twips(300));
+    label(QStringLiteral("流水号："), 120, 1080);
+    txtField[0] = edit(this, 900, 1050, 1040);
+    LblBillName = new QLabel(this);
+    LblBillName->setGeometry(Twips(3300), Twips(720), Twips(2600), Twips(500));
+    LblBillName->setAlignment(Qt::AlignCenter);
+    QFont big = LblBillName->font();
+    big.setPointSize(18);
+    big.setBold(true);
+    LblBillName->setFont(big);
+    label(QStringLiteral("单据字："), 6600, 690);
+    txtField[2] = edit(this, 7400, 660, 700);
+    Combo.resize(4);
+    Combo[1] = new QComboBox(this);
+    Combo[1]->setGeometry(Twips(7400), Twips(660), Twips(700), Twips(300));
+    Combo[1]->hide();
+    label(QStringLiteral("单据号："), 8200, 690);
+    txtField[3] = edit(this, 8950, 660, 900);
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setGeometry(Twips(9860), Twips(660), Twips(200), Twips(300));
+    label(QStringLiteral("日  期："), 8200, 1050);
+    txtField[4] = edit(this, 8950, 1020, 1100);
+
+    // The counterpart row.
+    lblStorage = label(QStringLiteral("仓库："), 120, 1440);
+    Combo[3] = new QComboBox(this);
+    Combo[3]->setGeometry(Twips(900), Twips(1410), Twips(1700), Twips(300));
+    DBCombo.resize(1);
+    DBCombo[0] = new QComboBox(this);
+    DBCombo[0]->setEditable(true);
+    txtField[5] = edit(this, 3900, 1410, 1100);
+    Cmd.resize(Spec.Party == stock::Counterpart::Supplier ? 4 : 3);
+    if (Spec.Party == stock::Counterpart::Supplier) {
+        label(QStringLiteral("供应商编码："), 2750, 1440);
+        label(QStringLiteral("供应商："), 5100, 1440);
+        DBCombo[0]->setGeometry(Twips(5850), Twips(1410), Twips(3600), Twips(300));
+        Cmd[3] = new QPushButton(QStringLiteral("..."), this);
+        Cmd[3]->setGeometry(Twips(9500), Twips(1410), Twips(400), Twips(300));
+        Cmd[3]->setToolTip(QStringLiteral("供应商资料"));
+    } else {
+        txtField[5]->hide();
+        DBCombo[0]->hide();
+    }
+
+    // The lines.
+    FG = new BillGrid(this);
+    FG->setGeometry(Twips(120), Twips(1800), Twips(9900), Twips(2200));
+    FG->SetFillerRows(st.VisibleRows);
+    FG->SetAppendsLines(false);
+    FG->SetLines(&Lines);
+    FG->SetTotalsCaption(2, QStringLiteral("合    计"));
+    txtField[6] = edit(this, 6500, 4020, 1300);
+    QFont bold = txtField[6]->font();
+    bold.setPointSize(12);
+    bold.setBold(true);
+    txtField[6]->setFont(bold);
+    QPalette yellow = txtField[6]->palette();
+    yellow.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0x80));
+    txtField[6]->setPalette(yellow);
+    txtField[6]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    txtDetail.resize(4);
+    txtGoods.resize(3);
+    label(QStringLiteral("编码(F3)"), 120, 4440);
+    txtDetail[0] = edit(this, 900, 4410, 1300);
+    txtDetail[0]->setToolTip(QStringLiteral("F3 商品编码查询"));
+    Cmd[2] = new QPushButton(QStringLiteral(".."), this);
+    Cmd[2]->setGeometry(Twips(2220), Twips(4410), Twips(300), Twips(300));
+    Cmd[2]->setToolTip(QStringLiteral("商品资料"));
+    Cmd[2]->setEnabled(false);
+    txtGoods[0] = edit(this, 2560, 4410, 2000);
+    txtGoods[0]->setFrame(false);
+    txtGoods[0]->setReadOnly(true);
+    lblPrice = label(Spec.PriceCaption, 4600, 4440);
+    txtDetail[1] = edit(this, 5200, 4410, 900);
+    label(QStringLiteral("数量"), 6150, 4440);
+    txtDetail[2] = edit(this, 6600, 4410, 800);
+    label(QStringLiteral("备注"), 7450, 4440);
+    txtDetail[3] = edit(this, 7900, 4410, 1500);
+    Cmd[1] = new QPushButton(QStringLiteral("＋"), this);
+    Cmd[1]->setGeometry(Twips(9450), Twips(4410), Twips(400), Twips(300));
+    Cmd[1]->setToolTip(QStringLiteral("更新明细"));
+
+    lblCash = label(QStringLiteral("现金付款(F4)"), 120, 4860);
+    txtField[7] = edit(this, 1400, 4830, 1300);
+    if (Spec.HasCash) {
+        VbForm::SetTag(txtField[7], QStringLiteral("6"));
+    } else {
+        lblCash->hide();
+        txtField[7]->setParent(Hidden);
+    }
+
+    // The footer row.
+    lblEmployee = label(Spec.EmployeeCaption, 120, 5280);
+    txtField[9] = edit(this, 700, 5250, 1200);
+    Combo[0] = new QComboBox(this);
+    Combo[0]->setGeometry(Twips(700), Twips(5250), Twips(1200), Twips(300));
+    label(QStringLiteral("发货："), 2000, 5280);
+    txtField[10] = edit(this, 2550, 5250, 1000);
+    label(QStringLiteral("收货："), 3650, 5280);
+    txtField[11] = edit(this, 4200, 5250, 1000);
+    label(QStringLiteral("制单："), 5300, 5280);
+    txtField[12] = edit(this, 5850, 5250, 1000);
+    label(QStringLiteral("备注："), 6950, 5280);
+    txtField[8] = edit(this, 7500, 5250, 2500);
+    Cmd[0] = new QPushButton(QStringLiteral("Esc"), this);
+    Cmd[0]->setGeometry(Twips(9300), Twips(5650), Twips(700), Twips(300));
+
+    // Out of sight.
+    txtGoods[1] = edit(Hidden, 0, 0, 100);
+    txtGoods[2] = edit(Hidden, 0, 0, 100);
+    Combo[2] = new QComboBox(Hidden);
+    txtField[13] = edit(Hidden, 0, 0, 100);
+    txtParty = {edit(Hidden, 0, 0, 100), edit(Hidden, 0, 0, 100)};
+
+    // Columns of the header and line tables.
+    const char* const fields[] = {"FSerialNum", "FPeriod", "FGroup", "FNum", "FDate", "FCustNo", "FIamt",
+                                  "", "FNote", "F业务员", "F发货人", "F收货人", "F制单人", "FStorageNo"};
+    for (int i = 0; i < 14; ++i)
+        SetDataField(txtField[i], QString::fromUtf8(fields[i]));
+    const char* const details[] = {"FIncode", "FInprc", "FQty", "FNote"};
+    for (int i = 0; i < 4; ++i)
+        SetDataField(txtDetail[i], QString::fromUtf8(details[i]));
+
+    // Design marks: every box read-only; TabStop off on the boxes the operator never types in.
+    for (QLineEdit* e : txtField)
+        VbForm::SetLocked(e, true);
+    for (QLineEdit* e : txtDetail)
+        VbForm::SetLocked(e, true);
+    for (int i : {0, 1, 2, 12, 13})
+        VbForm::SetTabStop(txtField[i], false);
+    // The total is the sum of the lines: nobody types it, and the header's unlocking leaves it
+    // read-only.
+    VbForm::SetTabStop(txtField[6], false);
+    for (QLineEdit* e : txtParty)
+        VbForm::SetTabStop(e, false);
+    for (QLineEdit* e : txtGoods)
+        VbForm::SetTabStop(e, false);
+    if (!Spec.PriceEditable)
+        VbForm::SetTabStop(txtDetail[1], false);
+    VbForm::SetLocked(Combo[1], true);
+    for (QComboBox* c : Combo)
+        VbForm::SetKeptKeys(c, VbForm::OwnKeys::None);
+    VbForm::SetKeptKeys(DBCombo[0], VbForm::OwnKeys::None);
+    VbForm::SetKeptKeys(FG, VbForm::OwnKeys::None);
+
+    for (QLineEdit* e : txtField) {
+        InstallKeyFilter(e);
+        InstallFocusColors(e);
+    }
+    for (QLineEdit* e : txtDetail) {
+        InstallKeyFilter(e);
+        InstallFocusColors(e);
+    }
+    InstallFocusColors(DBCombo[0]);
+
+    for (int i = 0; i < int(Cmd.size()); ++i)
+        connect(Cmd[i], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
+    for (int i = 0; i < int(Combo.size()); ++i)
+        connect(Combo[i], &QComboBox::currentIndexChanged, this, [this, i] { Combo_Click(i); });
+    connect(FG, &BillGrid::CurrentCellChanged, this, [this](int line, int) {
+        // The editor follows the grid while a new bill is entered.
+        if (!loadingRow_ && BillMode() != ModeBrowse && line >= 0)
+            LoadRowToEditor(line + 1);
+    });
+    // A click on an item of the counterpart name list checks it at once.
+    connect(DBCombo[0], &QComboBox::activated, this, [this] {
+        VbForm::SetDataChanged(DBCombo[0], true);
+        ValidateControl(DBCombo[0]);
+    });
+}
+
+void StockBillWindow::wireChain()
+{
+    form.addArray(QStringLiteral("txtField"), 0, txtField);
+    form.addArray(QStringLiteral("txtDetail"), 100, txtDetail);
+    const QString party = Spec.PartyArray.isEmpty() ? QStringLiteral("txtCust") : Spec.PartyArray;
+    form.addArray(party, 200, txtParty);
+    // Codes 300–399 address no control; 400–499 the goods boxes.
+    form.addArray(QStringLiteral("txtGoods"), 300, 499, 400);
+    for (int i = 0; i < int(txtGoods.size()); ++i)
+        form.setMember(QStringLiteral("txtGoods"), i, txtGoods[i]);
+    form.addArray(QStringLiteral("Combo"), 500, Combo);
+    form.addArray(QStringLiteral("DBCombo"), 600, DBCombo);
+    form.addArray(QStringLiteral("Cmd"), 700, Cmd);
+    for (const stock::ChainLink& l : Spec.Chain)
+        if (QWidget* c = form.control(l.Code))
+            form.setLinks(c, l.Next, l.Previous);
+    // The grid takes part in the chain keys with the links 0 and 0, as every control the
+    // design gives none.
+    form.setLinks(FG, 0, 0);
+
+    form.setValidator([this](QWidget* c, VbForm::Leave how) {
+        // Tab and clicks check the boxes only while a new bill is entered; the counterpart
+        // list and the chain keys check in every mode.
+        const QString array = form.arrayOf(c);
+        if (how != VbForm::Leave::Move && BillMode() != ModeNew && array != u"DBCombo")
+            return true;
+        return ValidateControl(c);
+    });
+    form.setKeyPreview([this](QKeyEvent* e) { return Form_KeyDown(e); });
+    form.setMover([this](QWidget* c, const QKeyEvent* e) {
+        const int key = e->key();
+        MoveFocus(c, key == Qt::Key_Up ? QStringLiteral("UP")
+                     : key == Qt::Key_Down ? QStringLiteral("DOWN")
+                                           : QStringLiteral("ENTER"));
+    });
+    form.setCancelButton(Cmd[0]);
+}
+
+// ---- opening and closing ------------------------------------------------------------------
+
+void StockBillWindow::refuse(const QString& description)
+{
+    MsgBox(st.StepMessage + CrLf + description, vbCritical, Param.BillName);
+    Param.Mode = QStringLiteral("ERROR");
+}
+
+void StockBillWindow::FormLoad()
+{
+    // A run-time error in a step ends the opening with the failure report: the step message
+    // at that moment and the error's description.
+    try {
+        openingSteps();
+    } catch (const vb::VbError& e) {
+        refuse(e.description());
+    }
+}
+
+void StockBillWindow::openingSteps()
+{
+    st.StepMessage.clear();
+    const QString opened = lease_.Take();
+    if (!opened.isEmpty()) {
+        st.StepMessage = QStringLiteral("打开帐套数据库失败！") + CrLf + opened;
+        return refuse();
+    }
+    Param.Mode = Param.Mode.trimmed().toUpper();
+    for (QString* e : {&Param.Group, &Param.Num, &Param.Period, &Param.SerialNum})
+        *e = e->trimmed();
+
+    // The kind.
+    st.Direction = 1;
+    const BillKind* kind = Spec.Kinds.contains(Param.BillName) ? BillKinds::Find(Param.BillName) : nullptr;
+    if (!kind) {
+        st.StepMessage = QStringLiteral("制定单据名称错误！");
+        return refuse();
+    }
+    if (!HasRight(kind->Right, G().OperatorRights)) {
+        st.StepMessage = QStringLiteral("您无“") + kind->RefusalName + QStringLiteral("”权限！");
+        return refuse();
+    }
+    applyKind(*kind);
+
+    // Tool tips of the toolbar, with the bill name.
+    const QString n = Param.BillName;
+    Buttons[QStringLiteral("上一张")]->setToolTip(QStringLiteral("指向上一张") + n);
+    Buttons[QStringLiteral("下一张")]->setToolTip(QStringLiteral("指向下一张") + n);
+    Buttons[QStringLiteral("定位")]->setToolTip(QStringLiteral("快速定位") + n);
+    Buttons[QStringLiteral("打印")]->setToolTip(QStringLiteral("打印") + n);
+    Buttons[QStringLiteral("增加")]->setToolTip(QStringLiteral("增加") + n + QStringLiteral("明细"));
+    Buttons[QStringLiteral("修改")]->setToolTip(QStringLiteral("修改") + n + QStringLiteral("明细"));
+    Buttons[QStringLiteral("删除")]->setToolTip(QStringLiteral("删除一条") + n + QStringLiteral("明细"));
+
+    // Boxes and modes.
+    txtField[2]->setText(Param.Group);
+    txtField[9]->hide();
+    Combo[0]->show();
+    st.LineCount = 0;
+    st.VisibleRows = 6;
+    st.RowMode = ModeBrowse;
+
+    if (!loadLists())
+        return;
+
+    InitGrid();
+    Combo[2]->clear();
+
+    st.StepMessage = BindFieldTypes(QStringLiteral("SELECT * FROM ") + st.HeaderTable, AisConnection(), txtField, false);
+    if (!st.StepMessage.isEmpty())
+        return refuse();
+    VbForm::SetTag(txtField[4], QStringLiteral("7"));
+    st.StepMessage = BindFieldTypes(QStringLiteral("SELECT * FROM ") + st.LineTable, AisConnection(), txtDetail, false);
+    if (!st.StepMessage.isEmpty())
+        return refuse();
+    SetMaxLength(txtDetail[0], 20);
+    txtDetail[0]->setMaxLength(20);
+
+    const QString mode = Param.Mode;
+    if (mode == ModeNew) {
+        // An account set whose current period is not set yet gives 0.
+        Param.Period = vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T")));
+        StartNewBill();
+    } else if (mode == ModeBrowse) {
+        if (Param.Period.isEmpty())
+            Param.Period = QStringLiteral("*");
+        else if (Param.Period != u"*")
+            Param.Period = stock::ReadNumber(Param.Period).plainText();
+        if (!Param.Num.isEmpty() && !Param.Group.isEmpty()) {
+            if (!OpenBill(QString(), Param.Period, Param.Group, Param.Num,
+                          qint32(stock::ReadNumber(Param.SerialNum).floor().toDouble()))) {
+                st.StepMessage = u'\'' + Param.Group + u'-' + Param.Num + QStringLiteral("'号") + Param.BillName
+                                 + QStringLiteral("不存在！");
+                return refuse();
+            }
+        } else if (!OpenBill(QStringLiteral("TOP"), Param.Period, Param.Group, QString(), 0)) {
+            ClearBill();
+        }
+        EndRowEdit();
+    }
+    st.StepMessage.clear();
+}
+
+void StockBillWindow::applyKind(const BillKind& kind)
+{
+    st.Direction = kind.Direction;
+    st.HeaderTable = kind.HeaderTable;
+    st.LineTable = kind.LineTable;
+    st.LineView = kind.LineView;
+    st.CounterpartTable = kind.CounterpartTable;
+    st.BillType = kind.BillType;
+    LblBillName->setText(kind.Label);
+    QPalette pal = LblBillName->palette();
+    pal.setColor(QPalette::WindowText, kind.Red ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
+    LblBillName->setPalette(pal);
+    Param.Group = kind.Word;
+    if (Spec.HasCash)
+        lblCash->setText(kind.CashCaption);
+    if (!kind.StorageCaption.isEmpty())
+        lblStorage->setText(kind.StorageCaption);
+}
+
+bool StockBillWindow::loadLists()
+{
+    db::Connection& conn = AisConnection();
+    db::Recordset rs;
+    st.StepMessage.clear();
+    auto failed = [&]() {
+        refuse(rs.LastError().Description);
+        return false;
+    };
+
+    // Counterpart names.
+    const BillKind* kind = BillKinds::Find(Param.BillName);
+    DBCombo[0]->clear();
+    if (kind && !kind->CounterpartSource.isEmpty()) {
+        if (!rs.Open(kind->CounterpartSource, conn))
+            return failed();
+        for (; !rs.Eof(); rs.MoveNext())
+            DBCombo[0]->addItem(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
+        rs.Close();
+    }
+    DBCombo[0]->setCurrentIndex(-1);
+    DBCombo[0]->setEditText(QString());
+
+    // Employees, in the table's order.
+    {
+        const QSignalBlocker quiet(Combo[0]);
+        Combo[0]->clear();
+        if (!rs.Open(QStringLiteral("SELECT * FROM MMEmployee"), conn))
+            return failed();
+        for (; !rs.Eof(); rs.MoveNext())
+            Combo[0]->addItem(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
+        rs.Close();
+        Combo[0]->setCurrentIndex(-1);
+    }
+
+    // Words of the bill type; the print settings of the last row stand.
+    {
+        const QSignalBlocker quiet(Combo[1]);
+        Combo[1]->clear();
+        VbForm::SetTag(Combo[1], QStringLiteral("N"));
+        if (!rs.Open(QStringLiteral("Select * From MMBillGroup Where FBillType= ? ORDER BY FOrder "), conn,
+                     {vb::Variant(st.BillType)}))
+            return failed();
+        for (; !rs.Eof(); rs.MoveNext()) {
+            st.PrintSetup = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FPrnSetup"))));
+            Combo[1]->addItem(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FGroup")))));
+        }
+        rs.Close();
+        Combo[1]->setCurrentIndex(-1);
+        VbForm::SetTag(Combo[1], QString());
+    }
+
+    // Warehouses: the last marked one in number order is selected.
+    int marked = -1;
+    {
+        const QSignalBlocker quiet(Combo[3]);
+        Combo[3]->clear();
+    }
+    txtField[13]->clear();
+    if (!rs.Open(QStringLiteral("SELECT * FROM MMStorage ORDER BY FStorageNo"), conn))
+        return failed();
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QSignalBlocker quiet(Combo[3]);   // the list selects its first item by itself
+        const QString no = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FStorageNo"))));
+        Combo[3]->addItem(no.leftJustified(3, u' ', true) + u'|'
+                          + vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
+        // The default warehouse mark; an account set without the column marks none.
+        const vb::Variant startup = rs.HasField(QStringLiteral("FStartup")) ? rs.Value(QStringLiteral("FStartup"))
+                                                                             : vb::Variant();
+        if (!startup.isNull() && !startup.isEmpty() && vb::CBool(startup))
+            marked = Combo[3]->count() - 1;
+        Combo[3]->setCurrentIndex(marked);
+    }
+    rs.Close();
+    // The selection handler puts the marked warehouse's number (or none) into its box.
+    Combo_Click(3);
+    return true;
+}
+
+void StockBillWindow::FormActivate()
+{
+    // A new bill begun while the window was loading takes the focus now that it is shown.
+    placeTotalBox();
+    if (BillMode() == ModeNew)
+        MoveFocus(txtField[0], QStringLiteral("ENTER"));
+}
+
+bool StockBillWindow::QueryUnload()
+{
+    if (isVisible() && Param.Mode == ModeNew)
+        return ConfirmAbandon();
+    return true;
+}
+
+void StockBillWindow::FormUnload()
+{
+    ShownCloseDatabase(lease_.Release());
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
+}
+
+// ---- what the bill services bring -------------------------------------------------------------
+
+bool StockBillWindow::StartNewBill()
+{
+    // The header editable, an empty grid and the first line begun.
+    Param.Mode = ModeNew;
+    setWindowTitle(LblBillName->text() + QStringLiteral(" - 开单"));
+    txtField[1]->setText(Param.Period);
+    txtField[12]->setText(G().OperatorName);
+    LockHeader(false);
+    InitGrid();
+    BeginAddRow();
+    UpdateToolbar();
+    if (isVisible())
+        MoveFocus(txtField[0], QStringLiteral("ENTER"));
+    return true;
+}
+
+bool StockBillWindow::ConfirmAbandon()
+{
+    if (Param.Mode == ModeNew && st.LineCount > 0
+        && MsgBox(QStringLiteral("放弃正在编辑") + Param.BillName + QStringLiteral("的保存吗？"),
+                  vbQuestion + vbYesNo, QStringLiteral("提示"))
+               == vbNo)
+        return false;
+    return true;
+}
+
+bool StockBillWindow::OpenBill(const QString&, const QString&, const QString&, const QString&, qint32)
+{
+    return false;
+}
+
+void StockBillWindow::ClearBill()
+{
+    for (int i = 3; i < int(txtField.size()); ++i)
+        if (i != 12)
+            txtField[i]->clear();
+    for (QLineEdit* e : txtParty)
+        e->clear();
+    DBCombo[0]->setCurrentIndex(-1);
+    DBCombo[0]->setEditText(QString());
+    emptyEditor();
+    InitGrid();
+}
+
+bool StockBillWindow::LookupParty(const QString&, const QString&)
+{
+    return true;
+}
+
+bool StockBillWindow::LookupEmployee(const QString&, const QString&)
+{
+    return true;
+}
+
+bool StockBillWindow::LookupGoods(const QString&)
+{
+    return true;
+}
+
+// ---- the input chain and the header checks ----------------------------------------------------
+
+QWidget* StockBillWindow::SetFocusByCode(int code)
+{
+    return form.SetFocusByCode(code);
+}
+
+void StockBillWindow::MoveFocus(QWidget* control, const QString& how)
+{
+    if (!ValidateControl(control))
+        return;
+    const bool up = how == u"UP";
+    if (!up && how != u"ENTER" && how != u"DOWN")
+        return;
+    int code = up ? form.previousCode(control) : form.nextCode(control);
+    // Enter in the line note goes to "＋"; Down keeps the box's own link.
+    if (control == txtDetail[3] && how == u"ENTER")
+        code = 701;
+    form.Walk(code, up ? VbForm::Direction::Previous : VbForm::Direction::Next);
+}
+
+bool StockBillWindow::ValidateControl(QWidget* control)
+{
+    const QString array = form.arrayOf(control);
+    const QString party = Spec.PartyArray.isEmpty() ? QStringLiteral("txtCust") : Spec.PartyArray;
+    static const QStringList checked = {QStringLiteral("Combo"), QStringLiteral("DBCombo"), QStringLiteral("txtField"),
+                                        QStringLiteral("txtDetail"), QStringLiteral("txtGoods")};
+    if (!control || (!checked.contains(array) && array != party))
+        return true;
+    if (!VbForm::DataChanged(control))
+        return true;
+
+    const int index = form.indexOf(control);
+    bool ok = true;
+    QString message;
+    auto box = [](QWidget* c) { return static_cast<QLineEdit*>(c); };
+    if (array == u"DBCombo" && index == 0) {
+        ok = LookupParty(QStringLiteral("FName"), DBCombo[0]->currentText().trimmed());
+    } else if (array == u"txtField") {
+        switch (index) {
+        case 4:
+            if (const std::optional<QString> d = stock::DateText(box(control)->text())) {
+                box(control)->setText(*d);
+            } else {
+                message = QStringLiteral("输入单据日期无效。");
+                box(control)->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                ok = false;
+            }
+            break;
+        case 5:
+            ok = LookupParty(QStringLiteral("FNO"), box(control)->text());
+            break;
+        case 7:
+            if (Spec.HasCash) {
+                if (stock::CashSignAllowed(stock::ReadNumber(box(control)->text()),
+                                           stock::ReadNumber(txtField[6]->text()))) {
+                    box(control)->setText(stock::CashText(box(control)->text(), stock::Places(QStringLiteral("FDecimalJE"))));
+                } else {
+                    box(control)->clear();
+                    message = QStringLiteral("结算金额方向与合计金额不符，请重新输入。");
+                    ok = false;
+                }
+            }
+            break;
+        case 9:
+            if (box(control)->text().isEmpty())
+                Combo[0]->setCurrentIndex(-1);
+            else
+                ok = LookupEmployee(QStringLiteral("FNO"), box(control)->text());
+            break;
+        default: break;
+        }
+    } else if (array == u"txtDetail") {
+        QLineEdit* e = box(control);
+        switch (index) {
+        case 0:
+            e->setText(stock::CleanCode(e->text()));
+            ok = LookupGoods(e->text());
+            break;
+        case 1:
+        case 2: {
+            const bool price = index == 1;
+            if (stock::WithinLimit(stock::ReadNumber(e->text()))) {
+                e->setText(stock::NumberText(e->text(), stock::Places(price ? QStringLiteral("FDecimalInprc")
+                                                                            : QStringLiteral("FDecimalQty"))));
+            } else {
+                e->clear();
+                message = price ? Spec.PriceRangeMessage : Spec.QtyRangeMessage;
+                ok = false;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    if (!message.isEmpty())
+        MsgBox(message, vbInformation);
+    ResetDataChanged();
+    if (!ok)
+        VbForm::SetDataChanged(control, true);
+    return ok;
+}
+
+void StockBillWindow::ResetDataChanged()
+{
+    for (auto* v : {&txtField, &txtDetail, &txtParty, &txtGoods})
+        for (QLineEdit* e : *v)
+            VbForm::SetDataChanged(e, false);
+}
+
+void StockBillWindow::LockHeader(bool locked)
+{
+    for (QLineEdit* e : txtField) {
+        if (VbForm::TabStop(e))
+            VbForm::SetLocked(e, locked);
+        VbForm::SetDataChanged(e, false);
+    }
+    VbForm::SetLocked(Combo[0], locked);
+    VbForm::SetLocked(Combo[3], locked);
+    VbForm::SetLocked(DBCombo[0], locked);
+    if (Spec.Party == stock::Counterpart::Supplier)
+        VbForm::SetLocked(Combo[1], locked);
+    VScroll1->setEnabled(!locked);
+}
+
+void StockBillWindow::LockDetail(bool locked)
+{
+    for (QLineEdit* e : txtDetail) {
+        if (VbForm::TabStop(e))
+            VbForm::SetLocked(e, locked);
+        VbForm::SetDataChanged(e, false);
+    }
+    Cmd[2]->setEnabled(!locked);
+}
+
+// ---- keys, toolbar and buttons --------------------------------------------------------------
+
+QString StockBillWindow::HelpText() const
+{
+    return Spec.HelpLines.join(QStringLiteral("\n\r"));
+}
+
+VbForm::Key StockBillWindow::Form_KeyDown(QKeyEvent* e)
+{
+    st.LastKeyCode = ansiKey(e);
+    const int key = e->key();
+    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool plain = mods == Qt::NoModifier;
+    // A key the handler acts on goes no further; the last key code keeps it all the same.
+    auto used = [] { return VbForm::Key::Used; };
+    switch (key) {
+    case Qt::Key_F1:
+        MsgBox(HelpText(), vbInformation, QStringLiteral("帮助"));
+        return used();
+    case Qt::Key_F2:
+        ToolBar_ButtonClick(QStringLiteral("保存"));
+        return used();
+    case Qt::Key_F3:
+        if (Cmd[2]->isEnabled())
+            Cmd_Click(2);
+        return used();
+    case Qt::Key_F4:
+        if (!plain)
+            return VbForm::Key::Default;
+        SetFocusByCode(Spec.F4Code);
+        return used();
+    case Qt::Key_F7:
+    case Qt::Key_F8: {
+        const QString k = key == Qt::Key_F7 ? QStringLiteral("增加") : QStringLiteral("修改");
+        if (Buttons[k]->isEnabled())
+            ToolBar_ButtonClick(k);
+        return used();
+    }
+    case Qt::Key_F11:
+        ToolBar_ButtonClick(QStringLiteral("调阅"));
+        return used();
+    case Qt::Key_Delete:
+        // DEL in the grid deletes the current line.
+        if (FG->hasFocus()) {
+            DeleteDetailRow();
+            return VbForm::Key::Used;
+        }
+        return VbForm::Key::Default;
+    default: break;
+    }
+    if (key == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier)) {
+        QWidget* receiver = focusWidget();
+        QWidget* active = form.activeControl();
+        if (!active || ValidateControl(active)) {
+            QApplication::processEvents();
+            if (Cmd[1]->isEnabled() && Cmd[1]->isVisibleTo(this))
+                Cmd_Click(1);
+        }
+        // The "+" it types still reaches the box that has the focus: the line editor's boxes
+        // drop it (the last key code is the keypad "+"), the others take it through their key
+        // filter.
+        const QWidget* now = form.activeControl();
+        if (now && form.arrayOf(now) == u"txtDetail")
+            return used();
+        return focusWidget() == receiver ? VbForm::Key::ToControl : used();
+    }
+    // Enter on a button presses it; the form moves the chain from every other control.
+    return VbForm::Key::Default;
+}
+
+void StockBillWindow::ToolBar_ButtonClick(const QString& key)
+{
+    if (key == u"增加") {
+        if (BeginAddRow())
+            SetFocusByCode(100);
+    } else if (key == u"修改") {
+        LoadRowToEditor(CurrentRow());
+        BeginEditRow();
+    } else if (key == u"删除") {
+        DeleteDetailRow();
+    } else if (key == u"关闭") {
+        close();
+    }
+    UpdateToolbar();
+}
+
+void StockBillWindow::UpdateToolbar()
+{
+    const bool entering = BillMode() == ModeNew;
+    Buttons[QStringLiteral("增加")]->setEnabled(entering);
+    Buttons[QStringLiteral("修改")]->setEnabled(entering && st.LineCount > 0);
+    Buttons[QStringLiteral("删除")]->setEnabled(entering && st.LineCount > 0);
+    Cmd[2]->setEnabled(st.RowMode == u"增加" || st.RowMode == u"修改");
+}
+
+void StockBillWindow::Cmd_Click(int index)
+{
+    if (index == 0) {
+        if (st.RowMode == u"修改") {
+            CancelRowEdit();
+            SetFocusByCode(Spec.EscEditCode);
+        } else {
+            close();
+        }
+        return;
+    }
+    if (index == 1) {
+        if (BillMode() == ModeBrowse)
+            return;
+        if (st.RowMode == u"增加") {
+            if (CommitDetailRow()) {
+                BeginAddRow();
+                SetFocusByCode(100);
+            }
+        } else if (st.RowMode == u"修改") {
+            if (CommitDetailRow())
+                SetFocusByCode(100);
+        }
+        UpdateToolbar();
+    }
+}
+
+void StockBillWindow::Combo_Click(int index)
+{
+    if (index == 0) {
+        if (Combo[0]->currentIndex() >= 0)
+            LookupEmployee(QStringLiteral("FNAME"), Combo[0]->currentText());
+        else
+            txtField[9]->clear();
+    } else if (index == 3) {
+        txtField[13]->setText(Combo[3]->currentIndex() >= 0 ? Combo[3]->currentText().left(3).trimmed() : QString());
+    }
+}
+
+// ---- the bill as a value --------------------------------------------------------------------
+
+stock::StockBill StockBillWindow::CurrentBill() const
+{
+    stock::StockBill b;
+    auto whole = [](const QString& text) { return qint32(stock::ReadNumber(text).floor().toDouble()); };
+    b.BillName = Param.BillName;
+    b.Word = txtField[2]->text();
+    b.Number = txtField[3]->text();
+    b.Serial = whole(txtField[0]->text());
+    b.Period = whole(txtField[1]->text());
+    b.Date = txtField[4]->text();
+    b.Counterpart = txtField[5]->text();
+    b.Operator = txtField[12]->text();
+    b.Note = txtField[8]->text();
+    b.Amount = stock::Money(txtField[6]->text());
+    b.Direction = st.Direction;
+    b.StorageNo = txtField[13]->text();
+    b.Employee = txtField[9]->text();
+    b.Shipper = txtField[10]->text();
+    b.Receiver = txtField[11]->text();
+    b.Cash = stock::Money(txtField[7]->text());
+    for (int line = 0; line < st.LineCount; ++line) {
+        stock::StockLine l;
+        l.Code = Lines.Text(line, 1);
+        l.Name = Lines.Text(line, 2);
+        l.Unit = Lines.Text(line, 3);
+        l.Price = stock::Money(Lines.Text(line, 4));
+        l.Qty = stock::ReadNumber(Lines.Text(line, 5));
+        l.Amount = stock::Money(Lines.Text(line, 6));
+        l.Note = Lines.Text(line, 7);
+        l.UsedMark = Lines.Text(line, 8);
+        b.Lines.push_back(l);
+    }
+    return b;
+}
+
+// ---- the line grid and the line editor ------------------------------------------------------
+
+stock::LinePlaces StockBillWindow::places() const
+{
+    return {stock::Places(QStringLiteral("FDecimalInprc")), stock::Places(QStringLiteral("FDecimalQty")),
+            stock::Places(QStringLiteral("FDecimalJE"))};
+}
+
+int StockBillWindow::CurrentRow() const
+{
+    const int line = FG->CurrentLine();
+    if (line >= 0)
+        return line + 1;
+    const QModelIndex i = FG->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void StockBillWindow::SetCurrentRow(int row)
+{
+    const bool was = loadingRow_;
+    loadingRow_ = true;
+    if (row >= 1 && row <= st.LineCount)
+        FG->SetCurrentCell(row - 1, 0);
+    else if (row >= 1)
+        FG->setCurrentIndex(FG->model()->index(row - 1, 0));
+    FG->selectRow(std::max(0, row - 1));
+    loadingRow_ = was;
+}
+
+int StockBillWindow::GridRows() const
+{
+    return 1 + std::max(st.VisibleRows, st.LineCount);
+}
+
+void StockBillWindow::InitGrid()
+{
+    st.LineCount = 0;
+    Lines.Clear();
+    FG->SetFillerRows(st.VisibleRows);
+    FG->setColumnHidden(8, true);
+    // The heading row and the visible line rows share the grid's height.
+    const int rowHeight = std::max(Twips(240), FG->viewport()->height() / (st.VisibleRows + 1));
+    FG->verticalHeader()->setMinimumSectionSize(std::min(rowHeight, FG->verticalHeader()->minimumSectionSize()));
+    FG->verticalHeader()->setDefaultSectionSize(rowHeight);
+    FG->horizontalHeader()->setFixedHeight(rowHeight);
+    FG->horizontalHeader()->show();
+    placeTotalBox();
+    txtField[6]->setText(stock::NumberText(Decimal(), stock::Places(QStringLiteral("FDecimalJE"))));
+    VbForm::SetDataChanged(txtField[6], false);
+}
+
+void StockBillWindow::placeTotalBox()
+{
+    // The total box stands in the totals row, under the amount column.
+    const int bar = FG->fontMetrics().height() + 8;
+    const int x = FG->x() + FG->frameWidth() + FG->columnViewportPosition(6);
+    txtField[6]->setGeometry(x, FG->y() + FG->height() - FG->frameWidth() - bar, FG->columnWidth(6), bar);
+}
+
+void StockBillWindow::emptyEditor()
+{
+    for (QLineEdit* e : txtDetail)
+        e->clear();
+    for (QLineEdit* e : txtGoods)
+        e->clear();
+}
+
+stock::LineEntry StockBillWindow::editorLine() const
+{
+    return {txtDetail[0]->text(), txtGoods[0]->text(), txtGoods[1]->text(), txtDetail[1]->text(),
+            txtDetail[2]->text(),  txtDetail[3]->text(), txtGoods[2]->text()};
+}
+
+bool StockBillWindow::BeginAddRow()
+{
+    st.RowMode = QStringLiteral("增加");
+    SetCurrentRow(st.LineCount > 0 ? st.LineCount : 1);
+    emptyEditor();
+    LockDetail(false);
+    UpdateToolbar();
+    return true;
+}
+
+bool StockBillWindow::BeginEditRow()
+{
+    st.RowMode = QStringLiteral("修改");
+    LockDetail(false);
+    SetFocusByCode(100);
+    UpdateToolbar();
+    return true;
+}
+
+void StockBillWindow::EndRowEdit()
+{
+    st.RowMode = ModeBrowse;
+    LockDetail(true);
+    UpdateToolbar();
+    FG->setFocus();
+}
+
+void StockBillWindow::CancelRowEdit()
+{
+    EndRowEdit();
+}
+
+bool StockBillWindow::DeleteDetailRow()
+{
+    const int r = CurrentRow();
+    if (r < 1 || r > st.LineCount)
+        return false;
+    const QString mode = st.RowMode;
+    st.RowMode = QStringLiteral("删除");
+    CommitDetailRow();
+    st.RowMode = mode;
+    LoadRowToEditor(r <= st.LineCount ? r : st.LineCount);
+    FG->setFocus();
+    UpdateToolbar();
+    return true;
+}
+
+void StockBillWindow::recomputeTotal()
+{
+    std::vector<QString> amounts;
+    for (int line = 0; line < st.LineCount; ++line)
+        amounts.push_back(Lines.Text(line, 6));
+    txtField[6]->setText(stock::TotalText(amounts, stock::Places(QStringLiteral("FDecimalJE"))));
+    VbForm::SetDataChanged(txtField[6], false);
+}
+
+bool StockBillWindow::CommitDetailRow()
+{
+    if (st.RowMode == u"增加" || st.RowMode == u"修改") {
+        txtDetail[0]->setText(stock::CleanCode(txtDetail[0]->text()));
+        const stock::LineEntry line = editorLine();
+        if (const std::optional<stock::LineRefusal> refusal = stock::CheckLine(line, Spec.AmountRangeMessage)) {
+            MsgBox(refusal->Message, vbInformation, Spec.CommitTitle.isEmpty() ? G().AppTitle : Spec.CommitTitle);
+            if (refusal->FocusCode >= 0)
+                SetFocusByCode(refusal->FocusCode);
+            return false;
+        }
+        int r = 0;
+        if (st.RowMode == u"增加") {
+            if (st.LineCount >= 32767)
+                return false;
+            r = ++st.LineCount;
+            Lines.AddLine();
+        } else {
+            r = CurrentRow();
+            if (r < 1 || r > st.LineCount)
+                return false;
+        }
+        const QStringList cells = stock::LineCells(r, line, places());
+        for (int c = 1; c < cells.size(); ++c)
+            Lines.SetText(r - 1, c, cells[c]);
+        recomputeTotal();
+        return true;
+    }
+    if (st.RowMode == u"删除") {
+        const int r = CurrentRow();
+        loadingRow_ = true;
+        Lines.RemoveLine(r - 1);
+        loadingRow_ = false;
+        --st.LineCount;
+        recomputeTotal();
+        return true;
+    }
+    recomputeTotal();
+    return true;
+}
+
+void StockBillWindow::showEditorLine(const QStringList& cells)
+{
+    txtDetail[0]->setText(cells.value(1));
+    txtDetail[1]->setText(cells.value(4));
+    txtDetail[2]->setText(cells.value(5));
+    txtDetail[3]->setText(cells.value(7));
+    txtGoods[0]->setText(cells.value(2));
+    txtGoods[1]->setText(cells.value(3));
+    txtGoods[2]->setText(cells.value(8));
+}
+
+bool StockBillWindow::LoadRowToEditor(int row)
+{
+    if (row <= 0 || row > GridRows() - 1) {
+        emptyEditor();
+        return false;
+    }
+    SetCurrentRow(row);
+    QStringList cells;
+    for (int c = 0; c < Lines.ColumnCount(); ++c)
+        cells << (row <= st.LineCount ? Lines.Text(row - 1, c) : QString());
+    showEditorLine(cells);
+    return true;
+}

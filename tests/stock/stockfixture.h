@@ -1,0 +1,90 @@
+#pragma once
+// The purchase window's test fixture: an account set with the purchase tables, two employees,
+// two warehouses and a supplier, two places for prices and amounts and none for quantities,
+// and the window opened through the registry with a callback run while it is shown.
+#include "core/aissettings.h"
+#include "core/dbconn.h"
+#include "core/globals.h"
+#include "platform/ui/windowregistry.h"
+#include "schema/accountset_fixture.h"
+#include "stock/jinhuoparam.h"
+#include "stock/ui/frmjinhuo.h"
+
+#include <QLineEdit>
+
+#include <functional>
+
+namespace testing_support {
+
+class StockWindowTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        registerStockWindows();
+        JinHuoParam.Clear();
+        G().OperatorName = QStringLiteral("张三");
+        G().OperatorRights = QStringLiteral("JH=T,TH=T");
+        // The saved purchase bills' tables, as far as the window binds its boxes to them.
+        exec(QStringLiteral("CREATE TABLE ICJinhuo (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+                            "FNum TEXT(20), FDate DATETIME, FCustNo TEXT(6), FIamt CURRENCY, FNote TEXT(50), "
+                            "F业务员 TEXT(20), F发货人 TEXT(20), F收货人 TEXT(20), F制单人 TEXT(20), FStorageNo TEXT(3))"));
+        exec(QStringLiteral("CREATE TABLE ICJinhuoDetail (FSerialNum2 COUNTER, FPeriod LONG, FGroup TEXT(20), "
+                            "FNum TEXT(20), FSerialNum LONG, FIncode TEXT(20), FInprc CURRENCY, FQty DOUBLE, "
+                            "FNote TEXT(50))"));
+        exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E2', '李四'), ('E1', '王五')"));
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('002', '二库'), ('001', '总库')"));
+        exec(QStringLiteral("INSERT INTO MMCust (FNo, FName) VALUES ('S1', '供货商甲')"));
+        settings(QStringLiteral("FCurrPeriod = 202603, FDecimalInprc = 2, FDecimalQty = 0, FDecimalJE = 2"));
+    }
+
+    void TearDown() override
+    {
+        JinHuoParam.Clear();
+        AccountSetTest::TearDown();
+    }
+
+    void settings(const QString& assignments)
+    {
+        exec(QStringLiteral("UPDATE MMAisSet SET ") + assignments);
+        ResetAisSettingsCache();
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    // Opens the window as the dispatcher does and runs `drive` while it is shown; a bill
+    // with lines is abandoned when the drive leaves the window open.
+    OpenOutcome open(const char* billName, std::function<void(FrmJinHuo&)> drive = {}, const char* mode = "开单")
+    {
+        Modals().expect<FrmJinHuo>([drive](FrmJinHuo& w) {
+            if (drive)
+                drive(w);
+            if (w.isVisible()) {
+                if (w.BillMode() == u"开单" && w.st.LineCount > 0)
+                    Boxes().answer(vbYes);
+                w.close();
+            }
+        });
+        OpenRequest request{QStringLiteral("FrmJinHuo"),
+                            {{QStringLiteral("Mode"), QString::fromUtf8(mode)},
+                             {QStringLiteral("Period"), QStringLiteral("202603")},
+                             {QStringLiteral("BillName"), QString::fromUtf8(billName)}},
+                            QStringLiteral("Mode"),
+                            StatusTest::IsError,
+                            ShowAs::Modal};
+        const OpenOutcome outcome = OpenWindow(request, nullptr).outcome;
+        if (outcome != OpenOutcome::Shown)
+            Modals().reset();
+        return outcome;
+    }
+
+    // The control of a code in the window.
+    static QWidget* at(FrmJinHuo& w, int code) { return w.form.control(code); }
+    static int focusCode(FrmJinHuo& w)
+    {
+        QWidget* f = w.form.activeControl();
+        return f ? w.form.codeOf(f) : -2;
+    }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+};
+
+} // namespace testing_support
