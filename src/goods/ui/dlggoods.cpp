@@ -8,6 +8,7 @@
 #include "goods/goodsstock.h"
 #include "masterdata/ui/dlgsetdlg.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/listrow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -724,24 +725,7 @@ int dlgGoods::Row() const
 
 void dlgGoods::SetRow(int row)
 {
-    if (row < FixedRows() || row >= Rows()) {
-        HFG->setCurrentIndex(QModelIndex());
-        HFG->clearSelection();
-        return;
-    }
-    int column = 1;
-    while (column < Cols() && HFG->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = grid_->index(row - FixedRows(), column < Cols() ? column : 0);
-    HFG->setCurrentIndex(index);
-    HFG->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    // The row goes to the top of the grid as far as the data rows below it fill the page; a
-    // row near the end of the list goes no higher than the page that ends with the last data
-    // row, so the rows above it stay in sight instead of going under the header while filler
-    // rows fill the page.
-    const int fullRows = std::max(1, HFG->viewport()->height() / std::max(1, HFG->rowHeight(index.row())));
-    const int top = std::min(index.row(), std::max(0, DataRowCount() - fullRows));
-    HFG->scrollTo(grid_->index(top, index.column()), QAbstractItemView::PositionAtTop);
+    SelectListRow(HFG, row - FixedRows(), DataRowCount());
 }
 
 QString dlgGoods::TextMatrix(int row, int column) const

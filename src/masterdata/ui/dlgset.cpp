@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/listrow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -488,17 +489,7 @@ int dlgSet::Row() const
 
 void dlgSet::SetRow(int row)
 {
-    if (row < FixedRows() || row >= Rows()) {
-        HFG->setCurrentIndex(QModelIndex());
-        HFG->clearSelection();
-        return;
-    }
-    int column = 1;
-    while (column < Cols() && HFG->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = grid_->index(row - FixedRows(), column < Cols() ? column : 0);
-    HFG->setCurrentIndex(index);
-    HFG->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SelectListRow(HFG, row - FixedRows(), grid_->sourceRows());
 }
 
 QString dlgSet::TextMatrix(int row, int column) const
