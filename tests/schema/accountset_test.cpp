@@ -262,6 +262,18 @@ protected:
         }
         return out;
     }
+
+    // Opens the account set `name` of the program's folder as the program opens one (which
+    // upgrades it) and closes it again.
+    void openAsTheProgramDoes(const QString& name)
+    {
+        RegisterAccountSetUpgrade(&UpgradeAccountSet);
+        G().AisDbName = name;
+        EXPECT_EQ(OpenAisDB(), QString());
+        EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
+        EXPECT_EQ(CloseAisDB(), QString());
+        RegisterAccountSetUpgrade(nullptr);
+    }
 };
 
 TEST_F(AccountSetUpgrade, AreasAreAppendedWithRisingVersions)
@@ -295,12 +307,7 @@ TEST_F(AccountSetUpgrade, FileOfTheFirstVersionOpensAsANewOne)
     ASSERT_NE(structure(old), structure(aisFile));
 
     // opened as the program opens an account set
-    RegisterAccountSetUpgrade(&UpgradeAccountSet);
-    G().AisDbName = QStringLiteral("old.ais");
-    EXPECT_EQ(OpenAisDB(), QString());
-    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(), QString());
-    RegisterAccountSetUpgrade(nullptr);
+    openAsTheProgramDoes(QStringLiteral("old.ais"));
     EXPECT_EQ(structure(old), structure(aisFile));
 
     // another tool now writes the date column in its stored form
@@ -337,12 +344,7 @@ TEST_F(AccountSetUpgrade, RowsOfTheGoodsVersionPassThroughTheSaleAndPeriodAreas)
                                 "INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'S01', 5)"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << c.LastError().Description.toStdString();
     }
-    RegisterAccountSetUpgrade(&UpgradeAccountSet);
-    G().AisDbName = QStringLiteral("goods.ais");
-    EXPECT_EQ(OpenAisDB(), QString());
-    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(), QString());
-    RegisterAccountSetUpgrade(nullptr);
+    openAsTheProgramDoes(QStringLiteral("goods.ais"));
     EXPECT_EQ(structure(old), structure(aisFile));
     G().AisDbName = aisName;
     closeOwn();
@@ -373,12 +375,7 @@ TEST_F(AccountSetUpgrade, CountCardBillsOfThePeriodVersionPassThroughTheCardBill
             "(1, 202603, '充', 'CC-01', '0001', 'S01', 5), (2, 202603, '充', 'CC-02', '0001', 'S01', -1)")))
             << c.LastError().Description.toStdString();
     }
-    RegisterAccountSetUpgrade(&UpgradeAccountSet);
-    G().AisDbName = QStringLiteral("period.ais");
-    EXPECT_EQ(OpenAisDB(), QString());
-    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(), QString());
-    RegisterAccountSetUpgrade(nullptr);
+    openAsTheProgramDoes(QStringLiteral("period.ais"));
     EXPECT_EQ(structure(old), structure(aisFile));
     G().AisDbName = aisName;
     closeOwn();
@@ -424,12 +421,7 @@ TEST_F(AccountSetUpgrade, GoodsListsOfTheCardBillVersionReadInCodeOrderAfterTheU
                                              "('b02', '乙', 1), ('A01', '甲', 1), ('S01', '洗车', 2), ('C03', '丙', 1)")));
         EXPECT_TRUE(plan(c).contains(QStringLiteral("TEMP B-TREE"))) << plan(c).toStdString();
     }
-    RegisterAccountSetUpgrade(&UpgradeAccountSet);
-    G().AisDbName = QStringLiteral("cardbill.ais");
-    EXPECT_EQ(OpenAisDB(), QString());
-    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(), QString());
-    RegisterAccountSetUpgrade(nullptr);
+    openAsTheProgramDoes(QStringLiteral("cardbill.ais"));
     G().AisDbName = aisName;
     closeOwn();
     aisFile = old;
@@ -455,12 +447,7 @@ TEST_F(AccountSetUpgrade, FileOfTheGoodsOrderVersionGainsTheTicketArea)
             "INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FIamt) VALUES (1, 202603, '销', 'XS-1', 12.5)")))
             << c.LastError().Description.toStdString();
     }
-    RegisterAccountSetUpgrade(&UpgradeAccountSet);
-    G().AisDbName = QStringLiteral("cards.ais");
-    EXPECT_EQ(OpenAisDB(), QString());
-    EXPECT_EQ(AccountSetVersion(AisConnection()), AccountSetStructureVersion);
-    EXPECT_EQ(CloseAisDB(), QString());
-    RegisterAccountSetUpgrade(nullptr);
+    openAsTheProgramDoes(QStringLiteral("cards.ais"));
     EXPECT_EQ(structure(old), structure(aisFile));
     G().AisDbName = aisName;
     closeOwn();
@@ -469,6 +456,40 @@ TEST_F(AccountSetUpgrade, FileOfTheGoodsOrderVersionGainsTheTicketArea)
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIamt FROM ICSales"), QStringList({"1|销|XS-1|12.5"}));
     exec("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FFilmName) VALUES (1, 202603, '销', 'XS-1', '影片')");
     EXPECT_EQ(rows("SELECT FSerialNum, FFilmName FROM FilmSales"), QStringList({"1|影片"}));
+}
+
+// A file of the ticket version holding card bills: the card-bill views come in over the rows
+// already there, each with its card's owner beside it.
+TEST_F(AccountSetUpgrade, CardBillsOfTheTicketVersionShowThroughTheCardBillViews)
+{
+    const QString old = path(QStringLiteral("tickets.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, 9), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_EQ(AccountSetVersion(c), 9);
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM CardAdd")));
+        for (const char* sql :
+             {"INSERT INTO MMClient (FNO, FName) VALUES ('C01', '张三')",
+              "INSERT INTO MMCard (FCardNo, FClientNo, FCardState) VALUES ('0001', 'C01', '使用')",
+              "INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo) VALUES ('S01', '洗车', 2)",
+              "INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMoney) VALUES (1, 202603, '充', 'CZ-1', '0001', 100)",
+              "INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMark) VALUES (1, 202603, '增', 'JF-1', '0001', 20)",
+              "INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FIncode, FQty) VALUES (1, 202603, '充', 'CC-1', '0001', 'S01', 5)",
+              "INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMoney) VALUES (2, 202603, '充', 'CZ-2', '0009', 50)"})
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
+    }
+    openAsTheProgramDoes(QStringLiteral("tickets.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    // a bill whose card row is gone is still listed, without an owner
+    EXPECT_EQ(rows("SELECT FNum, FBeginCardNo, FClientName, FMoney FROM CardAdd ORDER BY FSerialNum"),
+              QStringList({"CZ-1|0001|张三|100", "CZ-2|0009|Null|50"}));
+    EXPECT_EQ(rows("SELECT FNum, FClientName, FMark FROM CardMark"), QStringList({"JF-1|张三|20"}));
+    EXPECT_EQ(rows("SELECT FNum, FClientName, FIncode, FName, FQty FROM CardCntAdd"), QStringList({"CC-1|张三|S01|洗车|5"}));
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
