@@ -233,7 +233,6 @@ private:
     void wireCommands();
     void buildTotalsBar();
     void setGridRows(int rows);
-    QString evaluate(const QString& formula);
     void refuse(const QString& description = QString());
     bool loadLists();
     void applyKind(const SaleBillKind& kind);

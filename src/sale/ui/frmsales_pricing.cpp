@@ -157,16 +157,6 @@ void FrmSales::RecalcBill()
     ShowPricedBill(std::clamp(settings.AmountDecimals, 0, 4), settle);
 }
 
-QString FrmSales::evaluate(const QString& formula)
-{
-    QString copy = formula;
-    try {
-        return SysComp1.GetExp(copy);
-    } catch (const CompStrError&) {
-        return QString();
-    }
-}
-
 // The formulas' variables, as the engine reads them from the bill: the bill as the boxes hold it,
 // and the window's current item as the line.
 void FrmSales::SysComp1_GetGrid(QString& No, QString& Ret)
