@@ -70,11 +70,6 @@ FrmSales::~FrmSales()
     Release();
 }
 
-QString FrmSales::Caption() const
-{
-    return windowTitle();
-}
-
 void FrmSales::buildControls()
 {
     auto edits = [](std::vector<QLineEdit*>& v, int n, QWidget* parent) {

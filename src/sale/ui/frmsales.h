@@ -215,7 +215,6 @@ public:
     // How a supervisor's approval is asked (the login window; tests may replace it).
     ApprovalAsk AskApproval;
 
-    QString Caption() const;
     // The period pop-up of the period button: all periods or one period of the account set.
     void PeriodPopup();
 

@@ -97,11 +97,6 @@ StockBillWindow::~StockBillWindow()
     Release();
 }
 
-QString StockBillWindow::Caption() const
-{
-    return windowTitle();
-}
-
 // ---- layout ---------------------------------------------------------------------------------
 
 void StockBillWindow::buildControls()

@@ -125,8 +125,6 @@ public:
     virtual bool LookupEmployee(const QString& column, const QString& value);
     virtual bool LookupGoods(const QString& code);
 
-    QString Caption() const;
-
     // The bill shown, as a value: the header boxes and the lines of the grid.
     stock::StockBill CurrentBill() const;
 
