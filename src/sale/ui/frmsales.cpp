@@ -8,6 +8,7 @@
 #include "core/optiontext.h"
 #include "core/ui/periodmenu.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/billtoolbar.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -332,13 +333,7 @@ void FrmSales::FormLoad()
     LabCnt->show();
 
     const QString n = SalesParam.BillName;
-    Buttons[QStringLiteral("上一张")]->setToolTip(QStringLiteral("指向上一张") + n);
-    Buttons[QStringLiteral("下一张")]->setToolTip(QStringLiteral("指向下一张") + n);
-    Buttons[QStringLiteral("定位")]->setToolTip(QStringLiteral("快速定位") + n);
-    Buttons[QStringLiteral("打印")]->setToolTip(QStringLiteral("打印") + n);
-    Buttons[QStringLiteral("增加")]->setToolTip(QStringLiteral("增加") + n + QStringLiteral("明细"));
-    Buttons[QStringLiteral("修改")]->setToolTip(QStringLiteral("修改") + n + QStringLiteral("明细"));
-    Buttons[QStringLiteral("删除")]->setToolTip(QStringLiteral("删除一条") + n + QStringLiteral("明细"));
+    SetBillToolTips(Buttons, n);
     Buttons[QStringLiteral("取消")]->setToolTip(QStringLiteral("取消增加/修改") + n + QStringLiteral("明细"));
     Buttons[QStringLiteral("设置")]->setEnabled(G().OperatorLevel == u"A");
     const QString door = setting("FDoorRule");

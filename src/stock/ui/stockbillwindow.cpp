@@ -8,6 +8,7 @@
 #include "core/optiontext.h"
 #include "core/ui/periodmenu.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/billtoolbar.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
@@ -391,13 +392,7 @@ void StockBillWindow::openingSteps()
 
     // Tool tips of the toolbar, with the bill name.
     const QString n = Param.BillName;
-    Buttons[QStringLiteral("上一张")]->setToolTip(QStringLiteral("指向上一张") + n);
-    Buttons[QStringLiteral("下一张")]->setToolTip(QStringLiteral("指向下一张") + n);
-    Buttons[QStringLiteral("定位")]->setToolTip(QStringLiteral("快速定位") + n);
-    Buttons[QStringLiteral("打印")]->setToolTip(QStringLiteral("打印") + n);
-    Buttons[QStringLiteral("增加")]->setToolTip(QStringLiteral("增加") + n + QStringLiteral("明细"));
-    Buttons[QStringLiteral("修改")]->setToolTip(QStringLiteral("修改") + n + QStringLiteral("明细"));
-    Buttons[QStringLiteral("删除")]->setToolTip(QStringLiteral("删除一条") + n + QStringLiteral("明细"));
+    SetBillToolTips(Buttons, n);
 
     // Boxes and modes.
     txtField[2]->setText(Param.Group);
