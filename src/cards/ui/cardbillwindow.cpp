@@ -1,6 +1,7 @@
 #include "cards/ui/cardbillwindow.h"
 
 #include "cards/cardnumber.h"
+#include "cards/ui/cardbillparts.h"
 #include "cards/ui/frmcardpassword.h"
 #include "cards/ui/cardswipebox.h"
 #include "core/aissettings.h"
@@ -145,61 +146,49 @@ QString CardBillToday()
     return vb::Date().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString CardBillWholeText(double v)
-{
-    return QString::number(static_cast<qint64>(std::llround(v)));
-}
-
 template <class T, std::size_t N>
 std::vector<T> Rows(const T (&a)[N])
 {
     return std::vector<T>(a, a + N);
 }
 
-std::vector<BoxDesign> BoxesOf(const QString& window)
+// What a window has of its own: the points window's, the counts window's, or else the
+// stored-value window's.
+template <class T>
+T ByWindow(const QString& window, T mark, T counts, T stored)
 {
     if (window == CardMarkWindow)
-        return Rows(MarkBoxes);
+        return mark;
     if (window == CardCntAddWindow)
-        return Rows(CntBoxes);
-    return Rows(AddBoxes);
+        return counts;
+    return stored;
+}
+
+std::vector<BoxDesign> BoxesOf(const QString& window)
+{
+    return ByWindow(window, Rows(MarkBoxes), Rows(CntBoxes), Rows(AddBoxes));
 }
 
 std::vector<CardDesign> CardsOf(const QString& window)
 {
-    if (window == CardMarkWindow)
-        return Rows(MarkCards);
-    if (window == CardCntAddWindow)
-        return Rows(CntCards);
-    return Rows(AddCards);
+    return ByWindow(window, Rows(MarkCards), Rows(CntCards), Rows(AddCards));
 }
 
 // The right each window asks for and the name its refusal gives.
 QString RightRefusal(const QString& window)
 {
-    if (window == CardMarkWindow)
-        return QStringLiteral("您无“积分单调整”权限！");
-    if (window == CardCntAddWindow)
-        return QStringLiteral("您无“计次卡充次”权限！");
-    return QStringLiteral("您无“储值卡充值”权限！");
+    return ByWindow(window, QStringLiteral("您无“积分单调整”权限！"), QStringLiteral("您无“计次卡充次”权限！"),
+                    QStringLiteral("您无“储值卡充值”权限！"));
 }
 
 QString RightCode(const QString& window)
 {
-    if (window == CardMarkWindow)
-        return QStringLiteral("KJF");
-    if (window == CardCntAddWindow)
-        return QStringLiteral("KCC");
-    return QStringLiteral("KCZ");
+    return ByWindow(window, QStringLiteral("KJF"), QStringLiteral("KCC"), QStringLiteral("KCZ"));
 }
 
 QString BillTypeOf(const QString& window)
 {
-    if (window == CardMarkWindow)
-        return QStringLiteral("卡积分单");
-    if (window == CardCntAddWindow)
-        return QStringLiteral("计次充减单");
-    return QStringLiteral("卡充减单");
+    return ByWindow(window, QStringLiteral("卡积分单"), QStringLiteral("计次充减单"), QStringLiteral("卡充减单"));
 }
 
 QLineEdit* NewBox(QWidget* parent, const QString& name)
@@ -348,13 +337,8 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
     CmdPeriod->setFocusPolicy(Qt::NoFocus);
     connect(CmdPeriod, &QPushButton::clicked, this, [this] { PeriodClick(); });
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setGeometry(txtField[3]->geometry().right() + 2, txtField[3]->y(), 14, txtField[3]->height());
-    VScroll1->setRange(-32767, 32767);
-    VScroll1->setValue(0);
-    VbForm::SetTag(VScroll1, QStringLiteral("0"));
-    VScroll1->setFocusPolicy(Qt::NoFocus);
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { SpinnerChanged(v); });
+    const QRect number = txtField[3]->geometry();
+    VScroll1 = NewBillNumberSpinner(this, QRect(number.right() + 2, number.y(), 14, number.height()), txtField[3]);
 
     // The control codes: the hundreds pick the array. The ranges of no array in a window are
     // registered empty, so that their codes name no control without the unknown-kind message.
@@ -409,10 +393,7 @@ CardBillWindow::~CardBillWindow() = default;
 
 QAction* CardBillWindow::ToolButton(const QString& key) const
 {
-    for (QAction* a : tools_)
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
+    return CardBillTool(tools_, key);
 }
 
 // The word list lies where the word box is: one of the two is in sight.
@@ -739,18 +720,6 @@ QWidget* CardBillWindow::SetFocusByCode(int code)
 void CardBillWindow::MoveFocus(QWidget* control, VbForm::Direction direction)
 {
     form_.MoveFocus(control, direction);
-}
-
-void CardBillWindow::SpinnerChanged(int value)
-{
-    if (spinning_)
-        return;
-    spinning_ = true;
-    const double next = vb::Val(Box(3)) + value - vb::Val(VbForm::Tag(VScroll1));
-    SetBox(3, next < 0 ? QStringLiteral("0") : CardBillWholeText(next));
-    VbForm::SetTag(VScroll1, QStringLiteral("0"));
-    VScroll1->setValue(0);
-    spinning_ = false;
 }
 
 // ---- the card -----------------------------------------------------------------------------

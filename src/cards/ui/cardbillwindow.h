@@ -113,7 +113,6 @@ private:
     QString LoadSteps();
     VbForm::Key PreviewKey(QKeyEvent* event);
     void PeriodClick();
-    void SpinnerChanged(int value);
     void DrawerClick();
     void GoodsPicker();
     bool LookupGoods(const QString& code);
@@ -131,7 +130,6 @@ private:
     CardSwipeBox* cardBox_ = nullptr;
     std::unique_ptr<QMenu> periodMenu_;
     std::vector<QAction*> tools_;
-    bool spinning_ = false;
     bool wordClicking_ = false;
 };
 

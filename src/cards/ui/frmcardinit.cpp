@@ -1,6 +1,7 @@
 #include "cards/ui/frmcardinit.h"
 
 #include "cards/cardnumber.h"
+#include "cards/ui/cardbillparts.h"
 #include "core/aissettings.h"
 #include "core/billno.h"
 #include "core/ui/boundfields.h"
@@ -72,12 +73,6 @@ QString DateText(const vb::Variant& v)
     if (v.isNull() || v.isEmpty())
         return QString();
     return vb::CDate(v).date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// A whole number as plain decimal text.
-QString WholeText(double v)
-{
-    return QString::number(static_cast<qint64>(std::llround(v)));
 }
 
 // A caption beside a box whose top is `top`.
@@ -186,13 +181,7 @@ FrmCardInit::FrmCardInit(QWidget* parent)
     CmdPeriod->setFocusPolicy(Qt::NoFocus);
     connect(CmdPeriod, &QPushButton::clicked, this, [this] { PeriodClick(); });
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setGeometry(Twips(6450), Twips(1260), Twips(180), Twips(330));
-    VScroll1->setRange(-32767, 32767);
-    VScroll1->setValue(0);
-    VbForm::SetTag(VScroll1, QStringLiteral("0"));
-    VScroll1->setFocusPolicy(Qt::NoFocus);
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { SpinnerChanged(v); });
+    VScroll1 = NewBillNumberSpinner(this, QRect(Twips(6450), Twips(1260), Twips(180), Twips(330)), txtField[3]);
 
     Caption(QStringLiteral("卡片类型"), this, 5850, 1860);
     Combo[2]->setGeometry(Twips(6750), Twips(1860), Twips(1400), Twips(330));
@@ -244,10 +233,7 @@ FrmCardInit::~FrmCardInit() = default;
 
 QAction* FrmCardInit::ToolButton(const QString& key) const
 {
-    for (QAction* a : tools_)
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
+    return CardBillTool(tools_, key);
 }
 
 QString FrmCardInit::Box(int index) const
@@ -332,7 +318,7 @@ QString FrmCardInit::LoadSteps(QString& runtimeError)
         if (CardInitParam.Period.isEmpty() || CardInitParam.Period == QStringLiteral("*"))
             CardInitParam.Period = QStringLiteral("*");
         else
-            CardInitParam.Period = WholeText(vb::Val(CardInitParam.Period));
+            CardInitParam.Period = CardBillWholeText(vb::Val(CardInitParam.Period));
         qint32 serial = 0;
         if (!OpenBill(QStringLiteral("TOP"), CardInitParam.Period, BillWord, QString(), serial))
             return CardInitParam.BillName + QStringLiteral("单据没有记录。");
@@ -658,7 +644,7 @@ bool FrmCardInit::OpenBill(QString direction, const QString& period, QString wor
     modeWord_ = CardInitModeWordBrowse;
     direction = vb::Trim(direction).toUpper();
     word = vb::Trim(word);
-    number = WholeText(vb::Val(number));
+    number = CardBillWholeText(vb::Val(number));
     if (direction.isEmpty() && word.isEmpty())
         direction = QStringLiteral("TOP");
 
@@ -778,18 +764,6 @@ void FrmCardInit::ToolClick(const QString& key)
         OpenBill(QStringLiteral("END"), period, word, QString(), serial);
     }
     RefreshCaption();
-}
-
-void FrmCardInit::SpinnerChanged(int value)
-{
-    if (spinning_)
-        return;
-    spinning_ = true;
-    const double next = vb::Val(Box(3)) + value - vb::Val(VbForm::Tag(VScroll1));
-    SetBox(3, next < 0 ? QStringLiteral("0") : WholeText(next));
-    VbForm::SetTag(VScroll1, QStringLiteral("0"));
-    VScroll1->setValue(0);
-    spinning_ = false;
 }
 
 void FrmCardInit::ClearBill()

@@ -86,7 +86,6 @@ private:
     void ToolClick(const QString& key);
     void PeriodClick();
     void CardTypeClick();
-    void SpinnerChanged(int value);
     void SetFlag(int index, bool on);
     void SetBox(int index, const QString& text);
     QString Box(int index) const;
@@ -100,7 +99,6 @@ private:
     std::vector<QAction*> tools_;
     bool saving_ = false;
     bool abandonRefused_ = false;   // the last OpenBill stopped at the abandon question
-    bool spinning_ = false;
 };
 
 // Registers FrmCardInit (record CardInitParam) with the window registry.

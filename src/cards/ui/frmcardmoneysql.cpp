@@ -90,14 +90,7 @@ frmCardMoneySQL::frmCardMoneySQL(QWidget* parent)
     form_.setNavigationKeys(false);
     form_.setKeyPreview([this](QKeyEvent* e) { return PreviewKey(e); });
     form_.setValidator([this](QWidget* c, VbForm::Leave how) {
-        for (int i = 0; i <= 5; ++i) {
-            if (c == txtField[i] && c) {
-                EnterInField(i);
-                return how == VbForm::Leave::Click;
-            }
-        }
-        VbForm::SetDataChanged(c, false);
-        return true;
+        return VbForm::LeaveInFields(c, how, txtField, [this](int i) { EnterInField(i); });
     });
     form_.setCancelButton(cmdCancel);
 
@@ -139,20 +132,7 @@ VbForm::Key frmCardMoneySQL::PreviewKey(QKeyEvent* event)
             CmdCnt->click();
         return VbForm::Key::Used;
     }
-    if (!VbForm::isPlainEnter(event))
-        return VbForm::Key::Default;
-    QWidget* focus = focusWidget();
-    for (int i = 0; i <= 5; ++i) {
-        if (txtField[i] && focus == txtField[i]) {
-            EnterInField(i);
-            return VbForm::Key::Used;
-        }
-    }
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-        button->click();
-        return VbForm::Key::Used;
-    }
-    return VbForm::Key::Default;
+    return VbForm::EnterInFields(event, focusWidget(), txtField, [this](int i) { EnterInField(i); });
 }
 
 void frmCardMoneySQL::EnterInField(int index)

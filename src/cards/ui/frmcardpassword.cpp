@@ -116,14 +116,7 @@ frmCardPassWord::frmCardPassWord(QWidget* parent)
     // A changed box that loses the focus does what Enter does there. Tab has then made its
     // move; a click goes on to the control clicked.
     form_.setValidator([this](QWidget* c, VbForm::Leave how) {
-        for (int i = 0; i <= 4; ++i) {
-            if (c == txtField[i]) {
-                EnterInField(i);
-                return how == VbForm::Leave::Click;
-            }
-        }
-        VbForm::SetDataChanged(c, false);
-        return true;
+        return VbForm::LeaveInFields(c, how, txtField, [this](int i) { EnterInField(i); });
     });
     form_.setCancelButton(cmdCancel);
 
@@ -190,20 +183,7 @@ void frmCardPassWord::showEvent(QShowEvent* event)
 
 VbForm::Key frmCardPassWord::PreviewKey(QKeyEvent* event)
 {
-    if (!VbForm::isPlainEnter(event))
-        return VbForm::Key::Default;
-    QWidget* focus = focusWidget();
-    for (int i = 0; i <= 4; ++i) {
-        if (focus == txtField[i]) {
-            EnterInField(i);
-            return VbForm::Key::Used;
-        }
-    }
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-        button->click();
-        return VbForm::Key::Used;
-    }
-    return VbForm::Key::Default;
+    return VbForm::EnterInFields(event, focusWidget(), txtField, [this](int i) { EnterInField(i); });
 }
 
 void frmCardPassWord::Inform(const QString& message)

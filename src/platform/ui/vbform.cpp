@@ -321,6 +321,47 @@ bool VbForm::isChainKey(const QKeyEvent* e)
     return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down || k == Qt::Key_Up;
 }
 
+namespace {
+
+int FieldIndex(const QWidget* control, const std::vector<QLineEdit*>& fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] && control == fields[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+VbForm::Key VbForm::EnterInFields(const QKeyEvent* e, const QWidget* focus, const std::vector<QLineEdit*>& fields,
+                                  const FieldEnter& enter)
+{
+    if (!isPlainEnter(e))
+        return Key::Default;
+    const int index = FieldIndex(focus, fields);
+    if (index >= 0) {
+        enter(index);
+        return Key::Used;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(const_cast<QWidget*>(focus))) {
+        button->click();
+        return Key::Used;
+    }
+    return Key::Default;
+}
+
+bool VbForm::LeaveInFields(QWidget* control, Leave how, const std::vector<QLineEdit*>& fields,
+                           const FieldEnter& enter)
+{
+    const int index = FieldIndex(control, fields);
+    if (index >= 0) {
+        enter(index);
+        return how == Leave::Click;
+    }
+    SetDataChanged(control, false);
+    return true;
+}
+
 // The event belongs to this form when the nearest form above the receiver, within its
 // window, is this one (a dialog opened over the window, a list's popup or a child form
 // have their own).

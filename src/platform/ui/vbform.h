@@ -58,6 +58,7 @@
 #include <QAbstractButton>
 class QEvent;
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 class VbForm : public QObject {
@@ -148,6 +149,19 @@ public:
     static bool isPlainEnter(const QKeyEvent* event);
     // Enter (either key), Down or Up with none of Shift, Ctrl and Alt.
     static bool isChainKey(const QKeyEvent* event);
+
+    // ---- windows whose text boxes answer Enter with one routine ------------------------------
+    // `enter` gets the index of the box in `fields` (null members are gaps).
+    using FieldEnter = std::function<void(int index)>;
+    // The key preview's share: plain Enter in one of the boxes calls `enter`, on a command
+    // button presses that button; either uses the key. Other keys are left to the form.
+    static Key EnterInFields(const QKeyEvent* event, const QWidget* focus, const std::vector<QLineEdit*>& fields,
+                             const FieldEnter& enter);
+    // The validator's share: a changed box that is being left does what Enter does there;
+    // Tab or a chain key have then made their move (false), a click goes on to the control
+    // clicked (true). Any other control has its DataChanged cleared and may be left.
+    static bool LeaveInFields(QWidget* control, Leave how, const std::vector<QLineEdit*>& fields,
+                              const FieldEnter& enter);
 
     // ---- per-control properties -------------------------------------------------------------
     static bool DataChanged(const QWidget* control);

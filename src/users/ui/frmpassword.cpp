@@ -84,14 +84,7 @@ frmPassWord::frmPassWord(QWidget* parent)
     // focus moves on to the next field. Tab and Shift+Tab have then made their move; a click
     // goes on to the control clicked, so that 确定 and 取消 answer the first click.
     form_.setValidator([this](QWidget* c, VbForm::Leave how) {
-        for (int i = 1; i <= 3; ++i) {
-            if (c == txtField[i]) {
-                EnterInField(i);
-                return how == VbForm::Leave::Click;
-            }
-        }
-        VbForm::SetDataChanged(c, false);
-        return true;
+        return VbForm::LeaveInFields(c, how, txtField, [this](int i) { EnterInField(i); });
     });
     form_.setCancelButton(cmdCancel);
 
@@ -113,20 +106,7 @@ void frmPassWord::FormActivate()
 
 VbForm::Key frmPassWord::PreviewKey(QKeyEvent* event)
 {
-    if (!VbForm::isPlainEnter(event))
-        return VbForm::Key::Default;
-    QWidget* focus = focusWidget();
-    for (int i = 1; i <= 3; ++i) {
-        if (focus == txtField[i]) {
-            EnterInField(i);
-            return VbForm::Key::Used;
-        }
-    }
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-        button->click();
-        return VbForm::Key::Used;
-    }
-    return VbForm::Key::Default;
+    return VbForm::EnterInFields(event, focusWidget(), txtField, [this](int i) { EnterInField(i); });
 }
 
 void frmPassWord::EnterInField(int index)
