@@ -4,20 +4,14 @@
 // typed), and finding that client's row alone; side by side with raw SQLite doing the same work
 // (the count and the first rows; the client by its index and its place in the list). The whole
 // list read into a recordset is measured too, as the window read it before.
-#include "benchfiles.h"
-#include "core/aissettings.h"
-#include "core/dbconn.h"
-#include "core/globals.h"
+#include "listbench.h"
 #include "masterdata/ui/dlgset.h"
 #include "masterdata/listdefinition.h"
 #include "platform/db/accesssql.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfunctions.h"
-#include "schema/accountset.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMap>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,18 +19,13 @@ namespace {
 
 QString codeOf(int i) { return QStringLiteral("K%1").arg(i, 7, 10, QLatin1Char('0')); }
 
+// The account set of `count` clients.
+QString clientsFile(int count) { return QStringLiteral("clients%1.ais").arg(count); }
+
 // Makes the account set of `count` clients (once) and points the program at it.
 void useClients(int count)
 {
-    static QMap<int, QString> made;
-    const QString name = QStringLiteral("clients%1.ais").arg(count);
-    if (!made.contains(count)) {
-        const QString file = dir().filePath(name);
-        if (!CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}}).isEmpty())
-            std::abort();
-        sqlite3* h = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &h);
-        rawExec(h, "BEGIN");
+    useAccountSet(clientsFile(count), [count](sqlite3* h) {
         // The table's rules (values kept in their stored forms) are set aside while the rows,
         // already in those forms, go in, and put back as they were.
         QList<QByteArray> rules;
@@ -75,21 +64,7 @@ void useClients(int count)
         sqlite3_finalize(st);
         for (const QByteArray& rule : rules)
             rawExec(h, rule.constData());
-        rawExec(h, "COMMIT");
-        // The statistics that the program's first session on the file leaves (PRAGMA optimize on
-        // closing), so that the benchmarks, raw or not, start from the same plans.
-        rawExec(h, "ANALYZE");
-        sqlite3_close(h);
-        made.insert(count, file);
-    }
-    CloseAisConnection();
-    ResetAisSettingsCache();
-    G().DataPath = QDir::cleanPath(dir().path());
-    G().AisDbName = name;
-    G().SeriesCode = QStringLiteral("POS");
-    G().OperatorRights = QStringLiteral("ALL=T");
-    if (!OpenAisDB().isEmpty() || !LoadAisSettings())
-        std::abort();
+    });
 }
 
 // The client picker loaded as its openers load it, on `code`.
@@ -167,21 +142,11 @@ QByteArray listSql()
     return db::TranslateAccessSql(BuildListSql(d)).toUtf8();
 }
 
-void prepare(sqlite3* h, const QByteArray& sql, sqlite3_stmt** st)
+// The account set of `count` clients opened raw and read-only, as the program's connection
+// reads it.
+sqlite3* rawClients(int count)
 {
-    if (sqlite3_prepare_v2(h, sql.constData(), -1, st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", sql.constData(), sqlite3_errmsg(h));
-        std::abort();
-    }
-}
-
-sqlite3* rawHandle(int count)
-{
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(dir().filePath(QStringLiteral("clients%1.ais").arg(count)).toUtf8().constData(), &h,
-                        SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK)
-        std::abort();
+    sqlite3* h = rawHandle(clientsFile(count));
     // The collations and functions the schema's columns name (dates compare as dates).
     db::detail::RegisterSqlFunctions(h, nullptr);
     return h;
@@ -193,29 +158,8 @@ void BM_RawFirstRows(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useClients(count);
-    const QByteArray sql = listSql();
-    sqlite3* h = rawHandle(count);
-    sqlite3_stmt* counting = nullptr;
-    sqlite3_stmt* first = nullptr;
-    const QByteArray rowsOf = sql.left(sql.toUpper().lastIndexOf(" ORDER BY "));
-    prepare(h, "SELECT COUNT(*) FROM (" + rowsOf + ")", &counting);
-    prepare(h, sql + " LIMIT 20", &first);
-    for (auto _ : state) {
-        if (sqlite3_step(counting) != SQLITE_ROW || sqlite3_column_int(counting, 0) != count)
-            std::abort();
-        sqlite3_reset(counting);
-        int rows = 0;
-        while (sqlite3_step(first) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(first); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(first, c));
-            ++rows;
-        }
-        sqlite3_reset(first);
-        if (rows != 20)
-            std::abort();
-    }
-    sqlite3_finalize(counting);
-    sqlite3_finalize(first);
+    sqlite3* h = rawClients(count);
+    runRawFirstRows(state, h, listSql(), count, 20);
     sqlite3_close(h);
 }
 
@@ -225,27 +169,10 @@ void BM_RawFindCode(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useClients(count);
-    const QByteArray sql = listSql();
-    sqlite3* h = rawHandle(count);
-    sqlite3_stmt* find = nullptr;
-    sqlite3_stmt* place = nullptr;
-    const QByteArray rowsOf = sql.left(sql.toUpper().lastIndexOf(" ORDER BY "));
-    prepare(h, "SELECT FNO FROM (" + rowsOf + ") WHERE FNO = ?1", &find);
-    prepare(h, "SELECT COUNT(*) FROM (" + rowsOf + ") WHERE FNO > ?1", &place);
-    const QByteArray target = codeOf(count - 10).toUtf8();
-    for (auto _ : state) {
-        sqlite3_bind_text(find, 1, target.constData(), -1, SQLITE_STATIC);
-        if (sqlite3_step(find) != SQLITE_ROW)
-            std::abort();
-        const QByteArray code(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
-        sqlite3_reset(find);
-        sqlite3_bind_text(place, 1, code.constData(), -1, SQLITE_STATIC);
-        if (sqlite3_step(place) != SQLITE_ROW || sqlite3_column_int(place, 0) != 9)
-            std::abort();
-        sqlite3_reset(place);
-    }
-    sqlite3_finalize(find);
-    sqlite3_finalize(place);
+    const QByteArray listed = rowsOf(listSql());
+    sqlite3* h = rawClients(count);
+    runRawFindNearEnd(state, h, "SELECT FNO FROM (" + listed + ") WHERE FNO = ?1",
+                      "SELECT COUNT(*) FROM (" + listed + ") WHERE FNO > ?1", codeOf(count - 10).toUtf8());
     sqlite3_close(h);
 }
 
@@ -255,15 +182,14 @@ void BM_RawOpenOnCode(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useClients(count);
-    const QByteArray sql = listSql();
-    sqlite3* h = rawHandle(count);
+    const QByteArray listed = rowsOf(listSql());
+    sqlite3* h = rawClients(count);
     sqlite3_stmt* counting = nullptr;
     sqlite3_stmt* place = nullptr;
     sqlite3_stmt* around = nullptr;
-    const QByteArray rowsOf = sql.left(sql.toUpper().lastIndexOf(" ORDER BY "));
-    prepare(h, "SELECT COUNT(*) FROM (" + rowsOf + ")", &counting);
-    prepare(h, "SELECT COUNT(*) FROM (" + rowsOf + ") WHERE FNO >= ?1", &place);
-    prepare(h, "SELECT * FROM (" + rowsOf + ") WHERE FNO >= ?1 ORDER BY FNO LIMIT 20", &around);
+    prepare(h, "SELECT COUNT(*) FROM (" + listed + ")", &counting);
+    prepare(h, "SELECT COUNT(*) FROM (" + listed + ") WHERE FNO >= ?1", &place);
+    prepare(h, "SELECT * FROM (" + listed + ") WHERE FNO >= ?1 ORDER BY FNO LIMIT 20", &around);
     const QByteArray target = codeOf(count - 10).toUtf8();
     for (auto _ : state) {
         if (sqlite3_step(counting) != SQLITE_ROW || sqlite3_column_int(counting, 0) != count)
@@ -274,14 +200,7 @@ void BM_RawOpenOnCode(benchmark::State& state)
             std::abort();
         sqlite3_reset(place);
         sqlite3_bind_text(around, 1, target.constData(), -1, SQLITE_STATIC);
-        int rows = 0;
-        while (sqlite3_step(around) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(around); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(around, c));
-            ++rows;
-        }
-        sqlite3_reset(around);
-        if (rows != 10)
+        if (readRows(around) != 10)
             std::abort();
     }
     sqlite3_finalize(counting);

@@ -3,40 +3,27 @@
 // a bar code with 查找 near the end of the list, side by side with raw SQLite doing the same work
 // (the count and the first rows; the bar code's item by index and its place in the list). The
 // whole list read into a recordset is measured too, as the window read it before.
-#include "benchfiles.h"
-#include "core/aissettings.h"
-#include "core/dbconn.h"
-#include "core/globals.h"
+#include "listbench.h"
 #include "goods/ui/dlggoods.h"
 #include "goods/goodsparam.h"
 #include "platform/db/accesssql.h"
 #include "platform/db/recordset.h"
-#include "schema/accountset.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMap>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <cstdio>
 
 namespace {
 
 QString barCodeOf(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }
 
+// The account set of `count` goods.
+QString catalogueFile(int count) { return QStringLiteral("goods%1.ais").arg(count); }
+
 // Makes the account set of `count` goods (once) and points the program at it.
 void useCatalogue(int count)
 {
-    static QMap<int, QString> made;
-    QString name = QStringLiteral("goods%1.ais").arg(count);
-    if (!made.contains(count)) {
-        const QString file = dir().filePath(name);
-        if (!CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}}).isEmpty())
-            std::abort();
-        sqlite3* h = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &h);
-        rawExec(h, "BEGIN");
+    useAccountSet(catalogueFile(count), [count](sqlite3* h) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1, FClass2, FZjCode, FBarCode, "
                               "FSnprc, FQty, FGoodsPropertyNo, FFlag) VALUES (?, ?, '个', '', '', ?, ?, ?, ?, 1, 'N')",
@@ -56,21 +43,7 @@ void useCatalogue(int count)
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        rawExec(h, "COMMIT");
-        // The statistics that the program's first session on the file leaves (PRAGMA optimize on
-        // closing), so that the benchmarks, raw or not, start from the same plans.
-        rawExec(h, "ANALYZE");
-        sqlite3_close(h);
-        made.insert(count, file);
-    }
-    CloseAisConnection();
-    ResetAisSettingsCache();
-    G().DataPath = QDir::cleanPath(dir().path());
-    G().AisDbName = name;
-    G().SeriesCode = QStringLiteral("POS");
-    G().OperatorRights = QStringLiteral("ALL=T");
-    if (!OpenAisDB().isEmpty() || !LoadAisSettings())
-        std::abort();
+    });
 }
 
 void openPicker(dlgGoods& w)
@@ -158,45 +131,14 @@ QByteArray listSql(QList<vb::Variant>* params = nullptr)
     return db::TranslateAccessSql(d.Sql).toUtf8();
 }
 
-sqlite3* rawHandle(int count)
-{
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(dir().filePath(QStringLiteral("goods%1.ais").arg(count)).toUtf8().constData(), &h,
-                        SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK)
-        std::abort();
-    return h;
-}
-
 // What the window shows when it opens, read raw: the list's count and its first rows (as many
 // as the window's page), every column.
 void BM_RawFirstRows(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useCatalogue(count);
-    const QByteArray sql = listSql();
-    sqlite3* h = rawHandle(count);
-    sqlite3_stmt* counting = nullptr;
-    sqlite3_stmt* first = nullptr;
-    const QByteArray rowsOf = sql.left(sql.toUpper().lastIndexOf(" ORDER BY "));
-    sqlite3_prepare_v2(h, ("SELECT COUNT(*) FROM (" + rowsOf + ")").constData(), -1, &counting, nullptr);
-    sqlite3_prepare_v2(h, (sql + " LIMIT 40").constData(), -1, &first, nullptr);
-    for (auto _ : state) {
-        if (sqlite3_step(counting) != SQLITE_ROW || sqlite3_column_int(counting, 0) != count)
-            std::abort();
-        sqlite3_reset(counting);
-        int rows = 0;
-        while (sqlite3_step(first) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(first); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(first, c));
-            ++rows;
-        }
-        sqlite3_reset(first);
-        if (rows != std::min(40, count))
-            std::abort();
-    }
-    sqlite3_finalize(counting);
-    sqlite3_finalize(first);
+    sqlite3* h = rawHandle(catalogueFile(count));
+    runRawFirstRows(state, h, listSql(), count, 40);
     sqlite3_close(h);
 }
 
@@ -206,28 +148,10 @@ void BM_RawFindBarCode(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useCatalogue(count);
-    const QByteArray sql = listSql();
-    sqlite3* h = rawHandle(count);
-    sqlite3_stmt* find = nullptr;
-    sqlite3_stmt* place = nullptr;
-    const QByteArray rowsOf = sql.left(sql.toUpper().lastIndexOf(" ORDER BY "));
-    sqlite3_prepare_v2(h, ("SELECT FIncode FROM (" + rowsOf + ") WHERE FBarCode = ?1").constData(), -1, &find, nullptr);
-    // Near the end, the rows after it are the fewer to count.
-    sqlite3_prepare_v2(h, ("SELECT COUNT(*) FROM (" + rowsOf + ") WHERE FIncode > ?1").constData(), -1, &place, nullptr);
-    const QByteArray target = barCodeOf(count - 10).toUtf8();
-    for (auto _ : state) {
-        sqlite3_bind_text(find, 1, target.constData(), -1, SQLITE_STATIC);
-        if (sqlite3_step(find) != SQLITE_ROW)
-            std::abort();
-        const QByteArray code(reinterpret_cast<const char*>(sqlite3_column_text(find, 0)));
-        sqlite3_reset(find);
-        sqlite3_bind_text(place, 1, code.constData(), -1, SQLITE_STATIC);
-        if (sqlite3_step(place) != SQLITE_ROW || sqlite3_column_int(place, 0) != 9)
-            std::abort();
-        sqlite3_reset(place);
-    }
-    sqlite3_finalize(find);
-    sqlite3_finalize(place);
+    const QByteArray listed = rowsOf(listSql());
+    sqlite3* h = rawHandle(catalogueFile(count));
+    runRawFindNearEnd(state, h, "SELECT FIncode FROM (" + listed + ") WHERE FBarCode = ?1",
+                      "SELECT COUNT(*) FROM (" + listed + ") WHERE FIncode > ?1", barCodeOf(count - 10).toUtf8());
     sqlite3_close(h);
 }
 
