@@ -1,6 +1,7 @@
 #include "sale/salewrite.h"
 #include "sale/salepricing.h"
 
+#include "cards/cardledger.h"
 #include "core/aissettings.h"
 #include "core/billno.h"
 #include "core/chinesemoney.h"
@@ -21,8 +22,6 @@ namespace {
 using vb::Currency;
 
 const QString SaleBillType = QStringLiteral("销货单");
-const QString ReceiptBillType = QStringLiteral("收款单");
-const QString StoredValueBillType = QStringLiteral("卡充减单");
 const QString PointsBillType = QStringLiteral("卡积分单");
 const QString CountBillType = QStringLiteral("计次充减单");
 const QString MemberCardStep = QStringLiteral("更新会员卡表（MMCard）失败！");
@@ -142,7 +141,11 @@ private:
     bool numbered(NumberedBill& bill, const QString& stepMessage, const NumberedInsert& insert)
     {
         step_ = stepMessage;
-        const NumberedInsertResult done = InsertNumberedBill(bill, insert);
+        return settled(InsertNumberedBill(bill, insert));
+    }
+    // The outcome of one numbered insert under the step message in force.
+    bool settled(const NumberedInsertResult& done)
+    {
         if (done.Ok)
             return true;
         if (!done.NumberingText.isEmpty()) {
@@ -241,17 +244,21 @@ bool SaleWriter::receipts()
         bill.BillType = ReceiptBillType;
         bill.Word = row.word;
         const QString note = PostingNote(QString(), in_.Word, row.infix, firstName(), lineCount(), in_.Note);
-        const bool ok = numbered(bill, QStringLiteral("保存［收款单］表失败！"), [&](const NumberedBill& b) {
-            conn_.Execute(QStringLiteral("Insert Into CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, "
-                                         "FPeriod0, FGroup0, FNum0, FDate, FClientNo, FAmount, FNote, F制单人, FFlag, "
-                                         "FCardNo, FEmployee, 班次ID) Values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                         "'', ?, ?, ?)"),
-                          db::Params{b.Serial, period, row.word, QString::number(b.Number), period, in_.Word,
-                                     in_.Number, date, in_.Counterpart, row.amount, note, in_.Operator,
-                                     row.card ? cardNo_ : QString(), row.approver, in_.ShiftId});
-            return conn_.LastError();
-        });
-        if (!ok)
+        GatheringRow gathering;
+        gathering.Period = period;
+        gathering.Period0 = period;
+        gathering.Group0 = in_.Word;
+        gathering.Num0 = in_.Number;
+        gathering.Date = date;
+        gathering.ClientNo = in_.Counterpart;
+        gathering.Amount = row.amount;
+        gathering.Note = note;
+        gathering.Maker = in_.Operator;
+        gathering.CardNo = row.card ? cardNo_ : QString();
+        gathering.Employee = row.approver;
+        gathering.ShiftId = in_.ShiftId;
+        step_ = ReceiptRowStep;
+        if (!settled(InsertGatheringRow(conn_, bill, gathering)))
             return false;
     }
     return true;
@@ -288,14 +295,17 @@ bool SaleWriter::cardPostings()
         bill.BillType = StoredValueBillType;
         bill.Word = word;
         const QString note = PostingNote(prefix, in_.Word, QStringLiteral("："), firstName(), lineCount(), in_.Note);
-        return numbered(bill, QStringLiteral("保存［卡充减单］表失败！"), [&](const NumberedBill& b) {
-            conn_.Execute(QStringLiteral("Insert Into ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, "
-                                         "FMoney, FAddMoney, FAddDate, FUserName, FNote, FFlag) Values (?, ?, ?, ?, ?, "
-                                         "?, ?, ?, ?, ?, ?, '')"),
-                          db::Params{b.Serial, period, word, QString::number(b.Number), cardNo, maxMoney, money,
-                                     change, date, in_.Operator, note});
-            return conn_.LastError();
-        });
+        CardAddRow row;
+        row.Period = period;
+        row.CardNo = cardNo;
+        row.MaxMoney = maxMoney;
+        row.Money = money;
+        row.AddMoney = change;
+        row.Date = date;
+        row.UserName = in_.Operator;
+        row.Note = note;
+        step_ = StoredValueRowStep;
+        return settled(InsertCardAddRow(conn_, bill, row));
     };
 
     // 1. The card payment.
