@@ -10,6 +10,7 @@
 #include "schema/mastertables.h"
 #include "schema/periodtables.h"
 #include "schema/saletables.h"
+#include "schema/stockbilltables.h"
 #include "schema/systemtables.h"
 
 #include <QFileInfo>
@@ -70,6 +71,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("商品排序索引"), 8, &GoodsOrderIndexSteps},
         {QStringLiteral("售票"), 9, &TicketTablesSteps},
         {QStringLiteral("卡单据视图"), 10, &CardBillViewsSteps},
+        {QStringLiteral("进货入库单据"), 11, &StockBillTablesSteps},
     };
     return areas;
 }

@@ -29,6 +29,9 @@ protected:
     void arrangeRows() override
     {
         BillPrintTest::arrangeRows();
+        // Tables in place of the purchase views, so that a bill is written as the printer reads it.
+        exec(QStringLiteral("DROP VIEW Jinhuo"));
+        exec(QStringLiteral("DROP VIEW JinhuoDetail"));
         exec(QStringLiteral(
             "CREATE TABLE Jinhuo (FSerialNum LONG, FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
             "FStorageName TEXT(50), FCustName TEXT(100), FIamt CURRENCY, FPayment CURRENCY, F业务员 TEXT(20), "

@@ -6,6 +6,7 @@
 #include "platform/db/accesssql.h"
 #include "schema/aissettingscatalog.h"
 #include "schema/billwords.h"
+#include "schema/stockbilltables.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -490,6 +491,41 @@ TEST_F(AccountSetUpgrade, CardBillsOfTheTicketVersionShowThroughTheCardBillViews
               QStringList({"CZ-1|0001|张三|100", "CZ-2|0009|Null|50"}));
     EXPECT_EQ(rows("SELECT FNum, FClientName, FMark FROM CardMark"), QStringList({"JF-1|张三|20"}));
     EXPECT_EQ(rows("SELECT FNum, FClientName, FIncode, FName, FQty FROM CardCntAdd"), QStringList({"CC-1|张三|S01|洗车|5"}));
+}
+
+// A file of the version before the stock-receipt area, holding goods and a supplier: the
+// purchase, receipt and supplier-account tables and their views come in beside them.
+TEST_F(AccountSetUpgrade, FileBeforeTheStockReceiptAreaGainsItsTablesAndViews)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &StockBillTablesSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("receipts.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICJinhuo")));
+        for (const char* sql : {"INSERT INTO MMCust (FNo, FName) VALUES ('S1', '供货商甲')",
+                                "INSERT INTO ICGoods_Stock (FIncode, FName, FUnit) VALUES ('G1', '可乐', '瓶')"})
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
+    }
+    openAsTheProgramDoes(QStringLiteral("receipts.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    exec("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FCustNo, FIamt) "
+         "VALUES (1, 202603, '进', '1', '001', 'S1', 20)");
+    exec("INSERT INTO ICJinhuoDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt) "
+         "VALUES (1, 202603, '进', '1', 'G1', 10, 2, 20)");
+    exec("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount) VALUES (1, 202603, '应付', '1', 'S1', -20)");
+    EXPECT_EQ(rows("SELECT FNum, FCustName, FIamt FROM Jinhuo"), QStringList({"1|供货商甲|20"}));
+    EXPECT_EQ(rows("SELECT FName, FQty, FStorageNo FROM JinhuoDetail"), QStringList({"可乐|2|001"}));
+    EXPECT_EQ(rows("SELECT FCustNo, FAmount FROM CAPayment"), QStringList({"S1|-20"}));
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)

@@ -25,13 +25,6 @@ protected:
         JinHuoParam.Clear();
         G().OperatorName = QStringLiteral("张三");
         G().OperatorRights = QStringLiteral("JH=T,TH=T");
-        // The saved purchase bills' tables, as far as the window binds its boxes to them.
-        exec(QStringLiteral("CREATE TABLE ICJinhuo (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
-                            "FNum TEXT(20), FDate DATETIME, FCustNo TEXT(6), FIamt CURRENCY, FNote TEXT(50), "
-                            "F业务员 TEXT(20), F发货人 TEXT(20), F收货人 TEXT(20), F制单人 TEXT(20), FStorageNo TEXT(3))"));
-        exec(QStringLiteral("CREATE TABLE ICJinhuoDetail (FSerialNum2 COUNTER, FPeriod LONG, FGroup TEXT(20), "
-                            "FNum TEXT(20), FSerialNum LONG, FIncode TEXT(20), FInprc CURRENCY, FQty DOUBLE, "
-                            "FNote TEXT(50))"));
         exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E2', '李四'), ('E1', '王五')"));
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('002', '二库'), ('001', '总库')"));
         exec(QStringLiteral("INSERT INTO MMCust (FNo, FName) VALUES ('S1', '供货商甲')"));

@@ -1,0 +1,88 @@
+#include "schema/stockbilltables.h"
+
+namespace {
+
+// A bill header: serial and word + number each name one bill.
+void headerKeys(SchemaSteps& steps, const QString& table)
+{
+    steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX %1_FGroup_FNum ON %1 (FGroup, FNum)").arg(table)));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX %1_FPeriod ON %1 (FPeriod, FGroup)").arg(table)));
+}
+
+// The lines of a bill: the header's key repeated, the line number, the goods and the figures.
+void lineTable(SchemaSteps& steps, const QString& table)
+{
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE %1 (FSerialNum2 COUNTER PRIMARY KEY, FSerialNum LONG, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FIncode TEXT(20) NOT NULL, FInprc CURRENCY DEFAULT 0, FQty DOUBLE DEFAULT 0, "
+        "FIamt CURRENCY DEFAULT 0, FNote TEXT(50), FFlag TEXT(1))").arg(table)));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX %1_Bill ON %1 (FPeriod, FGroup, FNum)").arg(table)));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX %1_FIncode ON %1 (FIncode)").arg(table)));
+}
+
+// The line view: every line column, the goods' name, unit and classes, and the warehouse of
+// its bill. A line whose goods or header row is gone is still listed.
+QString lineView(const QString& view, const QString& lines, const QString& headers)
+{
+    return QStringLiteral(
+               "CREATE VIEW %1 AS SELECT d.FSerialNum2 AS FSerialNum2, d.FSerialNum AS FSerialNum, "
+               "d.FPeriod AS FPeriod, d.FGroup AS FGroup, d.FNum AS FNum, d.FIncode AS FIncode, g.FName AS FName, "
+               "g.FUnit AS FUnit, d.FInprc AS FInprc, d.FQty AS FQty, d.FIamt AS FIamt, d.FNote AS FNote, "
+               "d.FFlag AS FFlag, h.FStorageNo AS FStorageNo, g.FClass1 AS FClass1, g.FClass2 AS FClass2 "
+               "FROM (%2 d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode) "
+               "LEFT JOIN %3 h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum")
+        .arg(view, lines, headers);
+}
+
+} // namespace
+
+SchemaSteps StockBillTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+
+    // Purchases (进) and purchase returns (退进); amounts and quantities carry the bill's sign.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICJinhuo (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FStorageNo TEXT(10), FCustNo TEXT(10), FIamt CURRENCY DEFAULT 0, "
+        "FPayment CURRENCY DEFAULT 0, FNote TEXT(50), F业务员 TEXT(20), F发货人 TEXT(20), F收货人 TEXT(20), "
+        "F制单人 TEXT(20), FFlag TEXT(1))")));
+    headerKeys(steps, QStringLiteral("ICJinhuo"));
+    lineTable(steps, QStringLiteral("ICJinhuoDetail"));
+
+    // Production receipts (入) and their reversals (退入), at the goods' average cost.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICRuku (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FStorageNo TEXT(10), FDeptNo TEXT(10), FIamt CURRENCY DEFAULT 0, "
+        "FNote TEXT(50), FEmployee TEXT(20), F发货人 TEXT(20), F收货人 TEXT(20), F制单人 TEXT(20), "
+        "FFlag TEXT(1))")));
+    headerKeys(steps, QStringLiteral("ICRuku"));
+    lineTable(steps, QStringLiteral("ICRukuDetail"));
+
+    // The supplier account: one payable (应付, negative) or payment (付, positive) per row, a
+    // supplier's balance the sum of its amounts; a row written by a bill's save points back to
+    // that bill.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE CAPayment (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FSerialNum0 LONG DEFAULT 0, FPeriod0 LONG, FGroup0 TEXT(20), FNum0 TEXT(40), "
+        "FDate DATETIME, FCustNo TEXT(10), FAmount CURRENCY DEFAULT 0, FNote TEXT(60), F制单人 TEXT(20), "
+        "FFlag TEXT(1), 班次ID TEXT(20))")));
+    steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX CAPayment_FGroup_FNum ON CAPayment (FGroup, FNum)")));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX CAPayment_FCustNo ON CAPayment (FCustNo)")));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX CAPayment_Source ON CAPayment (FPeriod0, FGroup0, FNum0)")));
+
+    // The headers with the names of their warehouse and supplier or department (a bill whose
+    // warehouse, supplier or department row is gone is still listed).
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Jinhuo AS SELECT h.*, s.FName AS FStorageName, c.FName AS FCustName "
+        "FROM (ICJinhuo h LEFT JOIN MMStorage s ON s.FStorageNo = h.FStorageNo) "
+        "LEFT JOIN MMCust c ON c.FNo = h.FCustNo")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Ruku AS SELECT h.*, s.FName AS FStorageName, d.FName AS FDeptName "
+        "FROM (ICRuku h LEFT JOIN MMStorage s ON s.FStorageNo = h.FStorageNo) "
+        "LEFT JOIN MMDept d ON d.FNo = h.FDeptNo")));
+    steps.push_back(SqlStep(lineView(QStringLiteral("JinhuoDetail"), QStringLiteral("ICJinhuoDetail"),
+                                     QStringLiteral("ICJinhuo"))));
+    steps.push_back(SqlStep(lineView(QStringLiteral("RukuDetail"), QStringLiteral("ICRukuDetail"),
+                                     QStringLiteral("ICRuku"))));
+    return steps;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The stock-receipt area of the account set: the purchase bills ICJinhuo / ICJinhuoDetail
+// (words 进 and 退进), the production receipts ICRuku / ICRukuDetail (words 入 and 退入), the
+// supplier account CAPayment (payables 应付 and payments 付, bill type 付款单), and the views
+// Jinhuo, JinhuoDetail, Ruku and RukuDetail that add the names of the numbers.
+//
+// A header is keyed by its serial and by its word + number. A line repeats its bill's period,
+// word and number; its FSerialNum is the line number within the bill, and FSerialNum2, which the
+// database gives on insert, orders the lines as they were saved.
+#include "schema/accountset.h"
+
+SchemaSteps StockBillTablesSteps(const AccountSetContext& context);

@@ -1,0 +1,80 @@
+// The stock-receipt area: the keys of the purchase, receipt and supplier-account tables, the
+// insertion order of the lines, and the views that add the names of the numbers.
+#include "schema/accountset_fixture.h"
+
+using testing_support::AccountSetTest;
+
+namespace {
+
+class StockBillTables : public AccountSetTest {};
+
+TEST_F(StockBillTables, SerialAndWordWithNumberAreEachTakenOnce)
+{
+    for (const char* table : {"ICJinhuo", "ICRuku", "CAPayment"}) {
+        SCOPED_TRACE(table);
+        const QString insert = QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum) VALUES (%2)")
+                                   .arg(QLatin1String(table));
+        exec(insert.arg(QStringLiteral("1, 202603, 'A', '7'")));
+        for (const char* values : {"1, 202603, 'A', '8'", "2, 202604, 'A', '7'"}) {
+            EXPECT_FALSE(conn().Execute(insert.arg(QLatin1String(values)))) << values;
+            EXPECT_TRUE(conn().LastError().IsDuplicateKey()) << conn().LastError().Description.toStdString();
+        }
+        // number 7 of another word is another bill
+        exec(insert.arg(QStringLiteral("2, 202603, 'B', '7'")));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), "2");
+    }
+}
+
+TEST_F(StockBillTables, LinesReadBackInTheOrderTheyWereSaved)
+{
+    exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('002', '二库')");
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1, FClass2) VALUES "
+         "('G1', '可乐', '瓶', '饮料', '碳酸'), ('G2', '雪碧', '瓶', '饮料', '碳酸')");
+    for (const char* table : {"ICJinhuo", "ICRuku"})
+        exec(QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FIamt, FFlag) VALUES "
+                            "(1, 200705, 'A', '7', '2007-05-03', '002', 11, ''), "
+                            "(2, 200705, 'B', '7', '2007-05-04', '001', -11, '')")
+                 .arg(QLatin1String(table)));
+    for (const char* lines : {"ICJinhuoDetail", "ICRukuDetail"}) {
+        SCOPED_TRACE(lines);
+        // every bill's lines start at 1; a line of a lost goods row keeps its place
+        exec(QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag) "
+                            "VALUES (1, 200705, 'B', '7', 'G2', 5.5, -2, -11, 'it''s', '')").arg(QLatin1String(lines)));
+        exec(QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag) "
+                            "VALUES (1, 200705, 'A', '7', 'G9', 5.5, 2, 11, '', ''), "
+                            "(2, 200705, 'A', '7', 'G1', 1.25, 4, 5, '', '')").arg(QLatin1String(lines)));
+    }
+    for (const char* view : {"JinhuoDetail", "RukuDetail"}) {
+        SCOPED_TRACE(view);
+        EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FIncode, FName, FUnit, FInprc, FQty, FIamt, FNote, "
+                                      "FFlag, FStorageNo, FClass1, FClass2 FROM %1 WHERE FPeriod = 200705 "
+                                      "ORDER BY FSerialNum2").arg(QLatin1String(view))),
+                  QStringList({"1|B|G2|雪碧|瓶|5.5|-2|-11|it's||001|饮料|碳酸", "1|A|G9|Null|Null|5.5|2|11|||002|Null|Null",
+                               "2|A|G1|可乐|瓶|1.25|4|5|||002|饮料|碳酸"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT FIncode, SUM(FQty), SUM(FIamt) FROM %1 WHERE FStorageNo = '002' "
+                                      "GROUP BY FIncode").arg(QLatin1String(view))),
+                  QStringList({"G1|4|5", "G9|2|11"}));
+    }
+}
+
+TEST_F(StockBillTables, HeaderViewsAddTheNamesOfTheirNumbers)
+{
+    exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('002', '二库')");
+    exec("INSERT INTO MMCust (FNo, FName) VALUES ('S1', '供货商甲')");
+    exec("INSERT INTO MMDept (FNo, FName) VALUES ('D1', '车间')");
+    exec("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, FPayment, FNote, "
+         "F业务员, F发货人, F收货人, F制单人, FFlag) VALUES "
+         "(1, 200705, '进', '7', '2007-05-03', '002', 'S1', 100, 30, '月底结', '李四', '甲', '乙', '张三', ''), "
+         "(2, 200705, '退进', '7', '2007-05-04', '009', '', -10, 0, '', '', '', '', '张三', '')");
+    exec("INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FDeptNo, FIamt, FNote, FEmployee, "
+         "F发货人, F收货人, F制单人, FFlag) VALUES (1, 200705, '入', '1', '2007-05-03', '002', 'D1', 12.5, '', '王五', "
+         "'', '', '张三', '')");
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FDate & '', FStorageName, FCustName, FIamt, FPayment, F业务员, F制单人 "
+                   "FROM Jinhuo ORDER BY FSerialNum"),
+              QStringList({"1|进|7|2007-05-03 00:00:00|二库|供货商甲|100|30|李四|张三",
+                           "2|退进|7|2007-05-04 00:00:00|Null|Null|-10|0||张三"}));
+    EXPECT_EQ(rows("SELECT FGroup, FStorageName, FDeptName, FIamt, FEmployee FROM Ruku"),
+              QStringList({"入|二库|车间|12.5|王五"}));
+}
+
+} // namespace
