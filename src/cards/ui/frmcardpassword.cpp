@@ -1,4 +1,5 @@
 #include "cards/ui/frmcardpassword.h"
+#include "cards/ui/frmcardsend.h"
 
 #include "cards/cardpassword.h"
 #include "cards/ui/cardswipebox.h"
@@ -320,6 +321,7 @@ void registerCardWindows()
     registerCardInitWindow();
     registerCardMoneySQLWindow();
     registerCardFileWindow();
+    registerCardSendWindow();
 }
 
 bool VerifyCardPassword(const QString& cardNo)

@@ -1,0 +1,119 @@
+#pragma once
+// FrmCardSend: the card sale bill "会员卡销售单" (bill name 销售单) and the card renewal bill
+// "会员卡续费单" (续费单). A new bill takes a card or a range of cards, the card type and validity,
+// the member and the amounts; saving it writes the bill, the member and every card of the range
+// (cards/cardsendsave.h). The same window pages through the saved bills of its kind.
+//
+// Opening: CardSendParam filled (Mode "开单" or "浏览", Group, Num, Period, SerialNum,
+// BillName); construct; load(); ShowModal unless Mode then reads "ERROR". The window registry
+// does exactly that for "FrmCardSend".
+//
+// The bill lives in the boxes; the look-ups and checks (cards/cardsend.h) work on a
+// CardSendState that the window gathers from its boxes and shows again.
+#include "bills/billparam.h"
+#include "cards/cardsend.h"
+#include "core/dbconn.h"
+#include "platform/ui/vbform.h"
+#include "platform/ui/vbwindow.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolBar;
+
+struct CardSendParamRecord : BillParam {
+    Q_GADGET
+public:
+    void Clear() { *this = CardSendParamRecord(); }
+};
+extern CardSendParamRecord CardSendParam;
+
+class FrmCardSend : public VbDialog {
+    Q_OBJECT
+public:
+    explicit FrmCardSend(QWidget* parent = nullptr);
+    ~FrmCardSend() override;
+
+    std::vector<QLineEdit*> txtField;   // 0..33 (cardsend::Box)
+    std::vector<QLineEdit*> txtCard;    // 0..3
+    std::vector<QCheckBox*> chkField;   // 储值 积分 折扣 减值 计次 消费储值
+    std::vector<QComboBox*> Combo;      // 0 spare, 1 word list (hidden), 2 sex, 3 card type
+    std::vector<QPushButton*> Cmd;      // 0 取消, 1 保存并新增, 2 会员[F3], 3 确定, 4 更多...
+    QLineEdit* Text1 = nullptr;
+    QLabel* LblBillName = nullptr;
+    QLabel* LabClientAdd = nullptr;
+    QLabel* LabBeginDate0 = nullptr;
+    QLabel* LabEndDate0 = nullptr;
+    QPushButton* CmdPeriod = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QFrame* HiddenFrame = nullptr;      // 禁用项目: out of the operator's reach
+
+    // The bill as the boxes hold it now (gathered afresh on each call).
+    const CardSendState& State();
+    QString BillMode() const { return state_.BillMode; }
+    QString PrintSetup() const { return printSetup_; }
+    QAction* ToolButton(const QString& key) const;
+    VbForm& Form() { return form_; }
+
+    bool StartNewBill();
+    void ProposeBillNumber(const QString& billType, const QString& word);
+    void LockHeader(bool locked);
+    void ResetDataChanged();
+    void UpdateCaption();
+    QWidget* SetFocusByCode(int code);
+    void MoveFocus(QWidget* control, VbForm::Direction direction);
+    bool ValidateControl(QWidget* control);
+    void CmdClick(int index);
+    void ToolClick(const QString& key);
+    void PeriodChosen(qint32 chosen);
+
+    bool SaveBill();
+    bool OpenBill(QString direction, const QString& period, QString word, QString number, qint32& serial);
+    bool ConfirmAbandon();
+    void ClearBill();
+    void PrintBill();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void FormLoad() override;
+    bool QueryUnload() override;
+    void FormUnload() override;
+
+private:
+    QString LoadSteps(QString& runtimeError);
+    VbForm::Key PreviewKey(QKeyEvent* event);
+    void MemberPicker();
+    void MoreDetails();
+    void CardTypeClick();
+    void SexChanged();
+    void PeriodClick();
+    void DrawerClick();
+    void Gather();
+    void Show();
+    CardSendPrompts Prompts();
+    QString Box(int index) const;
+    void SetBox(int index, const QString& text);
+
+    CardSendState state_;
+    VbForm form_{this};
+    AisLease lease_;
+    QString printSetup_;
+    std::unique_ptr<QMenu> periodMenu_;
+    std::vector<QAction*> tools_;
+    bool saving_ = false;
+    bool abandonRefused_ = false;
+};
+
+// Registers FrmCardSend (record CardSendParam) with the window registry.
+void registerCardSendWindow();

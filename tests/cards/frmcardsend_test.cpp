@@ -1,0 +1,257 @@
+// The card sale and renewal window, used as an operator uses it: opened through the registry
+// as the menu opens it, driven by keys and clicks; messages through the recorder.
+#include "cards/ui/frmcardsend.h"
+#include "cards/ui/frmcardpassword.h"
+#include "common/testing.h"
+#include "masterdata/ui/dlgset.h"
+#include "masterdata/ui/dlgsetdlg.h"
+#include "platform/ui/vbform.h"
+#include "platform/ui/windowregistry.h"
+#include "schema/accountset_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace testing_support;
+using namespace cardsend;
+
+namespace {
+
+class CardSendWindow : public AccountSetTest {
+protected:
+    vb::ScopedClock clock{QDateTime(QDate(2026, 3, 14), QTime(9, 0, 0))};
+
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        CardSendParam.Clear();
+        registerCardWindows();
+        registerMasterDataWindows();
+        registerRecordEditorWindow();
+        exec(QStringLiteral("UPDATE MMAisSet SET FCardLen = 6, FCard4Flag = '', FCurrYear = 2026, "
+                            "FCurrPeriod = 202603, FStartYear = 2026, FStartPeriod = 202601, FDecimalJE = 2"));
+        exec(QStringLiteral(
+            "INSERT INTO MMCardType (FCardTypeNo, FCardType, FCardProperty, FSnprc, FInitMoney, FAddFlag, "
+            "FSumMarkFlag, FRebateFlag, FDecFlag, FCountFlag, FConsumeAddFlag) VALUES "
+            "('A', '金卡', '会员卡', 50, 100, -1, -1, 0, -1, 0, 0)"));
+        exec(QStringLiteral("INSERT INTO MMClient (FNO, FName, FTel) VALUES ('M01', '王五', '555')"));
+        exec(QStringLiteral(
+            "INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FCardTypeNo, FSnprc, FInitMoney, FMoney, "
+            "FSumAddMoney, FBeginDate, FEndDate) VALUES "
+            "('000100', '', '待售', 'A', 45, 80, 0, 0, Null, Null), "
+            "('000101', '', '待售', 'A', 45, 80, 0, 0, Null, Null), "
+            "('000102', '', '待售', 'A', 45, 80, 0, 0, Null, Null), "
+            "('000200', 'M01', '使用', 'A', 50, 100, 30, 30, '2025-01-01 00:00:00', '2025-12-31 00:00:00')"));
+        ASSERT_TRUE(LoadAisSettings());
+        G().OperatorName = QStringLiteral("张三");
+        G().OperatorRights = QStringLiteral("SERVER=T,KXS=T,KXF=T");
+    }
+
+    void TearDown() override
+    {
+        CardSendParam.Clear();
+        AccountSetTest::TearDown();
+    }
+
+    OpenOutcome open(const QString& billName, const QString& mode = QStringLiteral("开单"),
+                     const QString& period = QStringLiteral("202603"), const QString& num = QString())
+    {
+        return OpenWindow(OpenRequest{QStringLiteral("FrmCardSend"),
+                                      {{QStringLiteral("Mode"), mode},
+                                       {QStringLiteral("Group"), QString()},
+                                       {QStringLiteral("Num"), num},
+                                       {QStringLiteral("Period"), period},
+                                       {QStringLiteral("SerialNum"), QString()},
+                                       {QStringLiteral("BillName"), billName}},
+                                      QStringLiteral("Mode"), StatusTest::IsError, ShowAs::Modal},
+                          nullptr)
+            .outcome;
+    }
+
+    static void enterText(FrmCardSend& w, const QString& text)
+    {
+        typeText(&w, text);
+        pressEnter(&w);
+    }
+};
+
+TEST_F(CardSendWindow, RefusesToOpenWithItsMessage)
+{
+    struct Case {
+        const char* rights;
+        const char* billName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"KXS=T", "续费单", "您无“会员卡续费”权限！"},
+        {"KXF=T", "销售单", "您无“会员卡销售”权限！"},
+        {"ALL=T", "充减单", "制定单据名称错误！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.billName);
+        G().OperatorRights = QString::fromUtf8(c.rights);
+        Boxes().expect(QString::fromUtf8(c.message));
+        EXPECT_EQ(open(QString::fromUtf8(c.billName)), OpenOutcome::Refused);
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(CardSendParam.Mode, QStringLiteral("ERROR"));
+        EXPECT_EQ(AisOpenCount, 0);
+    }
+}
+
+// A sale entered by keys: the chain from the card number to the buttons, the card's data and
+// the new member, and the boxes the operator cannot reach.
+TEST_F(CardSendWindow, SaleChainByEnterAndTheCardsData)
+{
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡销售单 — 增加"));
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtField[Group]->text(), QStringLiteral("销"));
+        EXPECT_EQ(w.txtField[Num]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtField[AddDate]->text(), QStringLiteral("2026-03-14"));
+        EXPECT_EQ(w.txtField[BeginDate]->text(), QStringLiteral("2026-03-14"));
+        EXPECT_EQ(w.txtField[UserName]->text(), QStringLiteral("张三"));
+        EXPECT_EQ(focused(&w), w.txtField[CardNo]);
+
+        typeText(&w, QStringLiteral(";100x?"));   // a swipe: only the digits reach the box
+        EXPECT_EQ(w.txtField[CardNo]->text(), QStringLiteral("100"));
+        pressEnter(&w);
+        EXPECT_EQ(w.txtField[CardNo]->text(), QStringLiteral("000100"));
+        EXPECT_EQ(w.txtField[EndCardNo]->text(), QStringLiteral("000100"));
+        EXPECT_EQ(w.txtField[Count]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtField[ClientNo]->text(), QStringLiteral("000100"));
+        EXPECT_TRUE(w.LabClientAdd->isVisible());
+        EXPECT_EQ(w.Combo[3]->currentText(), QStringLiteral("A  |金卡"));
+        EXPECT_EQ(w.txtField[Money]->text(), QStringLiteral("80"));
+        EXPECT_EQ(w.txtField[Snprc]->text(), QStringLiteral("45"));
+        EXPECT_EQ(w.txtCard[2]->text(), QStringLiteral("待售"));
+        EXPECT_TRUE(w.chkField[0]->isChecked());
+        EXPECT_EQ(w.txtField[AddFlag]->text(), QStringLiteral("1"));
+        EXPECT_EQ(focused(&w), w.Combo[3]);   // the last card number is passed over
+
+        // Typing into a list does nothing.
+        typeText(&w, QStringLiteral("x"));
+        EXPECT_EQ(w.Combo[3]->currentIndex(), 0);
+
+        const std::vector<QWidget*> chain = {
+            w.txtField[BeginDate], w.txtField[EndDate], w.txtField[Note], w.txtField[Introducer],
+            w.txtField[ClientNo], w.txtField[MemberName], w.txtField[Birthday], w.Combo[2], w.txtField[Tel],
+            w.txtField[Mt], w.txtField[SFZ], w.txtField[Member], w.txtField[Money], w.txtField[Snprc],
+            w.txtField[Gathering], w.Cmd[1]};
+        for (QWidget* next : chain) {
+            pressEnter(&w);
+            EXPECT_EQ(focused(&w), next) << next->objectName().toStdString();
+        }
+        pressUp(&w);
+        EXPECT_EQ(focused(&w), w.txtField[Gathering]);
+        pressUp(&w);
+        pressUp(&w);
+        EXPECT_EQ(focused(&w), w.txtField[Money]);
+
+        // Up from the bill number stays there (the word list and display boxes lie before it).
+        w.SetFocusByCode(Num);
+        pressUp(&w);
+        EXPECT_EQ(focused(&w), w.txtField[Num]);
+
+        // The last card number is reached by Tab; one below the first is refused and kept.
+        w.SetFocusByCode(CardNo);
+        pressTab(&w);
+        EXPECT_EQ(focused(&w), w.txtField[EndCardNo]);
+        w.txtField[EndCardNo]->selectAll();
+        typeText(&w, QStringLiteral("99"));
+        Boxes().expect(QStringLiteral("结束卡号不能小于开始卡号！"));
+        pressTab(&w);
+        EXPECT_EQ(Boxes().last().icon, vbInformation);
+        EXPECT_EQ(w.txtField[EndCardNo]->text(), QStringLiteral("000099"));
+        EXPECT_EQ(focused(&w), w.txtField[EndCardNo]);
+        w.txtField[EndCardNo]->selectAll();
+        typeText(&w, QStringLiteral("102"));
+        pressTab(&w);
+        EXPECT_EQ(w.txtField[Count]->text(), QStringLiteral("3"));
+
+        // The password boxes and the deduction flag are out of reach.
+        EXPECT_FALSE(w.txtField[Password]->isVisible());
+        EXPECT_FALSE(w.chkField[3]->isVisible());
+
+        Boxes().expect(QStringLiteral("放弃本单据的保存吗？"), vbYes);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+}
+
+TEST_F(CardSendWindow, RenewalChainPassesTheStoredValueAndF3DoesNothing)
+{
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡续费单 — 增加"));
+        EXPECT_EQ(w.txtField[Group]->text(), QStringLiteral("续费"));
+        EXPECT_TRUE(w.txtField[BeginDate]->text().isEmpty());
+        EXPECT_FALSE(w.Cmd[2]->isVisible());
+        EXPECT_FALSE(w.txtField[Money]->isEnabled());
+        pressKey(&w, Qt::Key_F3);   // no member picker
+
+        enterText(w, QStringLiteral("200"));
+        EXPECT_EQ(w.txtField[MemberName]->text(), QStringLiteral("王五"));
+        EXPECT_EQ(w.LabBeginDate0->text(), QStringLiteral("2025-01-01"));
+        EXPECT_EQ(w.txtField[EndDate]->text(), QStringLiteral("2025-12-31"));
+        EXPECT_TRUE(VbForm::Locked(w.txtField[ClientNo]));
+        EXPECT_FALSE(w.LabClientAdd->isVisible());
+        w.SetFocusByCode(Member);
+        pressEnter(&w);
+        EXPECT_EQ(focused(&w), w.txtField[Snprc]);
+
+        // A card never sold is refused and emptied; the focus stays.
+        w.SetFocusByCode(CardNo);
+        w.txtField[CardNo]->selectAll();
+        typeText(&w, QStringLiteral("101"));
+        Boxes().expect(QStringLiteral("此卡没有销售！"));
+        pressEnter(&w);
+        EXPECT_TRUE(w.txtField[CardNo]->text().isEmpty());
+        EXPECT_EQ(focused(&w), w.txtField[CardNo]);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("续费单")), OpenOutcome::Shown);
+}
+
+TEST_F(CardSendWindow, MemberPickerAndMoreDetailsThroughTheModalSeam)
+{
+    G().OperatorRights = QStringLiteral("ALL=T");
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        enterText(w, QStringLiteral("100"));
+        EXPECT_TRUE(w.LabClientAdd->isVisible());
+
+        Modals().expect<dlgSet>([&](dlgSet& picker) {
+            EXPECT_EQ(SetParam.Kind, QStringLiteral("MMVIP"));
+            EXPECT_EQ(SetParam.Mode, QStringLiteral("获取编码"));
+            EXPECT_EQ(SetParam.Col1, QStringLiteral("000100"));
+            picker.SetRow(picker.FixedRows());   // the one member, M01
+            picker.close();
+        });
+        pressKey(&w, Qt::Key_F3);
+        EXPECT_EQ(w.txtField[ClientNo]->text(), QStringLiteral("M01"));
+        EXPECT_EQ(w.txtField[MemberName]->text(), QStringLiteral("王五"));
+        EXPECT_FALSE(w.LabClientAdd->isVisible());
+
+        // 更多...: the editor gets the boxes and gives its values back.
+        Modals().expect([&](QWidget& editor) {
+            EXPECT_EQ(SetDlgParam[2], QStringLiteral("MMCLIENT"));
+            EXPECT_EQ(SetDlgParam[7], QStringLiteral("王五"));
+            EXPECT_EQ(SetDlgParam[8], QStringLiteral("555"));
+            SetDlgParam[9] = QStringLiteral("13900000000");
+            SetDlgParam[17] = QStringLiteral("长街1号");
+            SetDlgParam[2] = QStringLiteral("OK");
+            editor.close();
+        });
+        click(w.Cmd[4]);
+        EXPECT_EQ(w.txtField[Mt]->text(), QStringLiteral("13900000000"));
+        EXPECT_EQ(w.State().MemberDetails[17], QStringLiteral("长街1号"));
+
+        Boxes().expect(QStringLiteral("放弃本单据的保存吗？"), vbYes);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+}
+
+} // namespace
