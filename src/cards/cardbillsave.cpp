@@ -1,0 +1,262 @@
+#include "cards/cardbillsave.h"
+
+#include "bills/decimal.h"
+#include "cards/cardledger.h"
+#include "core/billno.h"
+#include "core/dbconn.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/vbrt/vberror.h"
+#include "platform/vbrt/vbrt.h"
+
+namespace {
+
+using vb::Currency;
+
+const QString MemberCardStep = QStringLiteral("存入会员卡表失败！");
+const QString NegativeAmount = QStringLiteral("金额不能小于零！");
+
+// The number a box begins with, exactly.
+bills::Decimal BoxNumber(const QString& text)
+{
+    return bills::Decimal::fromText(text);
+}
+
+Currency BoxMoney(const QString& text)
+{
+    return BoxNumber(text).money(4);
+}
+
+Currency SignedBy(Currency c, int direction)
+{
+    return direction < 0 ? Currency::fromRaw(-c.raw) : c;
+}
+
+// A bill's date as the one stored form; a text that is no date goes in as it is.
+vb::Variant StoredDate(const QString& text)
+{
+    const QDateTime d = vb::ParseDateText(text);
+    return d.isValid() ? vb::Variant(d) : vb::Variant(text);
+}
+
+// The first check of `required` whose box is empty, in order.
+struct Required {
+    const QString& text;
+    const char* message;
+    int focus;
+};
+template <std::size_t N>
+CardBillCheck FirstEmpty(const Required (&required)[N])
+{
+    for (const Required& r : required)
+        if (r.text.isEmpty())
+            return CardBillCheck{QString::fromUtf8(r.message), r.focus};
+    return CardBillCheck{};
+}
+
+// One save: the step in progress and how it ended.
+class CardBillSaver {
+public:
+    CardBillSaver() : conn_(AisConnection()) {}
+
+    db::Connection& conn() { return conn_; }
+    CardBillSaveResult& result() { return r_; }
+    void step(const QString& message) { step_ = message; }
+
+    bool fail(const QString& detail)
+    {
+        r_.outcome = CardBillSaveResult::Outcome::Failed;
+        r_.StepMessage = step_;
+        r_.Detail = detail;
+        return false;
+    }
+    bool failDb() { return fail(conn_.LastError().Description); }
+    bool refuse(const QString& message)
+    {
+        r_.outcome = CardBillSaveResult::Outcome::Refused;
+        r_.StepMessage = message;
+        r_.Detail.clear();
+        return false;
+    }
+    bool saved()
+    {
+        r_.outcome = CardBillSaveResult::Outcome::Saved;
+        r_.StepMessage.clear();
+        r_.Detail.clear();
+        return true;
+    }
+
+    // The outcome of one numbered insert under the step in force; a failure of the numbering
+    // itself shows the numbering's own text as the step.
+    bool settled(const NumberedInsertResult& done)
+    {
+        if (done.Ok)
+            return true;
+        if (!done.NumberingText.isEmpty()) {
+            const qsizetype cut = done.NumberingText.indexOf(vb::vbCrLf);
+            step_ = cut < 0 ? done.NumberingText : done.NumberingText.left(cut);
+            return fail(cut < 0 ? QString() : done.NumberingText.mid(cut + 2));
+        }
+        return fail(done.Detail);
+    }
+
+    // An update of the card's row that must change it; `refusal` is the refusal when the row
+    // is there but its condition held it back.
+    bool cardUpdate(const QString& sql, const db::Params& params, const QString& cardNo, const QString& refusal)
+    {
+        qint64 changed = 0;
+        if (!conn_.Execute(sql, params, &changed))
+            return failDb();
+        if (changed == 1)
+            return true;
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM MMCard WHERE FCardNo = ?"), conn_, {cardNo}))
+            return fail(rs.LastError().Description);
+        if (refusal.isEmpty() || rs.Fields(0).Value().toLong() == 0)
+            return fail(QString());
+        return refuse(refusal);
+    }
+
+    // Runs `work` in one transaction on the shared connection; any way out but a commit rolls
+    // it back.
+    template <class Work>
+    CardBillSaveResult run(Work work)
+    {
+        try {
+            step_.clear();
+            AisTransaction trans;
+            if (!trans.Ok()) {
+                fail(trans.LastError().Description);
+                return r_;
+            }
+            if (!work())
+                return r_;
+            step_.clear();
+            if (!trans.Commit()) {
+                fail(trans.LastError().Description);
+                return r_;
+            }
+            saved();
+        } catch (const vb::VbError& e) {
+            fail(e.description());
+        }
+        return r_;
+    }
+
+private:
+    db::Connection& conn_;
+    CardBillSaveResult r_;
+    QString step_;
+};
+
+} // namespace
+
+CardBillCheck CheckCardAddBill(CardAddBill& bill)
+{
+    for (QString* box : {&bill.Period, &bill.Group, &bill.Num, &bill.Date, &bill.CardNo, &bill.Amount, &bill.MaxMoney,
+                         &bill.Cash, &bill.Note, &bill.UserName, &bill.Received, &bill.Money})
+        *box = vb::Trim(*box);
+    const Required required[] = {
+        {bill.SerialNum, "单据流水号未指定！", 0}, {bill.Period, "单据期间未指定！", -1},
+        {bill.Group, "单据字未指定！", 2},         {bill.Num, "单据号未指定！", 3},
+        {bill.Date, "单据日期未指定！", 4},        {bill.CardNo, "会员卡号不能为空！", 5},
+    };
+    if (CardBillCheck empty = FirstEmpty(required); !empty.Ok())
+        return empty;
+    const bills::Decimal amount = BoxNumber(bill.Amount);
+    if (amount.isZero())
+        return CardBillCheck{QStringLiteral("充值金额不能为零！"), 6};
+    const struct {
+        const QString& text;
+        int focus;
+    } unsigned_[] = {{bill.Amount, 6}, {bill.Received, 11}, {bill.Cash, 8}};
+    for (const auto& u : unsigned_)
+        if (BoxNumber(u.text).sign() < 0)
+            return CardBillCheck{NegativeAmount, u.focus};
+    return CardBillCheck{};
+}
+
+CardBillSaveResult SaveCardAddBill(CardAddBill& bill)
+{
+    CardBillSaver s;
+    return s.run([&] {
+        db::Connection& conn = s.conn();
+        const int dir = bill.Direction < 0 ? -1 : 1;
+        const Currency amount = BoxMoney(bill.Amount);
+        const Currency received = BoxMoney(bill.Received);
+        const Currency cash = BoxMoney(bill.Cash);
+        const qint32 period = qint32(vb::Val(bill.Period));
+        const vb::Variant date = StoredDate(bill.Date);
+
+        // The bill row.
+        NumberedBill numbered;
+        numbered.BillType = StoredValueBillType;
+        numbered.Word = bill.Group;
+        CardAddRow row;
+        row.Period = period;
+        row.CardNo = bill.CardNo;
+        row.MaxMoney = bill.MaxMoney.isEmpty() ? vb::Variant::null() : vb::Variant(BoxMoney(bill.MaxMoney));
+        row.Money = BoxMoney(bill.Money);
+        row.AddMoney = SignedBy(amount, dir);
+        row.GatheringMoney = SignedBy(received, dir);
+        // The column is a text: the signed cash part in plain form.
+        row.Gathering = bills::Decimal::fromMoney(SignedBy(cash, dir)).plainText();
+        row.Date = date;
+        row.UserName = bill.UserName;
+        row.Note = bill.Note;
+        s.step(QStringLiteral("存入") + StoredValueBillType + QStringLiteral("表失败！"));
+        const NumberedInsertResult inserted = InsertCardAddRow(conn, numbered, row);
+        bill.SerialNum = QString::number(numbered.Serial);
+        bill.Num = QString::number(numbered.Number);
+        if (!s.settled(inserted))
+            return false;
+
+        // The card: a deduction never takes the balance below zero.
+        s.step(MemberCardStep);
+        QString sql = QStringLiteral("UPDATE MMCard SET FMoney = IIF(ISNULL(FMoney), 0, FMoney) + ?, "
+                                     "FSumAddMoney = IIF(ISNULL(FSumAddMoney), 0, FSumAddMoney) + ? WHERE FCardNo = ?");
+        db::Params params{SignedBy(amount, dir), SignedBy(received, dir), bill.CardNo};
+        const Currency out = SignedBy(amount, -dir);
+        if (out > Currency{}) {
+            sql += QStringLiteral(" AND IIF(ISNULL(FMoney), 0, FMoney) >= ?");
+            params << out;
+        }
+        if (!s.cardUpdate(sql, params, bill.CardNo, QStringLiteral("超出会员卡金额！")))
+            return false;
+
+        // The receivable and the cash part in the client account, pointing back to the bill.
+        const QString amountText = vb::Trim(bill.Amount);
+        const QString head = QStringLiteral("卡") + bill.Group + QStringLiteral("值额：") + amountText;
+        const struct {
+            const char* word;
+            Currency amount;
+            QString note;
+        } rows[] = {
+            {"应收", SignedBy(received, dir),
+             head + QStringLiteral(",实") + (bill.Group == QStringLiteral("充") ? QStringLiteral("收") : QStringLiteral("退"))
+                 + QStringLiteral("金额：") + BoxNumber(bill.Received).plainText()},
+            {"现金", SignedBy(cash, -dir), head + QStringLiteral(",现金结算：") + BoxNumber(bill.Cash).plainText()},
+        };
+        for (const auto& r : rows) {
+            NumberedBill receipt;
+            receipt.BillType = ReceiptBillType;
+            receipt.Word = QString::fromUtf8(r.word);
+            GatheringRow g;
+            g.Period = period;
+            g.Serial0 = numbered.Serial;
+            g.Period0 = period;
+            g.Group0 = bill.Group;
+            g.Num0 = bill.Num;
+            g.Date = date;
+            g.ClientNo = bill.ClientNo;
+            g.Amount = r.amount;
+            g.Note = r.note;
+            g.Maker = bill.UserName;
+            g.CardNo = bill.CardNo;
+            s.step(ReceiptRowStep);
+            if (!s.settled(InsertGatheringRow(conn, receipt, g)))
+                return false;
+        }
+        return true;
+    });
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The saves of the member-card bills without their windows: the checks of the boxes and the
+// one transaction that numbers the bill, writes its rows and moves the card. Nothing here shows
+// a box: the windows show what these return.
+#include <QString>
+
+// A refused check: the message (an information box) and the control code that takes the
+// focus (−1: none).
+struct CardBillCheck {
+    QString Message;
+    int Focus = -1;
+    bool Ok() const { return Message.isEmpty(); }
+};
+
+struct CardBillSaveResult {
+    enum class Outcome {
+        Saved,
+        Failed,    // the failure box: StepMessage, CR LF, Detail
+        Refused,   // a deduction beyond what the card holds: StepMessage alone, rolled back
+    };
+    Outcome outcome = Outcome::Failed;
+    QString StepMessage;
+    QString Detail;
+    bool Ok() const { return outcome == Outcome::Saved; }
+    QString FailureText() const { return StepMessage + QStringLiteral("\r\n") + Detail; }
+};
+
+// The stored-value bill as its window's boxes hold it (texts).
+struct CardAddBill {
+    QString SerialNum;   // box 0; the save writes the serial it took
+    QString Period;      // 1
+    QString Group;       // 2, 充 or 减
+    QString Num;         // 3; the save writes the number it took
+    QString Date;        // 4, yyyy-mm-dd
+    QString CardNo;      // 5
+    QString Amount;      // 6, the stored value added or deducted
+    QString MaxMoney;    // 7, the card's highest amount as read; empty: none
+    QString Cash;        // 8, the part settled in cash
+    QString Note;        // 9
+    QString UserName;    // 10
+    QString Received;    // 11, the money received or refunded
+    QString Money;       // 12, the card's balance as read
+    QString ClientNo;    // the owner's client number (card box 3)
+    int Direction = 1;   // +1 for 充, −1 for 减
+};
+
+// Trims boxes 1 to 12 and checks them in the window's order; amounts are typed without sign,
+// so a negative amount, received or cash is refused as well.
+CardBillCheck CheckCardAddBill(CardAddBill& bill);
+
+// Saves a checked bill on the shared connection in one transaction (TransState follows it): the ICCardAdd
+// row, the card's balance and paid-in total, and the receivable and cash rows of the client
+// account. A deduction beyond the card's balance is refused with "超出会员卡金额！" and leaves
+// nothing. The serial and number of the last numbering pass go into the bill.
+CardBillSaveResult SaveCardAddBill(CardAddBill& bill);

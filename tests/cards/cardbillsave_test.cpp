@@ -1,0 +1,311 @@
+// The saves of the card bills without their windows: the checks, the rows one save writes
+// column by column, the numbering, failures at each step, and several workstations deducting
+// from one card at once.
+#include "cards/cardbillsave.h"
+#include "common/testing.h"
+#include "core/dbconn.h"
+#include "schema/accountset_fixture.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace testing_support;
+
+namespace cardbillsave_t {
+
+class CardBillSaveTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('1', '金卡')"));
+        exec(QStringLiteral("INSERT INTO MMClient (FNO, FName) VALUES ('C1', '王五')"));
+        exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FClientNo, FCardState, FMaxMoney, FMoney, "
+                            "FSumAddMoney, FSumMark, FAddFlag, FSumMarkFlag, FCountFlag) VALUES "
+                            "('000001', '1', 'C1', '使用', 500, 120.5, 20, 30, -1, -1, -1)"));
+        ASSERT_EQ(OpenAisDB(), QString());
+    }
+
+    static CardAddBill addBill(const char* word, const char* amount, const char* received, const char* cash)
+    {
+        CardAddBill b;
+        b.SerialNum = QStringLiteral("1");
+        b.Period = QStringLiteral("202603");
+        b.Group = QString::fromUtf8(word);
+        b.Num = QStringLiteral("1");
+        b.Date = QStringLiteral("2026-03-05");
+        b.CardNo = QStringLiteral("000001");
+        b.Amount = QString::fromUtf8(amount);
+        b.Received = QString::fromUtf8(received);
+        b.Cash = QString::fromUtf8(cash);
+        b.MaxMoney = QStringLiteral("500");
+        b.Money = QStringLiteral("120.5");
+        b.Note = QStringLiteral("备注");
+        b.UserName = QStringLiteral("张三");
+        b.ClientNo = QStringLiteral("C1");
+        b.Direction = b.Group == QStringLiteral("减") ? -1 : 1;
+        return b;
+    }
+
+    QString card() { return value(QStringLiteral("SELECT FMoney || '|' || FSumAddMoney FROM MMCard WHERE FCardNo = '000001'")); }
+
+    // What a save leaves in the four tables it writes.
+    QStringList written()
+    {
+        QStringList all = rows(QStringLiteral("SELECT * FROM ICCardAdd ORDER BY FSerialNum"));
+        all << rows(QStringLiteral("SELECT * FROM CAGathering ORDER BY FSerialNum"));
+        all << card();
+        all << rows(QStringLiteral("SELECT FBillType, FGroup, FSerialNumNext, FNumNext FROM MMBillGroup "
+                                   "WHERE FBillType IN ('卡充减单', '收款单') ORDER BY FBillType, FGroup"));
+        return all;
+    }
+};
+
+TEST_F(CardBillSaveTest, StoredValueChecksInOrder)
+{
+    struct Case {
+        const char* box;   // which box is changed: "serial", "period", …, or "" for none
+        const char* text;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {"serial", "", "单据流水号未指定！", 0},  {"period", " ", "单据期间未指定！", -1},
+        {"word", "", "单据字未指定！", 2},         {"num", "", "单据号未指定！", 3},
+        {"date", "", "单据日期未指定！", 4},       {"card", "  ", "会员卡号不能为空！", 5},
+        {"amount", "0.00", "充值金额不能为零！", 6}, {"amount", "abc", "充值金额不能为零！", 6},
+        {"amount", "-5", "金额不能小于零！", 6},    {"received", "-1", "金额不能小于零！", 11},
+        {"cash", "-0.01", "金额不能小于零！", 8},    {"", "", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        CardAddBill b = addBill("减", " 10 ", "10", "");
+        const QString text = QString::fromUtf8(c.text);
+        const std::string box = c.box;
+        if (box == "serial") b.SerialNum = text;
+        if (box == "period") b.Period = text;
+        if (box == "word") b.Group = text;
+        if (box == "num") b.Num = text;
+        if (box == "date") b.Date = text;
+        if (box == "card") b.CardNo = text;
+        if (box == "amount") b.Amount = text;
+        if (box == "received") b.Received = text;
+        if (box == "cash") b.Cash = text;
+        const CardBillCheck check = CheckCardAddBill(b);
+        EXPECT_EQ(check.Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(check.Focus, c.focus);
+    }
+}
+
+// Top-ups and deductions with cash below, equal to and without the money received: every
+// column of the bill row and the two client-account rows, the card and the counters.
+TEST_F(CardBillSaveTest, StoredValueRowsColumnByColumn)
+{
+    struct Case {
+        const char* word;
+        const char* amount;
+        const char* received;
+        const char* cash;
+        QStringList rows;
+    } cases[] = {
+        {"充", "100.00", "100.00", "60.00",
+         {"1|202603|充|1|000001|500|120.5|100|100|60|2026-03-05 00:00:00|张三|备注|",
+          "1|202603|应收|1|1|202603|充|1|2026-03-05 00:00:00|C1|100|卡充值额：100.00,实收金额：100|张三||000001||",
+          "2|202603|现金|1|1|202603|充|1|2026-03-05 00:00:00|C1|-60|卡充值额：100.00,现金结算：60|张三||000001||",
+          "220.5|120", "卡充减单|充|2|2", "卡充减单|减|2|1", "收款单|应收|3|2", "收款单|现金|3|2"}},
+        // A deduction refunds the money: the receivable is negative, the cash row positive.
+        {"减", "20.50", "20.5", "20.5",
+         {"1|202603|减|1|000001|500|120.5|-20.5|-20.5|-20.5|2026-03-05 00:00:00|张三|备注|",
+          "1|202603|应收|1|1|202603|减|1|2026-03-05 00:00:00|C1|-20.5|卡减值额：20.50,实退金额：20.5|张三||000001||",
+          "2|202603|现金|1|1|202603|减|1|2026-03-05 00:00:00|C1|20.5|卡减值额：20.50,现金结算：20.5|张三||000001||",
+          "100|-0.5", "卡充减单|充|2|1", "卡充减单|减|2|2", "收款单|应收|3|2", "收款单|现金|3|2"}},
+        // No cash: the cash row is written with 0 and all stays on account; a free top-up
+        // leaves the paid-in total.
+        {"充", "50", "0", "",
+         {"1|202603|充|1|000001|500|120.5|50|0|0|2026-03-05 00:00:00|张三|备注|",
+          "1|202603|应收|1|1|202603|充|1|2026-03-05 00:00:00|C1|0|卡充值额：50,实收金额：0|张三||000001||",
+          "2|202603|现金|1|1|202603|充|1|2026-03-05 00:00:00|C1|0|卡充值额：50,现金结算：0|张三||000001||",
+          "170.5|20", "卡充减单|充|2|2", "卡充减单|减|2|1", "收款单|应收|3|2", "收款单|现金|3|2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        exec(QStringLiteral("DELETE FROM ICCardAdd"));
+        exec(QStringLiteral("DELETE FROM CAGathering"));
+        exec(QStringLiteral("UPDATE MMCard SET FMoney = 120.5, FSumAddMoney = 20"));
+        exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 1, FNumNext = 1 WHERE FBillType IN ('卡充减单', '收款单')"));
+        CardAddBill b = addBill(c.word, c.amount, c.received, c.cash);
+        ASSERT_TRUE(CheckCardAddBill(b).Ok());
+        const CardBillSaveResult r = SaveCardAddBill(b);
+        ASSERT_TRUE(r.Ok()) << r.FailureText().toStdString();
+        EXPECT_EQ(TransState, QStringLiteral("COMMIT"));
+        EXPECT_EQ(b.SerialNum, QStringLiteral("1"));
+        EXPECT_EQ(b.Num, QStringLiteral("1"));
+        QStringList all = written();
+        // Only the receipt words the bill uses are compared.
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](const QString& s) {
+                                     return s.startsWith(QStringLiteral("收款单|"))
+                                            && !s.startsWith(QStringLiteral("收款单|应收"))
+                                            && !s.startsWith(QStringLiteral("收款单|现金|"));
+                                 }),
+                  all.end());
+        EXPECT_EQ(all, c.rows);
+    }
+}
+
+TEST_F(CardBillSaveTest, ADeductionBeyondTheBalanceIsRefusedWithNothingWritten)
+{
+    const QStringList before = written();
+    CardAddBill b = addBill("减", "120.51", "0", "");
+    ASSERT_TRUE(CheckCardAddBill(b).Ok());
+    const CardBillSaveResult r = SaveCardAddBill(b);
+    EXPECT_EQ(r.outcome, CardBillSaveResult::Outcome::Refused);
+    EXPECT_EQ(r.StepMessage, QStringLiteral("超出会员卡金额！"));
+    EXPECT_EQ(TransState, QStringLiteral("ROLL"));
+    EXPECT_EQ(written(), before);
+    // The whole balance may go.
+    b = addBill("减", "120.5", "0", "");
+    ASSERT_TRUE(SaveCardAddBill(b).Ok());
+    EXPECT_EQ(card(), QStringLiteral("0|20"));
+}
+
+// A serial taken by another workstation since the counters were read: the second pass takes
+// the table's highest numbers.
+TEST_F(CardBillSaveTest, ACollisionInTheFirstPassIsSavedInTheSecond)
+{
+    exec(QStringLiteral("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo) VALUES (1, 202603, '减', '7', 'X')"));
+    exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202603, '应收', '1')"));
+    CardAddBill b = addBill("充", "10", "10", "10");
+    const CardBillSaveResult r = SaveCardAddBill(b);
+    ASSERT_TRUE(r.Ok()) << r.FailureText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FNum FROM ICCardAdd ORDER BY FSerialNum")),
+              QStringList({"1|减|7", "2|充|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FNum, FSerialNum0, FNum0 FROM CAGathering ORDER BY FSerialNum")),
+              QStringList({"1|应收|1|0|Null", "2|应收|2|2|1", "3|现金|1|2|1"}));
+    EXPECT_EQ(b.SerialNum, QStringLiteral("2"));
+}
+
+// A failure forced at each step rolls the whole bill back and names the step.
+TEST_F(CardBillSaveTest, AFailureAtEachStepLeavesNothing)
+{
+    struct Case {
+        const char* trigger;   // SQL of a trigger that fails the step, or "" with `missingCard`
+        bool missingCard;
+        const char* step;
+        const char* detail;
+    } cases[] = {
+        {"CREATE TRIGGER f BEFORE INSERT ON ICCardAdd BEGIN SELECT RAISE(ABORT, 'no bill'); END", false,
+         "存入卡充减单表失败！", "no bill"},
+        {"CREATE TRIGGER f BEFORE UPDATE ON MMCard BEGIN SELECT RAISE(ABORT, 'no card'); END", false,
+         "存入会员卡表失败！", "no card"},
+        {"", true, "存入会员卡表失败！", ""},
+        {"CREATE TRIGGER f BEFORE INSERT ON CAGathering WHEN NEW.FGroup = '应收' BEGIN SELECT RAISE(ABORT, 'no due'); END",
+         false, "保存［收款单］表失败！", "no due"},
+        {"CREATE TRIGGER f BEFORE INSERT ON CAGathering WHEN NEW.FGroup = '现金' BEGIN SELECT RAISE(ABORT, 'no cash'); END",
+         false, "保存［收款单］表失败！", "no cash"},
+        {"CREATE TRIGGER f BEFORE UPDATE ON MMBillGroup WHEN NEW.FGroup = '现金' BEGIN SELECT RAISE(ABORT, 'no counter'); END",
+         false, "更新单据号失败！", "no counter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step + std::string(" ") + c.detail);
+        if (*c.trigger)
+            exec(QString::fromUtf8(c.trigger));
+        const QStringList before = written();
+        CardAddBill b = addBill("充", "10", "10", "5");
+        if (c.missingCard)
+            b.CardNo = QStringLiteral("999999");
+        const CardBillSaveResult r = SaveCardAddBill(b);
+        EXPECT_EQ(r.outcome, CardBillSaveResult::Outcome::Failed);
+        EXPECT_EQ(r.StepMessage, QString::fromUtf8(c.step));
+        EXPECT_TRUE(r.Detail.contains(QString::fromUtf8(c.detail))) << r.Detail.toStdString();
+        EXPECT_EQ(TransState, QStringLiteral("ROLL"));
+        EXPECT_EQ(written(), before);
+        if (*c.trigger)
+            exec(QStringLiteral("DROP TRIGGER f"));
+    }
+}
+
+// ---- several workstations at once ---------------------------------------------------------
+
+constexpr int ChildDeductions = 15;
+
+// What a child process does: `count` deductions of 1.00 from card 000001.
+int childDeductions(const QString& file, int count)
+{
+    QFileInfo info(file);
+    G().DataPath = info.absolutePath();
+    G().AisDbName = info.fileName();
+    if (!OpenAisDB().isEmpty())
+        return 2;
+    for (int i = 0; i < count; ++i) {
+        CardAddBill b;
+        b.SerialNum = b.Num = QStringLiteral("1");
+        b.Period = QStringLiteral("202603");
+        b.Group = QStringLiteral("减");
+        b.Date = QStringLiteral("2026-03-05");
+        b.CardNo = QStringLiteral("000001");
+        b.Amount = b.Received = b.Cash = QStringLiteral("1");
+        b.Money = QStringLiteral("0");
+        b.Direction = -1;
+        const CardBillSaveResult r = SaveCardAddBill(b);
+        if (!r.Ok() && r.outcome != CardBillSaveResult::Outcome::Refused) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.FailureText()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+TEST(CardBillSaveChild, Deducts)
+{
+    const QString file = qEnvironmentVariable("CARDBILL_CHILD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only as a child process";
+    std::fflush(stdout);
+    std::_Exit(childDeductions(file, ChildDeductions));
+}
+
+// Three workstations take 15 × 1.00 each from a card holding 30: exactly 30 deductions are
+// saved, whole, with no number twice, and the card ends at 0.
+TEST_F(CardBillSaveTest, WorkstationsDeductingFromOneCardNeverGoBelowZero)
+{
+    exec(QStringLiteral("UPDATE MMCard SET FMoney = 30 WHERE FCardNo = '000001'"));
+    closeOwn();
+    ResetAisConnection();
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CARDBILL_CHILD_FILE"), aisFile);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CardBillSaveChild.Deducts")});
+        ASSERT_TRUE(p->waitForStarted());
+        children.push_back(std::move(p));
+    }
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT FMoney FROM MMCard WHERE FCardNo = '000001'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICCardAdd")), QStringLiteral("30"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering")), QStringLiteral("60"));
+    for (const char* table : {"ICCardAdd", "CAGathering"}) {
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT FSerialNum) FROM %1").arg(QLatin1String(table))),
+                  QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT FGroup || '|' || FNum) FROM %1")
+                            .arg(QLatin1String(table))),
+                  QStringLiteral("0"));
+    }
+    // Every receipt row points back to a saved bill.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering g WHERE NOT EXISTS (SELECT 1 FROM ICCardAdd b "
+                                   "WHERE b.FSerialNum = g.FSerialNum0 AND b.FNum = g.FNum0)")),
+              QStringLiteral("0"));
+}
+
+} // namespace cardbillsave_t
