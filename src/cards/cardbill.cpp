@@ -1,5 +1,6 @@
 #include "cards/cardbill.h"
 
+#include "bills/decimal.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "platform/db/connection.h"
@@ -235,4 +236,75 @@ CountGoods ReadCountGoods(db::Connection& conn, const QString& code)
         }
     }
     return goods;
+}
+
+CardBillFound FindCardBill(db::Connection& conn, const QString& view, const QString& option, const QString& period,
+                           QString& word, QString& number, qint32& serial)
+{
+    CardBillFound found;
+    QString move = vb::Trim(option).toUpper();
+    word = vb::Trim(word);
+    number = bills::Decimal::fromText(number).plainText();
+    if (move.isEmpty() && word.isEmpty())
+        move = QStringLiteral("TOP");
+
+    // The scope: every period (FPeriod > -1) or one; every word or one.
+    QString scope = QStringLiteral(" WHERE FPeriod");
+    db::Params scopeParams;
+    if (period == QStringLiteral("*")) {
+        scope += QStringLiteral(" > -1");
+    } else {
+        scope += QStringLiteral(" = ?");
+        scopeParams << qint64(std::trunc(vb::Val(period)));
+    }
+
+    db::Recordset rs;
+    if (!move.isEmpty()) {
+        found.StepMessage = QStringLiteral("程序在执行OPTION操作时发生错误。");
+        const bool lowest = move == QStringLiteral("TOP") || move == QStringLiteral("NEXT");
+        QString sql = QStringLiteral("SELECT %1(FSerialNum) AS Min_SerialNum FROM ")
+                          .arg(lowest ? QStringLiteral("MIN") : QStringLiteral("MAX"))
+                      + view + scope;
+        db::Params params = scopeParams;
+        if (move == QStringLiteral("NEXT") || move == QStringLiteral("PREV")) {
+            sql += move == QStringLiteral("NEXT") ? QStringLiteral(" and FSerialNum > ?") : QStringLiteral(" and FSerialNum < ?");
+            params << serial;
+        }
+        if (!word.isEmpty()) {
+            sql += QStringLiteral(" and FGroup = ?");
+            params << word;
+        }
+        if (!rs.Open(sql, conn, params)) {
+            found.Error = rs.LastError().Description;
+            return found;
+        }
+        const vb::Variant least = rs.Fields(0).Value();
+        rs.Close();
+        if (least.isNull())
+            return found;
+        serial = qint32(least.toLong());
+    }
+
+    found.StepMessage = QStringLiteral("程序在执行打开指定单号操作时发生错误。");
+    QString sql = QStringLiteral("SELECT * FROM ") + view + scope;
+    db::Params params = scopeParams;
+    if (!move.isEmpty()) {
+        sql += QStringLiteral(" and FSerialNum = ?");
+        params << serial;
+    } else {
+        sql += QStringLiteral(" and FGroup = ? and FNum = ?");
+        params << word << number;
+    }
+    if (!rs.Open(sql, conn, params)) {
+        found.Error = rs.LastError().Description;
+        return found;
+    }
+    found.StepMessage.clear();
+    if (rs.Eof())
+        return found;
+    found.Found = true;
+    for (const QString& name : rs.FieldNames())
+        found.Values.insert(name.toUpper(), rs.Fields(name).Value());
+    found.Serial = qint32(found.Value(QStringLiteral("FSerialNum")).toLong());
+    return found;
 }

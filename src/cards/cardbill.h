@@ -7,6 +7,9 @@
 #include "bills/billkinds.h"
 #include "bills/billparam.h"
 
+#include "platform/vbrt/variant.h"
+
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -99,3 +102,21 @@ struct CountGoods {
     QString Error;   // a database error's description
 };
 CountGoods ReadCountGoods(db::Connection& conn, const QString& code);
+
+// One saved card bill looked up for browsing.
+struct CardBillFound {
+    bool Found = false;
+    QString StepMessage;   // with Error: the step that failed
+    QString Error;         // a database error's description; "" when the reads worked
+    qint32 Serial = 0;
+    QHash<QString, vb::Variant> Values;   // the view's columns by upper-case name, as stored
+    vb::Variant Value(const QString& column) const { return Values.value(column.toUpper(), vb::Variant::null()); }
+};
+
+// Finds a saved bill in `view` within the scope `period` ("*": every period) and `word` ("":
+// every word): with option TOP, NEXT, PREV or END (trimmed, any case) by the lowest or highest
+// serial number in that direction from `serial`; with no option by word and number. `word`
+// comes back trimmed, `number` as the text of its leading number ("007" → "7", "" → "0"),
+// `serial` as the serial the first step found. An empty option and word mean TOP.
+CardBillFound FindCardBill(db::Connection& conn, const QString& view, const QString& option, const QString& period,
+                           QString& word, QString& number, qint32& serial);

@@ -1,5 +1,7 @@
 #include "cards/ui/cardbillwindow.h"
 
+#include "bills/decimal.h"
+#include "cards/cardbillsave.h"
 #include "cards/cardnumber.h"
 #include "cards/ui/cardbillparts.h"
 #include "cards/ui/frmcardpassword.h"
@@ -13,6 +15,7 @@
 #include "core/ui/periodmenu.h"
 #include "core/ui/uiservices.h"
 #include "platform/ui/modal.h"
+#include "printing/ui/printjobs.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -215,14 +218,39 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
 
     ToolBar = new QToolBar(this);
     ToolBar->setGeometry(0, 0, width(), Twips(500));
-    QStringList keys{QStringLiteral("钱箱")};
+    // The buttons in their order: caption, key, tool tip, picture; an empty key is a separator.
+    struct ToolDesign {
+        const char* caption;
+        const char* key;
+        const char* tip;
+        QStyle::StandardPixmap picture;
+    };
+    std::vector<ToolDesign> design = {
+        {"", "", "", QStyle::SP_CustomBase},
+        {" 钱箱 ", "钱箱", "钱箱开启", QStyle::SP_DialogOpenButton},
+        {" 打印 ", "打印", "打印充值单", QStyle::SP_FileDialogDetailedView},
+        {"页面", "页面", "打印单据页面设置", QStyle::SP_FileDialogInfoView},
+        {"", "", "", QStyle::SP_CustomBase},
+        {"首张单", "首张单", "第一张单据", QStyle::SP_MediaSkipBackward},
+        {"上一张", "上一张", "上一张单据", QStyle::SP_MediaSeekBackward},
+        {"下一张", "下一张", "下一张单据", QStyle::SP_MediaSeekForward},
+        {"末张单", "末张单", "最后一张单据", QStyle::SP_MediaSkipForward},
+        {"", "", "", QStyle::SP_CustomBase},
+    };
     if (counts)
-        keys << QStringLiteral("调阅");
-    for (const QString& k : keys) {
-        QAction* a = ToolBar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), k);
-        a->setObjectName(k);
-        if (k == QStringLiteral("钱箱"))
-            connect(a, &QAction::triggered, this, [this] { DrawerClick(); });
+        design.push_back({"调阅", "调阅", "调阅计次品项明细表", QStyle::SP_FileDialogContentsView});
+    design.push_back({"设置", "设置", "会员卡设置", QStyle::SP_FileDialogNewFolder});
+    design.push_back({"", "", "", QStyle::SP_CustomBase});
+    for (const ToolDesign& d : design) {
+        if (!*d.key) {
+            ToolBar->addSeparator();
+            continue;
+        }
+        QAction* a = ToolBar->addAction(style()->standardIcon(d.picture), QString::fromUtf8(d.caption));
+        const QString key = QString::fromUtf8(d.key);
+        a->setObjectName(key);
+        a->setToolTip(QString::fromUtf8(d.tip));
+        connect(a, &QAction::triggered, this, [this, key] { ToolClick(key); });
         tools_.push_back(a);
     }
 
@@ -547,9 +575,113 @@ void CardBillWindow::FormUnload()
 bool CardBillWindow::OpenBill(const QString& move, const QString& period, QString& word, QString& number,
                               qint32 serial)
 {
-    if (!OpenHook)
+    if (!ConfirmAbandon())
         return false;
-    return OpenHook(*this, move, period, word, number, serial);
+    state_.ModeWord = CardBillModeBrowse;
+    const CardBillFound found = FindCardBill(AisConnection(), state_.View, move, period, word, number, serial);
+    if (!found.Error.isEmpty()) {
+        MsgBox(found.StepMessage + QStringLiteral("\r\n") + found.Error, vbCritical, windowTitle());
+        return false;
+    }
+    if (!found.Found)
+        return false;
+    ShowBill(found);
+    ResetDataChanged();
+    return true;
+}
+
+namespace {
+
+// One box that a saved bill fills: txtField, txtCard or txtGoods by `array`, and how the
+// column is shown.
+struct ShownColumn {
+    char array;   // 'f' txtField, 'c' txtCard, 'g' txtGoods
+    int index;
+    const char* column;
+    enum Kind { AsIs, Text, Date, NullEmpty, Signed } kind;
+};
+
+const ShownColumn AddShown[] = {
+    {'f', 0, "FSerialNum", ShownColumn::AsIs},      {'f', 1, "FPeriod", ShownColumn::AsIs},
+    {'f', 2, "FGroup", ShownColumn::AsIs},          {'f', 3, "FNum", ShownColumn::AsIs},
+    {'f', 4, "FAddDate", ShownColumn::Date},        {'f', 5, "FCardNo", ShownColumn::Text},
+    {'f', 6, "FAddMoney", ShownColumn::Signed},     {'f', 7, "FMaxMoney", ShownColumn::NullEmpty},
+    {'f', 8, "FGathering", ShownColumn::Signed},    {'f', 9, "FNote", ShownColumn::Text},
+    {'f', 10, "FUserName", ShownColumn::Text},      {'f', 11, "FGatheringMoney", ShownColumn::Signed},
+    {'f', 12, "FMoney", ShownColumn::Text},         {'c', 1, "FClientName", ShownColumn::Text},
+    {'c', 0, "FBeginDate", ShownColumn::Text},      {'c', 2, "FEndDate", ShownColumn::Text},
+    {'c', 3, "FClientNo", ShownColumn::Text},       {'c', 4, "FCardType", ShownColumn::Text},
+};
+const ShownColumn MarkShown[] = {
+    {'f', 0, "FSerialNum", ShownColumn::AsIs},   {'f', 1, "FPeriod", ShownColumn::AsIs},
+    {'f', 2, "FGroup", ShownColumn::AsIs},       {'f', 3, "FNum", ShownColumn::AsIs},
+    {'f', 4, "FDate", ShownColumn::Date},        {'f', 5, "FCardNo", ShownColumn::Text},
+    {'f', 6, "FConsume", ShownColumn::Signed},   {'f', 8, "FMark", ShownColumn::Signed},
+    {'f', 9, "FNote", ShownColumn::Text},        {'f', 10, "FUserName", ShownColumn::Text},
+    {'c', 1, "FClientName", ShownColumn::Text},  {'c', 3, "FClientNo", ShownColumn::Text},
+    {'c', 4, "FCardType", ShownColumn::Text},    {'f', 12, "FsumMark", ShownColumn::Text},
+};
+const ShownColumn CntShown[] = {
+    {'f', 0, "FSerialNum", ShownColumn::AsIs},        {'f', 1, "FPeriod", ShownColumn::AsIs},
+    {'f', 2, "FGroup", ShownColumn::AsIs},            {'f', 3, "FNum", ShownColumn::AsIs},
+    {'f', 4, "FDate", ShownColumn::Date},             {'f', 5, "FCardNo", ShownColumn::Text},
+    {'f', 6, "FIncode", ShownColumn::Text},           {'f', 7, "FQty", ShownColumn::Signed},
+    {'f', 8, "FGathering", ShownColumn::Signed},      {'f', 9, "FNote", ShownColumn::Text},
+    {'f', 10, "FUserName", ShownColumn::Text},        {'f', 11, "FGatheringMoney", ShownColumn::Signed},
+    {'f', 12, "FSnprc", ShownColumn::Text},           {'c', 1, "FClientName", ShownColumn::Text},
+    {'c', 0, "FCardType", ShownColumn::Text},         {'g', 0, "FName", ShownColumn::Text},
+    {'g', 1, "FSnprc", ShownColumn::Text},
+};
+
+QString ShownText(const vb::Variant& v, ShownColumn::Kind kind, int direction)
+{
+    switch (kind) {
+    case ShownColumn::AsIs:
+        return v.isNull() ? QString() : vb::CStr(v);
+    case ShownColumn::NullEmpty:
+        return v.isNull() ? QString() : vb::CStr(v);
+    case ShownColumn::Date:
+        if (v.isNull() || !vb::IsDate(v))
+            return v.isNull() ? QString() : vb::CStr(v);
+        return vb::CDate(v).date().toString(QStringLiteral("yyyy-MM-dd"));
+    case ShownColumn::Signed: {
+        const bills::Decimal d = bills::Decimal::fromText(v.isNull() ? QString() : vb::CStr(v));
+        return (direction < 0 ? -d : d).plainText();
+    }
+    case ShownColumn::Text:
+        break;
+    }
+    return v.isNull() ? QString() : vb::CStr(v);
+}
+
+} // namespace
+
+void CardBillWindow::ShowBill(const CardBillFound& found)
+{
+    state_.Direction = CardBillDirection(window_, vb::CStr(found.Value(QStringLiteral("FGroup"))), state_.Direction);
+    const std::vector<ShownColumn> shown = ByWindow(window_, Rows(MarkShown), Rows(CntShown), Rows(AddShown));
+    for (const ShownColumn& c : shown) {
+        std::vector<QLineEdit*>& array = c.array == 'c' ? txtCard : (c.array == 'g' ? txtGoods : txtField);
+        if (static_cast<std::size_t>(c.index) < array.size() && array[static_cast<std::size_t>(c.index)])
+            array[static_cast<std::size_t>(c.index)]->setText(
+                ShownText(found.Value(QString::fromUtf8(c.column)), c.kind, state_.Direction));
+    }
+    if (window_ == CardCntAddWindow) {
+        const QString code = Box(6);
+        ApplyItemLayout(!state_.CountItem.isEmpty() && code == state_.CountItem ? QStringLiteral("单品") : QString());
+        Combo[2]->setCurrentIndex(-1);
+    }
+    if (window_ != CardMarkWindow)
+        ShowOnAccount();
+}
+
+// The on-account figure: what is received beyond the cash part (the count window: the amount
+// due beyond what is received).
+void CardBillWindow::ShowOnAccount()
+{
+    const bills::Decimal cash = bills::Decimal::fromText(Box(8));
+    const bills::Decimal d = ((cash.sign() < 0 ? -cash : cash) - bills::Decimal::fromText(Box(11))).roundedTo(4);
+    Text1->setText(d.sign() < 0 ? (-d).withPlaces(2).text() : QString());
 }
 
 // ---- entry of a new bill ------------------------------------------------------------------
@@ -749,8 +881,29 @@ bool CardBillWindow::ValidateControl(QWidget* control)
         return true;
     const int index = form_.indexOf(control);
     bool ok = true;
-    if (index == 5) {
+    const auto money = [this](int box) { return bills::Decimal::fromText(Box(box)).withPlaces(2).text(); };
+    if (index == 4) {
+        const vb::Variant date(Box(4));
+        if (vb::IsDate(date)) {
+            SetBox(4, vb::CDate(date).date().toString(QStringLiteral("yyyy-MM-dd")));
+        } else {
+            MsgBox(QStringLiteral("输入单据日期无效。"), vbInformation);
+            SetBox(4, CardBillToday());
+            ok = false;
+        }
+    } else if (index == 5) {
         ok = cardBox_->CardNumberCompletion([this](const QString& n) { return LoadCard(n); });
+    } else if (window_ == CardAddWindow && (index == 6 || index == 11)) {
+        // The amount carries over to the money received and the cash part, the money received
+        // to the cash part.
+        const QString text = money(index);
+        SetBox(index, text);
+        if (index == 6)
+            SetBox(11, text);
+        SetBox(8, text);
+    } else if (window_ == CardAddWindow && index == 8) {
+        ShowOnAccount();
+        SetBox(8, bills::Decimal::fromText(Box(8)).isZero() ? QString() : money(8));
     } else if (index == 6 && window_ == CardCntAddWindow) {
         QString code = Box(6);
         code.remove(QLatin1Char('\r'));
@@ -797,6 +950,8 @@ void CardBillWindow::ApplyItemLayout(const QString& layout)
 
 void CardBillWindow::CmdClick(int index)
 {
+    if (saving_)
+        return;
     switch (index) {
     case 0:
         close();
@@ -807,17 +962,16 @@ void CardBillWindow::CmdClick(int index)
             if (current >= 0 && static_cast<qint64>(vb::Val(record_.Period)) != current)
                 record_.Period = QString::number(current);
             StartNewBill();
-        } else if (SaveHook && SaveHook(*this)) {
-            if (GetLineValue(state_.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == QStringLiteral("T")
-                && PrintHook)
-                PrintHook(*this);
+        } else if (SaveBill()) {
+            if (GetLineValue(state_.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == QStringLiteral("T"))
+                PrintBill();
             StartNewBill();
         }
         ApplyBillMode();
         break;
     case 3:
         if (state_.Adding()) {
-            if (!SaveHook || !SaveHook(*this))
+            if (!SaveBill())
                 return;
             state_.ModeWord = CardBillModeBrowse;
         }
@@ -826,6 +980,148 @@ void CardBillWindow::CmdClick(int index)
     default:
         break;
     }
+}
+
+// ---- the save -----------------------------------------------------------------------------
+
+bool CardBillWindow::SaveBill()
+{
+    if (saving_)
+        return false;
+    saving_ = true;
+    bool saved = false;
+    if (window_ == CardAddWindow)
+        saved = SaveStoredValue();
+    saving_ = false;
+    return saved;
+}
+
+namespace {
+
+// Shows a refused check or a failed save as the card bills show them; true when saved.
+bool ShownSave(CardBillWindow& w, const CardBillCheck& check, const std::function<CardBillSaveResult()>& save,
+               int failureIcon)
+{
+    if (!check.Ok()) {
+        MsgBox(check.Message, vbInformation);
+        if (check.Focus >= 0)
+            w.SetFocusByCode(check.Focus);
+        return false;
+    }
+    const CardBillSaveResult r = save();
+    if (r.outcome == CardBillSaveResult::Outcome::Refused)
+        MsgBox(r.StepMessage, vbInformation, QStringLiteral("提示"));
+    else if (!r.Ok())
+        MsgBox(r.FailureText(), failureIcon, G().AppTitle);
+    return r.Ok();
+}
+
+} // namespace
+
+bool CardBillWindow::SaveStoredValue()
+{
+    CardAddBill bill;
+    bill.SerialNum = Box(0);
+    bill.Period = Box(1);
+    bill.Group = Box(2);
+    bill.Num = Box(3);
+    bill.Date = Box(4);
+    bill.CardNo = Box(5);
+    bill.Amount = Box(6);
+    bill.MaxMoney = Box(7);
+    bill.Cash = Box(8);
+    bill.Note = Box(9);
+    bill.UserName = Box(10);
+    bill.Received = Box(11);
+    bill.Money = Box(12);
+    bill.ClientNo = txtCard[3]->text();
+    bill.Direction = state_.Direction;
+    const CardBillCheck check = CheckCardAddBill(bill);
+    for (int i = 1; i <= 12; ++i)
+        SetBox(i, vb::Trim(Box(i)));
+    return ShownSave(*this, check, [&] {
+        const CardBillSaveResult r = SaveCardAddBill(bill);
+        SetBox(0, bill.SerialNum);
+        SetBox(3, bill.Num);
+        return r;
+    }, vbCritical);
+}
+
+// ---- the toolbar and printing -------------------------------------------------------------
+
+void CardBillWindow::ToolClick(const QString& key)
+{
+    if (key == QStringLiteral("钱箱")) {
+        DrawerClick();
+    } else if (key == QStringLiteral("打印")) {
+        if (saving_)
+            return;
+        if (!state_.Adding()) {
+            PrintBill();
+        } else if (SaveBill()) {
+            PrintBill();
+            StartNewBill();
+        }
+    } else if (key == QStringLiteral("页面")) {
+        OpenModalWindow(QStringLiteral("dlgPrnSetup"),
+                        {{QStringLiteral("Tag"), QString()},
+                         {QStringLiteral("Result"), QString()},
+                         {QStringLiteral("StartTab"), QString()},
+                         {QStringLiteral("SetupText"), state_.PrintSetup},
+                         {QStringLiteral("Target"), state_.BillType}},
+                        QStringLiteral("Result"), this);
+        state_.PrintSetup = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(state_.PrintSetup);
+    } else if (key == QStringLiteral("设置")) {
+        OpenModalWindow(QStringLiteral("dlgOptions"),
+                        {{QStringLiteral("Status"), QString()}, {QStringLiteral("StartTab"), QStringLiteral("3")}},
+                        QStringLiteral("Status"), this);
+    } else if (key == QStringLiteral("首张单") || key == QStringLiteral("上一张") || key == QStringLiteral("下一张")
+               || key == QStringLiteral("末张单")) {
+        const bool stepping = key == QStringLiteral("上一张") || key == QStringLiteral("下一张");
+        const QString move = key == QStringLiteral("首张单")   ? QStringLiteral("TOP")
+                             : key == QStringLiteral("上一张") ? QStringLiteral("PREV")
+                             : key == QStringLiteral("下一张") ? QStringLiteral("NEXT")
+                                                               : QStringLiteral("END");
+        const qint32 serial = stepping ? static_cast<qint32>(std::trunc(vb::Val(Box(0)))) : 0;
+        QString word = record_.Group;
+        QString number;
+        // Past the last bill 下一张 starts a new one, unless the operator kept the bill being
+        // entered (the window is then still adding).
+        if (!OpenBill(move, record_.Period, word, number, serial) && key == QStringLiteral("下一张")
+            && !state_.Adding())
+            StartNewBill();
+    } else if (key == QStringLiteral("调阅")) {
+        if (vb::Trim(Box(5)).isEmpty()) {
+            MsgBox(QStringLiteral("没有指定会员卡！"), vbInformation, QStringLiteral("提示"));
+            return;
+        }
+        OpenModalWindow(QStringLiteral("dlgSet"),
+                        {{QStringLiteral("Kind"), QStringLiteral("CardCnt")},
+                         {QStringLiteral("Mode"), QStringLiteral("获取编码")},
+                         {QStringLiteral("Col1"), vb::Trim(Box(5))},
+                         {QStringLiteral("Col2"), vb::Trim(Box(6))}},
+                        QStringLiteral("Result"), this);
+    }
+    ApplyBillMode();
+}
+
+void CardBillWindow::PrintBill()
+{
+    const QString style = GetLineValue(state_.PrintSetup, QStringLiteral("DR"), QStringLiteral("58mm"));
+    const qint32 serial = static_cast<qint32>(std::trunc(vb::Val(Box(0))));
+    const bool slip = style == QStringLiteral("58mm") || style == QStringLiteral("75mm") || style == QStringLiteral("120mm");
+    const bool page = style == QStringLiteral("普通");
+    if (!slip && !page) {
+        MsgBox(QStringLiteral("指定打印模式不存在！"), vbInformation, QStringLiteral("单据打印"));
+        return;
+    }
+    const QString device = GetLineValue(state_.PrintSetup, QStringLiteral("PL"), QStringLiteral("L"));
+    if (window_ == CardCntAddWindow)
+        PrintCardCntAddSlip(serial, state_.PrintSetup, device, style);
+    else if (window_ == CardAddWindow && page)
+        PrintCardAddPage(serial, state_.PrintSetup);
+    else if (window_ == CardAddWindow)
+        PrintCardAddSlip(serial, state_.PrintSetup, device, style);
 }
 
 VbForm::Key CardBillWindow::PreviewKey(QKeyEvent* event)
@@ -880,7 +1176,8 @@ void CardBillWindow::DrawerClick()
     QAction* drawer = ToolButton(QStringLiteral("钱箱"));
     if (!drawer || !drawer->isVisible())
         return;
-    // The drawer itself opens through the toolbar's work.
+    const vb::Variant io = GetAisSet(QStringLiteral("FDoorIO"));
+    OpenCashBox(io.isNull() ? QString() : vb::CStr(io), state_.PrintSetup);
 }
 
 void CardBillWindow::GoodsPicker()

@@ -10,8 +10,7 @@
 //
 // The state around the bill (mode word, direction, bill type, …) is a CardBillState that tests
 // may fill directly. Saving, browsing saved bills and the toolbar's paging and printing are
-// hooks that the bills' own work fills (SaveHook, OpenHook); without them 保存并新增 and 确定
-// store nothing and browsing finds no bill.
+// the windows' own SaveBill, OpenBill and PrintBill.
 #include "bills/billparam.h"
 #include "cards/cardbill.h"
 #include "core/dbconn.h"
@@ -81,13 +80,6 @@ public:
     QAction* ToolButton(const QString& key) const;
     VbForm& Form() { return form_; }
 
-    // The bill's own work, filled by the windows' save and browse.
-    std::function<bool(CardBillWindow&)> SaveHook;
-    std::function<bool(CardBillWindow&, const QString& move, const QString& period, QString& word,
-                       QString& number, qint32 serial)>
-        OpenHook;
-    std::function<void(CardBillWindow&)> PrintHook;
-
     bool StartNewBill();
     bool ConfirmAbandon();
     void ClearBill();
@@ -103,6 +95,12 @@ public:
     void CmdClick(int index);
     void PeriodChosen(qint32 chosen);
     bool OpenBill(const QString& move, const QString& period, QString& word, QString& number, qint32 serial);
+    bool SaveBill();
+    void PrintBill();
+    // The toolbar's buttons by key (钱箱, 打印, 页面, 首张单, 上一张, 下一张, 末张单, 设置, 调阅).
+    void ToolClick(const QString& key);
+    // True while a save runs: the keys and buttons that save are ignored.
+    bool Saving() const { return saving_; }
 
 protected:
     void FormLoad() override;
@@ -114,6 +112,9 @@ private:
     VbForm::Key PreviewKey(QKeyEvent* event);
     void PeriodClick();
     void DrawerClick();
+    void ShowBill(const CardBillFound& found);
+    void ShowOnAccount();
+    bool SaveStoredValue();
     void GoodsPicker();
     bool LookupGoods(const QString& code);
     void ApplyItemLayout(const QString& layout);
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<QMenu> periodMenu_;
     std::vector<QAction*> tools_;
     bool wordClicking_ = false;
+    bool saving_ = false;
 };
 
 // Registers FrmCardAdd, FrmCardMark and FrmCardCntAdd with the window registry.
