@@ -21,6 +21,7 @@ struct StockBill : Bill {
     QString Shipper;
     QString Receiver;
     vb::Currency Cash;   // cash paid (received on a return) at once; 0 for none
+    QString PartyUsedMark;   // the counterpart's used mark as its look-up found it
     std::vector<StockLine> Lines;
 };
 

@@ -59,6 +59,17 @@ StockBillSpec makeJinHuo()
         // Outside the chain: no link of the chain leads to these.
         {702, 101, 100}, {400, 401, 100}, {401, 101, 400}, {502, 501, -1},
     };
+    s.NoLinesMessage = u8("没有进货明细！");
+    s.PartyRuleSetting = QStringLiteral("FInputCustRule");
+    s.PartyMissingMessage = u8("单据供应商未指定！");
+    s.EmployeeMissingMessage = u8("业务员未指定！");
+    s.ClosedYearMessage = u8("本帐套为往年数据，不能进行进退货操作。");
+    s.PartyColumn = QStringLiteral("FCustNo");
+    s.EmployeeColumn = u8("F业务员");
+    s.PartyTable = QStringLiteral("MMCust");
+    s.PartyMarkStep = u8("更新供应商信息表失败！");
+    s.DetailStep = u8("存储进货单明细表失败！");
+    s.SupplierAccount = true;
     return s;
 }
 

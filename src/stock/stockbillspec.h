@@ -60,6 +60,19 @@ struct StockBillSpec {
     int EscEditCode = 7;          // where Esc sends it after leaving a changed line
 
     std::vector<ChainLink> Chain;  // the design's links; controls not listed hold 0 and 0
+
+    // The save.
+    QString NoLinesMessage;        // "没有进货明细！"
+    QString PartyRuleSetting;      // the setting that may require a counterpart; empty: never
+    QString PartyMissingMessage;   // "单据供应商未指定！"
+    QString EmployeeMissingMessage;
+    QString ClosedYearMessage;     // a new bill refused in a closed earlier year
+    QString PartyColumn;           // the header's counterpart column ("FCustNo")
+    QString EmployeeColumn;        // the header's employee column ("F业务员")
+    QString PartyTable;            // the counterpart marked used ("MMCust"); empty: none
+    QString PartyMarkStep;         // "更新供应商信息表失败！"
+    QString DetailStep;            // "存储进货单明细表失败！"
+    bool SupplierAccount = false;  // a payable (and a payment for cash) in CAPayment
 };
 
 // The purchase window's spec (进货单, 进货退货单).

@@ -1,0 +1,127 @@
+#include "goods/stockposting.h"
+
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/vbrt/vberror.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace goods {
+
+using bills::Decimal;
+using vb::Currency;
+
+namespace {
+
+// A stored number (a double or money column) as an exact decimal of 15 significant digits.
+Decimal stored(const vb::Variant& v)
+{
+    if (v.isNull() || v.isEmpty())
+        return Decimal();
+    if (v.type() == vb::VarType::Currency)
+        return Decimal::fromMoney(v.toCurrency());
+    return Decimal::fromText(QString::number(v.toDouble(), 'g', 15));
+}
+
+} // namespace
+
+Decimal RoundedTo15(const Decimal& value, int places)
+{
+    return Decimal::fromText(value.plainText()).roundedTo(std::clamp(places, 0, 4));
+}
+
+Currency RoundedMoney(double value, int decimals)
+{
+    try {
+        return Currency::fromDouble(value).roundedTo(decimals);
+    } catch (const vb::VbError&) {
+        return Currency{};
+    }
+}
+
+double RoundedQty(double value, int decimals) { return RoundedMoney(value, decimals).toDouble(); }
+
+Currency LineMoney(Currency price, double quantity, int decimals)
+{
+    try {
+        return price.timesRounded(quantity, decimals);
+    } catch (const vb::VbError&) {
+        return Currency{};
+    }
+}
+
+Currency AverageCost(Currency amount, double qty, int decimals)
+{
+    const qint64 qtyRaw = std::llround(qty * 10000.0);
+    const int places = std::clamp(decimals, 0, 4);
+    qint64 unit = 1;
+    for (int k = places; k < 4; ++k)
+        unit *= 10;
+    const __int128 num = __int128(amount.raw < 0 ? -amount.raw : amount.raw) * 10000;
+    const __int128 den = __int128(qtyRaw < 0 ? -qtyRaw : qtyRaw) * unit;
+    __int128 units = num / den;
+    if (2 * (num % den) >= den)
+        ++units;
+    const __int128 raw = units * unit;
+    if (raw > std::numeric_limits<qint64>::max())
+        throw vb::VbError(vb::vbErrOverflow);
+    return Currency::fromRaw(((amount.raw < 0) != (qtyRaw < 0)) ? -qint64(raw) : qint64(raw));
+}
+
+std::optional<PostingFailure> PostStockLine(db::Connection& conn, const StockMovement& line, const StockPlaces& places)
+{
+    const QString code = line.Code.trimmed();
+    const Decimal moved = line.Qty * Decimal::fromInt(line.Direction);
+    const Decimal movedAmount = Decimal::fromMoney(line.Amount) * Decimal::fromInt(line.Direction);
+
+    // The company-wide row: quantity and value move by the line, the average follows them.
+    PostingFailure failure{QStringLiteral("更新商品库存库失败！"), QString()};
+    try {
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT FQty, FIamt, FAvgInprc, FFlag FROM Stock WHERE FIncode = ?"), conn, {code}))
+            return PostingFailure{failure.Step, rs.LastError().Description};
+        if (rs.Eof())
+            return PostingFailure{QStringLiteral("库存商品编码不存在！"), QString()};
+        const Decimal qty = RoundedTo15(stored(rs.Value(QStringLiteral("FQty"))) + moved, places.Qty);
+        const Currency value =
+            RoundedTo15(stored(rs.Value(QStringLiteral("FIamt"))) + movedAmount, places.Amount).money(4);
+        const vb::Variant oldAverage = rs.Value(QStringLiteral("FAvgInprc"));
+        rs.Close();
+        const Currency average = !qty.isZero() ? AverageCost(value, qty.toDouble(), places.AvgPrice)
+                                 : oldAverage.isNull() ? Currency{}
+                                                       : stored(oldAverage).money(4);
+        const QString usedMark = line.UsedMark == u"Y" ? QString() : QStringLiteral(", FFlag = 'Y'");
+        if (!db::ExecuteOneRow(conn, QStringLiteral("UPDATE Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?, FInprc = ?")
+                                         + usedMark + QStringLiteral(" WHERE FIncode = ?"),
+                               {qty.toDouble(), value, average, line.Price.toDouble(), code}))
+            return PostingFailure{failure.Step, conn.LastError().Description};
+
+        // The warehouse's row: its quantity moves, its value is restated at the new average.
+        failure.Step = QStringLiteral("发生错误，存储仓库库存失败！");
+        if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn,
+                     {code, line.StorageNo}))
+            return PostingFailure{failure.Step, rs.LastError().Description};
+        const bool found = !rs.Eof();
+        const Decimal held = found ? stored(rs.Value(QStringLiteral("FQty"))) : Decimal();
+        rs.Close();
+        const Decimal left = held + moved;
+        const Currency restated =
+            RoundedTo15(Decimal::fromMoney(average) * left, places.Amount).money(4);
+        const bool ok =
+            found ? db::ExecuteOneRow(conn, QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? "
+                                                           "WHERE FIncode = ? AND FStorageNo = ?"),
+                                      {restated.toDouble(), left.toDouble(), code, line.StorageNo})
+                  : conn.Execute(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, "
+                                                "FIamt0, FFlag) Values (?, ?, ?, ?, 0, 0, 'N')"),
+                                 {code, line.StorageNo, left.toDouble(), restated.toDouble()});
+        if (!ok)
+            return PostingFailure{failure.Step, conn.LastError().Description};
+    } catch (const vb::VbError& e) {
+        return PostingFailure{failure.Step, e.description()};
+    }
+    return std::nullopt;
+}
+
+} // namespace goods

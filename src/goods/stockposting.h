@@ -1,0 +1,65 @@
+#pragma once
+// Stock posting: the one place where a bill line moves the company-wide stock of its goods item
+// (the view Stock: quantity, value, moving-average cost) and the item's stock in the bill's
+// warehouse (ICStorage). Every bill that moves stock posts its lines here, inside its own save's
+// transaction; the posting neither begins nor ends one.
+//
+// Receipts (purchases, production receipts and their returns) follow PostStockLine: the
+// company-wide value takes the line amount at the entered price, the average is value ÷ quantity
+// after each line, and the warehouse's value is restated as its new quantity × that average.
+// The rounding helpers below are shared with the sale's own posting.
+#include "bills/decimal.h"
+#include "platform/db/connection.h"
+#include "platform/vbrt/variant.h"
+
+#include <QString>
+#include <optional>
+
+namespace goods {
+
+// Decimal places of quantities, amounts and average costs (0 to 4), as the settings give them.
+struct StockPlaces {
+    int Qty = 2;
+    int Amount = 2;
+    int AvgPrice = 4;
+};
+
+// One line's movement as the bill shows it: quantity, amount and price without sign, the
+// direction giving the sign (+1 into stock, −1 out).
+struct StockMovement {
+    QString Code;
+    QString StorageNo;
+    int Direction = 1;
+    bills::Decimal Qty;
+    vb::Currency Amount;
+    vb::Currency Price;
+    QString UsedMark;   // the goods item's used mark as the line holds it; "Y": already used
+};
+
+// Why a posting failed: the step under way and the database error's description (empty for
+// a goods code without a Stock row).
+struct PostingFailure {
+    QString Step;
+    QString Description;
+};
+
+// Posts one receipt line (see above). Nothing on success.
+std::optional<PostingFailure> PostStockLine(db::Connection& conn, const StockMovement& line,
+                                            const StockPlaces& places);
+
+// R(x, n): x taken to 15 significant digits and rounded half away from zero to n places.
+bills::Decimal RoundedTo15(const bills::Decimal& value, int places);
+
+// A double amount rounded half away from zero to `decimals` places as money; 0 beyond the
+// money range.
+vb::Currency RoundedMoney(double value, int decimals);
+// A quantity rounded half away from zero to `decimals` places (0 to 4).
+double RoundedQty(double value, int decimals);
+// Price × quantity rounded once to `decimals` places; 0 beyond the money range.
+vb::Currency LineMoney(vb::Currency price, double quantity, int decimals);
+// The moving average: a stock value over a quantity of at most four decimals, rounded once to
+// `decimals` places, half away from zero (2.004975… is 2.00 at two places, not 2.005 first).
+// Overflow throws VbError 6.
+vb::Currency AverageCost(vb::Currency amount, double qty, int decimals);
+
+} // namespace goods

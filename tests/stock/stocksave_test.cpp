@@ -1,0 +1,342 @@
+// Stock posting with the moving average, and the one stock-bill save on the purchase bill:
+// every row of the bill, the supplier account, Stock, ICStorage and the bill words checked.
+#include "goods/stockposting.h"
+#include "schema/accountset_fixture.h"
+#include "stock/stocksave.h"
+
+using namespace stock;
+using testing_support::AccountSetTest;
+
+namespace stocksave_t {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+vb::Currency money(const char* s) { return bills::Decimal::fromText(QString::fromUtf8(s)).money(4); }
+bills::Decimal qty(const char* s) { return bills::Decimal::fromText(QString::fromUtf8(s)); }
+
+class StockPosting : public AccountSetTest {
+protected:
+    // An item with `onHand` at `value` (average `average`), and optionally its row in warehouse 001.
+    void item(const char* code, const char* onHand, const char* value, const char* average, const char* held = nullptr)
+    {
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FQty, FIamt, FAvgInprc, FFlag) VALUES (?, ?, ?, ?, ?, 'N')"),
+             {u8(code), u8(code), qty(onHand).toDouble(), money(value), money(average)});
+        if (held)
+            exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                                "VALUES (?, '001', ?, 1, 0, 0, 'N')"),
+                 {u8(code), qty(held).toDouble()});
+    }
+};
+
+TEST_F(StockPosting, ReceiptsMoveTheAverageAndRestateTheWarehouse)
+{
+    struct Case {
+        const char* name;
+        const char* onHand;
+        const char* value;
+        const char* average;
+        const char* held;   // the warehouse row before; nullptr: none
+        int direction;
+        const char* q;
+        const char* price;
+        const char* amount;
+        const char* stock;  // FQty|FIamt|FAvgInprc|FInprc|FFlag after
+        const char* store;  // FQty|FIamt|FQty0|FIamt0|FFlag of the warehouse row after
+    };
+    const Case cases[] = {
+        {"first receipt", "0", "0", "0", nullptr, 1, "3", "2.5", "7.5", "3|7.5|2.5|2.5|Y", "3|7.5|0|0|N"},
+        {"receipt onto stock", "10", "100", "10", "6", 1, "5", "12", "60", "15|160|10.6667|12|Y", "11|117.33|0|0|N"},
+        {"return below the average", "10", "100", "10", "6", -1, "5", "12", "60", "5|40|8|12|Y", "1|8|0|0|N"},
+        {"return that empties the stock", "10", "100", "10", "10", -1, "10", "12", "120", "0|-20|10|12|Y", "0|0|0|0|N"},
+        {"return of more than is on hand", "2", "20", "10", nullptr, -1, "5", "10", "50", "-3|-30|10|10|Y",
+         "-5|-50|0|0|N"},
+        {"fractions rounded half away from zero", "3", "10", "3.3333", "1", 1, "0.005", "1", "0.005",
+         "3.01|10.01|3.3256|1|Y", "1.005|3.34|0|0|N"},
+    };
+    const goods::StockPlaces places{2, 2, 4};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QStringLiteral("G%1").arg(++n);
+        item(code.toUtf8().constData(), c.onHand, c.value, c.average, c.held);
+        const goods::StockMovement line{code, QStringLiteral("001"), c.direction, qty(c.q), money(c.amount),
+                                        money(c.price), QStringLiteral("N")};
+        const auto failure = goods::PostStockLine(conn(), line, places);
+        ASSERT_FALSE(failure) << failure->Step.toStdString() << failure->Description.toStdString();
+        EXPECT_EQ(value("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM Stock WHERE FIncode = ?", {code}), u8(c.stock));
+        EXPECT_EQ(value("SELECT FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage WHERE FIncode = ?", {code}),
+                  u8(c.store));
+    }
+}
+
+TEST_F(StockPosting, LinesOfOneItemFollowEachOtherAndAUsedItemKeepsItsMark)
+{
+    item("A", "10", "100", "10");
+    const goods::StockPlaces places{2, 2, 4};
+    goods::StockMovement line{QStringLiteral(" A "), QStringLiteral("002"), 1, qty("5"), money("60"), money("12"),
+                              QStringLiteral("Y")};
+    ASSERT_FALSE(goods::PostStockLine(conn(), line, places));
+    line.Qty = qty("5");
+    line.Amount = money("40");
+    line.Price = money("8");
+    ASSERT_FALSE(goods::PostStockLine(conn(), line, places));
+    // the second line starts from the first one's result; the mark stays as it was
+    EXPECT_EQ(value("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM Stock WHERE FIncode = 'A'"), "20|200|10|8|N");
+    EXPECT_EQ(value("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'A' AND FStorageNo = '002'"), "10|100");
+}
+
+TEST_F(StockPosting, AnUnknownOrUnstockedCodeIsItsOwnFailure)
+{
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo) VALUES ('S1', '洗车', 2)");
+    for (const char* code : {"NONE", "S1", "x' OR '1'='1"}) {
+        const goods::StockMovement line{u8(code), QStringLiteral("001"), 1, qty("1"), money("1"), money("1"), {}};
+        const auto failure = goods::PostStockLine(conn(), line, {2, 2, 4});
+        ASSERT_TRUE(failure) << code;
+        EXPECT_EQ(failure->Step, u8("库存商品编码不存在！"));
+        EXPECT_EQ(failure->Description, QString());
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICStorage"), "0");
+}
+
+// ---- the purchase save ----------------------------------------------------------------------
+
+class PurchaseSave : public AccountSetTest {
+protected:
+    QString arrangement() const override { return QStringLiteral("purchase save"); }
+    void arrangeRows() override
+    {
+        exec("INSERT INTO MMCust (FNo, FName, FFlag) VALUES ('S1', '供货商甲', 'N'), ('S2', '供货商乙', NULL)");
+        exec("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('002', '二库', NULL)");
+        exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FQty, FIamt, FAvgInprc, FFlag) VALUES "
+             "('G1', '可乐', '瓶', 10, 100, 10, 'N'), ('G2', '雪碧', '瓶', 0, 0, 0, 'Y')");
+        exec("UPDATE MMAisSet SET FCurrPeriod = 202603, FDecimalQty = 2, FDecimalJE = 2, FDecimalAvgPrc = 4");
+    }
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        ASSERT_EQ(OpenAisDB(), QString());
+        ASSERT_TRUE(LoadAisSettings());
+        G().AppTitle = QStringLiteral("Korvex软件");
+    }
+    void TearDown() override
+    {
+        CloseAisDB();
+        AccountSetTest::TearDown();
+    }
+
+    static StockLine line(const char* code, const char* name, const char* price, const char* q, const char* note = "")
+    {
+        StockLine l;
+        l.Code = u8(code);
+        l.Name = u8(name);
+        l.Price = money(price);
+        l.Qty = qty(q);
+        l.Amount = (bills::Decimal::fromMoney(l.Price) * l.Qty).money(2);
+        l.Note = u8(note);
+        l.UsedMark = QStringLiteral("N");
+        return l;
+    }
+
+    // A purchase into warehouse 002 from S1 with the lines given.
+    static StockBill purchase(std::vector<StockLine> lines, const char* cash = "0", bool isReturn = false)
+    {
+        StockBill b;
+        b.BillName = isReturn ? u8("进货退货单") : u8("进货单");
+        b.Word = isReturn ? u8("退进") : u8("进");
+        b.Direction = isReturn ? -1 : 1;
+        b.Serial = 1;
+        b.Number = QStringLiteral("1");
+        b.Period = 202603;
+        b.Date = QStringLiteral("2026-03-05");
+        b.Counterpart = QStringLiteral("S1");
+        b.PartyUsedMark = QStringLiteral("N");
+        b.StorageNo = QStringLiteral("002");
+        b.Operator = u8("张三");
+        b.Employee = u8("李四");
+        b.Note = u8("月底结");
+        b.Cash = money(cash);
+        b.Amount = money("999");   // the total box: the save takes the lines' sum instead
+        b.Lines = std::move(lines);
+        return b;
+    }
+
+    StockSaveResult save(const StockBill& b) { return SaveStockBill(b, JinHuoSpec(), StockSaveSettings::Read(JinHuoSpec())); }
+
+    // Everything a save may have written.
+    QStringList written()
+    {
+        QStringList out;
+        out << rows("SELECT FSerialNum, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, FPayment, FNote, F业务员, "
+                    "F制单人, FFlag FROM ICJinhuo ORDER BY FSerialNum");
+        out << rows("SELECT FSerialNum, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag FROM ICJinhuoDetail "
+                    "ORDER BY FSerialNum2");
+        out << rows("SELECT FSerialNum, FGroup, FNum, FSerialNum0, FGroup0, FNum0, FCustNo, FAmount, FNote FROM CAPayment "
+                    "ORDER BY FSerialNum");
+        out << rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FFlag FROM Stock ORDER BY FIncode");
+        out << rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FIncode");
+        out << rows("SELECT FBillType, FGroup, FSerialNumNext, FNumNext FROM MMBillGroup "
+                    "WHERE FBillType IN ('进货单', '付款单') ORDER BY FBillType, FGroup");
+        out << rows("SELECT FNo, FFlag FROM MMCust ORDER BY FNo");
+        out << rows("SELECT FStorageNo, FFlag FROM MMStorage WHERE FStorageNo = '002'");
+        return out;
+    }
+};
+
+TEST_F(PurchaseSave, APurchaseWritesItsRowsTheAccountAndTheStock)
+{
+    const StockSaveResult r = save(purchase({line("G1", "可乐", "12", "5"), line("G2", "雪碧", "5.5", "2", "it's")}, "30"));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Message, u8("［进货单］保存成功！"));
+    EXPECT_EQ(r.Serial, 1);
+    EXPECT_EQ(r.Number, "1");
+    EXPECT_EQ(written(),
+              QStringList({
+                  "1|进|1|2026-03-05 00:00:00|002|S1|71|30|月底结|李四|张三|",
+                  "1|进|1|G1|12|5|60||", "2|进|1|G2|5.5|2|11|it's|",
+                  "1|应付|1|1|进|1|S1|-71|(进：可乐等...)  月底结", "2|付|1|1|进|1|S1|30|(进：可乐等...)  月底结",
+                  "G1|15|160|10.6667|Y", "G2|2|11|5.5|Y",
+                  "G1|002|5|53.33", "G2|002|2|11",
+                  "付款单|付|3|2", "付款单|应付|3|2", "进货单|进|2|2", "进货单|退进|2|1",
+                  "S1|Y", "S2|Null", "002|Y",
+              }));
+}
+
+TEST_F(PurchaseSave, AReturnTurnsEverySignAndNamesItsOwnKind)
+{
+    const StockSaveResult r = save(purchase({line("G1", "可乐", "12", "5")}, "20", true));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Message, u8("［进货退货单］保存成功！"));
+    const QStringList w = written();
+    EXPECT_EQ(w.mid(0, 4), QStringList({"1|退进|1|2026-03-05 00:00:00|002|S1|-60|-20|月底结|李四|张三|",
+                                        "1|退进|1|G1|12|-5|-60||",
+                                        "1|应付|1|1|退进|1|S1|60|(退进：可乐)  月底结",
+                                        "2|付|1|1|退进|1|S1|-20|(退进：可乐)  月底结"}));
+    EXPECT_EQ(w[4], u8("G1|5|40|8|Y"));
+}
+
+TEST_F(PurchaseSave, ChecksRefuseBeforeAnythingIsWritten)
+{
+    const QStringList before = written();
+    struct Case {
+        const char* name;
+        std::function<void(StockBill&)> change;
+        const char* setting;
+        const char* message;
+        int focus;
+    };
+    const Case cases[] = {
+        {"no lines", [](StockBill& b) { b.Lines.clear(); }, nullptr, "没有进货明细！", 0},
+        {"no serial", [](StockBill& b) { b.Serial = 0; }, nullptr, "单据顺序号未指定！", 0},
+        {"no period", [](StockBill& b) { b.Period = -1; }, nullptr, "单据期间未指定！", -1},
+        {"no word", [](StockBill& b) { b.Word = QStringLiteral(" "); }, nullptr, "单据字未指定！", 2},
+        {"no number", [](StockBill& b) { b.Number.clear(); }, nullptr, "单据号未指定！", 3},
+        {"no date", [](StockBill& b) { b.Date.clear(); }, nullptr, "单据日期未指定！", 4},
+        {"no date at all", [](StockBill& b) { b.Date = QStringLiteral("2026-02-30"); }, nullptr, "输入单据日期无效。", 4},
+        {"supplier required", [](StockBill& b) { b.Counterpart.clear(); }, "FInputCustRule = '必须输入'",
+         "单据供应商未指定！", 600},
+        {"no warehouse", [](StockBill& b) { b.StorageNo.clear(); }, nullptr, "仓库未指定！", 503},
+        {"employee required", [](StockBill& b) { b.Employee.clear(); }, "FInputEmployeeRule = '必须输入'",
+         "业务员未指定！", 500},
+        {"cash against the total", [](StockBill& b) { b.Cash = money("-1"); }, nullptr,
+         "结算金额方向与合计金额不符，请重新输入。", 7},
+        {"closed year", [](StockBill&) {}, "FClosingFlag = -1", "本帐套为往年数据，不能进行进退货操作。", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setting) {
+            AisConnection().Execute(u8("UPDATE MMAisSet SET ") + u8(c.setting));
+            ResetAisSettingsCache();
+            ASSERT_TRUE(LoadAisSettings());
+        }
+        StockBill b = purchase({line("G1", "可乐", "12", "5")});
+        c.change(b);
+        const StockSaveResult r = save(b);
+        EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Refused);
+        EXPECT_EQ(r.Message, u8(c.message));
+        EXPECT_EQ(r.Focus, c.focus);
+        if (c.setting) {
+            AisConnection().Execute(QStringLiteral("UPDATE MMAisSet SET FInputCustRule = '允许为空', "
+                                                   "FInputEmployeeRule = '允许为空', FClosingFlag = 0"));
+            ResetAisSettingsCache();
+            ASSERT_TRUE(LoadAisSettings());
+        }
+    }
+    EXPECT_EQ(written(), before);
+}
+
+TEST_F(PurchaseSave, WithoutSupplierOrCashOnlyThePayableIsWritten)
+{
+    StockBill b = purchase({line("G1", "可乐", "12", "1")});
+    b.Counterpart.clear();
+    b.Note = QString(40, QChar(u'长')) + u'\'';
+    ASSERT_EQ(save(b).outcome, StockSaveResult::Outcome::Saved);
+    EXPECT_EQ(rows("SELECT FGroup, FCustNo, FAmount, LENGTH(FNote) FROM CAPayment"), QStringList({"应付||-12|30"}));
+    EXPECT_EQ(value("SELECT FNote FROM CAPayment"), u8("(进：可乐)  ") + QString(22, QChar(u'长')));
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMCust ORDER BY FNo"), QStringList({"S1|N", "S2|Null"}));
+}
+
+TEST_F(PurchaseSave, ADuplicateSerialIsRetriedWithTheTableMaxima)
+{
+    // another workstation took serial 1 and number 1 of 进 without raising the counters
+    exec("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202603, '进', '1'), (4, 202603, '退进', '9')");
+    const StockSaveResult r = save(purchase({line("G1", "可乐", "12", "1")}));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Serial, 5);
+    EXPECT_EQ(r.Number, "2");
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum FROM ICJinhuoDetail"), QStringList({"1|进|2"}));
+    EXPECT_EQ(rows("SELECT FSerialNum0, FNum0 FROM CAPayment"), QStringList({"5|2"}));
+}
+
+TEST_F(PurchaseSave, AFailureAtAnyStepLeavesNothing)
+{
+    const QStringList before = written();
+    struct Case {
+        const char* name;
+        const char* sabotage;
+        const char* step;
+    };
+    // Each step is made to fail by a trigger that refuses its write.
+    const Case cases[] = {
+        {"header", "CREATE TEMP TRIGGER t BEFORE INSERT ON ICJinhuo BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存入主进货单表失败！"},
+        {"payable", "CREATE TEMP TRIGGER t BEFORE INSERT ON CAPayment BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "保存［付款单］表失败！"},
+        {"supplier mark", "CREATE TEMP TRIGGER t BEFORE UPDATE ON MMCust BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新供应商信息表失败！"},
+        {"warehouse mark", "CREATE TEMP TRIGGER t BEFORE UPDATE ON MMStorage BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新仓库信息表失败！"},
+        {"second line's stock",
+         "CREATE TEMP TRIGGER t BEFORE UPDATE ON ICGoods_Stock WHEN OLD.FIncode = 'G2' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新商品库存库失败！"},
+        {"second line's warehouse",
+         "CREATE TEMP TRIGGER t BEFORE INSERT ON ICStorage WHEN NEW.FIncode = 'G2' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "发生错误，存储仓库库存失败！"},
+        {"second line's row",
+         "CREATE TEMP TRIGGER t BEFORE INSERT ON ICJinhuoDetail WHEN NEW.FIncode = 'G2' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存储进货单明细表失败！"},
+        {"unknown goods", "UPDATE ICGoods_Stock SET FGoodsPropertyNo = 2 WHERE FIncode = 'G2'", "库存商品编码不存在！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AisConnection().Execute(u8(c.sabotage))) << AisConnection().LastError().Description.toStdString();
+        const StockSaveResult r = save(purchase({line("G1", "可乐", "12", "5"), line("G2", "雪碧", "5", "1")}, "10"));
+        EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Failed);
+        EXPECT_EQ(r.Message, u8(c.step));
+        EXPECT_EQ(TransState, QStringLiteral("ROLL"));
+        AisConnection().Execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.t"));
+        AisConnection().Execute(QStringLiteral("UPDATE ICGoods_Stock SET FGoodsPropertyNo = 1"));
+        EXPECT_EQ(written(), before);
+    }
+}
+
+TEST_F(PurchaseSave, AWordWithoutCountersNamesTheHeaderStep)
+{
+    const QStringList before = written();
+    StockBill b = purchase({line("G1", "可乐", "12", "5")});
+    b.Word = QStringLiteral("X");
+    const StockSaveResult r = save(b);
+    EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Failed);
+    EXPECT_EQ(r.Message, u8("存入主进货单表失败！"));
+    EXPECT_EQ(written(), before);
+}
+
+} // namespace stocksave_t
