@@ -124,4 +124,61 @@ std::optional<PostingFailure> PostStockLine(db::Connection& conn, const StockMov
     return std::nullopt;
 }
 
+std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line, const StockPlaces& places)
+{
+    const int dir = line.Direction;
+    const double q = line.Qty;
+    const QString& code = line.Code;
+    const Currency cost = line.Cost;
+    const auto signedBy = [](Currency c, int sign) { return sign < 0 ? Currency::fromRaw(-c.raw) : c; };
+    const auto failed = [&](const QString& step) { return PostingFailure{step, conn.LastError().Description}; };
+
+    QString step = QStringLiteral("更新库存商品表失败！");
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT FStockFlag, FQty, FIamt FROM Goods_Stock WHERE FIncode = ?"), conn, {code}))
+        return PostingFailure{step, rs.LastError().Description};
+    if (rs.Eof())
+        return PostingFailure{QStringLiteral("编码不存在！"), QString()};
+    const vb::Variant stockFlag = rs.Fields(0).Value();
+    const double stockQty = rs.Fields(1).Value().isNull() ? 0.0 : rs.Fields(1).Value().toDouble();
+    const Currency stockAmount = rs.Fields(2).Value().isNull() ? Currency{} : rs.Fields(2).Value().toCurrency();
+    rs.Close();
+    const QString usedMark = line.UsedMark == u"Y" ? QString() : QStringLiteral(", FFlag = 'Y'");
+    const bool stocked = stockFlag.isNull() || stockFlag.toBool();
+    if (!stocked) {
+        if (!usedMark.isEmpty()
+            && !conn.Execute(QStringLiteral("UPDATE Goods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code}))
+            return failed(step);
+        return std::nullopt;
+    }
+    const double newQty = RoundedQty(stockQty - dir * q, places.Qty);
+    const Currency newAmount = (stockAmount - signedBy(cost.times(q), dir)).roundedTo(places.Amount);
+    const Currency average = newQty != 0 ? AverageCost(newAmount, newQty, places.AvgPrice) : cost;
+    if (!conn.Execute(QStringLiteral("UPDATE Goods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?") + usedMark
+                          + QStringLiteral(" WHERE FIncode = ?"),
+                      {newQty, newAmount, average, code}))
+        return failed(step);
+
+    // The warehouse's row, revalued at the new average.
+    step = QStringLiteral("发生错误，存储仓库库存失败！");
+    if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn,
+                 {code, line.StorageNo}))
+        return PostingFailure{step, rs.LastError().Description};
+    const bool found = !rs.Eof();
+    const double held = found && !rs.Fields(0).Value().isNull() ? rs.Fields(0).Value().toDouble() : 0.0;
+    rs.Close();
+    if (!found) {
+        if (!conn.Execute(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                                         "Values (?, ?, ?, ?, 0, 0, 'N')"),
+                          {code, line.StorageNo, -dir * q, LineMoney(average, -dir * q, places.Amount)}))
+            return failed(step);
+    } else {
+        const double left = held - dir * q;
+        if (!conn.Execute(QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                          {LineMoney(average, left, places.Amount), left, code, line.StorageNo}))
+            return failed(step);
+    }
+    return std::nullopt;
+}
+
 } // namespace goods

@@ -47,6 +47,25 @@ struct PostingFailure {
 std::optional<PostingFailure> PostStockLine(db::Connection& conn, const StockMovement& line,
                                             const StockPlaces& places);
 
+// One issued line (the sale's lines, and every bill that takes goods out at their cost): the
+// item leaves stock by −direction × quantity at `Cost` per unit, so a return (−1) brings it back.
+struct IssueMovement {
+    QString Code;
+    QString StorageNo;
+    int Direction = 1;
+    double Qty = 0;     // to four places
+    vb::Currency Cost;  // the unit cost the line carries
+    QString UsedMark;
+};
+
+// Posts one issued line through Goods_Stock: an item that is not stocked (FStockFlag off) only
+// gets its used mark; a stocked one moves its quantity and value (cost × quantity), its average
+// follows (the line's cost when the quantity comes to 0), and its warehouse row is restated at
+// the new average. The steps are "更新库存商品表失败！" and "发生错误，存储仓库库存失败！";
+// a code without a row fails as "编码不存在！". Nothing on success.
+std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line,
+                                            const StockPlaces& places);
+
 // R(x, n): x taken to 15 significant digits and rounded half away from zero to n places.
 bills::Decimal RoundedTo15(const bills::Decimal& value, int places);
 

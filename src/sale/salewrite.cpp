@@ -6,6 +6,7 @@
 #include "core/billno.h"
 #include "core/chinesemoney.h"
 #include "core/dbconn.h"
+#include "goods/stockposting.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/vbrt/vberror.h"
@@ -49,49 +50,6 @@ vb::Variant orNull(const std::optional<Currency>& amount)
 bool returnWord(const QString& word)
 {
     return word == u"退销" || word == u"退卖" || word == u"退消";
-}
-
-Currency roundedMoney(double value, int decimals)
-{
-    try {
-        return Currency::fromDouble(value).roundedTo(decimals);
-    } catch (const vb::VbError&) {
-        return Currency{};
-    }
-}
-
-// A quantity rounded half away from zero to `decimals` places (0 to 4).
-double roundedQty(double value, int decimals) { return roundedMoney(value, decimals).toDouble(); }
-
-// Price × quantity rounded once to the amount decimals; beyond the money range it is 0, as a
-// rounded double would have been.
-Currency lineMoney(Currency price, double quantity, int decimals)
-{
-    try {
-        return price.timesRounded(quantity, decimals);
-    } catch (const vb::VbError&) {
-        return Currency{};
-    }
-}
-
-// The moving average: a stock value over a quantity of at most four decimals, rounded once to
-// `decimals` places, half away from zero (2.004975… is 2.00 at two places, not 2.005 first).
-Currency averageCost(Currency amount, double qty, int decimals)
-{
-    const qint64 qtyRaw = std::llround(qty * 10000.0);
-    const int places = std::clamp(decimals, 0, 4);
-    qint64 unit = 1;
-    for (int k = places; k < 4; ++k)
-        unit *= 10;
-    const __int128 num = __int128(amount.raw < 0 ? -amount.raw : amount.raw) * 10000;
-    const __int128 den = __int128(qtyRaw < 0 ? -qtyRaw : qtyRaw) * unit;
-    __int128 units = num / den;
-    if (2 * (num % den) >= den)
-        ++units;
-    const __int128 raw = units * unit;
-    if (raw > std::numeric_limits<qint64>::max())
-        throw vb::VbError(vb::vbErrOverflow);
-    return Currency::fromRaw(((amount.raw < 0) != (qtyRaw < 0)) ? -qint64(raw) : qint64(raw));
 }
 
 class SaleWriter {
@@ -469,54 +427,12 @@ bool SaleWriter::line(int index, const SaleLine& l)
     const QString code = l.Code.trimmed();
     const Currency cost = l.Cost;
 
-    // The goods item: its stock totals at the moving average, and its used mark.
-    step_ = QStringLiteral("更新库存商品表失败！");
+    // The goods item's stock and its warehouse's row, at the moving average.
     db::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT FStockFlag, FQty, FIamt FROM Goods_Stock WHERE FIncode = ?"), conn_, {code}))
-        return fail(rs.LastError().Description);
-    if (rs.Eof()) {
-        step_ = QStringLiteral("编码不存在！");
-        return fail(QString());
-    }
-    const vb::Variant stockFlag = rs.Fields(0).Value();
-    const double stockQty = rs.Fields(1).Value().isNull() ? 0.0 : rs.Fields(1).Value().toDouble();
-    const Currency stockAmount = rs.Fields(2).Value().isNull() ? Currency{} : rs.Fields(2).Value().toCurrency();
-    rs.Close();
-    const QString usedMark = l.UsedMark == u"Y" ? QString() : QStringLiteral(", FFlag = 'Y'");
-    const bool stocked = stockFlag.isNull() || stockFlag.toBool();
-    if (!stocked) {
-        if (!usedMark.isEmpty()
-            && !exec(QStringLiteral("UPDATE Goods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code}))
-            return false;
-    } else {
-        const double newQty = roundedQty(stockQty - dir * q, s_.DecimalQty);
-        const Currency newAmount = (stockAmount - signedBy(cost.times(q), dir)).roundedTo(s_.AmountDecimals);
-        const Currency average = newQty != 0 ? averageCost(newAmount, newQty, s_.DecimalAvgPrc) : cost;
-        if (!exec(QStringLiteral("UPDATE Goods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?") + usedMark
-                      + QStringLiteral(" WHERE FIncode = ?"),
-                  {newQty, newAmount, average, code}))
-            return false;
-
-        // The warehouse's row, revalued at the new average.
-        step_ = QStringLiteral("发生错误，存储仓库库存失败！");
-        const QString storage = in_.StorageNo.trimmed();
-        if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn_,
-                     {code, storage}))
-            return fail(rs.LastError().Description);
-        const bool found = !rs.Eof();
-        const double held = found && !rs.Fields(0).Value().isNull() ? rs.Fields(0).Value().toDouble() : 0.0;
-        rs.Close();
-        if (!found) {
-            if (!exec(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
-                                     "Values (?, ?, ?, ?, 0, 0, 'N')"),
-                      {code, storage, -dir * q, lineMoney(average, -dir * q, s_.AmountDecimals)}))
-                return false;
-        } else {
-            const double left = held - dir * q;
-            if (!exec(QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                      {lineMoney(average, left, s_.AmountDecimals), left, code, storage}))
-                return false;
-        }
+    const goods::IssueMovement movement{code, in_.StorageNo.trimmed(), dir, q, cost, l.UsedMark};
+    if (const auto failure = goods::PostIssueLine(conn_, movement, {s_.DecimalQty, s_.AmountDecimals, s_.DecimalAvgPrc})) {
+        step_ = failure->Step;
+        return fail(failure->Description);
     }
 
     // The line row.

@@ -699,15 +699,56 @@ TEST_F(StockWindowTest, AnAccountSetWithoutACurrentPeriodStillOpensANewBill)
               OpenOutcome::Shown);
 }
 
+// ---- the save ------------------------------------------------------------------------------
+
+TEST_F(StockWindowTest, F2SavesTheBillAndBeginsTheNextWithItsNumbersAndDate)
+{
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit) VALUES ('A01', '可乐', '瓶')"));
+    open("进货单", [&](FrmJinHuo& w) {
+        // the numbers proposed from the word's counters
+        EXPECT_EQ(w.txtField[0]->text(), u8("1"));
+        EXPECT_EQ(w.txtField[3]->text(), u8("1"));
+        w.txtField[4]->setText(u8("2026-03-09"));
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
+        // without lines the bill is refused and the focus goes to the serial box
+        Boxes().expect(u8("没有进货明细！"));
+        pressF(&w, 2);
+        EXPECT_EQ(focusCode(w), 0);
+        typeLine(w, "A01", "10", "2");
+        Boxes().expect(u8("［进货单］保存成功！"));
+        pressF(&w, 2);
+        EXPECT_EQ(Boxes().boxes().back().title, u8("提示"));
+        // the next bill: numbers raised, the date kept, no lines
+        EXPECT_EQ(w.txtField[0]->text(), u8("2"));
+        EXPECT_EQ(w.txtField[3]->text(), u8("2"));
+        EXPECT_EQ(w.txtField[4]->text(), u8("2026-03-09"));
+        EXPECT_EQ(w.st.LineCount, 0);
+        EXPECT_EQ(w.BillMode(), u8("开单"));
+
+        // a goods code without stock fails the save, rolls it back and keeps the bill
+        typeLine(w, "ZZ", "1", "1");
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
+        Boxes().expect(u8("库存商品编码不存在！\r\n"));
+        pressF(&w, 2);
+        EXPECT_EQ(Boxes().boxes().back().icon, vbCritical);
+        EXPECT_EQ(w.st.LineCount, 1);
+    });
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FDate, FStorageNo, FIamt, F制单人 FROM ICJinhuo"),
+              QStringList({u8("1|进|1|2026-03-09 00:00:00|002|20|张三")}));
+    EXPECT_EQ(rows("SELECT FIncode, FInprc, FQty, FIamt FROM ICJinhuoDetail"), QStringList({"A01|10|2|20"}));
+    EXPECT_EQ(rows("SELECT FGroup, FAmount FROM CAPayment"), QStringList({u8("应付|-20")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode = 'A01'"), QStringList({"2|20|10"}));
+}
+
 TEST_F(StockWindowTest, EscWhileAddingClosesAfterTheAbandonQuestion)
 {
     open("进货单", [&](FrmJinHuo& w) {
         typeLine(w, "A01", "10", "1");
-        Boxes().expect(u8("放弃正在编辑进货单的保存吗？"), vbNo);
+        Boxes().expect(u8("放弃本进货单的保存吗？"), vbNo);
         pressEsc(&w);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.st.LineCount, 1);
-        Boxes().expect(u8("放弃正在编辑进货单的保存吗？"), vbYes);
+        Boxes().expect(u8("放弃本进货单的保存吗？"), vbYes);
         pressEsc(&w);
         EXPECT_FALSE(w.isVisible());
     });

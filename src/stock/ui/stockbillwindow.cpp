@@ -2,6 +2,7 @@
 
 #include "bills/billkinds.h"
 #include "core/aissettings.h"
+#include "core/billno.h"
 #include "core/ui/boundfields.h"
 #include "core/ui/dbconnbox.h"
 #include "core/globals.h"
@@ -13,6 +14,9 @@
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
 #include "platform/vbrt/vberror.h"
+#include "printing/billpage.h"
+#include "core/ui/workresultbox.h"
+#include "stock/stocksave.h"
 
 #include <QAction>
 #include <QApplication>
@@ -566,27 +570,121 @@ void StockBillWindow::FormUnload()
 
 bool StockBillWindow::StartNewBill()
 {
-    // The header editable, an empty grid and the first line begun.
-    Param.Mode = ModeNew;
+    // A closed earlier year takes no new bill; nothing changes.
+    const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
+    if (!closing.isNull() && !closing.isEmpty() && vb::CBool(closing)) {
+        MsgBox(Spec.ClosedYearMessage, vbInformation);
+        return false;
+    }
+    // A bill begun right after a save keeps the saved bill's date; otherwise today's.
+    QDate date = QDate::currentDate();
+    if (BillMode() == ModeNew && !txtField[4]->text().isEmpty())
+        if (const std::optional<QString> kept = stock::DateText(txtField[4]->text()))
+            date = QDate::fromString(*kept, QStringLiteral("yyyy-MM-dd"));
+    txtField[4]->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+
     setWindowTitle(LblBillName->text() + QStringLiteral(" - 开单"));
-    txtField[1]->setText(Param.Period);
-    txtField[12]->setText(G().OperatorName);
-    LockHeader(false);
+    Param.Mode = ModeNew;
+    CmdPeriod->setEnabled(false);
+    Buttons[QStringLiteral("保存")]->setText(QStringLiteral("保存(F2)"));
+    Buttons[QStringLiteral("保存")]->setToolTip(QStringLiteral("保存") + Param.BillName);
     InitGrid();
+
+    txtField[0]->clear();
+    txtField[1]->setText(vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T"))));
+    if (!Param.Group.isEmpty())
+        txtField[2]->setText(Param.Group);
+    for (int i : {3, 5, 8, 9, 10, 11, 13})
+        txtField[i]->clear();
+    if (Spec.HasCash)
+        txtField[7]->clear();
+    for (QLineEdit* e : txtParty)
+        e->clear();
+    DBCombo[0]->setCurrentIndex(-1);
+    DBCombo[0]->setEditText(QString());
+    for (QComboBox* c : {Combo[0], Combo[3]}) {
+        const QSignalBlocker quiet(c);
+        c->setCurrentIndex(-1);
+    }
+    emptyEditor();
+    txtField[12]->setText(G().OperatorName);
+    ProposeBillNumber(st.BillType, txtField[2]->text());
+    LockHeader(false);
     BeginAddRow();
-    UpdateToolbar();
     if (isVisible())
         MoveFocus(txtField[0], QStringLiteral("ENTER"));
+    UpdateToolbar();
     return true;
+}
+
+void StockBillWindow::ProposeBillNumber(const QString& billType, const QString& word)
+{
+    qint32 serial = 0;
+    qint32 number = 0;
+    QString options;
+    if (GetBillNo(QString(), billType, word, serial, number, options).isEmpty()) {
+        txtField[0]->setText(QString::number(serial));
+        txtField[3]->setText(QString::number(number));
+    } else {
+        txtField[0]->clear();
+        txtField[3]->clear();
+    }
+}
+
+bool StockBillWindow::SaveBill()
+{
+    // One save at a time: the key and the button that start it do nothing while it runs.
+    if (saving_)
+        return false;
+    saving_ = true;
+    for (int i = 1; i < int(txtField.size()); ++i)
+        txtField[i]->setText(txtField[i]->text().trimmed());
+    stock::StockBill bill = CurrentBill();
+    const stock::StockSaveResult r = stock::SaveStockBill(bill, Spec, stock::StockSaveSettings::Read(Spec));
+    saving_ = false;
+    switch (r.outcome) {
+    case stock::StockSaveResult::Outcome::Refused:
+        MsgBox(r.Message, vbInformation, QStringLiteral("提示"));
+        if (r.Focus >= 0)
+            SetFocusByCode(r.Focus);
+        return false;
+    case stock::StockSaveResult::Outcome::Failed:
+        txtField[0]->setText(r.Serial > 0 ? QString::number(r.Serial) : txtField[0]->text());
+        txtField[3]->setText(r.Number);
+        MsgBox(r.Message + CrLf + r.Detail, vbCritical, G().AppTitle);
+        return false;
+    case stock::StockSaveResult::Outcome::Saved:
+        break;
+    }
+    txtField[0]->setText(QString::number(r.Serial));
+    txtField[3]->setText(r.Number);
+    txtField[6]->setText(stock::NumberText(Decimal::fromMoney(stock::LinesTotal(bill)),
+                                           stock::Places(QStringLiteral("FDecimalJE"))));
+    MsgBox(r.Message, vbInformation, QStringLiteral("提示"));
+    return true;
+}
+
+void StockBillWindow::PrintBill()
+{
+    if (GetLineValue(st.PrintSetup, QStringLiteral("DR"), QStringLiteral("普通")) != u"普通") {
+        MsgBox(QStringLiteral("指定打印模式不存在！"), vbInformation, QStringLiteral("单据打印"));
+        return;
+    }
+    WorkResult notices;
+    PrintBillPage(Param.BillName, qint32(stock::ReadNumber(txtField[0]->text()).floor().toDouble()), st.PrintSetup,
+                  notices);
+    ShowWorkResult(notices);
 }
 
 bool StockBillWindow::ConfirmAbandon()
 {
     if (Param.Mode == ModeNew && st.LineCount > 0
-        && MsgBox(QStringLiteral("放弃正在编辑") + Param.BillName + QStringLiteral("的保存吗？"),
+        && MsgBox(QStringLiteral("放弃本") + Param.BillName + QStringLiteral("的保存吗？"),
                   vbQuestion + vbYesNo, QStringLiteral("提示"))
                == vbNo)
         return false;
+    if (Param.Mode == ModeNew)
+        ClearBill();
     return true;
 }
 
@@ -840,6 +938,17 @@ void StockBillWindow::ToolBar_ButtonClick(const QString& key)
         DeleteDetailRow();
     } else if (key == u"关闭") {
         close();
+        return;
+    } else if (key == u"保存") {
+        if (BillMode() == ModeNew) {
+            if (SaveBill()) {
+                if (GetLineValue(st.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T")
+                    PrintBill();
+                StartNewBill();
+            }
+        } else if (BillMode() == ModeBrowse) {
+            StartNewBill();
+        }
     }
     UpdateToolbar();
 }
@@ -902,7 +1011,7 @@ stock::StockBill StockBillWindow::CurrentBill() const
     b.Word = txtField[2]->text();
     b.Number = txtField[3]->text();
     b.Serial = whole(txtField[0]->text());
-    b.Period = whole(txtField[1]->text());
+    b.Period = txtField[1]->text().trimmed().isEmpty() ? -1 : whole(txtField[1]->text());
     b.Date = txtField[4]->text();
     b.Counterpart = txtField[5]->text();
     b.Operator = txtField[12]->text();
@@ -913,7 +1022,8 @@ stock::StockBill StockBillWindow::CurrentBill() const
     b.Employee = txtField[9]->text();
     b.Shipper = txtField[10]->text();
     b.Receiver = txtField[11]->text();
-    b.Cash = stock::Money(txtField[7]->text());
+    b.Cash = Spec.HasCash ? stock::Money(txtField[7]->text()) : vb::Currency{};
+    b.PartyUsedMark = txtParty.size() > 1 ? txtParty[1]->text() : QString();
     for (int line = 0; line < st.LineCount; ++line) {
         stock::StockLine l;
         l.Code = Lines.Text(line, 1);

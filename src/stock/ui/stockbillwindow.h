@@ -116,6 +116,13 @@ public:
 
     // What the bill services bring: a new bill, its abandoning, a saved bill.
     virtual bool StartNewBill();
+    // The next serial and number of the word from its counters into boxes 0 and 3 (both
+    // emptied when there are none).
+    void ProposeBillNumber(const QString& billType, const QString& word);
+    // Checks and saves the bill shown; the result has been shown in its box. True when saved.
+    bool SaveBill();
+    // Prints the saved bill of the serial box by the window's print settings.
+    void PrintBill();
     virtual bool ConfirmAbandon();
     virtual bool OpenBill(const QString& operation, const QString& period, const QString& word,
                           const QString& number, qint32 serial);
@@ -149,6 +156,7 @@ protected:
     stock::LinePlaces places() const;
 
     AisLease lease_;
+    bool saving_ = false;
     std::unique_ptr<QMenu> periodMenu_;
     bool loadingRow_ = false;
 };
