@@ -1,4 +1,5 @@
 #include "sale/salewrite.h"
+#include "sale/cardpostings.h"
 #include "sale/salepricing.h"
 
 #include "cards/cardledger.h"
@@ -23,15 +24,10 @@ namespace {
 using vb::Currency;
 
 const QString SaleBillType = QStringLiteral("销货单");
-const QString PointsBillType = QStringLiteral("卡积分单");
-const QString CountBillType = QStringLiteral("计次充减单");
-const QString MemberCardStep = QStringLiteral("更新会员卡表（MMCard）失败！");
-const QString CountItemStep = QStringLiteral("更新计次品项明细表失败！");
 
 Currency signedBy(Currency c, int sign) { return sign < 0 ? Currency::fromRaw(-c.raw) : c; }
 Currency neg(Currency c) { return Currency::fromRaw(-c.raw); }
 double number(const QString& text) { return vb::Val(text); }
-bool isTrue(const QString& flag) { return flag.trimmed().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0; }
 
 // A bill's date as the one stored form; a text that is no date goes in as it is.
 vb::Variant dateValue(const QString& text)
@@ -52,18 +48,16 @@ bool returnWord(const QString& word)
     return word == u"退销" || word == u"退卖" || word == u"退消";
 }
 
-class SaleWriter {
+class SaleWriter : private CardPostingWriter {
 public:
-    SaleWriter(const SaleBill& in, const SaleWriteSettings& s) : in_(in), s_(s), conn_(AisConnection()) {}
+    SaleWriter(const SaleBill& in, const SaleWriteSettings& s) : CardPostingWriter(AisConnection()), in_(in), s_(s) {}
 
     SaleWriteResult run();
 
 private:
     const SaleBill& in_;
     const SaleWriteSettings& s_;
-    db::Connection& conn_;
     SaleWriteResult r_;
-    QString step_;
     QString cardNo_;
     bills::Decimal countTotal_;
 
@@ -75,44 +69,19 @@ private:
     qint32 period() const { return std::max(in_.Period, 0); }
     // The sign of the points on the card: the bill's direction and the points direction.
     bills::Decimal markSign() const { return bills::Decimal::fromInt(in_.MarkDirection * d()); }
-
-    bool fail(const QString& detail)
+    // "计次品项［code］消费次数超出范围［left］。"
+    QString countRefusal(const QString& code, const QString& left) const
     {
-        r_.outcome = SaleWriteResult::Outcome::Failed;
-        r_.StepMessage = step_;
-        r_.Detail = detail;
-        return false;
+        return QStringLiteral("计次品项［") + code + QStringLiteral("］消费次数超出范围［") + left + QStringLiteral("］。");
     }
-    bool failDb() { return fail(conn_.LastError().Description); }
-    bool refuse(const QString& message)
+    SaleWriteResult& result()
     {
-        r_.outcome = SaleWriteResult::Outcome::Refused;
-        r_.StepMessage = message;
-        r_.Detail.clear();
-        return false;
-    }
-    bool exec(const QString& sql, const db::Params& params, qint64* changed = nullptr)
-    {
-        return conn_.Execute(sql, params, changed) || failDb();
-    }
-    // One numbered row through the shared numbering; `stepMessage` is the insert's step.
-    bool numbered(NumberedBill& bill, const QString& stepMessage, const NumberedInsert& insert)
-    {
-        step_ = stepMessage;
-        return settled(InsertNumberedBill(bill, insert));
-    }
-    // The outcome of one numbered insert under the step message in force.
-    bool settled(const NumberedInsertResult& done)
-    {
-        if (done.Ok)
-            return true;
-        if (!done.NumberingText.isEmpty()) {
-            // GetBillNo's and UpdateBillNo's texts are the step message and the description.
-            const qsizetype cut = done.NumberingText.indexOf(vb::vbCrLf);
-            step_ = cut < 0 ? done.NumberingText : done.NumberingText.left(cut);
-            return fail(cut < 0 ? QString() : done.NumberingText.mid(cut + 2));
-        }
-        return fail(done.Detail);
+        r_.outcome = outcome_ == Outcome::Saved     ? SaleWriteResult::Outcome::Saved
+                     : outcome_ == Outcome::Refused ? SaleWriteResult::Outcome::Refused
+                                                    : SaleWriteResult::Outcome::Failed;
+        r_.StepMessage = message_;
+        r_.Detail = detail_;
+        return r_;
     }
 
     bool header();
@@ -244,43 +213,25 @@ bool SaleWriter::cardPostings()
     const Currency cardPay = pay(GatherRowCard);
     const bool earnsOrSpends = !in_.Points.isZero();
     const bool hasCard = !cardNo_.trimmed().isEmpty();
-    const vb::Variant date = dateValue(in_.Date);
-    const qint32 period = std::max(in_.Period, 0);
-
-    const auto storedValueRow = [&](const QString& word, const QString& cardNo, const vb::Variant& maxMoney,
-                                    const vb::Variant& money, Currency change, const QString& prefix) {
-        NumberedBill bill;
-        bill.BillType = StoredValueBillType;
-        bill.Word = word;
-        const QString note = PostingNote(prefix, in_.Word, QStringLiteral("："), firstName(), lineCount(), in_.Note);
-        CardAddRow row;
-        row.Period = period;
-        row.CardNo = cardNo;
-        row.MaxMoney = maxMoney;
-        row.Money = money;
-        row.AddMoney = change;
-        row.Date = date;
-        row.UserName = in_.Operator;
-        row.Note = note;
-        step_ = StoredValueRowStep;
-        return settled(InsertCardAddRow(conn_, bill, row));
+    const auto note = [&](const QString& prefix) {
+        return PostingNote(prefix, in_.Word, QStringLiteral("："), firstName(), lineCount(), in_.Note);
     };
 
     // 1. The card payment.
     if (cardPay != Currency{} && hasCard
         && !storedValueRow(dir == -1 ? QStringLiteral("充") : QStringLiteral("减"), cardNo_,
                            orNull(in_.Card.MaxMoney), orNull(in_.Card.Money), neg(signedBy(cardPay, dir)),
-                           QString()))
+                           note(QString())))
         return false;
 
     // 2. The consumption credit.
     const Currency signedDue = signedBy(receivable(), dir);
-    const bool consumeCredit = s_.ConsumeAddRule == u"启用" && isTrue(in_.Card.ConsumeAddFlag);
+    const bool consumeCredit = s_.ConsumeAddRule == u"启用" && CardFlagSet(in_.Card.ConsumeAddFlag);
     const Currency consumeAmount = consumeCredit ? signedDue.times(s_.ConsumeAddRate) : Currency{};
     if (consumeCredit
         && !storedValueRow(dir == 1 ? QStringLiteral("充") : QStringLiteral("减"), cardNo_,
                            orNull(in_.Card.MaxMoney), orNull(in_.Card.Money), consumeAmount,
-                           QStringLiteral("[消费储值]")))
+                           note(QStringLiteral("[消费储值]"))))
         return false;
 
     // 3. The introducer credit; the row records the introducer card's own balances.
@@ -299,90 +250,46 @@ bool SaleWriter::cardPostings()
         }
         rs.Close();
         if (!storedValueRow(dir == 1 ? QStringLiteral("充") : QStringLiteral("减"), in_.IntroducerNo, maxMoney, money,
-                            introducerAmount, QStringLiteral("[介绍储值]")))
+                            introducerAmount, note(QStringLiteral("[介绍储值]"))))
             return false;
     }
 
     // 4. The points.
     const bills::Decimal markChangeExact = in_.Points * markSign();
     const double markChange = markChangeExact.toDouble();
-    if (earnsOrSpends && hasCard) {
-        NumberedBill bill;
-        bill.BillType = PointsBillType;
-        bill.Word = in_.MarkDirection * dir == -1 ? QStringLiteral("减") : QStringLiteral("增");
-        const QString note = PostingNote(QString(), in_.Word, QStringLiteral("："), firstName(), lineCount(), in_.Note);
-        const bool ok = numbered(bill, QStringLiteral("保存［卡积分单］表失败！"), [&](const NumberedBill& b) {
-            conn_.Execute(QStringLiteral("Insert Into ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FConsume, "
-                                         "FCardMarkLevel, FMark, FDate, F制单人, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, "
-                                         "?, ?, ?, ?, ?, '')"),
-                          db::Params{b.Serial, period, bill.Word, QString::number(b.Number), cardNo_, receivable(),
-                                     s_.CardMarkLevel, markChange, date, in_.Operator, note});
-            return conn_.LastError();
-        });
-        if (!ok)
-            return false;
-    }
+    if (earnsOrSpends && hasCard
+        && !pointsRow(in_.MarkDirection * dir == -1 ? QStringLiteral("减") : QStringLiteral("增"), cardNo_,
+                      receivable(), s_.CardMarkLevel, markChange, note(QString())))
+        return false;
 
     // 5. The member's card: counts, totals, and what the member spends. Paying with stored
     // value and redeeming points are deductions: they never take the card below zero.
-    step_ = MemberCardStep;
+    step_ = QStringLiteral("更新会员卡表（MMCard）失败！");
     if (hasCard) {
-        const QString visits = returnWord(in_.Word) ? QStringLiteral(" - 1") : QStringLiteral(" + 1");
-        QString sql = QStringLiteral("Update MMCard SET FCount=IIF(ISNULL(FCount),0,FCount)") + visits
-                      + QStringLiteral(",FTotalCount=IIF(ISNULL(FTotalCount),0,FTotalCount)") + visits
-                      + QStringLiteral(",FConsume=IIF(ISNULL(FConsume),0,FConsume)+?"
-                                       ",FTotalConsume=IIF(ISNULL(FTotalConsume),0,FTotalConsume)+?");
-        db::Params params{signedBy(in_.Amount, dir), signedDue};
-        const Currency moneyOut = signedBy(cardPay, dir);   // what leaves the card
-        if (cardPay != Currency{}) {
-            sql += QStringLiteral(",FMoney=IIF(ISNULL(FMoney),0,FMoney)-?");
-            params << moneyOut;
-        }
-        if (earnsOrSpends) {
-            sql += QStringLiteral(",FSumMark=IIF(ISNULL(FSumMark),0,FSumMark)+?");
-            params << markChange;
-        }
-        sql += QStringLiteral(" WHERE FCardNo = ?");
-        params << cardNo_;
-        const bool spends = cardPay != Currency{} && moneyOut > Currency{};
-        const bool redeems = earnsOrSpends && in_.MarkDirection == -1 && markChangeExact.sign() < 0;
-        if (spends) {
-            sql += QStringLiteral(" AND IIF(ISNULL(FMoney),0,FMoney) >= ?");
-            params << moneyOut;
-        }
-        if (redeems) {
-            sql += QStringLiteral(" AND IIF(ISNULL(FSumMark),0,FSumMark) >= ?");
-            params << -markChange;
-        }
-        qint64 changed = 0;
-        if (!exec(sql, params, &changed))
+        CardTotals t;
+        t.CardNo = cardNo_;
+        t.ReturnWord = returnWord(in_.Word);
+        t.Consume = signedBy(in_.Amount, dir);
+        t.TotalConsume = signedDue;
+        if (cardPay != Currency{})
+            t.MoneyOut = signedBy(cardPay, dir);
+        if (earnsOrSpends)
+            t.MarkChange = markChange;
+        t.GuardMoney = true;
+        t.GuardMarks = in_.MarkDirection == -1;
+        if (!cardTotals(t, QStringLiteral("超出会员卡金额！"), QStringLiteral("超出会员卡累计积分！")))
             return false;
-        if (changed != 1) {
-            db::Recordset rs;
-            if (!rs.Open(QStringLiteral("SELECT FMoney, FSumMark FROM MMCard WHERE FCardNo = ?"), conn_, {cardNo_}))
-                return fail(rs.LastError().Description);
-            if (rs.Eof())
-                return fail(QString());
-            if (spends && AmountOf(vb::CStr(NullToEmpty(rs.Fields(0)))) < moneyOut)
-                return refuse(QStringLiteral("超出会员卡金额！"));
-            return refuse(QStringLiteral("超出会员卡累计积分！"));
-        }
     }
 
     // 6. The consumption credit on the member's balance (taken back on a return, whatever it
     // leaves).
-    if (consumeCredit
-        && !exec(QStringLiteral("Update MMCard SET FMoney=IIF(ISNULL(FMoney),0,FMoney)+?,"
-                                "FSumAddMoney=IIF(ISNULL(FSumAddMoney),0,FSumAddMoney)+? WHERE FCardNo = ?"),
-                 {consumeAmount, consumeAmount, cardNo_}))
+    if (consumeCredit && !creditBalance(cardNo_, consumeAmount, false))
         return false;
 
     // 7. The introducer credit on the introducer's balance; no such card changes nothing.
     if (introducerCredit) {
         step_ = QStringLiteral("存入介绍人会员卡表失败！");
-        if (!exec(QStringLiteral("Update MMCard SET FMoney=IIF(ISNULL(FMoney),0,FMoney)+?,"
-                                 "FSumAddMoney=IIF(ISNULL(FSumAddMoney),0,FSumAddMoney)+? WHERE FCardNo = ?"),
-                  {introducerAmount, introducerAmount, in_.IntroducerNo}))
+        if (!creditBalance(in_.IntroducerNo, introducerAmount, false))
             return false;
     }
     return true;
@@ -428,7 +335,6 @@ bool SaleWriter::line(int index, const SaleLine& l)
     const Currency cost = l.Cost;
 
     // The goods item's stock and its warehouse's row, at the moving average.
-    db::Recordset rs;
     const goods::IssueMovement movement{code, in_.StorageNo.trimmed(), dir, q, cost, l.UsedMark};
     if (const auto failure = goods::PostIssueLine(conn_, movement, {s_.DecimalQty, s_.AmountDecimals, s_.DecimalAvgPrc})) {
         step_ = failure->Step;
@@ -452,41 +358,15 @@ bool SaleWriter::line(int index, const SaleLine& l)
 
     // A count line: the count-card bill row, then the item's remaining counts on the card.
     if (!cardNo_.trimmed().isEmpty() && q != 0) {
-        NumberedBill bill;
-        bill.BillType = CountBillType;
-        bill.Word = dir == 1 ? QStringLiteral("减") : QStringLiteral("充");
         const QString note = (QStringLiteral("(") + in_.Word + QStringLiteral("：") + firstName()
                               + QStringLiteral(")  ") + in_.Note)
                                  .left(30);
-        const bool ok = numbered(bill, QStringLiteral("保存［计次充减单］表失败！"), [&](const NumberedBill& b) {
-            conn_.Execute(QStringLiteral("Insert Into ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
-                                         "FIncode, FSnprc, FQty, FUserName, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, ?, "
-                                         "?, ?, ?, ?, '')"),
-                          db::Params{b.Serial, period(), bill.Word, QString::number(b.Number),
-                                     dateValue(in_.Date), cardNo_, l.Code, l.Price, -dir * q, in_.Operator,
-                                     note});
-            return conn_.LastError();
-        });
-        if (!ok)
+        if (!countRow(dir == 1 ? QStringLiteral("减") : QStringLiteral("充"), cardNo_, l.Code, l.Price, -dir * q,
+                      note))
             return false;
     }
-    step_ = CountItemStep;
-    const bool uses = -dir * q < 0;
-    qint64 changed = 0;
-    if (!exec(QStringLiteral("Update ICCardCnt SET FQty = FQty + (?) WHERE FCardNo= ? AND FIncode= ?")
-                  + (uses ? QStringLiteral(" AND FQty >= ?") : QString()),
-              uses ? db::Params{-dir * q, cardNo_, l.Code, dir * q} : db::Params{-dir * q, cardNo_, l.Code},
-              &changed))
+    if (!countItem(cardNo_, l.Code, -dir * q, [&](const QString& left) { return countRefusal(code, left); }))
         return false;
-    if (changed < 1) {
-        if (!rs.Open(QStringLiteral("SELECT FQty FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?"), conn_,
-                     {cardNo_, l.Code}))
-            return fail(rs.LastError().Description);
-        if (rs.Eof())
-            return fail(QString());
-        return refuse(QStringLiteral("计次品项［") + code + QStringLiteral("］消费次数超出范围［")
-                      + vb::CStr(NullToEmpty(rs.Fields(0))).trimmed() + QStringLiteral("］。"));
-    }
     countTotal_ = countTotal_ + l.Qty;
     return true;
 }
@@ -499,59 +379,44 @@ bool SaleWriter::lines()
     if (countTotal_.isZero())
         return true;
     // The card's total remaining counts; a deduction never takes it below zero.
-    step_ = QStringLiteral("更新计次卡总次数失败！");
-    const double change = -d() * countTotal_.roundedTo(4).toDouble();
-    qint64 changed = 0;
-    const bool uses = change < 0;
-    if (!exec(QStringLiteral("Update MMCard SET FCntRemain = FCntRemain + (?) WHERE FCardNo= ?")
-                  + (uses ? QStringLiteral(" AND FCntRemain >= ?") : QString()),
-              uses ? db::Params{change, cardNo_, -change} : db::Params{change, cardNo_}, &changed))
-        return false;
-    if (changed < 1) {
-        db::Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), conn_, {cardNo_}))
-            return fail(rs.LastError().Description);
-        if (rs.Eof())
-            return fail(QString());
-        QString firstCount;
-        for (const SaleLine& l : in_.Lines)
-            if (l.Mark == u"计次") {
-                firstCount = l.Code.trimmed();
-                break;
-            }
-        return refuse(QStringLiteral("计次品项［") + firstCount + QStringLiteral("］消费次数超出范围［")
-                      + vb::CStr(NullToEmpty(rs.Fields(0))).trimmed() + QStringLiteral("］。"));
-    }
-    return true;
+    QString firstCount;
+    for (const SaleLine& l : in_.Lines)
+        if (l.Mark == u"计次") {
+            firstCount = l.Code.trimmed();
+            break;
+        }
+    return cardCountTotal(cardNo_, -d() * countTotal_.roundedTo(4).toDouble(),
+                          [&](const QString& left) { return countRefusal(firstCount, left); });
 }
 
 SaleWriteResult SaleWriter::run()
 {
     cardNo_ = in_.CardNo;
+    setPostingKey(period(), dateValue(in_.Date), in_.Operator);
     // The transaction reserves the file for the header row's write at once: a file that stays
     // busy fails that step.
     step_ = QStringLiteral("存入主") + SaleBillType + QStringLiteral("表失败！");
     db::Transaction trans(conn_, &TransState);
     if (!trans.Ok()) {
         fail(trans.LastError().Description);
-        return r_;
+        return result();
     }
     try {
         if (!header() || !receipts() || !clientAndStorage() || !cardPostings() || !cardExchange() || !lines())
-            return r_;   // the guard rolls everything back
+            return result();   // the guard rolls everything back
     } catch (const vb::VbError& e) {
         fail(e.description());
-        return r_;
+        return result();
     }
     step_ = QStringLiteral("销售单保存事物完成失败！");
     if (!trans.Commit()) {
         fail(trans.LastError().Description);
-        return r_;
+        return result();
     }
-    r_.outcome = SaleWriteResult::Outcome::Saved;
-    r_.StepMessage.clear();
-    r_.Detail.clear();
-    return r_;
+    outcome_ = Outcome::Saved;
+    message_.clear();
+    detail_.clear();
+    return result();
 }
 
 } // namespace
