@@ -108,9 +108,9 @@ TicketItems TicketItemText::Items() const
         {QStringLiteral("FAvgInprc"), money(AvgInprc)}, {QStringLiteral("FSnprc"), money(Snprc)},
         {QStringLiteral("FSnprcCard"), money(SnprcCard)}, {QStringLiteral("FSnprcLow"), money(SnprcLow)},
         {QStringLiteral("FStockFlag"), yesNo(StockFlag)}, {QStringLiteral("FEditSnprcFlag"), yesNo(EditSnprcFlag)},
-        {QStringLiteral("FMarkExp"), MarkExp},       {QStringLiteral("FMarkFlag"), yesNo(MarkFlag)},
+        {QStringLiteral("FMarkExp"), MarkExp},       {QStringLiteral("FMarkFlag"), MarkFlag},
         {QStringLiteral("FRebateExp"), RebateExp},   {QStringLiteral("FRebateLowSet"), number(RebateLowSet)},
-        {QStringLiteral("FRebateFlag"), yesNo(RebateFlag)},
+        {QStringLiteral("FRebateFlag"), RebateFlag},
     };
     if (CardNo) {
         t.emplace_back(QStringLiteral("FCardNo"), *CardNo);

@@ -61,10 +61,10 @@ struct TicketItemText {
     vb::Currency AvgInprc, Snprc, SnprcCard, SnprcLow;
     bool StockFlag = false, EditSnprcFlag = false;
     QString MarkExp;
-    bool MarkFlag = false;
+    QString MarkFlag;       // 启用 or 禁用 (the goods' text)
     QString RebateExp;
     bills::Decimal RebateLowSet;
-    bool RebateFlag = false;
+    QString RebateFlag;     // 启用 or 禁用
     // Present only when the card holds counts of the item.
     std::optional<QString> CardNo;
     std::optional<vb::Currency> CntSnprc;
@@ -112,7 +112,9 @@ struct TicketBill : Bill {
     ShowingText Showing;              // the chosen showing; a new bill keeps it
 
     int AmountSign() const { return Direction < 0 ? -1 : 1; }
-    // What is due: the amount after discount less the count-card amount and the rounding-off.
+    // The amount due that the window shows: the amount after discount less the rounding-off.
+    vb::Currency AmountDue() const { return Amount - RoundOff; }
+    // What the receivable row books: the amount due less the count-card amount.
     vb::Currency Receivable() const { return Amount - CountAmount - RoundOff; }
     // "单品折扣" or "整单折扣".
     QString DiscountOption() const;
