@@ -124,19 +124,22 @@ bool TicketWriter::receipts()
     };
     for (const Row& row : rows) {
         NumberedBill bill;
-        bill.BillType = QStringLiteral("收款单");
+        bill.BillType = ReceiptBillType;
         bill.Word = row.word;
-        const bool ok = numbered(bill, QStringLiteral("保存［收款单］表失败！"), [&](const NumberedBill& b) {
-            conn_.Execute(QStringLiteral("Insert Into CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, "
-                                         "FPeriod0, FGroup0, FNum0, FDate, FClientNo, FAmount, FNote, F制单人, FFlag, "
-                                         "FCardNo, FEmployee, 班次ID) Values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                         "'', ?, '', ?)"),
-                          db::Params{b.Serial, in_.Period, row.word, QString::number(b.Number), in_.Period, in_.Word,
-                                     number_, storedDate(in_.Date), in_.Counterpart, row.amount,
-                                     LeftAnsiBytes(row.note, 60), in_.Operator, in_.CardNo, in_.ShiftId});
-            return conn_.LastError();
-        });
-        if (!ok)
+        GatheringRow gathering;
+        gathering.Period = in_.Period;
+        gathering.Period0 = in_.Period;
+        gathering.Group0 = in_.Word;
+        gathering.Num0 = number_;
+        gathering.Date = storedDate(in_.Date);
+        gathering.ClientNo = in_.Counterpart;
+        gathering.Amount = row.amount;
+        gathering.Note = LeftAnsiBytes(row.note, 60);
+        gathering.Maker = in_.Operator;
+        gathering.CardNo = in_.CardNo;
+        gathering.ShiftId = in_.ShiftId;
+        step_ = ReceiptRowStep;
+        if (!settled(InsertGatheringRow(conn_, bill, gathering)))
             return false;
     }
     return true;
