@@ -1,6 +1,7 @@
 #include "tickets/ticketsave.h"
 #include "tickets/ticketpricing.h"
 
+#include "cards/cardledger.h"
 #include "core/aissettings.h"
 #include "core/billno.h"
 #include "core/chinesemoney.h"
