@@ -1,8 +1,9 @@
-// The goods window as a picker over catalogues of 10,000 and 1,000,000 stocked goods: opening
-// it (the list counted, the grid laid out and its first page read and painted once) and finding
-// a bar code with 查找 near the end of the list, side by side with raw SQLite doing the same work
-// (the count and the first rows; the bar code's item by index and its place in the list). The
-// whole list read into a recordset is measured too, as the window read it before.
+// The goods window over catalogues of 10,000 and 1,000,000 stocked goods, as a picker (the list
+// of stocked goods) and as the goods manager (its first tab, every item with its property):
+// opening it (the list counted, the grid laid out and its first page read and painted once) and
+// finding a bar code with 查找 near the end of the list, side by side with raw SQLite doing the
+// same work (the count and the first rows; the bar code's item by index and its place in the
+// list). The whole list read into a recordset is measured too, as the window read it before.
 #include "listbench.h"
 #include "goods/ui/dlggoods.h"
 #include "goods/goodsparam.h"
@@ -46,15 +47,20 @@ void useCatalogue(int count)
     });
 }
 
-void openPicker(dlgGoods& w)
+// The two uses measured: the picker of the stock bills, and the goods manager on its first tab.
+enum class Use { Picker, Manager };
+
+void open(dlgGoods& w, Use use)
 {
     GoodsParam.Clear();
-    GoodsParam.Mode = GoodsModePick;
-    GoodsParam.Kind = QStringLiteral("MMGOODS");
+    GoodsParam.Mode = use == Use::Picker ? GoodsModePick : QString();
+    GoodsParam.Kind = use == Use::Picker ? QStringLiteral("MMGOODS") : QStringLiteral("GOODS");
     w.load();
     if (GoodsParam.Mode == u"ERROR")
         std::abort();
 }
+
+void openPicker(dlgGoods& w) { open(w, Use::Picker); }
 
 void BM_GoodsPickerOpen(benchmark::State& state)
 {
@@ -75,6 +81,35 @@ void BM_GoodsPickerFindBarCode(benchmark::State& state)
     useCatalogue(count);
     dlgGoods w;
     openPicker(w);
+    const QString target = barCodeOf(count - 10);
+    const int column = w.Definition()->BarCodeColumn;
+    for (auto _ : state) {
+        const int row = w.FindGridRow(target, column);
+        if (row != w.FixedRows() + count - 10)
+            std::abort();
+        w.SetRow(row);
+    }
+}
+
+void BM_GoodsManagerOpen(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    for (auto _ : state) {
+        dlgGoods w;
+        open(w, Use::Manager);
+        w.grab();
+        if (w.DataRowCount() != count)
+            std::abort();
+    }
+}
+
+void BM_GoodsManagerFindBarCode(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    dlgGoods w;
+    open(w, Use::Manager);
     const QString target = barCodeOf(count - 10);
     const int column = w.Definition()->BarCodeColumn;
     for (auto _ : state) {
@@ -119,12 +154,12 @@ void BM_GoodsListRecordset(benchmark::State& state)
 // ---- the same work in raw SQLite, side by side ----------------------------------------------
 
 // The list's own query, as SQLite reads it.
-QByteArray listSql(QList<vb::Variant>* params = nullptr)
+QByteArray listSql(QList<vb::Variant>* params = nullptr, Use use = Use::Picker)
 {
     GoodsListRequest request;
-    request.Kind = QStringLiteral("MMGOODS");
+    request.Kind = use == Use::Picker ? QStringLiteral("MMGOODS") : QStringLiteral("GOODS_STOCK");
     request.SeriesCode = QStringLiteral("POS");
-    request.Picker = true;
+    request.Picker = use == Use::Picker;
     const GoodsListDefinition d = *DefineGoodsList(request);
     if (params)
         *params = d.Params;
@@ -155,6 +190,27 @@ void BM_RawFindBarCode(benchmark::State& state)
     sqlite3_close(h);
 }
 
+// The same two for the goods manager's first list.
+void BM_RawManagerFirstRows(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    sqlite3* h = rawHandle(catalogueFile(count));
+    runRawFirstRows(state, h, listSql(nullptr, Use::Manager), count, 40);
+    sqlite3_close(h);
+}
+
+void BM_RawManagerFindBarCode(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    useCatalogue(count);
+    const QByteArray listed = rowsOf(listSql(nullptr, Use::Manager));
+    sqlite3* h = rawHandle(catalogueFile(count));
+    runRawFindNearEnd(state, h, "SELECT FIncode FROM (" + listed + ") WHERE FBarCode = ?1",
+                      "SELECT COUNT(*) FROM (" + listed + ") WHERE FIncode > ?1", barCodeOf(count - 10).toUtf8());
+    sqlite3_close(h);
+}
+
 } // namespace
 
 BENCHMARK(BM_RawFirstRows)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -163,6 +219,10 @@ BENCHMARK(BM_GoodsListRecordset)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMil
 BENCHMARK(BM_GoodsPickerOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsPickerFindRowOnly)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoodsPickerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawManagerFirstRows)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawManagerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsManagerOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsManagerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
