@@ -260,3 +260,60 @@ CardBillSaveResult SaveCardAddBill(CardAddBill& bill)
         return true;
     });
 }
+
+CardBillCheck CheckCardMarkBill(CardMarkBill& bill)
+{
+    for (QString* box : {&bill.Period, &bill.Group, &bill.Num, &bill.Date, &bill.CardNo, &bill.Consume, &bill.Mark,
+                         &bill.Note, &bill.UserName})
+        *box = vb::Trim(*box);
+    const Required required[] = {
+        {bill.SerialNum, "单据流水号未指定！", 0}, {bill.Period, "单据期间未指定！", -1},
+        {bill.Group, "单据字未指定！", 2},         {bill.Num, "单据号未指定！", 3},
+        {bill.Date, "单据日期未指定！", 4},        {bill.CardNo, "会员卡号不能为空！", 5},
+    };
+    if (CardBillCheck empty = FirstEmpty(required); !empty.Ok())
+        return empty;
+    if (BoxNumber(bill.Consume).sign() < 0)
+        return CardBillCheck{NegativeAmount, 6};
+    if (BoxNumber(bill.Mark).sign() < 0)
+        return CardBillCheck{QStringLiteral("积分不能小于零！"), 8};
+    return CardBillCheck{};
+}
+
+CardBillSaveResult SaveCardMarkBill(CardMarkBill& bill)
+{
+    CardBillSaver s;
+    return s.run([&] {
+        db::Connection& conn = s.conn();
+        const int dir = bill.Direction < 0 ? -1 : 1;
+        const bills::Decimal sign = bills::Decimal::fromInt(dir);
+        const double mark = (BoxNumber(bill.Mark) * sign).toDouble();
+
+        NumberedBill numbered;
+        numbered.BillType = QStringLiteral("卡积分单");
+        numbered.Word = bill.Group;
+        s.step(QStringLiteral("存入卡积分单表失败！"));
+        const NumberedInsertResult inserted = InsertNumberedBill(numbered, [&](const NumberedBill& b) {
+            bill.SerialNum = QString::number(b.Serial);
+            bill.Num = QString::number(b.Number);
+            conn.Execute(QStringLiteral("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
+                                        "FConsume, FMark, FNote, F制单人, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                         db::Params{b.Serial, qint32(vb::Val(bill.Period)), b.Word, bill.Num, StoredDate(bill.Date),
+                                    bill.CardNo, SignedBy(BoxMoney(bill.Consume), dir), mark, bill.Note,
+                                    bill.UserName});
+            return conn.LastError();
+        });
+        if (!s.settled(inserted))
+            return false;
+
+        // The card's points: a deduction never takes them below zero.
+        s.step(MemberCardStep);
+        QString sql = QStringLiteral("UPDATE MMCard SET FSumMark = IIF(ISNULL(FSumMark), 0, FSumMark) + ? WHERE FCardNo = ?");
+        db::Params params{mark, bill.CardNo};
+        if (mark < 0) {
+            sql += QStringLiteral(" AND IIF(ISNULL(FSumMark), 0, FSumMark) >= ?");
+            params << -mark;
+        }
+        return s.cardUpdate(sql, params, bill.CardNo, QStringLiteral("超出会员卡累计积分！"));
+    });
+}

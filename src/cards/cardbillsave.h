@@ -53,3 +53,26 @@ CardBillCheck CheckCardAddBill(CardAddBill& bill);
 // account. A deduction beyond the card's balance is refused with "超出会员卡金额！" and leaves
 // nothing. The serial and number of the last numbering pass go into the bill.
 CardBillSaveResult SaveCardAddBill(CardAddBill& bill);
+
+// The points bill as its window's boxes hold it (texts).
+struct CardMarkBill {
+    QString SerialNum;   // box 0; the save writes the serial it took
+    QString Period;      // 1
+    QString Group;       // 2, 增 or 减
+    QString Num;         // 3; the save writes the number it took
+    QString Date;        // 4
+    QString CardNo;      // 5
+    QString Consume;     // 6, the consumption that earned the points
+    QString Mark;        // 8, the points
+    QString Note;        // 9
+    QString UserName;    // 10
+    int Direction = 1;   // +1 for 增, −1 for 减
+};
+
+// Trims boxes 1 to 12 and checks the header in the window's order; consumption and points are
+// typed without sign, so a negative one is refused.
+CardBillCheck CheckCardMarkBill(CardMarkBill& bill);
+
+// Saves a checked points bill in one transaction: the ICCardMark row and the card's points. A
+// deduction beyond the card's points is refused with "超出会员卡累计积分！" and leaves nothing.
+CardBillSaveResult SaveCardMarkBill(CardMarkBill& bill);

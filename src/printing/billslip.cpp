@@ -236,6 +236,26 @@ void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString&
     runSlip(m, serialNum, setupText, deviceMode, notices);
 }
 
+void PrintCardMarkSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
+                       WorkResult& notices)
+{
+    SlipMember m;
+    m.View = QStringLiteral("CardMark");
+    m.OpenFailure = QStringLiteral("打开会员卡积分表失败！");
+    m.PrintFailure = QStringLiteral("打印会员卡积分单失败！");
+    m.Word = CardMarkWord;
+    m.OperatorColumn = QStringLiteral("FUserName");
+    m.DateColumn = QStringLiteral("FDate");
+    m.Party = cardParty;
+    m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {
+        line(QStringLiteral("卡类型：") + slipFieldText(rs, QStringLiteral("FCardType")));
+        line(QStringLiteral("消费金额：￥") + PlainNumber(AmountOf(slipField(rs, QStringLiteral("FConsume")))));
+        line(QStringLiteral("本次积分：") + PlainNumber(slipField(rs, QStringLiteral("FMark"))));
+        line(QStringLiteral("当前积分：") + PlainNumber(slipField(rs, QStringLiteral("FsumMark"))));
+    };
+    runSlip(m, serialNum, setupText, deviceMode, notices);
+}
+
 void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
                       WorkResult& notices)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Roll slips of the single-row bills: stored-value and card sale bills, receipts, payments and
-// count-card bills. All five print through one frame on the print job layer (prnjob.h), on the
+// Roll slips of the single-row bills: stored-value, points and card sale bills, receipts,
+// payments and count-card bills. All six print through one frame on the print job layer (prnjob.h), on the
 // page printer (device mode "P") or as raw lines ("L"):
 //
 //   top feed (T mm), the company text and title word centred in pieces, an empty line,
@@ -27,6 +27,9 @@ void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& 
                      const QString& style, WorkResult& notices);
 void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                       const QString& style, WorkResult& notices);
+// A points bill (CardMark): card type, consumption, the points and the card's points now.
+void PrintCardMarkSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
+                       const QString& style, WorkResult& notices);
 void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                          const QString& style, WorkResult& notices);
 

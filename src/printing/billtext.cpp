@@ -42,6 +42,13 @@ BillWordRule CardCntAddWord(const QString& group)
     return {QStringLiteral("会员卡充次单"), 1, group};
 }
 
+BillWordRule CardMarkWord(const QString& group)
+{
+    if (group == QStringLiteral("减"))
+        return {QStringLiteral("会员卡减分单"), 1, group};
+    return {QStringLiteral("会员卡增分单"), 1, group};
+}
+
 vb::Currency AmountOf(const vb::Variant& value)
 {
     if (value.isNull() || value.isEmpty())

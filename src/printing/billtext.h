@@ -18,6 +18,7 @@ BillWordRule CardSendWord(const QString& group);    // 销 / 退 / 续费
 BillWordRule GatherWord(const QString& group);      // 应收 / 现金 / 储值卡 / other
 BillWordRule PaymentWord(const QString& group);     // 应付 / 付
 BillWordRule CardCntAddWord(const QString& group);  // 充 / 减
+BillWordRule CardMarkWord(const QString& group);    // 增 / 减
 
 // A column's value as an exact amount (Null and text without a number: 0).
 vb::Currency AmountOf(const vb::Variant& value);

@@ -177,6 +177,39 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText, WorkResult& no
     runPage(m, serialNum, setupText, notices);
 }
 
+void PrintCardMarkPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
+{
+    PageMember m;
+    m.View = QStringLiteral("CardMark");
+    m.OpenFailure = QStringLiteral("打开会员卡积分表失败！");
+    m.PrintFailure = QStringLiteral("打印会员卡积分单失败！");
+    m.Word = CardMarkWord;
+    m.Lines = [serialNum](db::Recordset& rs, const BillWordRule&, Columns& c, const PageFont& header,
+                          const PageFont& body, const QString& footNote) {
+        c.font(header);
+        c.at(72, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FDate"))), true);
+        c.at(1,
+             QStringLiteral(" 客户：") + pageFieldText(rs, QStringLiteral("FClientName")) + vb::Space(5)
+                 + QStringLiteral("卡号：") + pageFieldText(rs, QStringLiteral("FCardNo")) + vb::Space(3)
+                 + QStringLiteral("单号：") + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
+                 + pageFieldText(rs, QStringLiteral("FNum")) + vb::Space(3) + QStringLiteral("流水号：")
+                 + QString::number(serialNum),
+             true);
+        c.at(1, PageRule, true);
+        c.at(2, QStringLiteral("卡类型：") + pageFieldText(rs, QStringLiteral("FCardType")), false);
+        c.at(28, QStringLiteral("消费金额：") + PlainNumber(AmountOf(pageField(rs, QStringLiteral("FConsume")))), true);
+        c.at(2, QStringLiteral("本次积分：") + PlainNumber(pageField(rs, QStringLiteral("FMark"))), false);
+        c.at(28, QStringLiteral("当前积分：") + PlainNumber(pageField(rs, QStringLiteral("FsumMark"))), true);
+        c.at(1, PageRule, true);
+        c.font(body);
+        c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("FUserName")), false);
+        c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
+        c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
+        c.at(2, footNote, false);
+    };
+    runPage(m, serialNum, setupText, notices);
+}
+
 void PrintGatherPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
 {
     PageMember m;

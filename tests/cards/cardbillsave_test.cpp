@@ -52,6 +52,23 @@ protected:
         return b;
     }
 
+    static CardMarkBill markBill(const char* word, const char* consume, const char* mark)
+    {
+        CardMarkBill b;
+        b.SerialNum = QStringLiteral("1");
+        b.Period = QStringLiteral("202603");
+        b.Group = QString::fromUtf8(word);
+        b.Num = QStringLiteral("1");
+        b.Date = QStringLiteral("2026-03-05");
+        b.CardNo = QStringLiteral(" 000001");
+        b.Consume = QString::fromUtf8(consume);
+        b.Mark = QString::fromUtf8(mark);
+        b.Note = QStringLiteral("它's");
+        b.UserName = QStringLiteral("张三");
+        b.Direction = b.Group == QStringLiteral("减") ? -1 : 1;
+        return b;
+    }
+
     QString card() { return value(QStringLiteral("SELECT FMoney || '|' || FSumAddMoney FROM MMCard WHERE FCardNo = '000001'")); }
 
     // What a save leaves in the four tables it writes.
@@ -233,8 +250,9 @@ TEST_F(CardBillSaveTest, AFailureAtEachStepLeavesNothing)
 
 constexpr int ChildDeductions = 15;
 
-// What a child process does: `count` deductions of 1.00 from card 000001.
-int childDeductions(const QString& file, int count)
+// What a child process does: `count` deductions of 1 from card 000001, of stored value
+// ("add") or of points ("mark").
+int childDeductions(const QString& file, const QString& kind, int count)
 {
     QFileInfo info(file);
     G().DataPath = info.absolutePath();
@@ -242,16 +260,29 @@ int childDeductions(const QString& file, int count)
     if (!OpenAisDB().isEmpty())
         return 2;
     for (int i = 0; i < count; ++i) {
-        CardAddBill b;
-        b.SerialNum = b.Num = QStringLiteral("1");
-        b.Period = QStringLiteral("202603");
-        b.Group = QStringLiteral("减");
-        b.Date = QStringLiteral("2026-03-05");
-        b.CardNo = QStringLiteral("000001");
-        b.Amount = b.Received = b.Cash = QStringLiteral("1");
-        b.Money = QStringLiteral("0");
-        b.Direction = -1;
-        const CardBillSaveResult r = SaveCardAddBill(b);
+        CardBillSaveResult r;
+        if (kind == u"add") {
+            CardAddBill b;
+            b.SerialNum = b.Num = QStringLiteral("1");
+            b.Period = QStringLiteral("202603");
+            b.Group = QStringLiteral("减");
+            b.Date = QStringLiteral("2026-03-05");
+            b.CardNo = QStringLiteral("000001");
+            b.Amount = b.Received = b.Cash = QStringLiteral("1");
+            b.Money = QStringLiteral("0");
+            b.Direction = -1;
+            r = SaveCardAddBill(b);
+        } else {
+            CardMarkBill b;
+            b.SerialNum = b.Num = QStringLiteral("1");
+            b.Period = QStringLiteral("202603");
+            b.Group = QStringLiteral("减");
+            b.Date = QStringLiteral("2026-03-05");
+            b.CardNo = QStringLiteral("000001");
+            b.Mark = QStringLiteral("1");
+            b.Direction = -1;
+            r = SaveCardMarkBill(b);
+        }
         if (!r.Ok() && r.outcome != CardBillSaveResult::Outcome::Refused) {
             std::fprintf(stderr, "%s\n", qPrintable(r.FailureText()));
             return 1;
@@ -266,46 +297,139 @@ TEST(CardBillSaveChild, Deducts)
     if (file.isEmpty())
         GTEST_SKIP() << "only as a child process";
     std::fflush(stdout);
-    std::_Exit(childDeductions(file, ChildDeductions));
+    std::_Exit(childDeductions(file, qEnvironmentVariable("CARDBILL_CHILD_KIND"), ChildDeductions));
 }
 
-// Three workstations take 15 × 1.00 each from a card holding 30: exactly 30 deductions are
-// saved, whole, with no number twice, and the card ends at 0.
+// Three workstations take 15 × 1 each from a card holding 30, of stored value and of points:
+// exactly 30 deductions are saved, whole, with no number twice, and the card ends at 0.
 TEST_F(CardBillSaveTest, WorkstationsDeductingFromOneCardNeverGoBelowZero)
 {
-    exec(QStringLiteral("UPDATE MMCard SET FMoney = 30 WHERE FCardNo = '000001'"));
-    closeOwn();
-    ResetAisConnection();
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 3; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CARDBILL_CHILD_FILE"), aisFile);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CardBillSaveChild.Deducts")});
-        ASSERT_TRUE(p->waitForStarted());
-        children.push_back(std::move(p));
-    }
-    for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
-    }
-    EXPECT_EQ(value(QStringLiteral("SELECT FMoney FROM MMCard WHERE FCardNo = '000001'")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICCardAdd")), QStringLiteral("30"));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering")), QStringLiteral("60"));
-    for (const char* table : {"ICCardAdd", "CAGathering"}) {
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT FSerialNum) FROM %1").arg(QLatin1String(table))),
+    struct Case {
+        const char* kind;
+        const char* table;
+        const char* column;
+        int receipts;   // client-account rows per bill
+    } cases[] = {{"add", "ICCardAdd", "FMoney", 2}, {"mark", "ICCardMark", "FSumMark", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        exec(QStringLiteral("UPDATE MMCard SET FMoney = 30, FSumMark = 30 WHERE FCardNo = '000001'"));
+        for (const char* table : {"ICCardAdd", "ICCardMark", "CAGathering"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        closeOwn();
+        ResetAisConnection();
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < 3; ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("CARDBILL_CHILD_FILE"), aisFile);
+            env.insert(QStringLiteral("CARDBILL_CHILD_KIND"), QString::fromUtf8(c.kind));
+            p->setProcessEnvironment(env);
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CardBillSaveChild.Deducts")});
+            ASSERT_TRUE(p->waitForStarted());
+            children.push_back(std::move(p));
+        }
+        for (auto& p : children) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        }
+        const QString table = QString::fromUtf8(c.table);
+        EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM MMCard WHERE FCardNo = '000001'").arg(QLatin1String(c.column))),
                   QStringLiteral("0"));
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT FGroup || '|' || FNum) FROM %1")
-                            .arg(QLatin1String(table))),
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QStringLiteral("30"));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering")), QString::number(30 * c.receipts));
+        for (const QString& t : {table, QStringLiteral("CAGathering")}) {
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT FSerialNum) FROM %1").arg(t)),
+                      QStringLiteral("0"));
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT FGroup || '|' || FNum) FROM %1").arg(t)),
+                      QStringLiteral("0"));
+        }
+        // Every receipt row points back to a saved bill.
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering g WHERE NOT EXISTS (SELECT 1 FROM ICCardAdd b "
+                                       "WHERE b.FSerialNum = g.FSerialNum0 AND b.FNum = g.FNum0)")),
                   QStringLiteral("0"));
     }
-    // Every receipt row points back to a saved bill.
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering g WHERE NOT EXISTS (SELECT 1 FROM ICCardAdd b "
-                                   "WHERE b.FSerialNum = g.FSerialNum0 AND b.FNum = g.FNum0)")),
-              QStringLiteral("0"));
+}
+
+// ---- the points bill ------------------------------------------------------------------------
+
+TEST_F(CardBillSaveTest, PointsChecksInOrder)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {"serial", "", "单据流水号未指定！", 0}, {"period", "", "单据期间未指定！", -1},
+        {"word", " ", "单据字未指定！", 2},      {"num", "", "单据号未指定！", 3},
+        {"date", "", "单据日期未指定！", 4},     {"card", "", "会员卡号不能为空！", 5},
+        {"consume", "-1", "金额不能小于零！", 6}, {"mark", "-0.5", "积分不能小于零！", 8},
+        // Empty or zero points are a bill.
+        {"mark", "", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        CardMarkBill b = markBill("增", "95", "9");
+        const QString text = QString::fromUtf8(c.text);
+        const std::string box = c.box;
+        if (box == "serial") b.SerialNum = text;
+        if (box == "period") b.Period = text;
+        if (box == "word") b.Group = text;
+        if (box == "num") b.Num = text;
+        if (box == "date") b.Date = text;
+        if (box == "card") b.CardNo = text;
+        if (box == "consume") b.Consume = text;
+        if (box == "mark") b.Mark = text;
+        const CardBillCheck check = CheckCardMarkBill(b);
+        EXPECT_EQ(check.Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(check.Focus, c.focus);
+    }
+}
+
+TEST_F(CardBillSaveTest, PointsRowsAndTheCard)
+{
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 4, FNumNext = 9 WHERE FBillType = '卡积分单'"));
+    CardMarkBill b = markBill("增", "95.00", "9.5");
+    ASSERT_TRUE(CheckCardMarkBill(b).Ok());
+    CardBillSaveResult r = SaveCardMarkBill(b);
+    ASSERT_TRUE(r.Ok()) << r.FailureText().toStdString();
+    b = markBill("减", "", "30");
+    ASSERT_TRUE(CheckCardMarkBill(b).Ok());
+    r = SaveCardMarkBill(b);
+    ASSERT_TRUE(r.Ok()) << r.FailureText().toStdString();
+    EXPECT_EQ(b.SerialNum + u'/' + b.Num, QStringLiteral("5/9"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ICCardMark ORDER BY FSerialNum")),
+              QStringList({"4|202603|增|9|000001|95|Null|9.5|2026-03-05 00:00:00|张三|它's|",
+                           "5|202603|减|9|000001|0|Null|-30|2026-03-05 00:00:00|张三|它's|"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT FSumMark || '|' || FMoney FROM MMCard WHERE FCardNo = '000001'")),
+              QStringLiteral("9.5|120.5"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering")), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '卡积分单' "
+                                  "ORDER BY FGroup")),
+              QStringList({"减|6|10", "增|6|10"}));
+
+    // Beyond the points left: refused, nothing written; a missing card or a failing insert
+    // names its step.
+    const QStringList before = rows(QStringLiteral("SELECT * FROM ICCardMark"));
+    b = markBill("减", "", "9.51");
+    ASSERT_TRUE(CheckCardMarkBill(b).Ok());
+    r = SaveCardMarkBill(b);
+    EXPECT_EQ(r.outcome, CardBillSaveResult::Outcome::Refused);
+    EXPECT_EQ(r.StepMessage, QStringLiteral("超出会员卡累计积分！"));
+    b = markBill("增", "", "1");
+    b.CardNo = QStringLiteral("999999");
+    ASSERT_TRUE(CheckCardMarkBill(b).Ok());
+    r = SaveCardMarkBill(b);
+    EXPECT_EQ(r.FailureText(), QStringLiteral("存入会员卡表失败！\r\n"));
+    exec(QStringLiteral("CREATE TRIGGER f BEFORE INSERT ON ICCardMark BEGIN SELECT RAISE(ABORT, 'no mark'); END"));
+    b = markBill("增", "", "1");
+    ASSERT_TRUE(CheckCardMarkBill(b).Ok());
+    r = SaveCardMarkBill(b);
+    EXPECT_EQ(r.FailureText(), QStringLiteral("存入卡积分单表失败！\r\nno mark"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ICCardMark")), before);
+    EXPECT_EQ(value(QStringLiteral("SELECT FSumMark FROM MMCard WHERE FCardNo = '000001'")), QStringLiteral("9.5"));
 }
 
 } // namespace cardbillsave_t

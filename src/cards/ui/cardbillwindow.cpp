@@ -2,6 +2,7 @@
 
 #include "bills/decimal.h"
 #include "cards/cardbillsave.h"
+#include "cards/cardmark.h"
 #include "cards/cardnumber.h"
 #include "cards/ui/cardbillparts.h"
 #include "cards/ui/frmcardpassword.h"
@@ -863,7 +864,7 @@ bool CardBillWindow::LoadCard(const QString& number)
     if (!card.Error.isEmpty())
         ShowErrMsg(QStringLiteral("读取会员卡资料失败！"), 0, card.Error, windowTitle());
     else if (!card.Refusal.isEmpty())
-        MsgBox(card.Refusal, vbCritical);
+        MsgBox(card.Refusal, window_ == CardMarkWindow ? vbInformation : vbCritical);
     else if (card.AskPassword && !VerifyCardPassword(vb::Trim(number)))
         ok = false;
     for (const CardBillBox& b : card.Display) {
@@ -901,6 +902,8 @@ bool CardBillWindow::ValidateControl(QWidget* control)
         if (index == 6)
             SetBox(11, text);
         SetBox(8, text);
+    } else if (window_ == CardMarkWindow && (index == 6 || index == 8)) {
+        ok = ValidatePoints(index);
     } else if (window_ == CardAddWindow && index == 8) {
         ShowOnAccount();
         SetBox(8, bills::Decimal::fromText(Box(8)).isZero() ? QString() : money(8));
@@ -914,6 +917,42 @@ bool CardBillWindow::ValidateControl(QWidget* control)
     if (!ok)
         VbForm::SetDataChanged(control, true);
     return ok;
+}
+
+// The points window's consumption and points boxes: entered without sign; leaving the
+// consumption computes the points by the account set's expression.
+bool CardBillWindow::ValidatePoints(int index)
+{
+    const vb::Variant wholeSetting = GetAisSet(QStringLiteral("FAddMarkExp"));
+    const bool whole = !wholeSetting.isNull() && vb::CStr(wholeSetting) == QStringLiteral("取整");
+    if (bills::Decimal::fromText(Box(index)).sign() < 0) {
+        MsgBox(index == 6 ? QStringLiteral("金额不能小于零！") : QStringLiteral("积分不能小于零！"), vbInformation);
+        return false;
+    }
+    if (index == 8) {
+        SetBox(8, TypedCardMarkPoints(Box(8), whole));
+        return true;
+    }
+    if (!vb::Trim(Box(6)).isEmpty())
+        SetBox(6, bills::Decimal::fromText(Box(6)).withPlaces(2).text());
+    const CardMarkInputs inputs{Box(8),
+                                Box(12),
+                                Box(6),
+                                Box(5),
+                                txtCard[4]->text(),
+                                txtCard[5]->text(),
+                                txtCard[6]->text(),
+                                txtCard[12]->text(),
+                                txtCard[10]->text(),
+                                txtCard[8]->text(),
+                                txtCard[7]->text(),
+                                txtCard[11]->text()};
+    const vb::Variant exp = GetAisSet(QStringLiteral("FMarkExp"));
+    const CardMarkPoints points = ComputeCardMarkPoints(inputs, exp.isNull() ? QString() : vb::CStr(exp), whole);
+    if (!points.Error.isEmpty())
+        MsgBox(points.Error, vbInformation);
+    SetBox(8, points.Points);
+    return true;
 }
 
 bool CardBillWindow::LookupGoods(const QString& code)
@@ -992,6 +1031,8 @@ bool CardBillWindow::SaveBill()
     bool saved = false;
     if (window_ == CardAddWindow)
         saved = SaveStoredValue();
+    else if (window_ == CardMarkWindow)
+        saved = SavePoints();
     saving_ = false;
     return saved;
 }
@@ -1045,6 +1086,31 @@ bool CardBillWindow::SaveStoredValue()
         SetBox(3, bill.Num);
         return r;
     }, vbCritical);
+}
+
+bool CardBillWindow::SavePoints()
+{
+    CardMarkBill bill;
+    bill.SerialNum = Box(0);
+    bill.Period = Box(1);
+    bill.Group = Box(2);
+    bill.Num = Box(3);
+    bill.Date = Box(4);
+    bill.CardNo = Box(5);
+    bill.Consume = Box(6);
+    bill.Mark = Box(8);
+    bill.Note = Box(9);
+    bill.UserName = Box(10);
+    bill.Direction = state_.Direction;
+    const CardBillCheck check = CheckCardMarkBill(bill);
+    for (int i = 1; i < static_cast<int>(txtField.size()); ++i)
+        SetBox(i, vb::Trim(Box(i)));
+    return ShownSave(*this, check, [&] {
+        const CardBillSaveResult r = SaveCardMarkBill(bill);
+        SetBox(0, bill.SerialNum);
+        SetBox(3, bill.Num);
+        return r;
+    }, vbInformation);
 }
 
 // ---- the toolbar and printing -------------------------------------------------------------
@@ -1122,6 +1188,10 @@ void CardBillWindow::PrintBill()
         PrintCardAddPage(serial, state_.PrintSetup);
     else if (window_ == CardAddWindow)
         PrintCardAddSlip(serial, state_.PrintSetup, device, style);
+    else if (page)
+        PrintCardMarkPage(serial, state_.PrintSetup);
+    else
+        PrintCardMarkSlip(serial, state_.PrintSetup, device, style);
 }
 
 VbForm::Key CardBillWindow::PreviewKey(QKeyEvent* event)

@@ -115,6 +115,8 @@ private:
     void ShowBill(const CardBillFound& found);
     void ShowOnAccount();
     bool SaveStoredValue();
+    bool SavePoints();
+    bool ValidatePoints(int index);
     void GoodsPicker();
     bool LookupGoods(const QString& code);
     void ApplyItemLayout(const QString& layout);

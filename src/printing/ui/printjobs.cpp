@@ -69,6 +69,11 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText)
     shownPrintRoutine([&](WorkResult& n) { PrintCardAddPage(serialNum, setupText, n); });
 }
 
+void PrintCardMarkPage(qint32 serialNum, const QString& setupText)
+{
+    shownPrintRoutine([&](WorkResult& n) { PrintCardMarkPage(serialNum, setupText, n); });
+}
+
 void PrintGatherPage(qint32 serialNum, const QString& setupText)
 {
     shownPrintRoutine([&](WorkResult& n) { PrintGatherPage(serialNum, setupText, n); });
@@ -82,6 +87,11 @@ void PrintPaymentPage(qint32 serialNum, const QString& setupText)
 void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString& style)
 {
     shownPrintRoutine([&](WorkResult& n) { PrintCardAddSlip(serialNum, setupText, deviceMode, style, n); });
+}
+
+void PrintCardMarkSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString& style)
+{
+    shownPrintRoutine([&](WorkResult& n) { PrintCardMarkSlip(serialNum, setupText, deviceMode, style, n); });
 }
 
 void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString& style)

@@ -23,11 +23,14 @@ void OpenCashBox(const QString& doorMode, QString& setupText);
 
 void PrintBillPage(const QString& billName, qint32 serialNum, const QString& setupText);
 void PrintCardAddPage(qint32 serialNum, const QString& setupText);
+void PrintCardMarkPage(qint32 serialNum, const QString& setupText);
 void PrintGatherPage(qint32 serialNum, const QString& setupText);
 void PrintPaymentPage(qint32 serialNum, const QString& setupText);
 
 void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                       const QString& style);
+void PrintCardMarkSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
+                       const QString& style);
 void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                        const QString& style);
 void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
