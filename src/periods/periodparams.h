@@ -49,3 +49,45 @@ public:
     QString Compare;
 };
 extern PeriodSelectParamRecord PeriodSelectParam;
+
+// dlgSelect, the scope of the stock summary.
+//   Result     out: "CANCEL" from loading on, "OK" after 确定, "ERROR" when loading fails
+//   Period     in/out: year × 100 + period as text; empty means the current period
+//   Scope      in/out: "0" all goods, "1" one goods item, "2" one class (empty counts as 0)
+//   Code       in/out: scope 1 the goods code, scope 2 the big class
+//   Name       in/out: scope 1 the goods name, scope 2 the small class
+//   Warehouse  in/out: a warehouse item: the number in exactly three characters, "|", the
+//              name; "   |全部仓库" for all warehouses
+struct SelectParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Result MEMBER Result)
+    Q_PROPERTY(QString Period MEMBER Period)
+    Q_PROPERTY(QString Scope MEMBER Scope)
+    Q_PROPERTY(QString Code MEMBER Code)
+    Q_PROPERTY(QString Name MEMBER Name)
+    Q_PROPERTY(QString Warehouse MEMBER Warehouse)
+public:
+    QString Result;
+    QString Period;
+    QString Scope;
+    QString Code;
+    QString Name;
+    QString Warehouse;
+};
+extern SelectParamRecord SelectParam;
+
+// frmJXC, the stock summary window.
+//   Status     in: ""; out: "ERROR" when the window must not be shown
+//   StorageNo  the chosen warehouse's number (empty for all), written after each accepted scope
+//   Storage    the chosen warehouse's name
+struct StockSummaryParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Status MEMBER Status)
+    Q_PROPERTY(QString StorageNo MEMBER StorageNo)
+    Q_PROPERTY(QString Storage MEMBER Storage)
+public:
+    QString Status;
+    QString StorageNo;
+    QString Storage;
+};
+extern StockSummaryParamRecord StockSummaryParam;

@@ -72,6 +72,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("售票"), 9, &TicketTablesSteps},
         {QStringLiteral("卡单据视图"), 10, &CardBillViewsSteps},
         {QStringLiteral("进货入库单据"), 11, &StockBillTablesSteps},
+        {QStringLiteral("进销存汇总"), 12, &StockSummarySteps},
     };
     return areas;
 }

@@ -6,3 +6,7 @@
 #include "schema/accountset.h"
 
 SchemaSteps PeriodTablesSteps(const AccountSetContext& context);
+
+// The stock summary's step: the sale line view SalesDetail shows the bill's warehouse
+// (FStorageNo) and the goods item's classes (FClass1, FClass2).
+SchemaSteps StockSummarySteps(const AccountSetContext& context);

@@ -31,4 +31,31 @@ TEST_F(PeriodTables, YearBeginDateIsStoredInTheOneDateForm)
     EXPECT_EQ(value("SELECT FAcctYearBeginDate & '' FROM MMAisSet"), "2007-05-01 00:00:00");
 }
 
+// A file made before the stock summary's step: its sale lines show their bill's warehouse and
+// their goods item's classes once it is opened by this program.
+TEST_F(PeriodTables, SaleLinesOfAnOlderFileShowWarehouseAndClassesAfterTheUpgrade)
+{
+    int version = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Name == QStringLiteral("进销存汇总"))
+            version = area.Version;
+    ASSERT_GT(version, 1);
+    const QString old = path(QStringLiteral("old.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, version - 1), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        for (const char* sql : {"INSERT INTO ICGoods_Stock (FIncode, FName, FClass1, FClass2, FGoodsPropertyNo) "
+                                "VALUES ('A01', '可乐', '饮料', '碳酸', 1)",
+                                "INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FStorageNo) VALUES (1, 200702, '销', '1', '02')",
+                                "INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty) "
+                                "VALUES (1, 200702, '销', '1', 'A01', 2)"})
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << c.LastError().Description.toStdString();
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT FClass1 FROM SalesDetail")));
+        EXPECT_EQ(UpgradeAccountSet(c), QString());
+    }
+    aisFile = old;
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FStorageNo, FClass1, FClass2 FROM SalesDetail"), QStringList({"A01|2|02|饮料|碳酸"}));
+}
+
 } // namespace
