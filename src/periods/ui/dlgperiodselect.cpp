@@ -2,6 +2,7 @@
 
 #include "core/aissettings.h"
 #include "periods/ui/reversedspinner.h"
+#include "periods/ui/placedlabel.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
@@ -16,18 +17,6 @@
 
 PeriodSelectParamRecord PeriodSelectParam;
 
-namespace {
-
-QLabel* selectLabel(const QString& text, QWidget* parent, int left, int top)
-{
-    auto* l = new QLabel(text, parent);
-    l->adjustSize();
-    l->move(Twips(left), Twips(top));
-    return l;
-}
-
-} // namespace
-
 dlgPeriodSelect::dlgPeriodSelect(QWidget* parent)
     : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -35,11 +24,11 @@ dlgPeriodSelect::dlgPeriodSelect(QWidget* parent)
     setWindowTitle(QStringLiteral("汇总表"));
     setFixedSize(Twips(5400), Twips(2100));
 
-    auto* heading = selectLabel(QStringLiteral("定义报表范围："), this, 240, 180);
+    auto* heading = PlacedLabel(QStringLiteral("定义报表范围："), this, 240, 180);
     QFont underlined = heading->font();
     underlined.setUnderline(true);
     heading->setFont(underlined);
-    selectLabel(QStringLiteral("指定会计期间："), this, 240, 720);
+    PlacedLabel(QStringLiteral("指定会计期间："), this, 240, 720);
 
     Cbo1 = new QComboBox(this);
     Cbo1->setEditable(true);
@@ -51,12 +40,12 @@ dlgPeriodSelect::dlgPeriodSelect(QWidget* parent)
     txtYear->setGeometry(Twips(2940), Twips(690), Twips(600), Twips(300));
     VScroll2 = new QScrollBar(Qt::Vertical, this);
     VScroll2->setGeometry(Twips(3540), Twips(690), Twips(240), Twips(300));
-    selectLabel(QStringLiteral("年度"), this, 3810, 720);
+    PlacedLabel(QStringLiteral("年度"), this, 3810, 720);
     txtPeriod = new QLineEdit(this);
     txtPeriod->setGeometry(Twips(4290), Twips(690), Twips(360), Twips(300));
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setGeometry(Twips(4650), Twips(690), Twips(240), Twips(300));
-    selectLabel(QStringLiteral("期"), this, 4920, 720);
+    PlacedLabel(QStringLiteral("期"), this, 4920, 720);
     for (QLineEdit* t : {txtYear, txtPeriod}) {
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignRight);
