@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <sys/stat.h>
 #include <utility>
 #include <xlsxwriter.h>
@@ -45,20 +46,33 @@ struct Spreadsheet::Impl {
     QString work;            // the file libxlsxwriter writes, beside the target
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
-    // Formats by (bold, number format); libxlsxwriter owns them with the workbook.
-    std::map<std::pair<bool, const char*>, lxw_format*> formats;
+    // Formats by (bold, number format, alignment); libxlsxwriter owns them with the workbook.
+    std::map<std::tuple<bool, const char*, CellAlign>, lxw_format*> formats;
+    std::map<int, CellAlign> columnAlign;
+    bool streamed = true;
+    // The alignment of the cell being written.
+    CellAlign align = CellAlign::General;
 
     lxw_format* format(bool bold, const char* numFormat)
     {
-        if (!bold && !numFormat)
+        if (!bold && !numFormat && align == CellAlign::General)
             return nullptr;
-        auto& f = formats[{bold, numFormat}];
+        auto& f = formats[{bold, numFormat, align}];
         if (!f) {
             f = workbook_add_format(book);
             if (bold)
                 format_set_bold(f);
             if (numFormat)
                 format_set_num_format(f, numFormat);
+            switch (align) {
+            case CellAlign::General: break;
+            case CellAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+            case CellAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+            case CellAlign::Centred:
+                format_set_align(f, LXW_ALIGN_CENTER);
+                format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+                break;
+            }
         }
         return f;
     }
@@ -77,6 +91,7 @@ struct Spreadsheet::Impl {
             QFile::remove(work);
         work.clear();
         formats.clear();
+        columnAlign.clear();
     }
 };
 
@@ -93,7 +108,7 @@ bool Spreadsheet::fail(int number, const QString& description)
 
 bool Spreadsheet::failLxw(int lxwError) { return fail(lxwError, describeLxw(lxwError)); }
 
-bool Spreadsheet::Create(const QString& path)
+bool Spreadsheet::Create(const QString& path, const QString& sheetName, bool streamed)
 {
     d_->discard();
     error_ = SpreadsheetError();
@@ -109,11 +124,13 @@ bool Spreadsheet::Create(const QString& path)
     d_->target = info.absoluteFilePath();
 
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
+    d_->streamed = streamed;
     const QByteArray file = QFile::encodeName(d_->work);
     d_->book = workbook_new_opt(file.constData(), &options);
+    const QByteArray name = sheetName.toUtf8();
     if (d_->book)
-        d_->sheet = workbook_add_worksheet(d_->book, nullptr);
+        d_->sheet = workbook_add_worksheet(d_->book, sheetName.isEmpty() ? nullptr : name.constData());
     if (!d_->book || !d_->sheet) {
         d_->discard();
         return failLxw(LXW_ERROR_MEMORY_MALLOC_FAILED);
@@ -121,7 +138,30 @@ bool Spreadsheet::Create(const QString& path)
     return true;
 }
 
-bool Spreadsheet::SetCell(int row, int column, const vb::Variant& value, bool bold)
+void Spreadsheet::SetColumnAlign(int column, CellAlign align) { d_->columnAlign[column] = align; }
+
+bool Spreadsheet::MergeCells(int row, int column, int lastRow, int lastColumn, const vb::Variant& value, bool bold,
+                             CellAlign align)
+{
+    if (!d_->sheet)
+        return fail(LXW_ERROR_NULL_PARAMETER_IGNORED, QStringLiteral("没有打开的电子表格"));
+    if (row < 1 || column < 1 || lastRow < row || lastColumn < column || lastRow > LXW_ROW_MAX
+        || lastColumn > LXW_COL_MAX)
+        return failLxw(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    if (d_->streamed)
+        return fail(LXW_ERROR_PARAMETER_VALIDATION, QStringLiteral("逐行写入的电子表格不能合并单元格"));
+    // The range takes the first cell's format: written empty, then the first cell gets its value.
+    d_->align = align;
+    lxw_format* f = d_->format(bold, nullptr);
+    d_->align = CellAlign::General;
+    const lxw_error e = worksheet_merge_range(d_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), lxw_row_t(lastRow - 1),
+                                              lxw_col_t(lastColumn - 1), "", f);
+    if (e != LXW_NO_ERROR)
+        return failLxw(e);
+    return SetCell(row, column, value, bold, align);
+}
+
+bool Spreadsheet::SetCell(int row, int column, const vb::Variant& value, bool bold, CellAlign align)
 {
     if (!d_->sheet)
         return fail(LXW_ERROR_NULL_PARAMETER_IGNORED, QStringLiteral("没有打开的电子表格"));
@@ -129,6 +169,16 @@ bool Spreadsheet::SetCell(int row, int column, const vb::Variant& value, bool bo
         return failLxw(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(column - 1);
+    if (align == CellAlign::General) {
+        const auto found = d_->columnAlign.find(column);
+        if (found != d_->columnAlign.end())
+            align = found->second;
+    }
+    d_->align = align;
+    struct Restore {
+        CellAlign& a;
+        ~Restore() { a = CellAlign::General; }
+    } restore{d_->align};
 
     auto text = [&](const QString& s) {
         const QByteArray utf8 = s.toUtf8();

@@ -24,6 +24,9 @@
 
 namespace device {
 
+// Horizontal alignment of cells; Centred also centres the text vertically.
+enum class CellAlign { General, Left, Centred, Right };
+
 struct SpreadsheetError {
     int Number = 0;            // 0 for none
     QString Description;
@@ -38,9 +41,20 @@ public:
 
     // Starts a new workbook with one worksheet that Save will write to `path`. A workbook
     // in progress is discarded.
-    bool Create(const QString& path);
-    // Writes one cell (see the value rules above).
-    bool SetCell(int row, int column, const vb::Variant& value, bool bold = false);
+    // `sheetName` names the worksheet ("" for the default name). A streamed workbook writes
+    // row by row (see above); one that is not keeps every cell until Save, in any order, and
+    // only it can merge cells.
+    bool Create(const QString& path, const QString& sheetName = QString(), bool streamed = true);
+    // Writes one cell (see the value rules above), aligned as its column says unless `align`
+    // is given.
+    bool SetCell(int row, int column, const vb::Variant& value, bool bold = false,
+                 CellAlign align = CellAlign::General);
+    // The alignment of the cells written into `column` from now on.
+    void SetColumnAlign(int column, CellAlign align);
+    // Merges the cells from (row, column) to (lastRow, lastColumn) into one that shows `value`,
+    // written as SetCell writes the first of them. Only in a workbook that is not streamed.
+    bool MergeCells(int row, int column, int lastRow, int lastColumn, const vb::Variant& value, bool bold = false,
+                    CellAlign align = CellAlign::General);
     // Writes the file to the path given to Create, replacing a file of that name; the
     // workbook is finished either way.
     bool Save();

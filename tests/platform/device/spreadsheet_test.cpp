@@ -120,3 +120,37 @@ TEST_F(SpreadsheetTest, FailuresAreReportedWithNumberAndDescription)
     EXPECT_FALSE(book.SetCell(1, 1, QString(32768, QLatin1Char('x'))));
     EXPECT_EQ(book.LastError().Description, "单元格文本超过32767个字符");
 }
+
+TEST_F(SpreadsheetTest, WorkbookInMemoryMergesCellsAndAlignsColumns)
+{
+    const QString file = path("merged.xlsx");
+    Spreadsheet book;
+    ASSERT_TRUE(book.Create(file, QStringLiteral("全部仓库(第200705期)进销存汇总表"), false));
+    book.SetColumnAlign(2, device::CellAlign::Right);
+    // headings written column by column, over both heading rows
+    ASSERT_TRUE(book.MergeCells(1, 1, 2, 1, "编号", true, device::CellAlign::Centred));
+    ASSERT_TRUE(book.SetCell(2, 2, "数量", true, device::CellAlign::Centred));
+    ASSERT_TRUE(book.MergeCells(1, 2, 1, 3, "期初余额", true, device::CellAlign::Centred));
+    ASSERT_TRUE(book.SetCell(2, 3, "金额", true, device::CellAlign::Centred));
+    ASSERT_TRUE(book.SetCell(3, 1, "A01"));
+    ASSERT_TRUE(book.SetCell(3, 2, Variant(5)));
+    ASSERT_TRUE(book.Save());
+
+    const auto sheet = xlsx_reader::read(file);
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.name, QStringLiteral("全部仓库(第200705期)进销存汇总表"));
+    EXPECT_EQ(sheet.merged, QStringList({"A1:A2", "B1:C1"}));
+    EXPECT_EQ(sheet.at("A1").value, "编号");
+    EXPECT_TRUE(sheet.at("A1").bold);
+    EXPECT_EQ(sheet.at("A1").align, "center/center");
+    EXPECT_EQ(sheet.at("B1").value, "期初余额");
+    EXPECT_EQ(sheet.at("C2").value, "金额");
+    EXPECT_EQ(sheet.at("B3").align, "right");
+    EXPECT_EQ(sheet.at("A3").align, "");
+
+    // a streamed workbook refuses to merge
+    Spreadsheet streamed;
+    ASSERT_TRUE(streamed.Create(path("streamed.xlsx")));
+    EXPECT_FALSE(streamed.MergeCells(1, 1, 2, 1, "编号"));
+    EXPECT_FALSE(streamed.LastError().Description.isEmpty());
+}

@@ -19,12 +19,16 @@ struct Cell {
     QString value;       // the text, or the number/boolean as written
     bool bold = false;
     QString numFormat;   // the number format's code ("" for General)
+    QString align;       // the horizontal alignment ("" for General), "center" also when
+                         // the cell is centred vertically: "center/center"
 };
 
 struct Sheet {
     bool ok = false;
     QString error;
     QMap<QString, Cell> cells;   // by reference: "A1", "B2", …
+    QStringList merged;          // merged ranges: "A1:A2", …
+    QString name;                // the worksheet's name
     bool has(const QString& ref) const { return cells.contains(ref); }
     Cell at(const QString& ref) const { return cells.value(ref); }
     // The highest row that holds a cell (0 for none).
@@ -158,6 +162,7 @@ inline Sheet read(const QString& path)
     QList<bool> fontBold;
     QHash<int, QString> numFormats{{14, "m/d/yyyy"}, {22, "m/d/yyyy h:mm"}};
     QList<QPair<bool, QString>> xfs;
+    QList<QString> xfAlign;
     {
         QXmlStreamReader x(files.value("xl/styles.xml"));
         QString section;
@@ -178,6 +183,11 @@ inline Sheet read(const QString& path)
                     const int font = x.attributes().value("fontId").toInt();
                     const int fmt = x.attributes().value("numFmtId").toInt();
                     xfs.append({font < fontBold.size() && fontBold[font], numFormats.value(fmt)});
+                    xfAlign << QString();
+                } else if (n == u"alignment" && section == "cellXfs" && !xfAlign.isEmpty()) {
+                    xfAlign.last() = x.attributes().value("horizontal").toString();
+                    if (x.attributes().value("vertical") == u"center")
+                        xfAlign.last() += QStringLiteral("/center");
                 }
             } else if (x.isEndElement()) {
                 const auto n = x.name();
@@ -202,7 +212,10 @@ inline Sheet read(const QString& path)
             if (s < xfs.size()) {
                 cell.bold = xfs[s].first;
                 cell.numFormat = xfs[s].second;
+                cell.align = xfAlign.value(s);
             }
+        } else if (x.isStartElement() && x.name() == u"mergeCell") {
+            sheet.merged << x.attributes().value("ref").toString();
         } else if (x.isStartElement() && x.name() == u"v") {
             const QString v = x.readElementText();
             cell.value = cell.type == "s" ? shared.value(v.toInt()) : v;
@@ -215,6 +228,12 @@ inline Sheet read(const QString& path)
     if (x.hasError()) {
         sheet.error = x.errorString();
         return sheet;
+    }
+    QXmlStreamReader book(files.value("xl/workbook.xml"));
+    while (!book.atEnd()) {
+        book.readNext();
+        if (book.isStartElement() && book.name() == u"sheet" && sheet.name.isEmpty())
+            sheet.name = book.attributes().value("name").toString();
     }
     sheet.ok = true;
     return sheet;
