@@ -2,6 +2,7 @@
 
 #include "core/aissettings.h"
 #include "core/dbconn.h"
+#include "platform/device/spreadsheet.h"
 
 namespace {
 
@@ -212,4 +213,61 @@ QString WarehouseItemName(const QString& item) { return item.mid(4); }
 QString SummaryTitle(const QString& storageName, qint64 period)
 {
     return storageName + QStringLiteral("(第") + QString::number(period) + QStringLiteral("期)进销存汇总表");
+}
+
+std::vector<SummaryColumn> SummaryColumns()
+{
+    std::vector<SummaryColumn> columns = {
+        {QStringLiteral("编号"), 200, 0, QStringLiteral("ONLY"), 735},
+        {QStringLiteral("品名规格"), 200, 0, QStringLiteral("ONLY"), 1700},
+        {QStringLiteral("单位"), 200, 0, QStringLiteral("ONLY"), 480},
+    };
+    for (const char* group : {"期初余额", "本期进货", "产品入库", "本期调拨", "库存变动", "本期领料", "本期销售", "盘点盈亏", "本期结存"}) {
+        columns.push_back({QStringLiteral("数量"), 5, 0, QString::fromUtf8(group), 800});
+        columns.push_back({QStringLiteral("金额"), 6, 0, QString::fromUtf8(group), 980});
+    }
+    return columns;
+}
+
+QString WriteSummarySheet(const QString& path, db::Recordset& rs, const QString& title,
+                          const std::vector<SummaryColumn>& columns)
+{
+    db::Recordset copy = rs.Clone();
+    if (copy.State() != db::adStateOpen)
+        return rs.LastError().Description + QString::number(rs.LastError().Number);
+    device::Spreadsheet book;
+    const auto failed = [&book] { return book.LastError().Description + QString::number(book.LastError().Number); };
+    if (!book.Create(path, title, false))
+        return failed();
+    const int fields = qMin(copy.FieldCount(), int(columns.size()));
+    const auto centred = device::CellAlign::Centred;
+    for (int i = 0; i < fields; ++i) {
+        const SummaryColumn& c = columns[size_t(i)];
+        if (c.FieldType == 5 || c.FieldType == 6)
+            book.SetColumnAlign(i + 1, device::CellAlign::Right);
+        bool ok = true;
+        if (c.GroupCaption == QStringLiteral("ONLY")) {
+            ok = book.MergeCells(1, i + 1, 2, i + 1, c.ColumnCaption, true, centred);
+        } else {
+            ok = book.SetCell(2, i + 1, c.ColumnCaption, true, centred);
+            // A group's caption stands once over all its columns.
+            int first = i;
+            while (first > 0 && columns[size_t(first - 1)].GroupCaption == c.GroupCaption)
+                --first;
+            const bool last = i + 1 >= fields || columns[size_t(i + 1)].GroupCaption != c.GroupCaption;
+            if (ok && last)
+                ok = first == i ? book.SetCell(1, i + 1, c.GroupCaption, true, centred)
+                                : book.MergeCells(1, first + 1, 1, i + 1, c.GroupCaption, true, centred);
+        }
+        if (!ok)
+            return failed();
+    }
+    int row = 3;
+    for (; !copy.Eof(); copy.MoveNext(), ++row)
+        for (int i = 0; i < copy.FieldCount(); ++i)
+            if (!book.SetCell(row, i + 1, copy.Fields(i).Value()))
+                return failed();
+    if (!book.Save())
+        return failed();
+    return QString();
 }

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <optional>
+#include <vector>
 
 // What the summary covers.
 struct SummaryInputs {
@@ -74,3 +75,23 @@ QString WarehouseItemName(const QString& item);
 
 // The title of a summary: 全部仓库(第200705期)进销存汇总表.
 QString SummaryTitle(const QString& storageName, qint64 period);
+
+// One column of the summary: grid column i + 1 and field i of _StockJXC.
+struct SummaryColumn {
+    QString ColumnCaption;    // the second heading row
+    int FieldType = 200;      // 200 text, 5 quantity, 6 amount
+    int PrintWidth = 0;       // set before each preview or print
+    QString GroupCaption;     // the first heading row, or "ONLY" for a caption over both rows
+    int ColumnWidth = 0;      // twips
+};
+// The 21 columns, in the order of the fields of _StockJXC.
+std::vector<SummaryColumn> SummaryColumns();
+
+// Writes the summary into a new spreadsheet file at `path` (a file of that name is replaced):
+// a worksheet named `title`, two heading rows (a caption over both rows for an "ONLY"
+// column, else the group caption, merged over the columns of one group, above the column
+// caption), bold and centred, then every record of `rs` from row 3 on, quantities and amounts
+// aligned right. The caller's recordset keeps its place. "" or the error's description
+// followed directly by its number.
+QString WriteSummarySheet(const QString& path, db::Recordset& rs, const QString& title,
+                          const std::vector<SummaryColumn>& columns);

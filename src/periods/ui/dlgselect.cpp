@@ -98,6 +98,8 @@ dlgSelect::dlgSelect(QWidget* parent)
     Combo[1] = new QComboBox(this);
     Combo[1]->setEditable(true);
     Combo[1]->setGeometry(Twips(3720), Twips(2820), Twips(1440), Twips(300));
+    for (QRadioButton* option : Option1)
+        option->adjustSize();
     Option1[0]->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(txtIncode), static_cast<QWidget*>(CmdGoods),
                        static_cast<QWidget*>(txtGoods), static_cast<QWidget*>(Combo[0]), static_cast<QWidget*>(Combo[1])})
@@ -134,9 +136,7 @@ void dlgSelect::FormLoad()
     };
     if (!OpenAisDB().isEmpty())
         return fail();
-    struct Lease {
-        ~Lease() { CloseAisDB(); }
-    } lease;
+    connected_ = true;
 
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("MMClass1"), AisConnection()))
@@ -185,7 +185,13 @@ void dlgSelect::FormLoad()
     Option1_Click(scope_);
 }
 
-void dlgSelect::FormUnload() { PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, 0, 0, false); }
+void dlgSelect::FormUnload()
+{
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, 0, 0, false);
+    if (connected_)
+        CloseAisDB();
+    connected_ = false;
+}
 
 void dlgSelect::Option1_Click(int index)
 {

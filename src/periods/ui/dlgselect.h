@@ -47,5 +47,6 @@ private:
     void CmdOK_Click();
 
     int scope_ = 0;
+    bool connected_ = false;   // holds the shared connection
     std::unique_ptr<QMenu> periodMenu_;
 };

@@ -4,6 +4,8 @@
 #include "periods/ui/dlgaisinfo.h"
 #include "periods/ui/dlgendperiod.h"
 #include "periods/ui/dlgperiodselect.h"
+#include "periods/ui/dlgselect.h"
+#include "periods/ui/frmjxc.h"
 #include "periods/periodparams.h"
 #include "platform/ui/windowregistry.h"
 
@@ -28,5 +30,15 @@ void registerPeriodWindows()
         .create = CreateWindow<dlgPeriodSelect>,
         .load = {},
         .record = GadgetRecord(PeriodSelectParam),
+    });
+    RegisterWindow(QStringLiteral("dlgSelect"), WindowClass{
+        .create = CreateWindow<dlgSelect>,
+        .load = {},
+        .record = GadgetRecord(SelectParam),
+    });
+    RegisterWindow(QStringLiteral("frmJXC"), WindowClass{
+        .create = CreateWindow<frmJXC>,
+        .load = {},
+        .record = GadgetRecord(StockSummaryParam),
     });
 }
