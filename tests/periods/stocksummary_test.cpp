@@ -133,11 +133,17 @@ TEST_F(StockSummaryTest, SaleCostIsRoundedPerLineAndAmountsFollowTheCurrencyForm
 
 TEST_F(StockSummaryTest, MovementsWithoutALineViewCountAsNone)
 {
-    // requisitions and production receipts have no line view in this account set
-    EXPECT_EQ(value("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('LingDetail', 'RukuDetail')"), "0");
+    // an account set without requisition lines sums them over no rows
+    const SummarySettings s{200702, "", 2};
+    const QString ling = SummaryViewStatement(10, {200702, 0, "", "", "01"}, s, {"LingDetail"});
+    EXPECT_FALSE(ling.contains("FROM LingDetail")) << ling.toStdString();
+    EXPECT_TRUE(ling.contains("WHERE 1 = 0)")) << ling.toStdString();
+    EXPECT_TRUE(ling.endsWith(" GROUP BY FIncode")) << ling.toStdString();
+    native("DROP TABLE DiaoboDetail");
     const QStringList result = summary({200702, 0, "", "", ""});
     ASSERT_EQ(result.size(), 2);
-    EXPECT_EQ(result[0].split(u'|').mid(7, 2), QStringList({"Null", "Null"}));
+    // production receipts, transfers and requisitions: none
+    EXPECT_EQ(result[0].split(u'|').mid(7, 4), QStringList({"Null", "Null", "Null", "Null"}));
     EXPECT_EQ(result[0].split(u'|').mid(13, 2), QStringList({"Null", "Null"}));
 }
 
