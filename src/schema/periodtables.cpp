@@ -1,5 +1,7 @@
 #include "schema/periodtables.h"
 
+#include "schema/saletables.h"
+
 SchemaSteps PeriodTablesSteps(const AccountSetContext&)
 {
     SchemaSteps steps;
@@ -45,15 +47,7 @@ SchemaSteps StockSummarySteps(const AccountSetContext&)
     // The summary sums the sale lines by warehouse and goods class: the sale lines show the
     // bill's warehouse and the goods item's classes beside the columns they had.
     steps.push_back(SqlStep(QStringLiteral("DROP VIEW SalesDetail")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW SalesDetail AS SELECT d.FSerialNum2 AS FSerialNum2, d.FSerialNum AS FSerialNum, "
-        "d.FPeriod AS FPeriod, d.FGroup AS FGroup, d.FNum AS FNum, d.FBJ AS FBJ, d.FIncode AS FIncode, "
-        "g.FName AS FName, g.FUnit AS FUnit, d.FSnprcOriginal AS FSnprcOriginal, d.FSnprc AS FSnprc, "
-        "d.FQty AS FQty, d.FIamt AS FIamt, d.FInprc AS FInprc, d.FNote AS FNote, d.FFlag AS FFlag, "
-        "d.FMark AS FMark, d.FRebateRate AS FRebateRate, g.FStockFlag AS FStockFlag, "
-        "g.FGoodsPropertyNo AS FGoodsPropertyNo, h.班次ID AS 班次ID, h.FStorageNo AS FStorageNo, "
-        "g.FClass1 AS FClass1, g.FClass2 AS FClass2 "
-        "FROM (ICSalesDetail d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode) "
-        "LEFT JOIN ICSales h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum")));
+    steps.push_back(SqlStep(SalesDetailViewSql(
+        QStringLiteral(", h.FStorageNo AS FStorageNo, g.FClass1 AS FClass1, g.FClass2 AS FClass2"))));
     return steps;
 }

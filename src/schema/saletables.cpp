@@ -103,15 +103,7 @@ void saleViews(SchemaSteps& steps)
         "s.FQDGathering + s.FQTGathering + s.FJZGathering - s.FGiveChange) AS 实收金额 "
         "FROM (ICSales s LEFT JOIN MMClient c ON c.FNO = s.FClientNo) "
         "LEFT JOIN MMStorage st ON st.FStorageNo = s.FStorageNo")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW SalesDetail AS SELECT d.FSerialNum2 AS FSerialNum2, d.FSerialNum AS FSerialNum, "
-        "d.FPeriod AS FPeriod, d.FGroup AS FGroup, d.FNum AS FNum, d.FBJ AS FBJ, d.FIncode AS FIncode, "
-        "g.FName AS FName, g.FUnit AS FUnit, d.FSnprcOriginal AS FSnprcOriginal, d.FSnprc AS FSnprc, "
-        "d.FQty AS FQty, d.FIamt AS FIamt, d.FInprc AS FInprc, d.FNote AS FNote, d.FFlag AS FFlag, "
-        "d.FMark AS FMark, d.FRebateRate AS FRebateRate, g.FStockFlag AS FStockFlag, "
-        "g.FGoodsPropertyNo AS FGoodsPropertyNo, h.班次ID AS 班次ID "
-        "FROM (ICSalesDetail d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode) "
-        "LEFT JOIN ICSales h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum")));
+    steps.push_back(SqlStep(SalesDetailViewSql(QString())));
     // The clients as the card and client reading see them, with their level's name and the
     // first card each owns.
     steps.push_back(SqlStep(QStringLiteral(
@@ -134,4 +126,18 @@ SchemaSteps SaleTablesSteps(const AccountSetContext&)
     goodsStockFlag(steps);
     saleViews(steps);
     return steps;
+}
+
+QString SalesDetailViewSql(const QString& moreColumns)
+{
+    return QStringLiteral(
+               "CREATE VIEW SalesDetail AS SELECT d.FSerialNum2 AS FSerialNum2, d.FSerialNum AS FSerialNum, "
+               "d.FPeriod AS FPeriod, d.FGroup AS FGroup, d.FNum AS FNum, d.FBJ AS FBJ, d.FIncode AS FIncode, "
+               "g.FName AS FName, g.FUnit AS FUnit, d.FSnprcOriginal AS FSnprcOriginal, d.FSnprc AS FSnprc, "
+               "d.FQty AS FQty, d.FIamt AS FIamt, d.FInprc AS FInprc, d.FNote AS FNote, d.FFlag AS FFlag, "
+               "d.FMark AS FMark, d.FRebateRate AS FRebateRate, g.FStockFlag AS FStockFlag, "
+               "g.FGoodsPropertyNo AS FGoodsPropertyNo, h.班次ID AS 班次ID")
+        + moreColumns
+        + QStringLiteral(" FROM (ICSalesDetail d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode) "
+                         "LEFT JOIN ICSales h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum");
 }

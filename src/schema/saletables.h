@@ -6,3 +6,7 @@
 #include "schema/accountset.h"
 
 SchemaSteps SaleTablesSteps(const AccountSetContext& context);
+
+// The statement that creates the sale line view SalesDetail: each line with its goods item's
+// name, unit and kind and its bill's shift, then `moreColumns` (", h.X AS X, …" or "").
+QString SalesDetailViewSql(const QString& moreColumns);

@@ -14,6 +14,17 @@ SchemaSteps WorkstationTableSteps()
         "CREATE TABLE MMOemSet (FProductName MEMO, FCorpName MEMO, FProductVer MEMO, FZConSet MEMO, "
         "FStartPicSet MEMO, FStartPic LONGBINARY, FStartSet MEMO, FNavSet MEMO, FNavPic LONGBINARY, "
         "FLogoPicSet2 MEMO, FLogoPic2 LONGBINARY, FLogoPicSet MEMO, FLogoPic LONGBINARY, FCorpInfo MEMO)")));
+    for (SchemaStep& step : ObjectCatalogSteps())
+        steps.push_back(std::move(step));
+    return steps;
+}
+
+SchemaSteps ObjectCatalogSteps()
+{
+    SchemaSteps steps;
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE MMCreateObject (FObjectName TEXT(50), FObjectType TEXT(10), FProperty TEXT(10), FSN LONG, "
+        "FJET MEMO, FSQL MEMO)")));
     return steps;
 }
 

@@ -13,7 +13,7 @@
 inline const QString PosConfigFileName = QStringLiteral("POS_CONFIG.KX");
 
 // The structure version recorded in a new workstation file.
-inline constexpr int WorkstationStructureVersion = 1;
+inline constexpr int WorkstationStructureVersion = 2;
 
 // The one MMPosSet row of a new workstation file.
 struct WorkstationPosRow {
@@ -34,8 +34,11 @@ struct WorkstationBranding {
     QString CorpInfo = QStringLiteral("shopdesk 商业管理软件");
 };
 
-// The tables of the workstation file: MMPosSet and MMOemSet (no rows).
+// The tables of the workstation file: MMPosSet, MMOemSet and the catalogue MMCreateObject
+// (no rows).
 SchemaSteps WorkstationTableSteps();
+// The catalogue table MMCreateObject alone, which version 2 added.
+SchemaSteps ObjectCatalogSteps();
 
 // Creates the workstation file `path` (which must not exist yet) with its one MMPosSet row and
 // its branding row, the texts scrambled with G().ScrambleKey. "" or the reason of the failure.
