@@ -265,6 +265,20 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
         request.test = entry.Test;
         request.show = entry.Show;
         const Drive more = entry.Window == u"dlgSet" ? editors : entry.Window == u"dlgGoods" ? goodsEditors : Drive();
+        if (entry.Window == u"frmJXC") {
+            // The stock summary opens with its scope dialog, accepted as it stands; it sums the
+            // current period.
+            exec(QStringLiteral("UPDATE MMAisSet SET FStartYear = 2026, FStartPeriod = 202601, FCurrYear = 2026, "
+                                "FCurrPeriod = 202601, FPeriodsPerYear = 12"));
+            LoadAisSettings();
+            Modals().expect([&faults](QWidget& w) {
+                addFaults(faults, QStringLiteral("dlgSelect"), w);
+                for (QPushButton* b : w.findChildren<QPushButton*>())
+                    if (b->text() == u"确定")
+                        click(b);
+            });
+            opened.insert(QStringLiteral("dlgSelect"));
+        }
         checkWindow(faults, entry.Window + u' ' + entry.Names.front(), request, more);
         opened.insert(entry.Window);
     }
