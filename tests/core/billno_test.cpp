@@ -25,8 +25,10 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        // A purchase bill table with bills in several words and periods (the real table comes
-        // with the purchase bills; numbering needs only these columns and the unique serial).
+        // A purchase bill table with bills in several words and periods, in place of the real
+        // one: numbering needs only these columns and the unique serial, and the amount that
+        // may not be Null lets a test make an insert fail with an error other than a duplicate.
+        exec("DROP TABLE ICJinhuo");
         exec("CREATE TABLE ICJinhuo (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(10), "
              "FNum TEXT(20), FAmount CURRENCY NOT NULL)");
         exec("INSERT INTO ICJinhuo VALUES (3, 202401, '进', '0012', 10)");
