@@ -59,6 +59,9 @@ StockBillSpec makeJinHuo()
         // Outside the chain: no link of the chain leads to these.
         {702, 101, 100}, {400, 401, 100}, {401, 101, 400}, {502, 501, -1},
     };
+    s.PartyNotFoundMessage = u8("没有此供应商！");
+    s.DefaultPriceColumn = QStringLiteral("FInprc");
+    s.GoodsPickerKind = QStringLiteral("MMGoods");
     s.NoLinesMessage = u8("没有进货明细！");
     s.PartyRuleSetting = QStringLiteral("FInputCustRule");
     s.PartyMissingMessage = u8("单据供应商未指定！");

@@ -61,6 +61,12 @@ struct StockBillSpec {
 
     std::vector<ChainLink> Chain;  // the design's links; controls not listed hold 0 and 0
 
+    // The look-ups and pickers.
+    QString PartyNotFoundMessage;  // "没有此供应商！"
+    QString DefaultPriceColumn;    // the goods' price a new line proposes ("FInprc")
+    QString EmployeeNotFoundTitle; // the title of "此员工不存在！"; empty: the program's
+    QString GoodsPickerKind;       // the goods picker's list ("MMGoods")
+
     // The save.
     QString NoLinesMessage;        // "没有进货明细！"
     QString PartyRuleSetting;      // the setting that may require a counterpart; empty: never

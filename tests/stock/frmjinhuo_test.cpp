@@ -699,11 +699,68 @@ TEST_F(StockWindowTest, AnAccountSetWithoutACurrentPeriodStillOpensANewBill)
               OpenOutcome::Shown);
 }
 
+// ---- look-ups --------------------------------------------------------------------------------
+
+TEST_F(StockWindowTest, TheGoodsLookUpFindsCodeMnemonicOrBarCodeAndClearsAnUnknownItem)
+{
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FZjCode, FBarCode, FFlag, FInprc) VALUES "
+                        "('K1', '可乐', '瓶', 'KL', '6901', 'Y', 2.3456), ('K''2', '雪碧', '听', '', '', 'N', 3)"));
+    struct Case {
+        const char* typed;
+        bool found;
+        const char* editor;   // code|price|name|unit|mark|quantity|note afterwards
+    };
+    const Case cases[] = {
+        {"K1", true, "K1|2.3456|可乐|瓶|Y|5|n"},
+        {"  KL ", true, "K1|2.3456|可乐|瓶|Y|5|n"},
+        {"6901", true, "K1|2.3456|可乐|瓶|Y|5|n"},
+        {"K'2", true, "K'2|3|雪碧|听|N|5|n"},
+        {"  ", true, "|||||5|n"},
+        {"nothing' OR '1'='1", false, "|||||5|n"},
+    };
+    open("进货单", [&](FrmJinHuo& w) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            w.txtDetail[1]->setText(u8("9"));
+            w.txtGoods[0]->setText(u8("old"));
+            w.txtDetail[2]->setText(u8("5"));
+            w.txtDetail[3]->setText(u8("n"));
+            if (!c.found)
+                Boxes().expect(u8("此商品没有入库！"));
+            EXPECT_EQ(w.LookupGoods(u8(c.typed)), c.found);
+            const QStringList editor = {w.txtDetail[0]->text(), w.txtDetail[1]->text(), w.txtGoods[0]->text(),
+                                  w.txtGoods[1]->text(), w.txtGoods[2]->text(), w.txtDetail[2]->text(),
+                                  w.txtDetail[3]->text()};
+            EXPECT_EQ(editor.join(u'|'), u8(c.editor));
+        }
+    });
+}
+
+TEST_F(StockWindowTest, TheSupplierAndEmployeeLookUpsFillTheirBoxes)
+{
+    open("进货单", [&](FrmJinHuo& w) {
+        EXPECT_TRUE(w.LookupParty(QStringLiteral("FName"), u8(" 供货商甲 ")));
+        EXPECT_EQ(w.txtField[5]->text(), u8("S1"));
+        EXPECT_EQ(w.txtParty[1]->text(), u8("N"));
+        Boxes().expect(u8("没有此供应商！"));
+        EXPECT_FALSE(w.LookupParty(QStringLiteral("FNO"), u8("S9")));
+        EXPECT_EQ(w.txtField[5]->text(), QString());
+        EXPECT_EQ(w.DBCombo[0]->currentText(), QString());
+
+        EXPECT_TRUE(w.LookupEmployee(QStringLiteral("FNO"), u8("E1")));
+        EXPECT_EQ(w.txtField[9]->text(), u8("王五"));
+        EXPECT_EQ(w.Combo[0]->currentText(), u8("王五"));
+        Boxes().expect(u8("此员工不存在！"));
+        EXPECT_FALSE(w.LookupEmployee(QStringLiteral("FNO"), u8("E'9")));
+        EXPECT_EQ(w.txtField[9]->text(), QString());
+        EXPECT_EQ(w.Combo[0]->currentIndex(), -1);
+    });
+}
+
 // ---- the save ------------------------------------------------------------------------------
 
 TEST_F(StockWindowTest, F2SavesTheBillAndBeginsTheNextWithItsNumbersAndDate)
 {
-    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit) VALUES ('A01', '可乐', '瓶')"));
     open("进货单", [&](FrmJinHuo& w) {
         // the numbers proposed from the word's counters
         EXPECT_EQ(w.txtField[0]->text(), u8("1"));
@@ -725,8 +782,9 @@ TEST_F(StockWindowTest, F2SavesTheBillAndBeginsTheNextWithItsNumbersAndDate)
         EXPECT_EQ(w.st.LineCount, 0);
         EXPECT_EQ(w.BillMode(), u8("开单"));
 
-        // a goods code without stock fails the save, rolls it back and keeps the bill
-        typeLine(w, "ZZ", "1", "1");
+        // goods gone since the line was typed fail the save, roll it back and keep the bill
+        typeLine(w, "B02", "1", "1");
+        exec(QStringLiteral("DELETE FROM ICGoods_Stock WHERE FIncode = 'B02'"));
         w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
         Boxes().expect(u8("库存商品编码不存在！\r\n"));
         pressF(&w, 2);

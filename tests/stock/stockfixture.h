@@ -28,6 +28,10 @@ protected:
         exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E2', '李四'), ('E1', '王五')"));
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('002', '二库'), ('001', '总库')"));
         exec(QStringLiteral("INSERT INTO MMCust (FNo, FName) VALUES ('S1', '供货商甲')"));
+        // Goods known by code alone: no name, unit, mark or price for the look-up to propose.
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FFlag, FInprc) VALUES "
+                            "('A01', NULL, NULL, NULL, NULL), ('B02', NULL, NULL, NULL, NULL), "
+                            "('C03', NULL, NULL, NULL, NULL), ('Z9', NULL, NULL, NULL, NULL)"));
         settings(QStringLiteral("FCurrPeriod = 202603, FDecimalInprc = 2, FDecimalQty = 0, FDecimalJE = 2"));
     }
 

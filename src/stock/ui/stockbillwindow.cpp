@@ -16,6 +16,8 @@
 #include "platform/vbrt/vberror.h"
 #include "printing/billpage.h"
 #include "core/ui/workresultbox.h"
+#include "core/ui/uiservices.h"
+#include "platform/ui/windowregistry.h"
 #include "stock/stocksave.h"
 
 #include <QAction>
@@ -706,19 +708,116 @@ void StockBillWindow::ClearBill()
     InitGrid();
 }
 
-bool StockBillWindow::LookupParty(const QString&, const QString&)
+bool StockBillWindow::LookupParty(const QString& column, const QString& value)
 {
+    const QString t = value.trimmed();
+    bool found = false;
+    QString message;
+    if (!t.isEmpty() && !Spec.PartyTable.isEmpty()) {
+        db::Recordset rs;
+        const QString by = column.compare(QStringLiteral("FName"), Qt::CaseInsensitive) == 0 ? QStringLiteral("FName")
+                                                                                            : QStringLiteral("FNo");
+        if (!rs.Open(QStringLiteral("Select * From %1 Where %2 = ?").arg(Spec.PartyTable, by), AisConnection(), {t})) {
+            ShowErrMsg(QString(), rs.LastError(), QStringLiteral("提示"));
+            return false;
+        }
+        found = !rs.Eof();
+        if (found) {
+            const QString no = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FNo"))));
+            const QString name = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName"))));
+            if (no != txtField[5]->text())
+                txtField[5]->setText(no);
+            if (name != DBCombo[0]->currentText())
+                DBCombo[0]->setEditText(name);
+            txtParty[0]->setText(name);
+            txtParty[1]->setText(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FFlag")))));
+        } else {
+            message = Spec.PartyNotFoundMessage;
+        }
+    }
+    if (!found) {
+        DBCombo[0]->setEditText(QString());
+        txtField[5]->clear();
+        txtParty[0]->clear();
+        txtParty[1]->clear();
+    }
+    VbForm::SetDataChanged(txtField[5], false);
+    VbForm::SetDataChanged(DBCombo[0], false);
+    if (!message.isEmpty())
+        ShowErrMsg(message, 0, QString(), QStringLiteral("提示"));
+    return message.isEmpty();
+}
+
+bool StockBillWindow::LookupEmployee(const QString& column, const QString& value)
+{
+    const QString t = value.trimmed();
+    db::Recordset rs;
+    const QString by = column.compare(QStringLiteral("FNAME"), Qt::CaseInsensitive) == 0 ? QStringLiteral("FName")
+                                                                                        : QStringLiteral("FNo");
+    if (!rs.Open(QStringLiteral("Select * From MMEmployee WHERE %1 = ?").arg(by), AisConnection(), {t})) {
+        ShowErrMsg(QString(), rs.LastError(), QStringLiteral("提示"));
+        return false;
+    }
+    if (rs.Eof()) {
+        if (!t.isEmpty())
+            MsgBox(QStringLiteral("此员工不存在！"), vbInformation,
+                   Spec.EmployeeNotFoundTitle.isEmpty() ? G().AppTitle : Spec.EmployeeNotFoundTitle);
+        txtField[9]->clear();
+        const QSignalBlocker quiet(Combo[0]);
+        Combo[0]->setCurrentIndex(-1);
+        return false;
+    }
+    const QString name = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName"))));
+    if (name != txtField[9]->text())
+        txtField[9]->setText(name);
+    if (name != Combo[0]->currentText()) {
+        const int at = Combo[0]->findText(name, Qt::MatchExactly);
+        if (at >= 0) {
+            const QSignalBlocker quiet(Combo[0]);
+            Combo[0]->setCurrentIndex(at);
+        }
+    }
     return true;
 }
 
-bool StockBillWindow::LookupEmployee(const QString&, const QString&)
+bool StockBillWindow::LookupGoods(const QString& code)
 {
-    return true;
-}
-
-bool StockBillWindow::LookupGoods(const QString&)
-{
-    return true;
+    const QString t = code.trimmed();
+    bool found = false;
+    QString message;
+    if (!t.isEmpty()) {
+        db::Recordset rs;
+        for (const char* column : {"FIncode", "FZjCode", "FBarCode"}) {
+            if (!rs.Open(QStringLiteral("Select * From MMGoods WHERE %1 = ?").arg(QLatin1String(column)), AisConnection(),
+                         {t})) {
+                ShowErrMsg(QString(), rs.LastError(), QStringLiteral("提示"));
+                return false;
+            }
+            if (!rs.Eof())
+                break;
+            rs.Close();
+        }
+        found = rs.State() != db::adStateClosed && !rs.Eof();
+        if (found) {
+            txtDetail[0]->setText(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FIncode")))));
+            txtGoods[0]->setText(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
+            txtGoods[1]->setText(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FUnit")))));
+            txtGoods[2]->setText(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FFlag")))));
+            // The price as stored, not rounded: the price box's check rounds it.
+            const vb::Variant price = rs.Value(Spec.DefaultPriceColumn);
+            txtDetail[1]->setText(price.isNull() ? QString() : stock::ReadNumber(vb::CStr(price)).plainText());
+        } else {
+            message = QStringLiteral("此商品没有入库！");
+        }
+    }
+    if (!found)
+        for (QLineEdit* e : {txtDetail[0], txtDetail[1], txtGoods[0], txtGoods[1], txtGoods[2]})
+            e->clear();
+    VbForm::SetDataChanged(txtDetail[0], false);
+    VbForm::SetDataChanged(txtDetail[1], false);
+    if (!message.isEmpty())
+        ShowErrMsg(message, 0, QString(), QStringLiteral("提示"));
+    return message.isEmpty();
 }
 
 // ---- the input chain and the header checks ----------------------------------------------------
@@ -964,6 +1063,35 @@ void StockBillWindow::UpdateToolbar()
 
 void StockBillWindow::Cmd_Click(int index)
 {
+    if (index == 2) {
+        // The goods picker: the row it stood on when it closed comes into the line editor.
+        txtDetail[0]->setText(stock::CleanCode(txtDetail[0]->text()));
+        const OpenResult opened = OpenModalWindow(QStringLiteral("dlgGoods"),
+                                                  {{QStringLiteral("Mode"), QStringLiteral("获取编码")},
+                                                   {QStringLiteral("Kind"), Spec.GoodsPickerKind},
+                                                   {QStringLiteral("Code"), txtDetail[0]->text()},
+                                                   {QStringLiteral("StorageNo"), txtField[13]->text()}},
+                                                  QStringLiteral("Mode"), this);
+        if (opened.outcome == OpenOutcome::NotRegistered || opened.outcome == OpenOutcome::BadElement)
+            return;
+        LookupGoods(ReadParam(QStringLiteral("dlgGoods"), QStringLiteral("Code")).value_or(QString()));
+        return;
+    }
+    if (index == 3) {
+        // The supplier picker.
+        const OpenResult opened = OpenModalWindow(QStringLiteral("dlgSet"),
+                                                  {{QStringLiteral("Kind"), Spec.PartyTable},
+                                                   {QStringLiteral("Mode"), QStringLiteral("获取编码")},
+                                                   {QStringLiteral("Result"), QString()}},
+                                                  QStringLiteral("Result"), this);
+        if (opened.outcome == OpenOutcome::NotRegistered || opened.outcome == OpenOutcome::BadElement)
+            return;
+        if (ReadParam(QStringLiteral("dlgSet"), QStringLiteral("Result")).value_or(QString()).contains(u"OK")) {
+            LookupParty(QStringLiteral("FNO"), ReadParam(QStringLiteral("dlgSet"), QStringLiteral("Col1")).value_or(QString()));
+            SetFocusByCode(5);
+        }
+        return;
+    }
     if (index == 0) {
         if (st.RowMode == u"修改") {
             CancelRowEdit();
