@@ -757,6 +757,67 @@ TEST_F(StockWindowTest, TheSupplierAndEmployeeLookUpsFillTheirBoxes)
     });
 }
 
+// ---- saved bills ------------------------------------------------------------------------------
+
+TEST_F(StockWindowTest, PagingWalksTheBillsOfTheWordAndPeriodAndStopsAtBothEnds)
+{
+    exec(QStringLiteral("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, "
+                        "FPayment, F业务员, F制单人) VALUES "
+                        "(1, 202603, '进', '1', '2026-03-01', '002', 'S1', 20, 5, '王五', '张三'), "
+                        "(2, 202603, '退进', '1', '2026-03-02', '001', '', -30, 0, '', '张三'), "
+                        "(3, 202603, '进', '2', '2026-03-03', '001', '', 11, 0, '', '张三'), "
+                        "(4, 202602, '进', '12', '2026-02-03', '001', '', 7, 0, '', '张三')"));
+    exec(QStringLiteral("INSERT INTO ICJinhuoDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FFlag) "
+                        "VALUES (1, 202603, '进', '1', 'A01', 10, 2, 20, ''), (1, 202603, '退进', '1', 'B02', 10, -3, -30, ''), "
+                        "(1, 202603, '进', '2', 'A01', 5.5, 2, 11, ''), (1, 202602, '进', '12', 'A01', 7, 1, 7, '')"));
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 5, FNumNext = 13 WHERE FBillType = '进货单'"));
+    open("进货单", [&](FrmJinHuo& w) {
+        EXPECT_EQ(w.txtField[0]->text(), u8("5"));   // the proposed serial of a new bill
+        const auto shown = [&] { return w.txtField[0]->text() + u'|' + w.txtField[3]->text(); };
+        // from a new bill both steps go to the latest bill before it
+        w.ToolBar_ButtonClick(u8("下一张"));
+        EXPECT_EQ(w.BillMode(), u8("浏览"));
+        EXPECT_EQ(shown(), u8("3|2"));
+        w.ToolBar_ButtonClick(u8("下一张"));
+        EXPECT_EQ(shown(), u8("3|2"));   // no bill after the last: nothing changes, no box
+        w.ToolBar_ButtonClick(u8("上一张"));
+        EXPECT_EQ(shown(), u8("1|1"));
+        EXPECT_EQ(w.txtField[6]->text(), u8("20.00"));
+        EXPECT_EQ(w.txtField[7]->text(), u8("5.00"));
+        EXPECT_EQ(w.DBCombo[0]->currentText(), u8("供货商甲"));
+        EXPECT_EQ(w.Combo[0]->currentText(), u8("王五"));
+        EXPECT_EQ(w.Combo[3]->currentText(), u8("002|二库"));
+        EXPECT_EQ(line(w, 1), QStringList({"1", "A01", "", "", "10.00", "2", "20.00", "", ""}));
+        w.ToolBar_ButtonClick(u8("上一张"));
+        EXPECT_EQ(shown(), u8("1|1"));
+        w.ToolBar_ButtonMenuClick(u8("末张单"));
+        EXPECT_EQ(shown(), u8("3|2"));
+        w.ToolBar_ButtonMenuClick(u8("首张单"));
+        EXPECT_EQ(shown(), u8("1|1"));
+        // by number: another period's bill is not found within this one
+        Boxes().answerInput(u8(" 0012 "));
+        Boxes().expect(u8("指定的进货单不存在。"));
+        w.ToolBar_ButtonClick(u8("定位"));
+        EXPECT_EQ(Boxes().boxes().front().title, u8("查找指定进货单"));
+        w.Param.Period = u8("*");
+        Boxes().answerInput(u8("0012"));
+        w.ToolBar_ButtonClick(u8("定位"));
+        EXPECT_EQ(shown(), u8("4|12"));
+        // 开单 begins a new bill again
+        w.ToolBar_ButtonClick(u8("保存"));
+        EXPECT_EQ(w.BillMode(), u8("开单"));
+        EXPECT_EQ(w.txtField[0]->text(), u8("5"));
+    });
+    // a return bill shows its stored negative figures without signs
+    open("进货退货单", [&](FrmJinHuo& w) {
+        w.ToolBar_ButtonMenuClick(u8("首张单"));
+        EXPECT_EQ(w.txtField[0]->text(), u8("2"));
+        EXPECT_EQ(w.txtField[6]->text(), u8("30.00"));
+        EXPECT_EQ(line(w, 1)[5], u8("3"));
+        EXPECT_EQ(line(w, 1)[6], u8("30.00"));
+    });
+}
+
 // ---- the save ------------------------------------------------------------------------------
 
 TEST_F(StockWindowTest, F2SavesTheBillAndBeginsTheNextWithItsNumbersAndDate)

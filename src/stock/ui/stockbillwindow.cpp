@@ -125,6 +125,24 @@ void StockBillWindow::buildControls()
         connect(a, &QAction::triggered, this, [this, k] { ToolBar_ButtonClick(k); });
     }
     Buttons[QStringLiteral("调阅")]->setVisible(false);
+    // The drop-down entries of 定位 and 打印.
+    const struct {
+        const char* button;
+        std::vector<std::pair<const char*, const char*>> entries;
+    } menus[] = {
+        {"定位", {{"首张单", "首张单"}, {"末张单", "末张单"}, {"指定单号", "指定单号"}}},
+        {"打印", {{"打印", "单据打印"}, {"页面", "页面设置"}}},
+    };
+    for (const auto& m : menus) {
+        auto* menu = new QMenu(this);
+        for (const auto& [key, caption] : m.entries) {
+            QAction* entry = menu->addAction(QString::fromUtf8(caption));
+            const QString k = QString::fromUtf8(key);
+            MenuEntries[k] = entry;
+            connect(entry, &QAction::triggered, this, [this, k] { ToolBar_ButtonMenuClick(k); });
+        }
+        Buttons[QString::fromUtf8(m.button)]->setMenu(menu);
+    }
 
     Hidden = new QFrame(this);
     Hidden->setGeometry(0, 0, 1, 1);
@@ -690,9 +708,162 @@ bool StockBillWindow::ConfirmAbandon()
     return true;
 }
 
-bool StockBillWindow::OpenBill(const QString&, const QString&, const QString&, const QString&, qint32)
+bool StockBillWindow::OpenBill(const QString& operation, const QString& period, const QString& word,
+                               const QString& number, qint32 serial)
 {
-    return false;
+    if (!ConfirmAbandon())
+        return false;
+    // Browsing from here on, whatever is found.
+    setWindowTitle(LblBillName->text() + QStringLiteral(" - 浏览"));
+    Param.Mode = ModeBrowse;
+    CmdPeriod->setEnabled(true);
+    Buttons[QStringLiteral("保存")]->setText(QStringLiteral("开单"));
+    Buttons[QStringLiteral("保存")]->setToolTip(Param.BillName + QStringLiteral("开单"));
+    LockHeader(true);
+
+    QString nav = operation.trimmed().toUpper();
+    QString w = word.trimmed();
+    const QString num = stock::ReadNumber(number).floor().plainText();
+    if (nav.isEmpty() && w.isEmpty())
+        nav = QStringLiteral("TOP");
+    // The period and word conditions, their values bound.
+    db::Params params;
+    QString where = QStringLiteral(" WHERE FPeriod > -1");
+    if (period != u"*") {
+        where = QStringLiteral(" WHERE FPeriod = ?");
+        params.push_back(qint32(stock::ReadNumber(period).floor().toDouble()));
+    }
+    const db::Params periodOnly = params;
+    const QString title = Param.BillName + QStringLiteral("查询");
+    db::Connection& conn = AisConnection();
+    db::Recordset rs;
+
+    qint32 found = serial;
+    if (nav == u"TOP" || nav == u"NEXT" || nav == u"PREV" || nav == u"END") {
+        QString sql = QStringLiteral("SELECT %1(FSerialNum) AS Min_SerialNum FROM ")
+                          .arg(nav == u"TOP" || nav == u"NEXT" ? QStringLiteral("MIN") : QStringLiteral("MAX"))
+                      + st.HeaderTable + where;
+        db::Params p = params;
+        if (nav == u"NEXT" || nav == u"PREV") {
+            sql += nav == u"NEXT" ? QStringLiteral(" and FSerialNum > ?") : QStringLiteral(" and FSerialNum < ?");
+            p.push_back(serial);
+        }
+        if (!w.isEmpty()) {
+            sql += QStringLiteral(" and FGroup = ?");
+            p.push_back(w);
+        }
+        if (!rs.Open(sql, conn, p)) {
+            MsgBox(QStringLiteral("程序在执行OPTION操作时发生错误。"), vbCritical, title);
+            return false;
+        }
+        const vb::Variant v = rs.Fields(0).Value();
+        rs.Close();
+        if (v.isNull() || v.isEmpty())
+            return false;
+        found = qint32(vb::CDbl(v));
+    }
+
+    // The header row.
+    db::Params p = params;
+    QString sql = QStringLiteral("Select * From ") + st.HeaderTable + where;
+    if (!nav.isEmpty()) {
+        sql += QStringLiteral(" and FSerialNum = ?");
+        p.push_back(found);
+    } else {
+        sql += QStringLiteral(" and FGroup = ? and FNum = ?");
+        p.push_back(w);
+        p.push_back(num);
+    }
+    if (!rs.Open(sql, conn, p)) {
+        MsgBox(QStringLiteral("程序在执行打开指定单号操作时发生错误。") + CrLf + rs.LastError().Description, vbCritical,
+               title);
+        return false;
+    }
+    if (rs.Eof())
+        return false;
+    const int d = st.Direction;
+    const auto text = [&](const char* column) { return vb::CStr(NullToEmpty(rs.Fields(QString::fromUtf8(column)))); };
+    const auto signedAmount = [&](const char* column) {
+        const vb::Variant v = rs.Fields(QString::fromUtf8(column)).Value();
+        const Decimal amount = v.isNull() ? Decimal() : Decimal::fromMoney(v.toCurrency());
+        return vb::Format(vb::Variant((amount * Decimal::fromInt(d)).toDouble()), QStringLiteral("0.00##"));
+    };
+    const QString foundWord = text("FGroup");
+    const QString foundNumber = text("FNum");
+    txtField[0]->setText(text("FSerialNum"));
+    txtField[1]->setText(text("FPeriod"));
+    txtField[2]->setText(foundWord);
+    txtField[3]->setText(foundNumber);
+    const vb::Variant date = rs.Fields(QStringLiteral("FDate")).Value();
+    txtField[4]->setText(date.isNull() ? QString() : vb::Format(date, QStringLiteral("yyyy-mm-dd")));
+    txtField[5]->setText(Spec.PartyColumn.isEmpty() ? QString() : text(Spec.PartyColumn.toUtf8().constData()));
+    txtField[6]->setText(signedAmount("FIamt"));
+    if (Spec.HasCash)
+        txtField[7]->setText(signedAmount("FPayment"));
+    txtField[8]->setText(text("FNote"));
+    txtField[9]->setText(text(Spec.EmployeeColumn.toUtf8().constData()));
+    txtField[10]->setText(text("F发货人"));
+    txtField[11]->setText(text("F收货人"));
+    txtField[12]->setText(text("F制单人"));
+    txtField[13]->setText(text("FStorageNo"));
+    rs.Close();
+    Param.Group = foundWord;
+
+    // The names that belong to the numbers.
+    LookupEmployee(QStringLiteral("FNAME"), txtField[9]->text());
+    if (!Spec.PartyTable.isEmpty())
+        LookupParty(QStringLiteral("FNO"), txtField[5]->text());
+    {
+        const QSignalBlocker quiet(Combo[3]);
+        int at = -1;
+        for (int i = 0; i < Combo[3]->count() && at < 0; ++i)
+            if (Combo[3]->itemText(i).left(3).trimmed() == txtField[13]->text())
+                at = i;
+        Combo[3]->setCurrentIndex(at);
+    }
+
+    // The lines, in the order they were saved.
+    p = periodOnly;
+    p.push_back(foundWord);
+    p.push_back(foundNumber);
+    if (!rs.Open(QStringLiteral("Select * From ") + st.LineView + where
+                     + QStringLiteral(" and FGroup = ? and FNum = ? ORDER BY FSerialNum2"),
+                 conn, p)) {
+        MsgBox(QStringLiteral("程序在执行打开指定单号明细表操作时发生错误。") + CrLf + rs.LastError().Description,
+               vbCritical, title);
+        return false;
+    }
+    if (rs.Eof())
+        return false;
+    const QString total = txtField[6]->text();
+    InitGrid();
+    txtField[6]->setText(total);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int r = ++st.LineCount;
+        Lines.AddLine();
+        const vb::Variant qty = rs.Fields(QStringLiteral("FQty")).Value();
+        const vb::Variant amount = rs.Fields(QStringLiteral("FIamt")).Value();
+        const Decimal q = qty.isNull() ? Decimal() : Decimal::fromText(QString::number(qty.toDouble(), 'g', 15));
+        const Decimal a = amount.isNull() ? Decimal() : Decimal::fromMoney(amount.toCurrency());
+        const QStringList cells = {
+            QString::number(r),
+            text("FIncode"),
+            text("FName"),
+            text("FUnit"),
+            vb::Format(rs.Fields(QStringLiteral("FInprc")).Value().isNull() ? vb::Variant(0.0)
+                                                                           : rs.Fields(QStringLiteral("FInprc")).Value(),
+                       QStringLiteral("0.00##")),
+            (q * Decimal::fromInt(d)).plainText(),
+            vb::Format(vb::Variant((a * Decimal::fromInt(d)).toDouble()), QStringLiteral("0.00##")),
+            text("FNote"),
+            text("FFlag"),
+        };
+        for (int c = 1; c < cells.size(); ++c)
+            Lines.SetText(r - 1, c, cells[c]);
+    }
+    rs.Close();
+    // The stored total stands, not a sum of the lines.
+    return true;
 }
 
 void StockBillWindow::ClearBill()
@@ -1038,6 +1209,18 @@ void StockBillWindow::ToolBar_ButtonClick(const QString& key)
     } else if (key == u"关闭") {
         close();
         return;
+    } else if (key == u"上一张" || (key == u"下一张" && BillMode() == ModeNew)) {
+        if (OpenBill(QStringLiteral("PREV"), Param.Period, Param.Group, QString(), serialShown()))
+            EndRowEdit();
+    } else if (key == u"下一张" && BillMode() == ModeBrowse) {
+        if (OpenBill(QStringLiteral("NEXT"), Param.Period, Param.Group, QString(), serialShown()))
+            EndRowEdit();
+    } else if (key == u"定位") {
+        ToolBar_ButtonMenuClick(QStringLiteral("指定单号"));
+        return;
+    } else if (key == u"打印") {
+        ToolBar_ButtonMenuClick(QStringLiteral("打印"));
+        return;
     } else if (key == u"保存") {
         if (BillMode() == ModeNew) {
             if (SaveBill()) {
@@ -1052,13 +1235,64 @@ void StockBillWindow::ToolBar_ButtonClick(const QString& key)
     UpdateToolbar();
 }
 
+void StockBillWindow::ToolBar_ButtonMenuClick(const QString& key)
+{
+    if (key == u"打印") {
+        if (Buttons[QStringLiteral("保存")]->isEnabled()) {
+            if (BillMode() == ModeNew) {
+                if (SaveBill()) {
+                    PrintBill();
+                    StartNewBill();
+                }
+            } else if (BillMode() == ModeBrowse) {
+                PrintBill();
+            }
+        }
+    } else if (key == u"页面") {
+        OpenModalWindow(QStringLiteral("dlgPrnSetup"),
+                        {{QStringLiteral("Tag"), QString()},
+                         {QStringLiteral("Result"), QString()},
+                         {QStringLiteral("StartTab"), QString()},
+                         {QStringLiteral("SetupText"), st.PrintSetup},
+                         {QStringLiteral("Target"), st.BillType}},
+                        QStringLiteral("Result"), this);
+        st.PrintSetup = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(st.PrintSetup);
+    } else if (key == u"指定单号") {
+        const QString n = Param.BillName;
+        const QString answer = InputBox(CrLf + QStringLiteral(" 请在下面的输入框中输入") + n + QStringLiteral("号码。") + CrLf
+                                            + QStringLiteral("\n（注意：") + n + QStringLiteral("号码为数字格式）"),
+                                        QStringLiteral("查找指定") + n, QString(), ScreenWidth() / 3, ScreenHeight() / 2)
+                                   .trimmed();
+        if (!answer.isEmpty()) {
+            if (OpenBill(QString(), Param.Period, Param.Group, answer, 0))
+                EndRowEdit();
+            else
+                MsgBox(QStringLiteral("指定的") + n + QStringLiteral("不存在。"), vbInformation);
+        }
+    } else if (key == u"首张单" || key == u"末张单") {
+        if (OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, Param.Group,
+                     QString(), 0))
+            EndRowEdit();
+    }
+    UpdateToolbar();
+}
+
+qint32 StockBillWindow::serialShown() const
+{
+    return qint32(stock::ReadNumber(txtField[0]->text()).floor().toDouble());
+}
+
 void StockBillWindow::UpdateToolbar()
 {
     const bool entering = BillMode() == ModeNew;
-    Buttons[QStringLiteral("增加")]->setEnabled(entering);
-    Buttons[QStringLiteral("修改")]->setEnabled(entering && st.LineCount > 0);
-    Buttons[QStringLiteral("删除")]->setEnabled(entering && st.LineCount > 0);
-    Cmd[2]->setEnabled(st.RowMode == u"增加" || st.RowMode == u"修改");
+    if (!entering && BillMode() != ModeBrowse)
+        return;
+    if (!entering)
+        Buttons[QStringLiteral("保存")]->setEnabled(true);
+    Buttons[QStringLiteral("打印")]->setEnabled(entering || st.LineCount > 0);
+    for (const char* k : {"增加", "修改", "删除"})
+        Buttons[QString::fromUtf8(k)]->setEnabled(entering);
+    Cmd[2]->setEnabled(entering && st.RowMode != ModeBrowse);
 }
 
 void StockBillWindow::Cmd_Click(int index)

@@ -109,6 +109,8 @@ public:
     // Keys, the toolbar and the buttons.
     VbForm::Key Form_KeyDown(QKeyEvent* event);
     void ToolBar_ButtonClick(const QString& key);
+    void ToolBar_ButtonMenuClick(const QString& key);
+    std::map<QString, QAction*> MenuEntries;  // the drop-down entries of 定位 and 打印, by key
     void UpdateToolbar();
     void Cmd_Click(int index);
     void Combo_Click(int index);
@@ -124,6 +126,10 @@ public:
     // Prints the saved bill of the serial box by the window's print settings.
     void PrintBill();
     virtual bool ConfirmAbandon();
+    // Shows a saved bill: "TOP", "NEXT", "PREV", "END" within the period ("*": all) and the
+    // word (empty: all words), another word the bill of `serial`, an empty one the bill of word
+    // and number. The window is browsing afterwards; true when a bill is shown. The record's
+    // word follows the bill shown.
     virtual bool OpenBill(const QString& operation, const QString& period, const QString& word,
                           const QString& number, qint32 serial);
     virtual void ClearBill();
@@ -154,6 +160,7 @@ protected:
     void placeTotalBox();
     void recomputeTotal();
     stock::LinePlaces places() const;
+    qint32 serialShown() const;   // the serial box as a whole number (0 when empty)
 
     AisLease lease_;
     bool saving_ = false;
