@@ -1,3 +1,4 @@
 #include "stock/jinhuoparam.h"
 
 BillParam JinHuoParam;
+BillParam RukuParam;

@@ -4,3 +4,5 @@
 #include "bills/billparam.h"
 
 extern BillParam JinHuoParam;
+// The production receipt window's opening record (FrmRuku).
+extern BillParam RukuParam;

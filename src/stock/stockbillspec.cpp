@@ -76,7 +76,59 @@ StockBillSpec makeJinHuo()
     return s;
 }
 
+StockBillSpec makeRuku()
+{
+    StockBillSpec s;
+    s.Window = QStringLiteral("FrmRuku");
+    s.Kinds = {u8("入库单"), u8("入库退入单")};
+    s.Party = Counterpart::Department;
+    s.PartyArray = QStringLiteral("txtDept");
+    s.HasCash = false;
+    s.PriceEditable = false;
+    s.WordList = true;
+    s.HeightTwips = 5985;
+    s.EmployeeCaption = u8("经办人：");
+    s.PriceCaption = u8("成本价");
+    s.GridFormat = u8("^NO.|<商品编码|<商品名称                   |^计量单位|综合成本价 |数量       |"
+                      "金额         |<备注                  ");
+    s.PriceRangeMessage = u8("入库单价超出范围。");
+    s.QtyRangeMessage = u8("入库数量超出范围。");
+    s.AmountRangeMessage = u8("入库金额超出范围。");
+    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
+                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.F4Code = 7;
+    s.EscEditCode = 500;
+    s.Chain = {
+        {1, 501, -1},   {501, 2, 1},    {2, 3, 501},     {3, 4, 2},      {4, 0, 3},
+        {0, 503, 4},    {503, 100, 0},  {5, 600, 503},   {600, 100, 503}, {100, 101, 5},
+        {101, 102, 100}, {102, 103, 101}, {103, 500, 102}, {701, 7, 103},  {7, 9, 103},
+        {9, 500, 103},  {500, 10, 9},   {10, 11, 500},   {11, 8, 10},    {8, -1, 11},
+        {702, 101, 100}, {400, 401, 100}, {401, 101, 400}, {502, 501, -1},
+    };
+    s.PartyNotFoundMessage = u8("没有此部门！");
+    s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
+    s.EmployeeNotFoundTitle = u8("提示");
+    s.GoodsPickerKind = QStringLiteral("Stock");
+    s.NoLinesMessage = u8("没有入库明细！");
+    s.EmployeeMissingMessage = u8("经办人未指定！");
+    s.ClosedYearMessage = u8("本帐套为往年数据，不能进行进入库操作。");
+    s.PartyColumn = QStringLiteral("FDeptNo");
+    s.EmployeeColumn = QStringLiteral("FEmployee");
+    s.PartyTable = QStringLiteral("MMDept");
+    s.PartyMarkStep = u8("更新部门信息表失败！");
+    s.DetailStep = u8("存储入库单明细表失败！");
+    s.SupplierAccount = false;
+    return s;
+}
+
 } // namespace
+
+const StockBillSpec& RukuSpec()
+{
+    static const StockBillSpec s = makeRuku();
+    return s;
+}
 
 const StockBillSpec& JinHuoSpec()
 {

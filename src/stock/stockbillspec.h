@@ -42,6 +42,7 @@ struct StockBillSpec {
     QString PartyArray;           // the hidden counterpart boxes' array ("txtCust")
     bool HasCash = false;         // the cash box txtField(7) with its label
     bool PriceEditable = true;    // the line editor's price box takes input
+    bool WordList = false;        // the word list Combo(1) is shown and switches the kind
     int HeightTwips = 6150;
 
     // Captions that are the window's own.
@@ -83,5 +84,7 @@ struct StockBillSpec {
 
 // The purchase window's spec (进货单, 进货退货单).
 const StockBillSpec& JinHuoSpec();
+// The production receipt window's spec (入库单, 入库退入单).
+const StockBillSpec& RukuSpec();
 
 } // namespace stock

@@ -859,6 +859,46 @@ TEST_F(StockWindowTest, F2SavesTheBillAndBeginsTheNextWithItsNumbersAndDate)
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode = 'A01'"), QStringList({"2|20|10"}));
 }
 
+// ---- the production receipt window -----------------------------------------------------------
+
+TEST_F(StockWindowTest, TheReceiptWindowSwitchesItsKindByTheWordListOnlyWithTheRight)
+{
+    const struct {
+        const char* rights;
+        bool switched;
+    } cases[] = {{"RK=T", false}, {"RK=T,RKTR=T", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        G().OperatorRights = u8(c.rights);
+        RukuParam.Clear();
+        Modals().expect<FrmRuku>([&](FrmRuku& w) {
+            EXPECT_EQ(w.LblBillName->text(), u8("产品入库单"));
+            EXPECT_TRUE(w.Combo[1]->isVisibleTo(&w));
+            EXPECT_EQ(w.Combo[1]->currentText(), u8("入"));
+            EXPECT_TRUE(w.txtDetail[1]->isReadOnly());
+            EXPECT_EQ(w.Cmd.size(), 3u);
+            if (!c.switched)
+                Boxes().expect(u8("您无“产品入库退入”权限！"));
+            w.Combo[1]->setCurrentIndex(w.Combo[1]->findText(u8("退入")));
+            EXPECT_EQ(w.LblBillName->text(), c.switched ? u8("入库退入单") : u8("产品入库单"));
+            EXPECT_EQ(w.st.Direction, c.switched ? -1 : 1);
+            EXPECT_EQ(w.txtField[2]->text(), c.switched ? u8("退入") : u8("入"));
+            EXPECT_EQ(w.Combo[1]->currentText(), c.switched ? u8("退入") : u8("入"));
+            EXPECT_EQ(w.BillMode(), u8("开单"));
+            w.close();
+        });
+        const OpenRequest request{QStringLiteral("FrmRuku"),
+                                  {{QStringLiteral("Mode"), QStringLiteral("开单")},
+                                   {QStringLiteral("Period"), QStringLiteral("202603")},
+                                   {QStringLiteral("BillName"), u8("入库单")}},
+                                  QStringLiteral("Mode"),
+                                  StatusTest::IsError,
+                                  ShowAs::Modal};
+        EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
+    }
+    RukuParam.Clear();
+}
+
 TEST_F(StockWindowTest, EscWhileAddingClosesAfterTheAbandonQuestion)
 {
     open("进货单", [&](FrmJinHuo& w) {

@@ -340,3 +340,76 @@ TEST_F(PurchaseSave, AWordWithoutCountersNamesTheHeaderStep)
 }
 
 } // namespace stocksave_t
+
+namespace stocksave_t {
+
+// ---- the production receipt save --------------------------------------------------------------
+
+class ReceiptSave : public PurchaseSave {
+protected:
+    void SetUp() override
+    {
+        PurchaseSave::SetUp();
+        AisConnection().Execute(QStringLiteral("INSERT INTO MMDept (FNo, FName, FFlag) VALUES ('D1', '车间', 'N')"));
+    }
+
+    static StockBill receipt(std::vector<StockLine> lines, bool isReturn = false)
+    {
+        StockBill b = purchase(std::move(lines), "0", isReturn);
+        b.BillName = isReturn ? u8("入库退入单") : u8("入库单");
+        b.Word = isReturn ? u8("退入") : u8("入");
+        b.Counterpart = QStringLiteral("D1");
+        return b;
+    }
+    StockSaveResult saveReceipt(const StockBill& b)
+    {
+        return SaveStockBill(b, RukuSpec(), StockSaveSettings::Read(RukuSpec()));
+    }
+};
+
+TEST_F(ReceiptSave, AReceiptAndItsReturnPostAtTheirCostWithoutAccountRows)
+{
+    StockSaveResult r = saveReceipt(receipt({line("G2", "雪碧", "4", "5"), line("G1", "可乐", "12", "5")}));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Message, u8("［入库单］保存成功！"));
+    r = saveReceipt(receipt({line("G2", "雪碧", "4", "1")}, true));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FStorageNo, FDeptNo, FIamt, FEmployee, FFlag FROM ICRuku"),
+              QStringList({u8("1|入|1|002|D1|80|李四|"), u8("2|退入|1|002|D1|-4|李四|")}));
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FIncode, FInprc, FQty, FIamt FROM RukuDetail ORDER BY FSerialNum2"),
+              QStringList({u8("1|入|G2|4|5|20"), u8("2|入|G1|12|5|60"), u8("1|退入|G2|4|-1|-4")}));
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt, FAvgInprc FROM Stock ORDER BY FIncode"),
+              QStringList({"G1|15|160|10.6667", "G2|4|16|4"}));
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt FROM ICStorage ORDER BY FIncode"), QStringList({"G1|5|53.33", "G2|4|16"}));
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMDept"), QStringList({"D1|Y"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CAPayment"), "0");
+    EXPECT_EQ(rows("SELECT FGroup, FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '入库单' ORDER BY FGroup"),
+              QStringList({u8("入|3|2"), u8("退入|3|2")}));
+}
+
+TEST_F(ReceiptSave, ItsOwnChecksAndAFailedDepartmentMarkLeaveNothing)
+{
+    StockBill b = receipt({});
+    EXPECT_EQ(saveReceipt(b).Message, u8("没有入库明细！"));
+    AisConnection().Execute(QStringLiteral("UPDATE MMAisSet SET FInputEmployeeRule = '必须输入', FInputCustRule = '必须输入'"));
+    ResetAisSettingsCache();
+    ASSERT_TRUE(LoadAisSettings());
+    b = receipt({line("G1", "可乐", "12", "5")});
+    b.Counterpart.clear();   // no department needed
+    b.Employee.clear();
+    const StockSaveResult refused = saveReceipt(b);
+    EXPECT_EQ(refused.Message, u8("经办人未指定！"));
+    EXPECT_EQ(refused.Focus, 500);
+
+    const QStringList before = written();
+    b = receipt({line("G1", "可乐", "12", "5")});
+    AisConnection().Execute(
+        QStringLiteral("CREATE TEMP TRIGGER t BEFORE UPDATE ON MMDept BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    const StockSaveResult failed = saveReceipt(b);
+    EXPECT_EQ(failed.outcome, StockSaveResult::Outcome::Failed);
+    EXPECT_EQ(failed.Message, u8("更新部门信息表失败！"));
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICRuku"), "0");
+}
+
+} // namespace stocksave_t

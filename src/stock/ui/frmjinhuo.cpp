@@ -8,8 +8,18 @@ FrmJinHuo::FrmJinHuo(QWidget* parent)
 {
 }
 
+FrmRuku::FrmRuku(QWidget* parent)
+    : StockBillWindow(stock::RukuSpec(), RukuParam, parent)
+{
+}
+
 void registerStockWindows()
 {
+    RegisterWindow(QStringLiteral("FrmRuku"), WindowClass{
+        .create = CreateWindow<FrmRuku>,
+        .load = {},
+        .record = GadgetRecord(RukuParam),
+    });
     RegisterWindow(QStringLiteral("FrmJinHuo"), WindowClass{
         .create = CreateWindow<FrmJinHuo>,
         .load = {},

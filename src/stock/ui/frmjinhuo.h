@@ -9,5 +9,13 @@ public:
     explicit FrmJinHuo(QWidget* parent = nullptr);
 };
 
+// FrmRuku: the production receipt window. Receipts (入库单) and receipt returns (入库退入单) of
+// products into a warehouse at their average cost, the word list switching the kind. Opened
+// through RukuParam; registered as "FrmRuku".
+class FrmRuku : public StockBillWindow {
+public:
+    explicit FrmRuku(QWidget* parent = nullptr);
+};
+
 // Registers the stock-bill windows with the window registry.
 void registerStockWindows();

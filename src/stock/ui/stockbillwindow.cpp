@@ -254,9 +254,11 @@ void StockBillWindow::buildControls()
 
     // The footer row.
     lblEmployee = label(Spec.EmployeeCaption, 120, 5280);
-    txtField[9] = edit(this, 700, 5250, 1200);
+    // A longer caption ("经办人：") moves the employee list right.
+    const bool wide = Spec.EmployeeCaption.size() > 3;
+    txtField[9] = edit(this, wide ? 900 : 700, 5250, wide ? 1050 : 1200);
     Combo[0] = new QComboBox(this);
-    Combo[0]->setGeometry(Twips(700), Twips(5250), Twips(1200), Twips(300));
+    Combo[0]->setGeometry(Twips(wide ? 900 : 700), Twips(5250), Twips(wide ? 1050 : 1200), Twips(300));
     label(QStringLiteral("发货："), 2000, 5280);
     txtField[10] = edit(this, 2550, 5250, 1000);
     label(QStringLiteral("收货："), 3650, 5280);
@@ -300,7 +302,15 @@ void StockBillWindow::buildControls()
         VbForm::SetTabStop(e, false);
     if (!Spec.PriceEditable)
         VbForm::SetTabStop(txtDetail[1], false);
-    VbForm::SetLocked(Combo[1], true);
+    if (Spec.WordList) {
+        // The word list stands where the word box would: the box is kept out of sight.
+        Combo[1]->show();
+        txtField[2]->setParent(Hidden);
+    } else {
+        VbForm::SetLocked(Combo[1], true);
+    }
+    if (!Spec.PriceEditable)
+        txtDetail[1]->setReadOnly(true);
     for (QComboBox* c : Combo)
         VbForm::SetKeptKeys(c, VbForm::OwnKeys::None);
     VbForm::SetKeptKeys(DBCombo[0], VbForm::OwnKeys::None);
@@ -480,6 +490,9 @@ void StockBillWindow::applyKind(const BillKind& kind)
     pal.setColor(QPalette::WindowText, kind.Red ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
     LblBillName->setPalette(pal);
     Param.Group = kind.Word;
+    kindWord_ = kind.Word;
+    kindRight_ = kind.Right;
+    kindRefusal_ = kind.RefusalName;
     if (Spec.HasCash)
         lblCash->setText(kind.CashCaption);
     if (!kind.StorageCaption.isEmpty())
@@ -590,6 +603,16 @@ void StockBillWindow::FormUnload()
 
 bool StockBillWindow::StartNewBill()
 {
+    // A bill of the other kind shown while browsing: a new one of that kind needs its right,
+    // otherwise the window goes back to the kind it was opened with.
+    if (Spec.WordList && !HasRight(kindRight_, G().OperatorRights)) {
+        MsgBox(QStringLiteral("您无“") + kindRefusal_ + QStringLiteral("”权限！"), vbInformation);
+        if (const BillKind* opened = BillKinds::Find(Spec.Window, Param.BillName)) {
+            applyKind(*opened);
+            selectWord(opened->Word);
+        }
+        return false;
+    }
     // A closed earlier year takes no new bill; nothing changes.
     const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
     if (!closing.isNull() && !closing.isEmpty() && vb::CBool(closing)) {
@@ -614,6 +637,8 @@ bool StockBillWindow::StartNewBill()
     txtField[1]->setText(vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T"))));
     if (!Param.Group.isEmpty())
         txtField[2]->setText(Param.Group);
+    if (Spec.WordList)
+        selectWord(txtField[2]->text());
     for (int i : {3, 5, 8, 9, 10, 11, 13})
         txtField[i]->clear();
     if (Spec.HasCash)
@@ -808,6 +833,13 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     txtField[13]->setText(text("FStorageNo"));
     rs.Close();
     Param.Group = foundWord;
+    if (Spec.WordList) {
+        VbForm::SetTag(Combo[1], QStringLiteral("N"));
+        selectWord(foundWord);
+        Combo_Click(1);
+        VbForm::SetTag(Combo[1], QString());
+        txtField[2]->setText(foundWord);
+    }
 
     // The names that belong to the numbers.
     LookupEmployee(QStringLiteral("FNAME"), txtField[9]->text());
@@ -1358,9 +1390,34 @@ void StockBillWindow::Combo_Click(int index)
             LookupEmployee(QStringLiteral("FNAME"), Combo[0]->currentText());
         else
             txtField[9]->clear();
+    } else if (index == 1 && Spec.WordList) {
+        txtField[2]->setText(Combo[1]->currentIndex() >= 0 ? Combo[1]->currentText() : QString());
+        const BillKind* kind = nullptr;
+        for (const QString& name : Spec.Kinds)
+            if (const BillKind* k = BillKinds::Find(Spec.Window, name); k && k->Word == txtField[2]->text())
+                kind = k;
+        if (!kind)
+            return;
+        const bool marked = !VbForm::Tag(Combo[1]).isEmpty();
+        // Entering a bill of the other kind needs that kind's right; browsing does not.
+        if (!marked && !HasRight(kind->Right, G().OperatorRights)) {
+            MsgBox(QStringLiteral("您无“") + kind->RefusalName + QStringLiteral("”权限！"), vbInformation);
+            selectWord(kindWord_);
+            return;
+        }
+        applyKind(*kind);
+        if (!marked)
+            StartNewBill();
     } else if (index == 3) {
         txtField[13]->setText(Combo[3]->currentIndex() >= 0 ? Combo[3]->currentText().left(3).trimmed() : QString());
     }
+}
+
+void StockBillWindow::selectWord(const QString& word)
+{
+    const QSignalBlocker quiet(Combo[1]);
+    Combo[1]->setCurrentIndex(Combo[1]->findText(word, Qt::MatchExactly));
+    txtField[2]->setText(word);
 }
 
 // ---- the bill as a value --------------------------------------------------------------------

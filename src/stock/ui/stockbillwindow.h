@@ -160,10 +160,12 @@ protected:
     void placeTotalBox();
     void recomputeTotal();
     stock::LinePlaces places() const;
-    qint32 serialShown() const;   // the serial box as a whole number (0 when empty)
+    qint32 serialShown() const;
+    void selectWord(const QString& word);   // the word list shows `word` (no kind switch)   // the serial box as a whole number (0 when empty)
 
     AisLease lease_;
     bool saving_ = false;
+    QString kindWord_, kindRight_, kindRefusal_;   // the kind the window shows
     std::unique_ptr<QMenu> periodMenu_;
     bool loadingRow_ = false;
 };
