@@ -128,6 +128,30 @@ Decimal Decimal::withPlaces(int places) const
     return fromUnits(roundUnits(units_, places_, places), places);
 }
 
+Decimal Decimal::dividedBy(const Decimal& divisor, int places) const
+{
+    places = std::clamp(places, 0, MaxPlaces);
+    if (divisor.units_ == 0)
+        return Decimal();
+    // (a / 10^pa) / (b / 10^pb) in units of 10^-places: a × 10^(pb + places − pa) / b.
+    __int128 num = units_;
+    __int128 den = divisor.units_;
+    const int shift = divisor.places_ + places - places_;
+    if (shift >= 0)
+        num *= pow10(shift);
+    else
+        den *= pow10(-shift);
+    const bool negative = (num < 0) != (den < 0);
+    if (num < 0)
+        num = -num;
+    if (den < 0)
+        den = -den;
+    __int128 q = num / den;
+    if (2 * (num % den) >= den)
+        ++q;
+    return fromUnits(negative ? -q : q, places);
+}
+
 Decimal Decimal::floor() const
 {
     if (places_ == 0)

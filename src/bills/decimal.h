@@ -28,6 +28,9 @@ public:
     Decimal roundedTo(int places) const;
     // Written with exactly `places` decimals, rounded half away from zero or padded with zeros.
     Decimal withPlaces(int places) const;
+    // Divided by `divisor`, rounded half away from zero to `places` decimals (0 to the most
+    // places kept); 0 for a divisor of 0.
+    Decimal dividedBy(const Decimal& divisor, int places) const;
     // The largest whole number not above it.
     Decimal floor() const;
     // Trailing zeros dropped.

@@ -3,9 +3,12 @@
 #include "bills/decimal.h"
 #include "cards/cardledger.h"
 #include "core/billno.h"
+#include "core/aissettings.h"
 #include "core/dbconn.h"
+#include "core/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/vbrt/vberror.h"
 #include "platform/vbrt/vbrt.h"
 
@@ -315,5 +318,191 @@ CardBillSaveResult SaveCardMarkBill(CardMarkBill& bill)
             params << -mark;
         }
         return s.cardUpdate(sql, params, bill.CardNo, QStringLiteral("超出会员卡累计积分！"));
+    });
+}
+
+CardCntPlaces CardCntPlaces::Read()
+{
+    const auto places = [](const char* name, int fallback) {
+        const vb::Variant v = GetAisSet(QString::fromUtf8(name));
+        return v.isNull() ? fallback : std::clamp(int(vb::Val(vb::CStr(v))), 0, 4);
+    };
+    CardCntPlaces p;
+    p.Qty = places("FDecimalQty", p.Qty);
+    p.Amount = places("FDecimalJE", p.Amount);
+    p.AveragePrice = places("FDecimalAvgPrc", p.AveragePrice);
+    return p;
+}
+
+CardBillCheck CheckCardCntAddBill(CardCntAddBill& bill)
+{
+    for (QString* box : {&bill.Period, &bill.Group, &bill.Num, &bill.Date, &bill.CardNo, &bill.Incode, &bill.Qty,
+                         &bill.Received, &bill.Note, &bill.UserName, &bill.Due})
+        *box = vb::Trim(*box);
+    const Required required[] = {
+        {bill.SerialNum, "单据流水号未指定！", 0}, {bill.Period, "单据期间未指定！", -1},
+        {bill.Group, "单据字未指定！", 2},         {bill.Num, "单据号未指定！", 3},
+        {bill.Date, "单据日期未指定！", 4},        {bill.CardNo, "会员卡号不能为空！", 5},
+        {bill.Incode, "商品编码不能为空！", 6},
+    };
+    if (CardBillCheck empty = FirstEmpty(required); !empty.Ok())
+        return empty;
+    const bills::Decimal qty = BoxNumber(bill.Qty);
+    if (qty.isZero())
+        return CardBillCheck{QStringLiteral("数量不能为零！"), 7};
+    if (qty.sign() < 0)
+        return CardBillCheck{QStringLiteral("数量不能小于零！"), 7};
+    return CardBillCheck{};
+}
+
+CardBillSaveResult SaveCardCntAddBill(CardCntAddBill& bill, const CardCntPlaces& places)
+{
+    CardBillSaver s;
+    return s.run([&] {
+        db::Connection& conn = s.conn();
+        const int dir = bill.Direction < 0 ? -1 : 1;
+        const bills::Decimal d = bills::Decimal::fromInt(dir);
+        const bills::Decimal q = BoxNumber(bill.Qty);
+        const bills::Decimal m = BoxNumber(bill.Due);
+        const bills::Decimal r = BoxNumber(bill.Received);
+        const bills::Decimal p = BoxNumber(bill.Price);
+        const qint32 period = qint32(vb::Val(bill.Period));
+        const vb::Variant date = StoredDate(bill.Date);
+        const QString countItemStep = QStringLiteral("更新计次品项明细表失败！");
+
+        // The bill row.
+        NumberedBill numbered;
+        numbered.BillType = QStringLiteral("计次充减单");
+        numbered.Word = bill.Group;
+        s.step(QStringLiteral("存入计次充减单表失败！"));
+        const NumberedInsertResult inserted = InsertNumberedBill(numbered, [&](const NumberedBill& b) {
+            bill.SerialNum = QString::number(b.Serial);
+            bill.Num = QString::number(b.Number);
+            conn.Execute(QStringLiteral("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
+                                        "FIncode, FSnprc, FQty, FGatheringMoney, FGathering, FNote, FUserName, FFlag) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                         db::Params{b.Serial, period, b.Word, bill.Num, date, bill.CardNo, bill.Incode, p.money(4),
+                                    (q * d).toDouble(), (m * d).money(4), (r * d).plainText(), bill.Note,
+                                    bill.UserName});
+            return conn.LastError();
+        });
+        if (!s.settled(inserted))
+            return false;
+
+        // The count-item record as it stands; a 减 bill takes back at most the uses left on the
+        // card and on the item.
+        s.step(countItemStep);
+        db::Recordset item;
+        if (!item.Open(QStringLiteral("SELECT FQty, FSnprc FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?"), conn,
+                       {bill.CardNo, bill.Incode}))
+            return s.fail(item.LastError().Description);
+        const bool itemFound = !item.Eof();
+        const bills::Decimal q0 = itemFound ? BoxNumber(vb::CStr(NullToEmpty(item.Fields(0)))) : bills::Decimal();
+        const bills::Decimal p0 = itemFound ? BoxNumber(vb::CStr(NullToEmpty(item.Fields(1)))) : bills::Decimal();
+        item.Close();
+        if (dir < 0) {
+            if (!itemFound)
+                return s.fail(QString());
+            db::Recordset card;
+            s.step(MemberCardStep);
+            if (!card.Open(QStringLiteral("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), conn, {bill.CardNo}))
+                return s.fail(card.LastError().Description);
+            if (card.Eof())
+                return s.fail(QString());
+            const bills::Decimal remain = BoxNumber(vb::CStr(NullToEmpty(card.Fields(0))));
+            card.Close();
+            const bills::Decimal left = remain < q0 ? remain : q0;
+            if (q > left)
+                return s.refuse(QStringLiteral("计次品项［") + bill.Incode + QStringLiteral("］消费次数超出范围［")
+                                + left.plainText() + QStringLiteral("］。"));
+        }
+
+        // The card's remaining uses.
+        s.step(MemberCardStep);
+        if (!s.cardUpdate(QStringLiteral("UPDATE MMCard SET FCntRemain = IIF(ISNULL(FCntRemain), 0, FCntRemain) + ? "
+                                         "WHERE FCardNo = ?"),
+                          {(q * d).toDouble(), bill.CardNo}, bill.CardNo, QString()))
+            return false;
+
+        // The receivable and the receipt under the payment kind.
+        const QString head = QStringLiteral("计次") + bill.Group + QStringLiteral("次单： ");
+        const struct {
+            QString word;
+            bills::Decimal amount;
+            QString note;
+        } receipts[] = {
+            {QStringLiteral("应收"), m * d,
+             head + QStringLiteral("实") + (bill.Group == QStringLiteral("充") ? QStringLiteral("收") : QStringLiteral("退"))
+                 + QStringLiteral("金额：") + m.plainText()},
+            {bill.GatherType, -(r * d), head + bill.GatherType + QStringLiteral("收款：") + r.plainText()},
+        };
+        for (const auto& row : receipts) {
+            NumberedBill receipt;
+            receipt.BillType = ReceiptBillType;
+            receipt.Word = row.word;
+            GatheringRow g;
+            g.Period = period;
+            g.Serial0 = numbered.Serial;
+            g.Period0 = period;
+            g.Group0 = bill.Group;
+            g.Num0 = bill.Num;
+            g.Date = date;
+            g.ClientNo = bill.ClientNo;
+            g.Amount = row.amount.money(4);
+            g.Note = row.note;
+            g.Maker = bill.UserName;
+            g.CardNo = bill.CardNo;
+            g.ShiftId = G().ShiftId;
+            s.step(ReceiptRowStep);
+            if (!s.settled(InsertGatheringRow(conn, receipt, g)))
+                return false;
+        }
+
+        // Paid from the card's stored value: a deduction row and the balance, never below zero.
+        if (bill.GatherType == QStringLiteral("储值卡")) {
+            const Currency change = (-(r * d)).money(4);
+            NumberedBill stored;
+            stored.BillType = StoredValueBillType;
+            stored.Word = QStringLiteral("减");
+            CardAddRow row;
+            row.Period = period;
+            row.CardNo = bill.CardNo;
+            row.MaxMoney = Currency{};
+            row.Money = BoxMoney(bill.Money);
+            row.AddMoney = change;
+            row.Date = date;
+            row.UserName = bill.UserName;
+            row.Note = QStringLiteral("充次卡结算");
+            s.step(StoredValueRowStep);
+            if (!s.settled(InsertCardAddRow(conn, stored, row)))
+                return false;
+            s.step(QStringLiteral("更新会员卡表（MMCard）失败！"));
+            QString sql = QStringLiteral("UPDATE MMCard SET FMoney = IIF(ISNULL(FMoney), 0, FMoney) + ? WHERE FCardNo = ?");
+            db::Params params{change, bill.CardNo};
+            if (change < Currency{}) {
+                sql += QStringLiteral(" AND IIF(ISNULL(FMoney), 0, FMoney) >= ?");
+                params << Currency::fromRaw(-change.raw);
+            }
+            if (!s.cardUpdate(sql, params, bill.CardNo, QStringLiteral("储值卡不能透支！")))
+                return false;
+        }
+
+        // The count-item record: uses left and the average price of one use.
+        s.step(countItemStep);
+        bills::Decimal q1 = (q * d).roundedTo(4);
+        bills::Decimal v1 = (m * d).roundedTo(4);
+        bills::Decimal p1 = p.roundedTo(4);
+        if (itemFound) {
+            q1 = (q0 + q * d).withPlaces(places.Qty);
+            v1 = (q0 * p0 + m * d).withPlaces(places.Amount);
+            p1 = p0;
+        }
+        if (!q1.isZero())
+            p1 = v1.dividedBy(q1, places.AveragePrice);
+        const QString sql = itemFound ? QStringLiteral("UPDATE ICCardCnt SET FQty = ?, FSnprc = ? WHERE FCardNo = ? AND FIncode = ?")
+                                      : QStringLiteral("INSERT INTO ICCardCnt (FQty, FSnprc, FCardNo, FIncode) VALUES (?, ?, ?, ?)");
+        if (!db::ExecuteOneRow(conn, sql, {q1.toDouble(), p1.money(4), bill.CardNo, bill.Incode}))
+            return s.failDb();
+        return true;
     });
 }

@@ -76,3 +76,41 @@ CardBillCheck CheckCardMarkBill(CardMarkBill& bill);
 // Saves a checked points bill in one transaction: the ICCardMark row and the card's points. A
 // deduction beyond the card's points is refused with "超出会员卡累计积分！" and leaves nothing.
 CardBillSaveResult SaveCardMarkBill(CardMarkBill& bill);
+
+// The count-card bill as its window's boxes hold it (texts).
+struct CardCntAddBill {
+    QString SerialNum;   // box 0; the save writes the serial it took
+    QString Period;      // 1
+    QString Group;       // 2, 充 or 减
+    QString Num;         // 3; the save writes the number it took
+    QString Date;        // 4
+    QString CardNo;      // 5
+    QString Incode;      // 6, the counted goods item
+    QString Qty;         // 7, the uses
+    QString Received;    // 8, the amount received now in the payment kind
+    QString Note;        // 9
+    QString UserName;    // 10
+    QString Due;         // 11, the amount due for the uses
+    QString Price;       // the item's unit price (goods box 1)
+    QString ClientNo;    // the owner's client number (card box 3)
+    QString Money;       // the card's stored value as read (card box 4)
+    QString GatherType;  // the payment kind: 现金, 储值卡, 信用卡, 支票, 现金券, 免单 or 其它
+    int Direction = 1;   // +1 for 充, −1 for 减
+};
+
+// The decimal places the count bill rounds to (FDecimalQty, FDecimalJE, FDecimalAvgPrc).
+struct CardCntPlaces {
+    int Qty = 4;
+    int Amount = 2;
+    int AveragePrice = 4;
+    static CardCntPlaces Read();
+};
+
+// Trims boxes 1 to 12 and checks the bill in the window's order; a negative count is refused.
+CardBillCheck CheckCardCntAddBill(CardCntAddBill& bill);
+
+// Saves a checked count-card bill in one transaction: the bill row, the card's remaining uses,
+// the receivable and the receipt under the payment kind, for 储值卡 the stored-value row and the
+// card's balance (never below zero), and the card's count-item record with its average price.
+// A 减 bill taking back more uses than are left is refused and leaves nothing.
+CardBillSaveResult SaveCardCntAddBill(CardCntAddBill& bill, const CardCntPlaces& places);

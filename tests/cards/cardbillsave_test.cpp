@@ -19,7 +19,7 @@ using namespace testing_support;
 namespace cardbillsave_t {
 
 class CardBillSaveTest : public AccountSetTest {
-protected:
+public:
     void SetUp() override
     {
         AccountSetTest::SetUp();
@@ -65,6 +65,30 @@ protected:
         b.Mark = QString::fromUtf8(mark);
         b.Note = QStringLiteral("它's");
         b.UserName = QStringLiteral("张三");
+        b.Direction = b.Group == QStringLiteral("减") ? -1 : 1;
+        return b;
+    }
+
+    static CardCntAddBill countBill(const char* word, const char* qty, const char* due, const char* received,
+                                    const char* kind)
+    {
+        CardCntAddBill b;
+        b.SerialNum = QStringLiteral("1");
+        b.Period = QStringLiteral("202603");
+        b.Group = QString::fromUtf8(word);
+        b.Num = QStringLiteral("1");
+        b.Date = QStringLiteral("2026-03-05");
+        b.CardNo = QStringLiteral("000001");
+        b.Incode = QStringLiteral("A01");
+        b.Qty = QString::fromUtf8(qty);
+        b.Due = QString::fromUtf8(due);
+        b.Received = QString::fromUtf8(received);
+        b.Price = QStringLiteral("12.5");
+        b.Note = QStringLiteral("次卡");
+        b.UserName = QStringLiteral("张三");
+        b.ClientNo = QStringLiteral("C1");
+        b.Money = QStringLiteral("120.5");
+        b.GatherType = QString::fromUtf8(kind);
         b.Direction = b.Group == QStringLiteral("减") ? -1 : 1;
         return b;
     }
@@ -272,6 +296,9 @@ int childDeductions(const QString& file, const QString& kind, int count)
             b.Money = QStringLiteral("0");
             b.Direction = -1;
             r = SaveCardAddBill(b);
+        } else if (kind == u"cnt") {
+            CardCntAddBill b = CardBillSaveTest::countBill("充", "1", "1", "1", "储值卡");
+            r = SaveCardCntAddBill(b, CardCntPlaces{0, 2, 2});
         } else {
             CardMarkBill b;
             b.SerialNum = b.Num = QStringLiteral("1");
@@ -309,11 +336,11 @@ TEST_F(CardBillSaveTest, WorkstationsDeductingFromOneCardNeverGoBelowZero)
         const char* table;
         const char* column;
         int receipts;   // client-account rows per bill
-    } cases[] = {{"add", "ICCardAdd", "FMoney", 2}, {"mark", "ICCardMark", "FSumMark", 0}};
+    } cases[] = {{"add", "ICCardAdd", "FMoney", 2}, {"mark", "ICCardMark", "FSumMark", 0}, {"cnt", "ICCardCntAdd", "FMoney", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         exec(QStringLiteral("UPDATE MMCard SET FMoney = 30, FSumMark = 30 WHERE FCardNo = '000001'"));
-        for (const char* table : {"ICCardAdd", "ICCardMark", "CAGathering"})
+        for (const char* table : {"ICCardAdd", "ICCardMark", "ICCardCntAdd", "ICCardCnt", "CAGathering"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         closeOwn();
         ResetAisConnection();
@@ -346,10 +373,13 @@ TEST_F(CardBillSaveTest, WorkstationsDeductingFromOneCardNeverGoBelowZero)
                       QStringLiteral("0"));
         }
         // Every receipt row points back to a saved bill.
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering g WHERE NOT EXISTS (SELECT 1 FROM ICCardAdd b "
-                                       "WHERE b.FSerialNum = g.FSerialNum0 AND b.FNum = g.FNum0)")),
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAGathering g WHERE NOT EXISTS (SELECT 1 FROM %1 b "
+                                       "WHERE b.FSerialNum = g.FSerialNum0 AND b.FNum = g.FNum0)").arg(table)),
                   QStringLiteral("0"));
     }
+    // The count bills paid from the card: one stored-value row each, and the uses all there.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICCardAdd")), QStringLiteral("30"));
+    EXPECT_EQ(value(QStringLiteral("SELECT FQty FROM ICCardCnt")), QStringLiteral("30"));
 }
 
 // ---- the points bill ------------------------------------------------------------------------
@@ -430,6 +460,146 @@ TEST_F(CardBillSaveTest, PointsRowsAndTheCard)
     EXPECT_EQ(r.FailureText(), QStringLiteral("存入卡积分单表失败！\r\nno mark"));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ICCardMark")), before);
     EXPECT_EQ(value(QStringLiteral("SELECT FSumMark FROM MMCard WHERE FCardNo = '000001'")), QStringLiteral("9.5"));
+}
+
+// ---- the count-card bill --------------------------------------------------------------------
+
+TEST_F(CardBillSaveTest, CountChecksInOrder)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {"serial", "", "单据流水号未指定！", 0}, {"period", "", "单据期间未指定！", -1},
+        {"word", "", "单据字未指定！", 2},       {"num", "", "单据号未指定！", 3},
+        {"date", "", "单据日期未指定！", 4},     {"card", "", "会员卡号不能为空！", 5},
+        {"item", " ", "商品编码不能为空！", 6},  {"qty", "", "数量不能为零！", 7},
+        {"qty", "0.00", "数量不能为零！", 7},    {"qty", "-1", "数量不能小于零！", 7},
+        {"", "", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        CardCntAddBill b = countBill("充", "2", "25", "25", "现金");
+        const QString text = QString::fromUtf8(c.text);
+        const std::string box = c.box;
+        if (box == "serial") b.SerialNum = text;
+        if (box == "period") b.Period = text;
+        if (box == "word") b.Group = text;
+        if (box == "num") b.Num = text;
+        if (box == "date") b.Date = text;
+        if (box == "card") b.CardNo = text;
+        if (box == "item") b.Incode = text;
+        if (box == "qty") b.Qty = text;
+        const CardBillCheck check = CheckCardCntAddBill(b);
+        EXPECT_EQ(check.Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(check.Focus, c.focus);
+    }
+}
+
+// 充 and 减 bills, in cash and from the card's stored value, the first count of an item and a
+// later one: the five tables.
+TEST_F(CardBillSaveTest, CountBillsPostToFiveTables)
+{
+    exec(QStringLiteral("UPDATE MMCard SET FCntRemain = 10"));
+    exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES ('000001', 'B02', 10, 5)"));
+    const CardCntPlaces places{0, 2, 2};
+    const auto save = [&](CardCntAddBill b) {
+        const CardBillCheck check = CheckCardCntAddBill(b);
+        EXPECT_TRUE(check.Ok()) << check.Message.toStdString();
+        const CardBillSaveResult r = SaveCardCntAddBill(b, places);
+        EXPECT_TRUE(r.Ok()) << r.FailureText().toStdString();
+        return b;
+    };
+    // 10 uses at 5.00 and 2 more for 8: 12 uses worth 58.00, 4.83 each.
+    CardCntAddBill cash = countBill("充", "2", "8", "8", "现金");
+    cash.Incode = QStringLiteral("B02");
+    cash.Price = QStringLiteral("5");
+    cash = save(cash);
+    // The first count of A01, paid partly from the stored value.
+    const CardCntAddBill stored = save(countBill("充", "3", "37.5", "20", "储值卡"));
+    // One use of A01 taken back, refunded to the stored value.
+    const CardCntAddBill back = save(countBill("减", "1", "12.5", "12.5", "储值卡"));
+    EXPECT_EQ(cash.SerialNum + u'/' + stored.SerialNum + u'/' + back.SerialNum, QStringLiteral("1/2/3"));
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ICCardCntAdd ORDER BY FSerialNum")),
+              QStringList({"1|202603|充|1|2026-03-05 00:00:00|000001|B02|5|2|张三|次卡||8|8",
+                           "2|202603|充|2|2026-03-05 00:00:00|000001|A01|12.5|3|张三|次卡||37.5|20",
+                           "3|202603|减|1|2026-03-05 00:00:00|000001|A01|12.5|-1|张三|次卡||-12.5|-12.5"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FNum, FSerialNum0, FGroup0, FNum0, FClientNo, FCardNo, FAmount, FNote "
+                                  "FROM CAGathering ORDER BY FSerialNum")),
+              QStringList({"应收|1|1|充|1|C1|000001|8|计次充次单： 实收金额：8",
+                           "现金|1|1|充|1|C1|000001|-8|计次充次单： 现金收款：8",
+                           "应收|2|2|充|2|C1|000001|37.5|计次充次单： 实收金额：37.5",
+                           "储值卡|1|2|充|2|C1|000001|-20|计次充次单： 储值卡收款：20",
+                           "应收|3|3|减|1|C1|000001|-12.5|计次减次单： 实退金额：12.5",
+                           "储值卡|2|3|减|1|C1|000001|12.5|计次减次单： 储值卡收款：12.5"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FCardNo, FMaxMoney, FMoney, FAddMoney, FNote FROM ICCardAdd "
+                                  "ORDER BY FSerialNum")),
+              QStringList({"减|000001|0|120.5|-20|充次卡结算", "减|000001|0|120.5|12.5|充次卡结算"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT FMoney || '|' || FCntRemain FROM MMCard WHERE FCardNo = '000001'")),
+              QStringLiteral("113|14"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FIncode, FQty, FSnprc FROM ICCardCnt ORDER BY FIncode")),
+              QStringList({"A01|2|12.5", "B02|12|4.83"}));
+}
+
+TEST_F(CardBillSaveTest, CountRefusalsAndFailuresLeaveNothing)
+{
+    exec(QStringLiteral("UPDATE MMCard SET FCntRemain = 5, FMoney = 10"));
+    exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES ('000001', 'A01', 3, 10)"));
+    const auto tables = [&] {
+        QStringList all;
+        for (const char* t : {"ICCardCntAdd", "CAGathering", "ICCardAdd", "ICCardCnt"})
+            all << rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+        all << value(QStringLiteral("SELECT FMoney || '|' || FCntRemain FROM MMCard WHERE FCardNo = '000001'"));
+        return all;
+    };
+    const QStringList before = tables();
+    struct Case {
+        const char* word;
+        const char* qty;
+        const char* received;
+        const char* kind;
+        const char* item;
+        const char* trigger;
+        bool refused;
+        const char* text;
+    } cases[] = {
+        // Taking back more than the item row holds (the card holds more).
+        {"减", "4", "0", "现金", "A01", "", true, "计次品项［A01］消费次数超出范围［3］。"},
+        {"减", "1", "0", "现金", "B02", "", false, "更新计次品项明细表失败！\r\n"},
+        {"充", "1", "10.01", "储值卡", "A01", "", true, "储值卡不能透支！"},
+        {"充", "1", "1", "现金", "A01", "CREATE TRIGGER f BEFORE INSERT ON ICCardCntAdd BEGIN SELECT RAISE(ABORT, 'x'); END",
+         false, "存入计次充减单表失败！\r\nx"},
+        {"充", "1", "1", "现金", "A01", "CREATE TRIGGER f BEFORE UPDATE ON MMCard BEGIN SELECT RAISE(ABORT, 'x'); END",
+         false, "存入会员卡表失败！\r\nx"},
+        {"充", "1", "1", "储值卡", "A01",
+         "CREATE TRIGGER f BEFORE INSERT ON CAGathering WHEN NEW.FGroup = '储值卡' BEGIN SELECT RAISE(ABORT, 'x'); END",
+         false, "保存［收款单］表失败！\r\nx"},
+        {"充", "1", "1", "储值卡", "A01", "CREATE TRIGGER f BEFORE INSERT ON ICCardAdd BEGIN SELECT RAISE(ABORT, 'x'); END",
+         false, "保存［卡充减单］表失败！\r\nx"},
+        {"充", "1", "1", "储值卡", "A01",
+         "CREATE TRIGGER f BEFORE UPDATE OF FMoney ON MMCard BEGIN SELECT RAISE(ABORT, 'x'); END", false,
+         "更新会员卡表（MMCard）失败！\r\nx"},
+        {"充", "1", "1", "现金", "A01", "CREATE TRIGGER f BEFORE UPDATE ON ICCardCnt BEGIN SELECT RAISE(ABORT, 'x'); END",
+         false, "更新计次品项明细表失败！\r\nx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (*c.trigger)
+            exec(QString::fromUtf8(c.trigger));
+        CardCntAddBill b = countBill(c.word, c.qty, c.received, c.received, c.kind);
+        b.Incode = QString::fromUtf8(c.item);
+        ASSERT_TRUE(CheckCardCntAddBill(b).Ok());
+        const CardBillSaveResult r = SaveCardCntAddBill(b, CardCntPlaces{0, 2, 2});
+        EXPECT_EQ(r.outcome, c.refused ? CardBillSaveResult::Outcome::Refused : CardBillSaveResult::Outcome::Failed);
+        EXPECT_EQ(c.refused ? r.StepMessage : r.FailureText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(TransState, QStringLiteral("ROLL"));
+        EXPECT_EQ(tables(), before);
+        if (*c.trigger)
+            exec(QStringLiteral("DROP TRIGGER f"));
+    }
 }
 
 } // namespace cardbillsave_t
