@@ -1,0 +1,165 @@
+// Purchases saved by several workstations at once, each a process of its own, and a workstation
+// killed in the middle of its saves: whole bills only, numbers never twice, stock equal to the
+// lines.
+#include "schema/accountset_fixture.h"
+#include "stock/stocksave.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace stock;
+using testing_support::AccountSetTest;
+
+namespace stockprocess_t {
+
+constexpr int ChildPurchases = 20;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+StockLine goodsLine(const char* code, const char* price)
+{
+    StockLine l;
+    l.Code = u8(code);
+    l.Name = u8(code);
+    l.Price = bills::Decimal::fromText(u8(price)).money(4);
+    l.Qty = bills::Decimal::fromInt(1);
+    l.Amount = l.Price;
+    l.UsedMark = QStringLiteral("Y");
+    return l;
+}
+
+// What a child does: `count` purchases of one G1 and one G2 into warehouse 002 (a negative
+// count runs until the process is killed).
+int childPurchases(const QString& file, int count)
+{
+    QFileInfo info(file);
+    G().DataPath = info.absolutePath();
+    G().AisDbName = info.fileName();
+    if (!OpenAisDB().isEmpty() || !LoadAisSettings())
+        return 2;
+    const StockSaveSettings settings = StockSaveSettings::Read(JinHuoSpec());
+    std::printf("saving\n");
+    std::fflush(stdout);
+    for (int i = 1; count < 0 || i <= count; ++i) {
+        StockBill b;
+        b.BillName = u8("进货单");
+        b.Word = u8("进");
+        b.Serial = 1;
+        b.Number = QStringLiteral("1");
+        b.Period = 202603;
+        b.Date = QStringLiteral("2026-03-05");
+        b.Counterpart = QStringLiteral("S1");
+        b.StorageNo = QStringLiteral("002");
+        b.Operator = u8("张三");
+        b.Lines = {goodsLine("G1", "10"), goodsLine("G2", "5")};
+        const StockSaveResult r = SaveStockBill(b, JinHuoSpec(), settings);
+        if (r.outcome != StockSaveResult::Outcome::Saved) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(r.Message), qPrintable(r.Detail));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Run as a child process by the tests below (the executable re-run with this test alone).
+TEST(StockSaveChild, Saves)
+{
+    const QString file = qEnvironmentVariable("STOCKSAVE_CHILD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "only as a child process";
+    std::fflush(stdout);
+    std::_Exit(childPurchases(file, qEnvironmentVariableIntValue("STOCKSAVE_CHILD_COUNT")));
+}
+
+class StockSaveProcessTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        exec("INSERT INTO MMCust (FNo, FName, FFlag) VALUES ('S1', '供货商甲', 'Y')");
+        exec("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('002', '二库', 'Y')");
+        exec("INSERT INTO ICGoods_Stock (FIncode, FName, FFlag) VALUES ('G1', 'G1', 'Y'), ('G2', 'G2', 'Y')");
+        closeOwn();
+    }
+
+    std::unique_ptr<QProcess> child(int count)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("STOCKSAVE_CHILD_FILE"), aisFile);
+        env.insert(QStringLiteral("STOCKSAVE_CHILD_COUNT"), QString::number(count));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StockSaveChild.Saves")});
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+
+    // Every bill is whole (two lines, one payable row); no serial or word + number twice; the
+    // stock of both goods, company-wide and in the warehouse, equals the lines saved.
+    void expectConsistent()
+    {
+        EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rows("SELECT h.FNum FROM ICJinhuo h WHERE (SELECT COUNT(*) FROM ICJinhuoDetail d WHERE d.FGroup = h.FGroup "
+                       "AND d.FNum = h.FNum) <> 2 OR (SELECT COUNT(*) FROM CAPayment p WHERE p.FSerialNum0 = h.FSerialNum) <> 1"),
+                  QStringList());
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ICJinhuoDetail d WHERE NOT EXISTS (SELECT 1 FROM ICJinhuo h "
+                        "WHERE h.FGroup = d.FGroup AND h.FNum = d.FNum)"),
+                  "0");
+        EXPECT_EQ(value("SELECT COUNT(*) FROM CAPayment") , value("SELECT COUNT(*) FROM ICJinhuo"));
+        for (const char* table : {"ICJinhuo", "CAPayment"})
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT FSerialNum) + COUNT(*) - "
+                                           "COUNT(DISTINCT FGroup || '|' || FNum) FROM %1").arg(QLatin1String(table))),
+                      "0") << table;
+        for (const char* code : {"G1", "G2"}) {
+            const QString lines = QStringLiteral("(SELECT COUNT(*) FROM ICJinhuoDetail WHERE FIncode = '%1')").arg(QLatin1String(code));
+            EXPECT_EQ(value(QStringLiteral("SELECT FQty - %1 FROM Stock WHERE FIncode = '%2'").arg(lines, QLatin1String(code))), "0");
+            EXPECT_EQ(value(QStringLiteral("SELECT COALESCE((SELECT FQty FROM ICStorage WHERE FIncode = '%2'), 0) - %1")
+                                .arg(lines, QLatin1String(code))),
+                      "0");
+        }
+    }
+};
+
+TEST_F(StockSaveProcessTest, WorkstationsSavingPurchasesOfSharedGoodsAtOnce)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 3; ++i)
+        children.push_back(child(ChildPurchases));
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICJinhuo"), QString::number(3 * ChildPurchases));
+    expectConsistent();
+}
+
+TEST_F(StockSaveProcessTest, AChildKilledAtAnyMomentLeavesNoPartialPurchase)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto p = child(-1);
+        QByteArray said;
+        while (!said.contains("saving") && p->waitForReadyRead(20000))
+            said += p->readAllStandardOutput();
+        ASSERT_TRUE(said.contains("saving"));
+        const int before = value("SELECT COUNT(*) FROM ICJinhuo").toInt();
+        for (int wait = 0; wait < 2000 && value("SELECT COUNT(*) FROM ICJinhuo").toInt() == before; ++wait)
+            QThread::msleep(10);
+        closeOwn();
+        QThread::msleep(QRandomGenerator::global()->bounded(200));
+        ::kill(pid_t(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(10000));
+        expectConsistent();
+        closeOwn();
+    }
+    EXPECT_GT(value("SELECT COUNT(*) FROM ICJinhuo").toInt(), 0);
+}
+
+} // namespace stockprocess_t
