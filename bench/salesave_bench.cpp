@@ -4,6 +4,7 @@
 // points rows, the card, and per line the goods row, the warehouse row and the line row), each
 // prepared once, in one transaction.
 #include "benchfiles.h"
+#include "rawstatements.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -114,55 +115,6 @@ void BM_WriteSale(benchmark::State& state)
     ResetAisConnection();
 }
 
-class Raw {
-public:
-    explicit Raw(sqlite3* h) : h_(h) {}
-    ~Raw()
-    {
-        for (auto& [sql, st] : cache_)
-            sqlite3_finalize(st);
-    }
-    // Binds the values (text, or a number when it starts with '#'), steps through every row and
-    // returns the first column of the first row as a number.
-    double run(const char* sql, std::initializer_list<std::string> values = {})
-    {
-        sqlite3_stmt*& st = cache_[sql];
-        if (!st && sqlite3_prepare_v2(h_, sql, -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n%s\n", sql, sqlite3_errmsg(h_));
-            std::abort();
-        }
-        int k = 1;
-        for (const std::string& v : values) {
-            if (!v.empty() && v[0] == '#')
-                sqlite3_bind_double(st, k++, std::atof(v.c_str() + 1));
-            else
-                sqlite3_bind_text(st, k++, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        double first = 0;
-        bool had = false;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (!had)
-                first = sqlite3_column_double(st, 0);
-            had = true;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        }
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "%s\n%s\n", sql, sqlite3_errmsg(h_));
-            std::abort();
-        }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        return first;
-    }
-
-private:
-    sqlite3* h_;
-    std::map<const char*, sqlite3_stmt*> cache_;
-};
-
-std::string num(double v) { return "#" + std::to_string(v); }
 
 // One numbered row: the word's counters, the insert, the counters raised.
 void numberedRow(Raw& raw, const char* billType, const char* word, const char* insert,
