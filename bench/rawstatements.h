@@ -10,6 +10,25 @@
 #include <map>
 #include <string>
 
+// Opens an account set for raw statements as the program opens it: WAL, full sync, and the
+// function through which the goods views' write triggers count the rows they change.
+inline sqlite3* OpenRaw(const char* file)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open(file, &h);
+    static long rowsChanged = 0;
+    sqlite3_create_function_v2(
+        h, "acc_rowchanged", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value**) {
+            ++rowsChanged;
+            sqlite3_result_null(c);
+        },
+        nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    return h;
+}
+
 class Raw {
 public:
     explicit Raw(sqlite3* h) : h_(h) {}

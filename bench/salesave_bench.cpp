@@ -134,19 +134,7 @@ void numberedRow(Raw& raw, const char* billType, const char* word, const char* i
 void BM_RawSqlite(benchmark::State& state)
 {
     const QString file = accountSet("raw.ais");
-    sqlite3* h = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &h);
-    // The goods view's write triggers count the rows they change through this function.
-    static long rowsChanged = 0;
-    sqlite3_create_function_v2(
-        h, "acc_rowchanged", 0, SQLITE_UTF8, nullptr,
-        [](sqlite3_context* c, int, sqlite3_value**) {
-            ++rowsChanged;
-            sqlite3_result_null(c);
-        },
-        nullptr, nullptr, nullptr);
-    rawExec(h, "PRAGMA journal_mode = WAL");
-    rawExec(h, "PRAGMA synchronous = FULL");
+    sqlite3* h = OpenRaw(file.toUtf8().constData());
     {
         Raw raw(h);
         static int i = 0;

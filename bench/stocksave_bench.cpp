@@ -118,18 +118,7 @@ void numbered(Raw& raw, const char* billType, const char* word, const char* inse
 void BM_RawSqlite(benchmark::State& state)
 {
     const QString file = accountSet("raw.ais");
-    sqlite3* h = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &h);
-    static long rowsChanged = 0;
-    sqlite3_create_function_v2(
-        h, "acc_rowchanged", 0, SQLITE_UTF8, nullptr,
-        [](sqlite3_context* c, int, sqlite3_value**) {
-            ++rowsChanged;
-            sqlite3_result_null(c);
-        },
-        nullptr, nullptr, nullptr);
-    rawExec(h, "PRAGMA journal_mode = WAL");
-    rawExec(h, "PRAGMA synchronous = FULL");
+    sqlite3* h = OpenRaw(file.toUtf8().constData());
     {
         Raw raw(h);
         for (auto _ : state) {
