@@ -91,3 +91,17 @@ public:
     QString Storage;
 };
 extern StockSummaryParamRecord StockSummaryParam;
+
+// dlgAisInit, the data initialisation wizard.
+//   Status  in: "增加" (not read); out: "OK" after a run, "CANCEL" after 取消, "ERROR" when the
+//           right is missing or the run failed
+//   Reopen  in: "TRUE" makes the wizard have the main window reopen the account set after a run
+struct AisInitParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Status MEMBER Status)
+    Q_PROPERTY(QString Reopen MEMBER Reopen)
+public:
+    QString Status;
+    QString Reopen;
+};
+extern AisInitParamRecord AisInitParam;

@@ -9,7 +9,13 @@
 
 #include <sqlite3.h>
 
+#include <QScrollBar>
+
 namespace testing_support {
+
+// Moves a number box's spinner to where it shows `number` (the position runs opposite to the
+// number).
+inline void spinTo(QScrollBar* s, int number) { s->setValue(s->maximum() + s->minimum() - number); }
 
 class PeriodsTest : public AccountSetTest {
 protected:

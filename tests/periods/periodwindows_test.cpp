@@ -47,8 +47,6 @@ protected:
 // The up arrow of a spinner: one step up.
 void spinUp(QScrollBar* s) { s->triggerAction(QAbstractSlider::SliderSingleStepSub); }
 void spinDown(QScrollBar* s) { s->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
-// Moves a spinner's thumb to where it shows `number`.
-void spinTo(QScrollBar* s, int number) { s->setValue(s->maximum() + s->minimum() - number); }
 
 // ---- dlgAisBegin -------------------------------------------------------------------------------
 

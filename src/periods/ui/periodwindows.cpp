@@ -1,6 +1,7 @@
 #include "periods/ui/periodwindows.h"
 
 #include "periods/ui/dlgaisbegin.h"
+#include "periods/ui/dlgaisinit.h"
 #include "periods/ui/dlgaisinfo.h"
 #include "periods/ui/dlgendperiod.h"
 #include "periods/ui/dlgperiodselect.h"
@@ -40,5 +41,10 @@ void registerPeriodWindows()
         .create = CreateWindow<frmJXC>,
         .load = {},
         .record = GadgetRecord(StockSummaryParam),
+    });
+    RegisterWindow(QStringLiteral("dlgAisInit"), WindowClass{
+        .create = CreateWindow<dlgAisInit>,
+        .load = {},
+        .record = GadgetRecord(AisInitParam),
     });
 }
