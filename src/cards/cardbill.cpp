@@ -220,10 +220,15 @@ CountGoods ReadCountGoods(db::Connection& conn, const QString& code)
 {
     CountGoods goods;
     const QString trimmed = vb::Trim(code);
-    for (const char* column : {"FIncode", "FBarCode"}) {
+    // By goods code, by the item's own bar code, then by any further bar code of the item.
+    const char* const conditions[] = {
+        "FIncode = ?",
+        "FBarCode = ?",
+        "FIncode IN (SELECT FIncode FROM ICGoods_BarCode WHERE FBarCode = ?)",
+    };
+    for (const char* condition : conditions) {
         db::Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT * FROM Goods_Stock WHERE %1 = ?").arg(QLatin1String(column)), conn,
-                     {trimmed})) {
+        if (!rs.Open(QStringLiteral("SELECT * FROM Goods_Stock WHERE ") + QLatin1String(condition), conn, {trimmed})) {
             goods.Error = rs.LastError().Description;
             return goods;
         }

@@ -95,7 +95,7 @@ struct CardBillCard {
 CardBillCard ReadCardForBill(db::Connection& conn, const QString& window, const QString& number,
                              const QString& word);
 
-// The goods item of a count-card bill, by goods code and then by bar code (Goods_Stock).
+// The goods item of a count-card bill, by goods code and then by any of its bar codes.
 struct CountGoods {
     bool Found = false;
     QString Code, Name, Price;

@@ -250,7 +250,7 @@ TEST_F(CardAddPrintTest, TheStyleChoosesThePrintPerWindow)
         {"FrmCardCntAdd", "充次单", "DR=普通", "raw"},
         {"FrmCardCntAdd", "充次单", "DR=普通报表", ""},
     };
-    exec(QStringLiteral("INSERT INTO Goods_Stock (FIncode, FName, FSnprc) VALUES ('A01', '游泳', 10)"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FSnprc, FGoodsPropertyNo) VALUES ('A01', '游泳', 10, 1)"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + c.setup);
         run(QString::fromUtf8(c.window), QString::fromUtf8(c.billName), [&](CardBillWindow& w) {

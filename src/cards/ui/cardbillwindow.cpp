@@ -15,6 +15,7 @@
 #include "core/optiontext.h"
 #include "core/ui/periodmenu.h"
 #include "core/ui/uiservices.h"
+#include "users/ui/frmlogin.h"
 #include "platform/ui/modal.h"
 #include "printing/ui/printjobs.h"
 #include "platform/ui/msgbox.h"
@@ -340,6 +341,7 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
             Combo[2]->addItem(QString::fromUtf8(kind));
         QLabel* kind = TwipsLabel(QStringLiteral("收款方式："), this, RightColumn, Row0 + 4 * RowStep + 45);
         Combo[2]->setGeometry(kind->geometry().right() + 4, Twips(Row0 + 4 * RowStep), Twips(1800), Twips(330));
+        connect(Combo[2], &QComboBox::activated, this, [this] { PaymentKindClick(); });
     }
     for (QComboBox* c : Combo)
         VbForm::SetKeptKeys(c, VbForm::OwnKeys::None);
@@ -511,6 +513,7 @@ QString CardBillWindow::LoadSteps()
     if (window_ == CardCntAddWindow) {
         const vb::Variant item = GetAisSet(QStringLiteral("FCntIncode"));
         state_.CountItem = item.isNull() ? QString() : vb::Trim(vb::CStr(item));
+        GatherType = QStringLiteral("现金");
     }
 
     // The card box: the card reader's bursts, or typed digits when the account set allows.
@@ -671,6 +674,7 @@ void CardBillWindow::ShowBill(const CardBillFound& found)
         const QString code = Box(6);
         ApplyItemLayout(!state_.CountItem.isEmpty() && code == state_.CountItem ? QStringLiteral("单品") : QString());
         Combo[2]->setCurrentIndex(-1);
+        GatherType.clear();
     }
     if (window_ != CardMarkWindow)
         ShowOnAccount();
@@ -859,6 +863,11 @@ void CardBillWindow::MoveFocus(QWidget* control, VbForm::Direction direction)
 
 bool CardBillWindow::LoadCard(const QString& number)
 {
+    // A card read for a count bill starts its payment over in cash.
+    if (window_ == CardCntAddWindow) {
+        Combo[2]->setCurrentIndex(Combo[2]->findText(QStringLiteral("现金")));
+        PaymentKindClick();
+    }
     const CardBillCard card = ReadCardForBill(AisConnection(), window_, number, Box(2));
     bool ok = card.Usable();
     if (!card.Error.isEmpty())
@@ -902,6 +911,8 @@ bool CardBillWindow::ValidateControl(QWidget* control)
         if (index == 6)
             SetBox(11, text);
         SetBox(8, text);
+    } else if (window_ == CardCntAddWindow && (index == 7 || index == 8 || index == 11)) {
+        ok = ValidateCountAmounts(index);
     } else if (window_ == CardMarkWindow && (index == 6 || index == 8)) {
         ok = ValidatePoints(index);
     } else if (window_ == CardAddWindow && index == 8) {
@@ -953,6 +964,89 @@ bool CardBillWindow::ValidatePoints(int index)
         MsgBox(points.Error, vbInformation);
     SetBox(8, points.Points);
     return true;
+}
+
+// The count window's count, amount due and amount received; paying from the card, what is
+// received never exceeds the card's balance.
+bool CardBillWindow::ValidateCountAmounts(int index)
+{
+    using bills::Decimal;
+    const CardCntPlaces places = CardCntPlaces::Read();
+    const bool fromCard = GatherType == QStringLiteral("储值卡");
+    const Decimal balance = Decimal::fromText(txtCard[4]->text());
+    // The amount received for an amount due: all of it, or what the card holds.
+    const auto receive = [&](const QString& due) {
+        SetBox(8, fromCard && balance < Decimal::fromText(due) ? balance.plainText() : due);
+        Text1->clear();
+    };
+    if (index == 7) {
+        const Decimal count = Decimal::fromText(Box(7));
+        if ((count.sign() < 0 ? -count : count) > Decimal::fromInt(900000000000000)) {
+            SetBox(7, QString());
+            MsgBox(QStringLiteral("数量超出范围。"), vbInformation);
+            return false;
+        }
+        const Decimal written = count.withPlaces(places.Qty);
+        SetBox(7, written.text());
+        SetBox(11, (Decimal::fromText(txtGoods[1]->text()) * written).withPlaces(places.Amount).text());
+        receive(Box(11));
+        return true;
+    }
+    if (index == 11) {
+        SetBox(11, Decimal::fromText(Box(11)).withPlaces(2).text());
+        receive(Box(11));
+        return true;
+    }
+    if (fromCard && balance < Decimal::fromText(Box(8))) {
+        MsgBox(QStringLiteral("储值卡不能透支！"), vbInformation);
+        SetBox(8, balance.plainText());
+    }
+    const Decimal received = Decimal::fromText(Box(8));
+    const Decimal due = Decimal::fromText(Box(11));
+    const Decimal d = ((received.sign() < 0 ? -received : received) - due).roundedTo(4);
+    Text1->clear();
+    if (d.sign() > 0)
+        SetBox(8, due.plainText());
+    else if (d.sign() < 0)
+        Text1->setText((-d).withPlaces(2).text());
+    const Decimal shown = Decimal::fromText(Box(8));
+    SetBox(8, shown.isZero() ? QString() : shown.withPlaces(2).text());
+    return true;
+}
+
+// A choice in the payment-kind list: 储值卡 pays from the bill's own card (its flag and, where
+// the account set asks, its password), 免单 needs a supervisor holding QDQX each time; a
+// refused choice shows the kind in force again.
+void CardBillWindow::PaymentKindClick()
+{
+    const QString kind = Combo[2]->currentText();
+    bool accepted = true;
+    if (kind == QStringLiteral("储值卡")) {
+        const vb::Variant rule = GetAisSet(QStringLiteral("FCardPwdRule"));
+        if (vb::Trim(Box(5)).isEmpty()) {
+            MsgBox(QStringLiteral("没有指定储值卡号！"), vbInformation);
+            accepted = false;
+        } else if (txtCard[5]->text().toUpper() != QStringLiteral("TRUE")) {
+            MsgBox(QStringLiteral("指定会员卡不能用于结算！"), vbInformation);
+            accepted = false;
+        } else if (!rule.isNull() && vb::CStr(rule) == QStringLiteral("启用")) {
+            accepted = VerifyCardPassword(vb::Trim(Box(5)));
+        }
+    } else if (kind == QStringLiteral("免单")) {
+        const ApprovalResult approval = SupervisorApproval(this);
+        accepted = approval.Approved() && HasRight(QStringLiteral("QDQX"), approval.Rights);
+        if (approval.Approved() && !accepted)
+            MsgBox(QStringLiteral("操作员“") + approval.OperatorName + QStringLiteral("”没有免单结帐权限！"), vbInformation,
+                   QStringLiteral("提示"));
+    }
+    if (accepted) {
+        GatherType = kind;
+        SetBox(8, QStringLiteral("0"));
+        ValidateCountAmounts(8);
+    }
+    Combo[2]->setCurrentIndex(Combo[2]->findText(GatherType));
+    SetFocusByCode(8);
+    ApplyBillMode();
 }
 
 bool CardBillWindow::LookupGoods(const QString& code)
@@ -1033,6 +1127,8 @@ bool CardBillWindow::SaveBill()
         saved = SaveStoredValue();
     else if (window_ == CardMarkWindow)
         saved = SavePoints();
+    else
+        saved = SaveCounts();
     saving_ = false;
     return saved;
 }
@@ -1111,6 +1207,37 @@ bool CardBillWindow::SavePoints()
         SetBox(3, bill.Num);
         return r;
     }, vbInformation);
+}
+
+bool CardBillWindow::SaveCounts()
+{
+    CardCntAddBill bill;
+    bill.SerialNum = Box(0);
+    bill.Period = Box(1);
+    bill.Group = Box(2);
+    bill.Num = Box(3);
+    bill.Date = Box(4);
+    bill.CardNo = Box(5);
+    bill.Incode = Box(6);
+    bill.Qty = Box(7);
+    bill.Received = Box(8);
+    bill.Note = Box(9);
+    bill.UserName = Box(10);
+    bill.Due = Box(11);
+    bill.Price = txtGoods[1]->text();
+    bill.ClientNo = txtCard[3]->text();
+    bill.Money = txtCard[4]->text();
+    bill.GatherType = GatherType;
+    bill.Direction = state_.Direction;
+    const CardBillCheck check = CheckCardCntAddBill(bill);
+    for (int i = 1; i < static_cast<int>(txtField.size()); ++i)
+        SetBox(i, vb::Trim(Box(i)));
+    return ShownSave(*this, check, [&] {
+        const CardBillSaveResult r = SaveCardCntAddBill(bill, CardCntPlaces::Read());
+        SetBox(0, bill.SerialNum);
+        SetBox(3, bill.Num);
+        return r;
+    }, vbCritical);
 }
 
 // ---- the toolbar and printing -------------------------------------------------------------

@@ -74,6 +74,7 @@ public:
     QLabel* ReceivedCaption = nullptr;    // FrmCardAdd: "实收金额" / "实退金额"
     QLineEdit* Text1 = nullptr;
     QFrame* HiddenFrame = nullptr;        // 禁用项目
+    QString GatherType;                   // FrmCardCntAdd: the payment kind in force
 
     CardBillState& State() { return state_; }
     const QString& WindowName() const { return window_; }
@@ -92,6 +93,7 @@ public:
     bool LoadCard(const QString& number);
     bool ValidateControl(QWidget* control);
     void WordClick();
+    void PaymentKindClick();
     void CmdClick(int index);
     void PeriodChosen(qint32 chosen);
     bool OpenBill(const QString& move, const QString& period, QString& word, QString& number, qint32 serial);
@@ -117,6 +119,8 @@ private:
     bool SaveStoredValue();
     bool SavePoints();
     bool ValidatePoints(int index);
+    bool SaveCounts();
+    bool ValidateCountAmounts(int index);
     void GoodsPicker();
     bool LookupGoods(const QString& code);
     void ApplyItemLayout(const QString& layout);
