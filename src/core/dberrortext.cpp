@@ -47,6 +47,8 @@ QString DbErrorDescription(int sqliteCode, const QString& text, const QString& f
         return aboutFile("没有访问文件“%1”的权限。", "没有访问数据库文件的权限。", file);
     case SQLITE_FULL:
         return QStringLiteral("磁盘已满，不能写入数据库。");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足。");
     case SQLITE_IOERR:
         return aboutFile("读写文件“%1”时出错。", "读写数据库文件时出错。", file);
     case SQLITE_CONSTRAINT:

@@ -1,5 +1,6 @@
 #include "dbadmin/dbfile.h"
 
+#include "core/dberrortext.h"
 #include "schema/accountset.h"
 
 #include <QFile>
@@ -23,24 +24,10 @@ const QString Damaged = QStringLiteral("备份文件已损坏，没有通过数�
 // How long a copy waits for a database that another connection is checkpointing or recovering.
 constexpr int BusyWaitMs = 10000;
 
+// The program's description of SQLite's error `rc`, `handle` giving SQLite's own text of it.
 QString sqliteReason(sqlite3* handle, int rc)
 {
-    switch (rc & 0xff) {
-    case SQLITE_FULL: return QStringLiteral("磁盘空间不足。");
-    case SQLITE_READONLY: return QStringLiteral("文件是只读的，不能写入。");
-    case SQLITE_CANTOPEN: return QStringLiteral("不能打开文件。");
-    case SQLITE_PERM:
-    case SQLITE_AUTH: return QStringLiteral("没有访问该文件的权限。");
-    case SQLITE_IOERR: return QStringLiteral("读写文件时出错。");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("文件正被其他连接使用，请稍后再试。");
-    case SQLITE_CORRUPT: return QStringLiteral("数据库文件已损坏。");
-    case SQLITE_NOTADB: return QStringLiteral("文件不是数据库。");
-    case SQLITE_NOMEM: return QStringLiteral("内存不足。");
-    default:
-        return QStringLiteral("数据库错误（")
-               + QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)) + QStringLiteral("）。");
-    }
+    return DbErrorDescription(rc, QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
 }
 
 // An SQLite connection that is closed with its scope.

@@ -32,6 +32,7 @@ TEST_F(DbErrorTextTest, SqliteFailuresGetTheirChineseDescription)
         {SQLITE_CANTOPEN_ISDIR, "unable to open database file", tmp.path(), "无法打开文件“" + tmp.path() + "”。"},
         {SQLITE_BUSY, "database is locked", there, "数据库正被其他工作站使用，请稍后再试。"},
         {SQLITE_CORRUPT, "database disk image is malformed", QString(), "数据库文件已损坏。"},
+        {SQLITE_NOMEM, "out of memory", QString(), "内存不足。"},
         {SQLITE_ERROR, "no such table: MMAisSet", there, "找不到表“MMAisSet”。"},
         {SQLITE_ERROR, "no such column: FName", QString(), "找不到字段“FName”。"},
         {SQLITE_ERROR, "near \"x\": syntax error", QString(), "数据库语句错误：near \"x\": syntax error"},
