@@ -60,56 +60,38 @@ void open(dlgGoods& w, Use use)
         std::abort();
 }
 
-void openPicker(dlgGoods& w) { open(w, Use::Picker); }
+// The benchmarks' two arguments: the number of goods, and the use (0 the picker, 1 the manager).
+Use useOf(const benchmark::State& state) { return state.range(1) == 0 ? Use::Picker : Use::Manager; }
 
-void BM_GoodsPickerOpen(benchmark::State& state)
+// The definition of the list the window opens with in `use`.
+GoodsListDefinition listDefinition(Use use)
+{
+    GoodsListRequest request;
+    request.Kind = use == Use::Picker ? QStringLiteral("MMGOODS") : QStringLiteral("GOODS_STOCK");
+    request.SeriesCode = QStringLiteral("POS");
+    request.Picker = use == Use::Picker;
+    return *DefineGoodsList(request);
+}
+
+void BM_GoodsWindowOpen(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useCatalogue(count);
     for (auto _ : state) {
         dlgGoods w;
-        openPicker(w);
+        open(w, useOf(state));
         w.grab();   // lays out and paints the visible rows
         if (w.DataRowCount() != count)
             std::abort();
     }
 }
 
-void BM_GoodsPickerFindBarCode(benchmark::State& state)
+void BM_GoodsWindowFindBarCode(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useCatalogue(count);
     dlgGoods w;
-    openPicker(w);
-    const QString target = barCodeOf(count - 10);
-    const int column = w.Definition()->BarCodeColumn;
-    for (auto _ : state) {
-        const int row = w.FindGridRow(target, column);
-        if (row != w.FixedRows() + count - 10)
-            std::abort();
-        w.SetRow(row);
-    }
-}
-
-void BM_GoodsManagerOpen(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    useCatalogue(count);
-    for (auto _ : state) {
-        dlgGoods w;
-        open(w, Use::Manager);
-        w.grab();
-        if (w.DataRowCount() != count)
-            std::abort();
-    }
-}
-
-void BM_GoodsManagerFindBarCode(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    useCatalogue(count);
-    dlgGoods w;
-    open(w, Use::Manager);
+    open(w, useOf(state));
     const QString target = barCodeOf(count - 10);
     const int column = w.Definition()->BarCodeColumn;
     for (auto _ : state) {
@@ -121,12 +103,12 @@ void BM_GoodsManagerFindBarCode(benchmark::State& state)
 }
 
 // The search alone, without moving the grid to the row: what the raw look-up is set against.
-void BM_GoodsPickerFindRowOnly(benchmark::State& state)
+void BM_GoodsWindowFindRowOnly(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useCatalogue(count);
     dlgGoods w;
-    openPicker(w);
+    open(w, useOf(state));
     const QString target = barCodeOf(count - 10);
     const int column = w.Definition()->BarCodeColumn;
     for (auto _ : state)
@@ -139,11 +121,7 @@ void BM_GoodsListRecordset(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useCatalogue(count);
-    GoodsListRequest request;
-    request.Kind = QStringLiteral("MMGOODS");
-    request.SeriesCode = QStringLiteral("POS");
-    request.Picker = true;
-    const GoodsListDefinition d = *DefineGoodsList(request);
+    const GoodsListDefinition d = listDefinition(Use::Picker);
     for (auto _ : state) {
         db::Recordset rs;
         if (!rs.Open(d.Sql, AisConnection(), d.Params) || rs.RecordCount() != count)
@@ -154,17 +132,7 @@ void BM_GoodsListRecordset(benchmark::State& state)
 // ---- the same work in raw SQLite, side by side ----------------------------------------------
 
 // The list's own query, as SQLite reads it.
-QByteArray listSql(QList<vb::Variant>* params = nullptr, Use use = Use::Picker)
-{
-    GoodsListRequest request;
-    request.Kind = use == Use::Picker ? QStringLiteral("MMGOODS") : QStringLiteral("GOODS_STOCK");
-    request.SeriesCode = QStringLiteral("POS");
-    request.Picker = use == Use::Picker;
-    const GoodsListDefinition d = *DefineGoodsList(request);
-    if (params)
-        *params = d.Params;
-    return db::TranslateAccessSql(d.Sql).toUtf8();
-}
+QByteArray listSql(Use use) { return db::TranslateAccessSql(listDefinition(use).Sql).toUtf8(); }
 
 // What the window shows when it opens, read raw: the list's count and its first rows (as many
 // as the window's page), every column.
@@ -173,7 +141,7 @@ void BM_RawFirstRows(benchmark::State& state)
     const int count = int(state.range(0));
     useCatalogue(count);
     sqlite3* h = rawHandle(catalogueFile(count));
-    runRawFirstRows(state, h, listSql(), count, 40);
+    runRawFirstRows(state, h, listSql(useOf(state)), count, 40);
     sqlite3_close(h);
 }
 
@@ -183,46 +151,31 @@ void BM_RawFindBarCode(benchmark::State& state)
 {
     const int count = int(state.range(0));
     useCatalogue(count);
-    const QByteArray listed = rowsOf(listSql());
+    const QByteArray listed = rowsOf(listSql(useOf(state)));
     sqlite3* h = rawHandle(catalogueFile(count));
     runRawFindNearEnd(state, h, "SELECT FIncode FROM (" + listed + ") WHERE FBarCode = ?1",
                       "SELECT COUNT(*) FROM (" + listed + ") WHERE FIncode > ?1", barCodeOf(count - 10).toUtf8());
     sqlite3_close(h);
 }
 
-// The same two for the goods manager's first list.
-void BM_RawManagerFirstRows(benchmark::State& state)
+// Both uses over both catalogues.
+void sizesAndUses(benchmark::internal::Benchmark* b)
 {
-    const int count = int(state.range(0));
-    useCatalogue(count);
-    sqlite3* h = rawHandle(catalogueFile(count));
-    runRawFirstRows(state, h, listSql(nullptr, Use::Manager), count, 40);
-    sqlite3_close(h);
-}
-
-void BM_RawManagerFindBarCode(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    useCatalogue(count);
-    const QByteArray listed = rowsOf(listSql(nullptr, Use::Manager));
-    sqlite3* h = rawHandle(catalogueFile(count));
-    runRawFindNearEnd(state, h, "SELECT FIncode FROM (" + listed + ") WHERE FBarCode = ?1",
-                      "SELECT COUNT(*) FROM (" + listed + ") WHERE FIncode > ?1", barCodeOf(count - 10).toUtf8());
-    sqlite3_close(h);
+    b->ArgNames({"goods", "manager"});
+    for (int use : {0, 1})
+        for (int count : {10000, 1000000})
+            b->Args({count, use});
+    b->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BM_RawFirstRows)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFirstRows)->Apply(sizesAndUses);
+BENCHMARK(BM_RawFindBarCode)->Apply(sizesAndUses);
 BENCHMARK(BM_GoodsListRecordset)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GoodsPickerOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GoodsPickerFindRowOnly)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GoodsPickerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawManagerFirstRows)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawManagerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GoodsManagerOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GoodsManagerFindBarCode)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsWindowOpen)->Apply(sizesAndUses)->Iterations(3);
+BENCHMARK(BM_GoodsWindowFindRowOnly)->Apply(sizesAndUses);
+BENCHMARK(BM_GoodsWindowFindBarCode)->Apply(sizesAndUses);
 
 int main(int argc, char** argv)
 {
