@@ -73,6 +73,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("卡单据视图"), 10, &CardBillViewsSteps},
         {QStringLiteral("进货入库单据"), 11, &StockBillTablesSteps},
         {QStringLiteral("进销存汇总"), 12, &StockSummarySteps},
+        {QStringLiteral("领料单据"), 13, &RequisitionTablesSteps},
     };
     return areas;
 }

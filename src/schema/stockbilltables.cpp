@@ -9,29 +9,31 @@ void headerKeys(SchemaSteps& steps, const QString& table)
     steps.push_back(SqlStep(QStringLiteral("CREATE INDEX %1_FPeriod ON %1 (FPeriod, FGroup)").arg(table)));
 }
 
-// The lines of a bill: the header's key repeated, the line number, the goods and the figures.
-void lineTable(SchemaSteps& steps, const QString& table)
+// The lines of a bill: the header's key repeated, the line number, the goods and the figures
+// (the amount in `amount`).
+void lineTable(SchemaSteps& steps, const QString& table, const QString& amount = QStringLiteral("FIamt"))
 {
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE TABLE %1 (FSerialNum2 COUNTER PRIMARY KEY, FSerialNum LONG, FPeriod LONG, FGroup TEXT(20), "
         "FNum TEXT(20), FIncode TEXT(20) NOT NULL, FInprc CURRENCY DEFAULT 0, FQty DOUBLE DEFAULT 0, "
-        "FIamt CURRENCY DEFAULT 0, FNote TEXT(50), FFlag TEXT(1))").arg(table)));
+        "%2 CURRENCY DEFAULT 0, FNote TEXT(50), FFlag TEXT(1))").arg(table, amount)));
     steps.push_back(SqlStep(QStringLiteral("CREATE INDEX %1_Bill ON %1 (FPeriod, FGroup, FNum)").arg(table)));
     steps.push_back(SqlStep(QStringLiteral("CREATE INDEX %1_FIncode ON %1 (FIncode)").arg(table)));
 }
 
 // The line view: every line column, the goods' name, unit and classes, and the warehouse of
 // its bill. A line whose goods or header row is gone is still listed.
-QString lineView(const QString& view, const QString& lines, const QString& headers)
+QString lineView(const QString& view, const QString& lines, const QString& headers,
+                 const QString& amount = QStringLiteral("FIamt"))
 {
     return QStringLiteral(
                "CREATE VIEW %1 AS SELECT d.FSerialNum2 AS FSerialNum2, d.FSerialNum AS FSerialNum, "
                "d.FPeriod AS FPeriod, d.FGroup AS FGroup, d.FNum AS FNum, d.FIncode AS FIncode, g.FName AS FName, "
-               "g.FUnit AS FUnit, d.FInprc AS FInprc, d.FQty AS FQty, d.FIamt AS FIamt, d.FNote AS FNote, "
+               "g.FUnit AS FUnit, d.FInprc AS FInprc, d.FQty AS FQty, d.%4 AS %4, d.FNote AS FNote, "
                "d.FFlag AS FFlag, h.FStorageNo AS FStorageNo, g.FClass1 AS FClass1, g.FClass2 AS FClass2 "
                "FROM (%2 d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode) "
                "LEFT JOIN %3 h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum")
-        .arg(view, lines, headers);
+        .arg(view, lines, headers, amount);
 }
 
 } // namespace
@@ -84,5 +86,25 @@ SchemaSteps StockBillTablesSteps(const AccountSetContext&)
                                      QStringLiteral("ICJinhuo"))));
     steps.push_back(SqlStep(lineView(QStringLiteral("RukuDetail"), QStringLiteral("ICRukuDetail"),
                                      QStringLiteral("ICRuku"))));
+    return steps;
+}
+
+SchemaSteps RequisitionTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // Requisitions (领) and material returns (退领) at average cost; the amounts carry the sign.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICLing (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FStorageNo TEXT(10), FDeptNo TEXT(10), FInIamt CURRENCY DEFAULT 0, "
+        "FNote TEXT(50), FEmployee TEXT(20), F发货人 TEXT(20), F审核人 TEXT(20), F制单人 TEXT(20), "
+        "FFlag TEXT(1))")));
+    headerKeys(steps, QStringLiteral("ICLing"));
+    lineTable(steps, QStringLiteral("ICLingDetail"), QStringLiteral("FInIamt"));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Ling AS SELECT h.*, s.FName AS FStorageName, d.FName AS FDeptName "
+        "FROM (ICLing h LEFT JOIN MMStorage s ON s.FStorageNo = h.FStorageNo) "
+        "LEFT JOIN MMDept d ON d.FNo = h.FDeptNo")));
+    steps.push_back(SqlStep(lineView(QStringLiteral("LingDetail"), QStringLiteral("ICLingDetail"), QStringLiteral("ICLing"),
+                                     QStringLiteral("FInIamt"))));
     return steps;
 }

@@ -10,3 +10,7 @@
 #include "schema/accountset.h"
 
 SchemaSteps StockBillTablesSteps(const AccountSetContext& context);
+
+// The requisition area: requisitions and material returns ICLing / ICLingDetail (words 领 and
+// 退领, amounts at average cost in FInIamt) and their views Ling and LingDetail.
+SchemaSteps RequisitionTablesSteps(const AccountSetContext& context);

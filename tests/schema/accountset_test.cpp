@@ -528,6 +528,33 @@ TEST_F(AccountSetUpgrade, FileBeforeTheStockReceiptAreaGainsItsTablesAndViews)
     EXPECT_EQ(rows("SELECT FCustNo, FAmount FROM CAPayment"), QStringList({"S1|-20"}));
 }
 
+// A file of the version before the requisition area, holding a department: the requisition
+// tables and their views come in beside it.
+TEST_F(AccountSetUpgrade, FileBeforeTheRequisitionAreaGainsItsTablesAndViews)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &RequisitionTablesSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("requisitions.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICLing")));
+        ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO MMDept (FNo, FName) VALUES ('D1', '车间')")));
+    }
+    openAsTheProgramDoes(QStringLiteral("requisitions.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    exec("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FDeptNo, FInIamt) "
+         "VALUES (1, 202603, '领', '1', '001', 'D1', 20)");
+    EXPECT_EQ(rows("SELECT FNum, FDeptName, FInIamt FROM Ling"), QStringList({"1|车间|20"}));
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -77,4 +77,25 @@ TEST_F(StockBillTables, HeaderViewsAddTheNamesOfTheirNumbers)
               QStringList({"入|二库|车间|12.5|王五"}));
 }
 
+TEST_F(StockBillTables, RequisitionsKeyTheirBillsAndShowTheirLinesAtCost)
+{
+    exec("INSERT INTO MMDept (FNo, FName) VALUES ('D1', '车间')");
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1) VALUES ('G1', '可乐', '瓶', '饮料')");
+    exec("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FDeptNo, FInIamt, F审核人) VALUES "
+         "(1, 200705, '领', '7', '01', 'D1', 10, '王五'), (2, 200705, '退领', '7', '01', '', -5, '')");
+    for (const char* values : {"1, 200705, '领', '8'", "3, 200705, '退领', '7'"}) {
+        EXPECT_FALSE(conn().Execute(QStringLiteral("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum) VALUES (%1)")
+                                        .arg(QString::fromUtf8(values))));
+        EXPECT_TRUE(conn().LastError().IsDuplicateKey()) << values;
+    }
+    exec("INSERT INTO ICLingDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FFlag) VALUES "
+         "(1, 200705, '退领', '7', 'G1', 5, -1, -5, ''), (1, 200705, '领', '7', 'G1', 5, 2, 10, '')");
+    EXPECT_EQ(rows("SELECT FGroup, FStorageName, FDeptName, FInIamt, F审核人 FROM Ling ORDER BY FSerialNum"),
+              QStringList({"领|总仓|车间|10|王五", "退领|总仓|Null|-5|"}));
+    EXPECT_EQ(rows("SELECT FGroup, FIncode, FName, FQty, FInIamt, FStorageNo, FClass1 FROM LingDetail ORDER BY FSerialNum2"),
+              QStringList({"退领|G1|可乐|-1|-5|01|饮料", "领|G1|可乐|2|10|01|饮料"}));
+    EXPECT_EQ(rows("SELECT FIncode, SUM(FQty), SUM(FInIamt) FROM LingDetail WHERE FPeriod = 200705 GROUP BY FIncode"),
+              QStringList({"G1|1|5"}));
+}
+
 } // namespace
