@@ -25,13 +25,18 @@ QList<QByteArray> DisplayCommands(vb::Currency amount, int lamp)
 
 QString CommSend_Out(int port, const QString& settings, int /*digits*/, vb::Currency amount, int lamp)
 {
+    return SendDisplayCommands(port, settings, DisplayCommands(amount, lamp));
+}
+
+QString SendDisplayCommands(int port, const QString& settings, const QList<QByteArray>& commands)
+{
     device::SerialPort serial;
     QString step = QStringLiteral("初始化串行口失败！");
     bool ok = serial.Open(port, settings);
     if (ok) {
         step = QStringLiteral("发送数据到客显失败！");
         serial.Discard();
-        for (const QByteArray& bytes : DisplayCommands(amount, lamp))
+        for (const QByteArray& bytes : commands)
             ok = ok && serial.Write(bytes);
         ok = ok && serial.WaitDrained(DisplayDrainMsecs);
     }

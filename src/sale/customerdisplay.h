@@ -16,6 +16,11 @@ QList<QByteArray> DisplayCommands(vb::Currency amount, int lamp);
 // How long a send may wait for its bytes to leave the port.
 inline constexpr int DisplayDrainMsecs = 2000;
 
+// Opens the port, writes `commands` in order, waits (within DisplayDrainMsecs, processing no
+// window events) until they have left and closes the port. "" when sent, else the step
+// message, two line breaks and the reason.
+QString SendDisplayCommands(int port, const QString& settings, const QList<QByteArray>& commands);
+
 // Opens the port, writes the commands, waits (within DisplayDrainMsecs, processing no window
 // events) until they have left and closes the port. Returns "" when sent, else the failure: the
 // step message, two line breaks and the reason (the window shows it, error icon, title "提示").

@@ -1,4 +1,5 @@
 #include "tickets/ui/dlgfilmlist.h"
+#include "tickets/ui/frmsalesfilm.h"
 
 #include "core/dbconn.h"
 #include "core/ui/classtree.h"
@@ -460,4 +461,5 @@ void registerTicketWindows()
         .load = [](QWidget& w) { static_cast<dlgFilmList&>(w).load(); },
         .record = GadgetRecord(FilmListParam),
     });
+    RegisterFrmSalesFilm();
 }
