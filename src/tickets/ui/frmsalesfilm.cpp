@@ -1393,6 +1393,7 @@ void FrmSalesFilm::ImportSale()
                  GetLineValue(arg, QStringLiteral("FNum"), QString()), 0)) {
         SetBrowseMode();
         SalesParam.Group = QStringLiteral("退销");
+        const bool stored = boxMoney(txtField[16]).raw != 0, counted = boxMoney(txtField[25]).raw != 0;
         // The card is read again as the card box reads it, with its owner and count item, so
         // that the return carries them.
         bill_.Card = TicketCardText();
@@ -1400,13 +1401,13 @@ void FrmSalesFilm::ImportSale()
         ReadTicketCard(QStringLiteral("读取/更新控件/更新客户"), txtField[14]->text());
         const TicketItemReading item = ::ReadTicketCountItem(AisConnection(), countItemCode_, txtField[14]->text());
         bill_.Item = item.Item;
-        const bool stored = boxMoney(txtField[16]).raw != 0, counted = boxMoney(txtField[25]).raw != 0;
         StartNewBill();
         gatherBusy_ = true;
         ChkGatherOpt[0]->setChecked(stored);
         ChkGatherOpt[8]->setChecked(counted);
         gatherBusy_ = false;
         EnableCardPayPanel();
+        CalcTicketReceivable();
     }
     amountSign_ = -amountSign_;
     importMark_.clear();

@@ -1,0 +1,408 @@
+// The ticket window by keys, as the dispatcher opens it: opening and refusals, the help box,
+// the input chain, a sale from the card swipe to the saved row, the payment options, paging,
+// and a return started from a sale picked in a report stand-in.
+#include "cards/ui/frmcardpassword.h"
+#include "core/aissettings.h"
+#include "core/dbconn.h"
+#include "core/globals.h"
+#include "platform/ui/windowregistry.h"
+#include "sale/salesparam.h"
+#include "schema/accountset_fixture.h"
+#include "tickets/filmtext.h"
+#include "tickets/ui/dlgfilmlist.h"
+#include "tickets/ui/frmsalesfilm.h"
+#include "users/ui/frmlogin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <functional>
+#include <optional>
+
+namespace ticket_window {
+
+using namespace testing_support;
+
+struct ReportStandInRecord {
+    Q_GADGET
+    Q_PROPERTY(QString Mode MEMBER Mode)
+    Q_PROPERTY(QString ReportId MEMBER ReportId)
+    Q_PROPERTY(QString Table1 MEMBER Table1)
+    Q_PROPERTY(QString Table2 MEMBER Table2)
+    Q_PROPERTY(QString ExtraWhere MEMBER ExtraWhere)
+    Q_PROPERTY(QString Special MEMBER Special)
+    Q_PROPERTY(QString SpecialArg MEMBER SpecialArg)
+public:
+    QString Mode, ReportId, Table1, Table2, ExtraWhere, Special, SpecialArg;
+};
+ReportStandInRecord TicketReport;
+
+class TicketWindowTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        registerTicketWindows();
+        registerCardWindows();
+        registerLoginWindows();
+        if (const WindowClass* report = FindWindowClass(QStringLiteral("FrmReportClone")))
+            savedReport_ = *report;
+        TicketReport = ReportStandInRecord();
+        RegisterWindow(QStringLiteral("FrmReportClone"),
+                       WindowClass{.create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
+                                   .load = [](QWidget&) {},
+                                   .record = GadgetRecord(TicketReport)});
+        SalesParam.Clear();
+        G().OperatorName = QStringLiteral("张三");
+        G().OperatorRights = QStringLiteral("售票单=T,退票单=T");
+        G().OperatorLevel = QStringLiteral("A");
+        G().PosNo = QStringLiteral("01");
+        G().StorageNo = QStringLiteral("001");
+        ResetAisSettingsCache();
+        ASSERT_TRUE(LoadAisSettings());
+    }
+    void TearDown() override
+    {
+        if (savedReport_)
+            RegisterWindow(QStringLiteral("FrmReportClone"), *savedReport_);
+        else
+            UnregisterWindow(QStringLiteral("FrmReportClone"));
+        SalesParam.Clear();
+        AccountSetTest::TearDown();
+    }
+
+    QString arrangement() const override { return QStringLiteral("ticket window"); }
+    void arrangeRows() override
+    {
+        exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台', '')"));
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N')"));
+        exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '李四')"));
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FGoodsPropertyNo, FAvgInprc) "
+                            "VALUES ('T01', '电影票', '张', 30, 2, 10)"));
+        exec(QStringLiteral("INSERT INTO MMClient (FNO, FName, FFlag) VALUES ('C1', '张三', 'N')"));
+        exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FMaxMoney, FSumMark, "
+                            "FCntRemain, FAddFlag, FCountFlag, FCount, FConsume, FTotalCount, FTotalConsume) VALUES "
+                            "('0001', 'C1', '使用', 100, 1000, 0, 0, -1, 0, 0, 0, 0, 0), "
+                            "('0002', 'C1', '使用', 50, 1000, 0, 3, -1, -1, 0, 0, 0, 0), "
+                            "('0003', 'C1', '使用', 0, 1000, 0, 0, -1, -1, 0, 0, 0, 0), "
+                            "('0004', 'C1', '停用', 9, 1000, 0, 0, -1, 0, 0, 0, 0, 0)"));
+        exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES ('0002', 'T01', 3, 30)"));
+        exec(QStringLiteral("INSERT INTO ICFILMLIST (FClsKey, FClsName, FParentClsKey, FOrder, FFlag) VALUES "
+                            "(10, ?, 0, 1, ''), (11, ?, 10, 1, '')"),
+             {FilmNodeText(QStringLiteral("长津湖"), QStringLiteral("35.2"), QStringLiteral("45")),
+              ShowingNodeText(QStringLiteral("19:30"), QStringLiteral("2号厅"))});
+        exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod = 202603, 读卡规则 = '允许键盘输入', FCntIncode = 'T01', "
+                            "FSnprcType = '变价+折扣', FRebateRule = '手工输入', FRebateOption = '整单折扣', "
+                            "FDecimalJE = 2, FRebateLowSet = 80, FCardPwdRule = '不启用', 抹零规则 = '不抹零', FCardLen = 4"));
+    }
+
+    void settings(const QString& assignments)
+    {
+        exec(QStringLiteral("UPDATE MMAisSet SET ") + assignments);
+        ResetAisSettingsCache();
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    // Opens the window as the dispatcher does and runs `drive` while it is shown.
+    OpenOutcome open(const char* billName, std::function<void(FrmSalesFilm&)> drive = {})
+    {
+        if (drive)
+            Modals().expect<FrmSalesFilm>([drive](FrmSalesFilm& w) {
+                drive(w);
+                if (w.isVisible())
+                    w.close();
+            });
+        OpenRequest request{QStringLiteral("FrmSalesFilm"),
+                            {{QStringLiteral("Mode"), QStringLiteral("开单")},
+                             {QStringLiteral("Period"), QStringLiteral("202603")},
+                             {QStringLiteral("BillName"), QString::fromUtf8(billName)}},
+                            QStringLiteral("Mode"),
+                            StatusTest::IsError,
+                            ShowAs::Modal};
+        return OpenWindow(request, nullptr).outcome;
+    }
+
+    // Types a card number into the card box and leaves it with Enter (to the film tree).
+    static void swipe(FrmSalesFilm& w, const char* number)
+    {
+        w.txtField[14]->setFocus();
+        typeText(w.txtField[14], QString::fromUtf8(number));
+        pressEnter(w.txtField[14]);
+    }
+    // Takes the showing with Enter in the tree (the focus then goes to the ticket count).
+    static void takeShowing(FrmSalesFilm& w)
+    {
+        w.tvwCls->setFocus();
+        w.tvwCls->setCurrentItem(w.tvwCls->topLevelItem(0)->child(0));
+        pressEnter(w.tvwCls);
+    }
+
+    std::optional<WindowClass> savedReport_;
+};
+
+TEST_F(TicketWindowTest, BothKindsOpenFromTheDispatcherAndEscCancels)
+{
+    for (const char* name : {"售票单", "退票单"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(open(name, [name](FrmSalesFilm& w) {
+                      EXPECT_EQ(w.windowTitle(), QString::fromUtf8(name) + QStringLiteral(" - 开单"));
+                      EXPECT_EQ(w.txtField[2]->text(), QString::fromUtf8(name) == u"售票单" ? u"销" : u"退销");
+                      EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("1"));
+                      EXPECT_EQ(w.txtField[36]->text(), QStringLiteral("1"));
+                      EXPECT_EQ(focused(&w), w.txtField[14]);
+                      EXPECT_EQ(w.buttons.count(QStringLiteral("引入单据")), QString::fromUtf8(name) == u"退票单" ? 1u : 0u);
+                      pressEsc(focused(&w));
+                      EXPECT_FALSE(w.isVisible());
+                  }),
+                  OpenOutcome::Shown);
+        EXPECT_EQ(SalesParam.Mode, QStringLiteral("CANCEL"));
+    }
+}
+
+TEST_F(TicketWindowTest, RefusalsAreShownAndTheWindowStaysUnseen)
+{
+    G().OperatorRights = QStringLiteral("退票单=T");
+    Boxes().expect(QStringLiteral("您无“售票单”权限！\r\n"));
+    EXPECT_EQ(open("售票单"), OpenOutcome::Refused);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("售票单"));
+    Boxes().expect(QStringLiteral("制定单据名称错误！\r\n"));
+    EXPECT_EQ(open("票单"), OpenOutcome::Refused);
+}
+
+TEST_F(TicketWindowTest, F1ShowsTheKeys)
+{
+    open("售票单", [](FrmSalesFilm& w) {
+        Boxes().expect(QStringLiteral(
+            "[Ｆ１]　　帮助　　　　　　　　[Ｆ６　]　　存盘／开单　　　　　　　　　\n\r"
+            "[Ｆ２]　　储值卡　　　　　　　[Ｆ７　]　　存盘／开单\n\r"
+            "[Ｆ３]　　计次卡　　　　　　　[Ｆ１１]　　调阅[售票单]记录\n\r"
+            "[Ｆ４]　　折扣　　　　　　　　[Ｆ１２]　　开钱箱\n\r"
+            "[Ｆ５]　　抹零　　　　　　　　[ＥＳＣ]　　退出\n\r"
+            "[＋　]　　会员卡　　　　　　　"));
+        pressF(focused(&w), 1);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("帮助"));
+    });
+}
+
+TEST_F(TicketWindowTest, TheChainByEnterDownAndUp)
+{
+    open("售票单", [](FrmSalesFilm& w) {
+        // An empty card box: Enter goes to the tree, Down to the film name.
+        pressEnter(w.txtField[14]);
+        EXPECT_EQ(focused(&w), w.tvwCls);
+        w.txtField[14]->setFocus();
+        pressDown(w.txtField[14]);
+        EXPECT_EQ(focused(&w), w.txtField[32]);
+        pressUp(w.txtField[32]);
+        EXPECT_EQ(focused(&w), w.txtField[14]);
+        // The keypad + goes to the tree from the card box, and back from anywhere else.
+        pressKeypadPlus(w.txtField[14]);
+        EXPECT_EQ(focused(&w), w.tvwCls);
+        pressKeypadPlus(w.tvwCls);
+        EXPECT_EQ(focused(&w), w.txtField[14]);
+        // From the ticket count the disabled payment options are passed over (to the list).
+        w.txtField[36]->setFocus();
+        pressEnter(w.txtField[36]);
+        EXPECT_NE(focused(&w), w.txtField[36]);
+        EXPECT_EQ(w.SetTicketFocusByCode(-1), nullptr);
+        Boxes().expect(QStringLiteral("不存在该控件种类!"));
+        w.SetTicketFocusByCode(700);
+    });
+}
+
+TEST_F(TicketWindowTest, AStoredValueSaleFromSwipeToRow)
+{
+    open("售票单", [](FrmSalesFilm& w) {
+        swipe(w, "0001");
+        EXPECT_EQ(focused(&w), w.tvwCls);
+        EXPECT_EQ(w.txtLook[4]->text(), QStringLiteral("100"));
+        EXPECT_TRUE(w.ChkGatherOpt[0]->isChecked());
+        takeShowing(w);
+        EXPECT_EQ(focused(&w), w.txtField[36]);
+        EXPECT_EQ(w.txtField[32]->text(), QStringLiteral("长津湖"));
+        EXPECT_EQ(w.txtField[33]->text(), QStringLiteral("35.20"));
+        EXPECT_EQ(w.txtField[18]->text(), QStringLiteral("35.20"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("35.00"));
+        EXPECT_EQ(w.txtField[16]->text(), QStringLiteral("35.00"));
+        typeText(w.txtField[36], QStringLiteral("2"));
+        w.txtField[36]->selectAll();
+        typeText(w.txtField[36], QStringLiteral("2"));
+        pressEnter(w.txtField[36]);
+        EXPECT_EQ(w.txtField[18]->text(), QStringLiteral("70.40"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("70.50"));
+        Boxes().answer(vbYes);
+        pressF(focused(&w), 6);
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("购票数量：2")));
+        EXPECT_TRUE(Boxes().last().text.endsWith(QStringLiteral("确认要保存吗？\r\n")));
+        // The next bill has started.
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 开单"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("2"));
+        EXPECT_EQ(w.txtField[14]->text(), QString());
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FNum, FCardNo, FIamt, FCardGathering, FFilmName, FFilmQty, "
+                                  "FFilmRoom FROM ICFilmSales")),
+              QStringList({QStringLiteral("销|1|0001|70.5|70.5|长津湖|2|2号厅")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT FMoney FROM MMCard WHERE FCardNo = '0001'")), QStringLiteral("29.5"));
+}
+
+TEST_F(TicketWindowTest, CardsThatCannotSettleAndTheOptions)
+{
+    open("售票单", [](FrmSalesFilm& w) {
+        // Counts settle before value.
+        swipe(w, "0002");
+        EXPECT_TRUE(w.ChkGatherOpt[8]->isChecked());
+        EXPECT_FALSE(w.ChkGatherOpt[0]->isChecked());
+        // 储值卡 then 计次卡: never both.
+        click(w.ChkGatherOpt[0]);
+        EXPECT_TRUE(w.ChkGatherOpt[0]->isChecked());
+        EXPECT_FALSE(w.ChkGatherOpt[8]->isChecked());
+        EXPECT_TRUE(w.FmSK->isEnabled());
+        click(w.ChkGatherOpt[8]);
+        EXPECT_FALSE(w.ChkGatherOpt[0]->isChecked());
+        EXPECT_FALSE(w.FmSK->isEnabled());
+        // Both zero: the message with the summary and a new bill.
+        w.txtField[14]->setFocus();
+        w.txtField[14]->selectAll();
+        Boxes().expect(QStringLiteral("此卡不能用于结算，请充值/充次。\r\n计次卡=0, 储值卡=0"));
+        typeText(w.txtField[14], QStringLiteral("0003"));
+        pressEnter(w.txtField[14]);
+        EXPECT_EQ(w.txtField[14]->text(), QString());
+        // A card not in use.
+        w.txtField[14]->setFocus();
+        Boxes().expect(QStringLiteral("此卡现在的状态为“停用”，不能进行消费！"));
+        typeText(w.txtField[14], QStringLiteral("0004"));
+        pressEnter(w.txtField[14]);
+        EXPECT_EQ(w.txtField[14]->text(), QString());
+        EXPECT_EQ(focused(&w), w.txtField[14]);
+        // 储值卡 without a card: the box is disabled; enabled by hand, a click is refused.
+        pressKeypadPlus(w.txtField[14]);
+        w.ChkGatherOpt[0]->setEnabled(true);
+        Boxes().expect(QStringLiteral("没有指定会员卡或者不是储值卡！"));
+        click(w.ChkGatherOpt[0]);
+        EXPECT_FALSE(w.ChkGatherOpt[0]->isChecked());
+    });
+}
+
+TEST_F(TicketWindowTest, RoundOffNeedsTheRightOrASupervisor)
+{
+    open("售票单", [](FrmSalesFilm& w) {
+        swipe(w, "0001");
+        // Without RYML: the supervisor cancels.
+        Modals().expect<QWidget>([](QWidget& login) { login.close(); });
+        click(w.ChkYSOpt[0]);
+        EXPECT_FALSE(w.ChkYSOpt[0]->isChecked());
+        // With the right the tick holds and the box opens.
+        G().OperatorRights += QStringLiteral(",RYML=T");
+        click(w.ChkYSOpt[0]);
+        EXPECT_TRUE(w.ChkYSOpt[0]->isChecked());
+        EXPECT_FALSE(VbForm::Locked(w.txtField[26]));
+    });
+}
+
+TEST_F(TicketWindowTest, TheRateFloorHoldsOnASaleOnly)
+{
+    G().OperatorRights += QStringLiteral(",ZKQX=T");
+    for (const char* name : {"售票单", "退票单"}) {
+        SCOPED_TRACE(name);
+        open(name, [name](FrmSalesFilm& w) {
+            swipe(w, "0001");
+            w.txtField[15]->setFocus();
+            w.txtField[15]->selectAll();
+            const bool sale = QString::fromUtf8(name) == u"售票单";
+            if (sale)
+                Boxes().expect(QStringLiteral("指定折扣率超过最低折扣！"));
+            typeText(w.txtField[15], QStringLiteral("50"));
+            pressEnter(w.txtField[15]);
+            EXPECT_EQ(w.txtField[15]->text(), sale ? QStringLiteral("80") : QStringLiteral("50"));
+        });
+    }
+}
+
+TEST_F(TicketWindowTest, PagingOverWordsAndPeriods)
+{
+    exec(QStringLiteral("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FIamt, FCardGathering, FCardNo, "
+                        "FCardMoney, FFilmName, FFilmQty) VALUES "
+                        "(1, 202603, '销', '1', 30, 30, '0001', 70, '甲', 1), (2, 202603, '退销', '1', -30, -30, "
+                        "'0001', 100, '甲', -1), (3, 202604, '销', '2', 40, 40, '0001', 30, '乙', 1)"));
+    // A later top-up: a browsed bill keeps the balance it saved.
+    exec(QStringLiteral("UPDATE MMCard SET FMoney = 500 WHERE FCardNo = '0001'"));
+    open("售票单", [](FrmSalesFilm& w) {
+        w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 浏览"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtLook[4]->text(), QStringLiteral("70"));
+        EXPECT_TRUE(w.buttons[QStringLiteral("保存")]->isEnabled());
+        EXPECT_EQ(w.buttons[QStringLiteral("保存")]->text(), QStringLiteral("开单"));
+        // NEXT in the period and the word: none after 1 in 202603 under 销.
+        w.ToolBar_ButtonClick(QStringLiteral("下一张"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("1"));
+        // All periods: NEXT finds 3.
+        SalesParam.Period = QStringLiteral("*");
+        w.ToolBar_ButtonClick(QStringLiteral("下一张"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("3"));
+        // By number: not there.
+        Boxes().answerInput(QStringLiteral("9"));
+        Boxes().expect(QStringLiteral("指定的售票单不存在。"));
+        w.ToolBar_ButtonMenuClick(QStringLiteral("指定单号"));
+        // F7 while browsing starts a new bill.
+        pressF(focused(&w), 7);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 开单"));
+    });
+    open("退票单", [](FrmSalesFilm& w) {
+        w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("30.00"));
+    });
+}
+
+TEST_F(TicketWindowTest, AReturnStartsFromTheSalePickedInTheReport)
+{
+    exec(QStringLiteral("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FIamt, FSamt, FCardGathering, "
+                        "FCardNo, FCardMoney, FFilmName, FFilmSnprc, FFilmTime, FFilmRoom, FFilmQty, FRebateRate) VALUES "
+                        "(1, 202603, '销', '1', 30, 30, 30, '0001', 100, '甲', 30, '19:30', '2号厅', 1, 100)"));
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 2 WHERE FBillType = '售票单'"));
+    open("退票单", [](FrmSalesFilm& w) {
+        Modals().expect<QDialog>([](QDialog& report) {
+            EXPECT_EQ(TicketReport.ReportId, QStringLiteral("381"));
+            EXPECT_EQ(TicketReport.ExtraWhere, QStringLiteral("FGroup='销'"));
+            TicketReport.SpecialArg = QStringLiteral("FPeriod=202603\r\nFGroup=销\r\nFNum=1");
+            report.close();
+        });
+        pressF(focused(&w), 11);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("退票单 - 开单"));
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
+        EXPECT_EQ(w.txtField[32]->text(), QStringLiteral("甲"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("30.00"));
+        EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
+        EXPECT_TRUE(w.ChkGatherOpt[0]->isChecked());
+        EXPECT_EQ(w.AmountSign(), -1);
+        Boxes().answer(vbYes);
+        w.ToolBar_ButtonClick(QStringLiteral("保存"));
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("退票数量：1")));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FIamt, FCardGathering, FFilmName FROM ICFilmSales WHERE FGroup = "
+                                  "'退销'")),
+              QStringList({QStringLiteral("退销|-30|-30|甲")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT FMoney FROM MMCard WHERE FCardNo = '0001'")), QStringLiteral("130"));
+}
+
+TEST_F(TicketWindowTest, TheSaveRefusesWithoutACardAndWritesNothingOnNo)
+{
+    open("售票单", [](FrmSalesFilm& w) {
+        Boxes().expect(QStringLiteral("请刷卡！"));
+        pressF(focused(&w), 6);
+        EXPECT_EQ(focused(&w), w.txtField[14]);
+        swipe(w, "0001");
+        takeShowing(w);
+        Boxes().answer(vbNo);
+        pressF(focused(&w), 6);
+        EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
+    });
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICFilmSales")), QStringLiteral("0"));
+}
+
+} // namespace ticket_window
+
+#include "frmsalesfilm_test.moc"
