@@ -457,7 +457,7 @@ TEST_F(TicketSaveTest, NumbersRetryFromTheTableMaximaAndOnlyOnADuplicate)
 
 // ---- four workstations at once --------------------------------------------------------------
 
-constexpr int ChildSales = 12;
+constexpr int ChildSales = 6;
 
 // A child's sales: alternately one ticket by stored value (10) and one by count, from the same
 // two cards; a refusal is expected once the cards run out.

@@ -151,15 +151,15 @@ void FrmSalesFilm::build()
         txtField[index]->show();
     };
     header(19, "工作端：", 900, 1100, 900);
-    header(12, "操作员：", 2700, 1100, 1100);
+    header(12, "操作员：", 2700, 1100, 950);
     header(0, "流水号：", 900, 620, 1300);
-    header(1, "期  间：", 4700, 1100, 900);
+    header(1, "期  间：", 4500, 1100, 800);
     header(2, "单字：", 6500, 1100, 600);
     header(3, "单据号：", 8000, 620, 1300);
     header(4, "时间：", 8000, 1100, 2200);
     CmdPeriod = new QPushButton(QStringLiteral("…"), this);
     CmdPeriod->setToolTip(QStringLiteral("选择期间"));
-    place(CmdPeriod, 5620, 1100, 300, 300);
+    place(CmdPeriod, 5320, 1100, 300, 300);
     ChkDate = new QCheckBox(this);
     ChkDate->setToolTip(QStringLiteral("指定时间"));
     place(ChkDate, 10250, 1120, 300, 260);
