@@ -128,6 +128,52 @@ void addCardKinds(std::vector<BillKind>& t)
     }
 }
 
+// The current-account cash bills of FrmGatherBill: one header row each in the client account
+// (收款单) or the supplier account (付款单). The settlement kinds take their word per bill, the
+// payment method; "(收款)" stands for that. "会员挂帐结算单" is another name of "挂帐结算单".
+struct CashKind {
+    const char* name;
+    const char* type;
+    const char* word;
+    int direction;
+    const char* right;
+    const char* refusal;
+    const char* title;
+    const char* table;
+    const char* counterpart;
+    const char* view;
+};
+const CashKind CashKinds[] = {
+    {"应收帐款单", "收款单", "应收", 1, "YSZK", "应收帐款单", "应收帐款单", "CAGathering", "MMClient", "Gathering"},
+    {"挂帐结算单", "收款单", "(收款)", -1, "XJSK", "收款单", "收款单", "CAGathering", "MMClient", "Gathering"},
+    {"会员挂帐结算单", "收款单", "(收款)", -1, "XJSK", "收款单", "收款单", "CAGathering", "MMClient", "Gathering"},
+    {"现金收款单", "收款单", "现金", -1, "XJSK", "现金收款单", "现金收款单", "CAGathering", "MMClient", "Gathering"},
+    {"储值卡收款单", "收款单", "储值卡", -1, "CZKSK", "储值卡收款单", "会员挂帐结算单", "CAGathering", "MMClient",
+     "Gathering"},
+    {"应付帐款单", "付款单", "应付", -1, "YFZK", "应付帐款单", "应付帐款单", "CAPayment", "MMCust", "Payment"},
+    {"现金付款单", "付款单", "付", 1, "XJFK", "现金付款单", "现金付款单", "CAPayment", "MMCust", "Payment"},
+};
+
+void addCashKinds(std::vector<BillKind>& t)
+{
+    for (const CashKind& c : CashKinds) {
+        BillKind k;
+        k.BillName = u8(c.name);
+        k.Window = QStringLiteral("FrmGatherBill");
+        k.BillType = u8(c.type);
+        k.Word = u8(c.word);
+        k.Direction = c.direction;
+        k.Right = u8(c.right);
+        k.RefusalName = u8(c.refusal);
+        k.Title = u8(c.title);
+        k.HeaderTable = u8(c.table);
+        k.CounterpartTable = u8(c.counterpart);
+        k.HeaderView = u8(c.view);
+        k.PrintKey = k.BillType;
+        t.push_back(k);
+    }
+}
+
 std::vector<BillKind> builtIn()
 {
     std::vector<BillKind> t;
@@ -202,6 +248,7 @@ std::vector<BillKind> builtIn()
         t.push_back(k);
     }
     addCardKinds(t);
+    addCashKinds(t);
     return t;
 }
 

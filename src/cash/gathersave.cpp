@@ -1,0 +1,243 @@
+#include "cash/gathersave.h"
+
+#include "core/billno.h"
+#include "core/dbconn.h"
+#include "platform/db/connection.h"
+#include "platform/db/datatype.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/vbrt/vbrt.h"
+#include "stock/stockchecks.h"
+#include "stock/stocknumbers.h"
+
+namespace cash {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString StoredValueWord = QStringLiteral("储值卡");
+const QString CardBillType = QStringLiteral("卡充减单");
+const QString CardDeductWord = QStringLiteral("减");
+
+CashSaveResult refused(const QString& message, int focus)
+{
+    CashSaveResult r;
+    r.outcome = CashSaveResult::Outcome::Refused;
+    r.Message = message;
+    r.FocusCode = focus;
+    return r;
+}
+
+// The date box as the stored date (its day, at midnight).
+vb::Variant storedDate(const QString& text)
+{
+    const std::optional<QString> d = stock::DateText(text);
+    if (!d)
+        return vb::Variant(text);
+    return vb::Variant(QDateTime(QDate::fromString(*d, QStringLiteral("yyyy-MM-dd")), QTime(0, 0)));
+}
+
+vb::Currency signedMoney(vb::Currency amount, int direction)
+{
+    return vb::Currency::fromRaw(amount.raw * direction);
+}
+
+class GatherWriter {
+public:
+    GatherWriter(db::Connection& conn, const CashBillState& st, const CashBill& bill)
+        : conn_(conn), st_(st), bill_(bill)
+    {
+    }
+
+    CashSaveResult run();
+
+private:
+    bool fail(const QString& detail)
+    {
+        r_.outcome = CashSaveResult::Outcome::Failed;
+        r_.Message = step_ + CrLf + detail;
+        return false;
+    }
+    bool failDb() { return fail(conn_.LastError().Description); }
+    // One numbered row through the shared numbering protocol.
+    bool numbered(NumberedBill& nb, const QString& step, const NumberedInsert& insert)
+    {
+        step_ = step;
+        const NumberedInsertResult done = InsertNumberedBill(nb, insert);
+        if (done.Ok)
+            return true;
+        if (!done.NumberingText.isEmpty()) {
+            r_.outcome = CashSaveResult::Outcome::Failed;
+            r_.Message = done.NumberingText + CrLf;
+            return false;
+        }
+        return fail(done.Detail);
+    }
+    bool header();
+    bool usedMark();
+    bool storedValue();
+
+    db::Connection& conn_;
+    const CashBillState& st_;
+    const CashBill& bill_;
+    CashSaveResult r_;
+    QString step_;
+    vb::Currency amount_;
+    vb::Variant date_;
+};
+
+bool GatherWriter::header()
+{
+    NumberedBill nb;
+    nb.BillType = st_.BillType;
+    nb.Word = bill_.Word;
+    const bool gathering = st_.Receipt;
+    const QString sql = gathering
+        ? QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FDate, FClientNo, FAmount, "
+                         "FNote, F制单人, FFlag, 班次ID, FEmployee, FCardNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)")
+        : QStringLiteral("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FDate, FCustNo, FAmount, "
+                         "FNote, F制单人, FFlag, 班次ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)");
+    return numbered(nb, QStringLiteral("存入") + st_.BillType + QStringLiteral("表失败！"), [&](const NumberedBill& b) {
+        r_.Numbered = true;
+        r_.Serial = b.Serial;
+        r_.Number = b.Number;
+        db::Params params{b.Serial,
+                          qint32(stock::ReadNumber(bill_.PeriodText).floor().toDouble()),
+                          bill_.Word,
+                          QString::number(b.Number),
+                          date_,
+                          bill_.Counterpart,
+                          signedMoney(amount_, st_.BillDirection),
+                          bill_.Note,
+                          bill_.Operator,
+                          bill_.ShiftId};
+        if (gathering)
+            params << (bill_.Word == u"免单" ? st_.Approver : QString()) << bill_.CardNo;
+        conn_.Execute(sql, params);
+        return conn_.LastError();
+    });
+}
+
+bool GatherWriter::usedMark()
+{
+    step_ = QStringLiteral("更新供应商/客户信息表失败！");
+    const QString table = st_.Receipt ? QStringLiteral("MMClient") : QStringLiteral("MMCust");
+    return conn_.Execute(QStringLiteral("UPDATE ") + table
+                             + QStringLiteral(" SET FFlag = 'Y' WHERE FNO = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
+                         {bill_.Counterpart.trimmed()})
+           || failDb();
+}
+
+bool GatherWriter::storedValue()
+{
+    // The card as it stands now, inside the transaction: the deduction row records the balance
+    // before it.
+    step_ = QStringLiteral("更新会员卡表（MMCard）失败！");
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT FMoney, FMaxMoney FROM MMCard WHERE FCardNo = ?"), conn_, {bill_.CardNo}))
+        return fail(rs.LastError().Description);
+    if (rs.Eof())
+        return fail(QString());
+    const vb::Variant money = rs.Value(QStringLiteral("FMoney"));
+    const vb::Variant maxMoney = rs.Value(QStringLiteral("FMaxMoney"));
+    rs.Close();
+
+    NumberedBill nb;
+    nb.BillType = CardBillType;
+    nb.Word = CardDeductWord;
+    const bool ok = numbered(nb, QStringLiteral("保存［卡充减单］表失败！"), [&](const NumberedBill& b) {
+        conn_.Execute(QStringLiteral("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, "
+                                     "FMoney, FAddMoney, FAddDate, FUserName, FNote, FFlag) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                      {b.Serial, qint32(stock::ReadNumber(bill_.PeriodText).floor().toDouble()), CardDeductWord,
+                       QString::number(b.Number), bill_.CardNo, maxMoney, money,
+                       signedMoney(amount_, st_.BillDirection), date_, bill_.Operator,
+                       QStringLiteral("客户：") + bill_.CounterpartName + QStringLiteral("/卡收款")});
+        return conn_.LastError();
+    });
+    if (!ok)
+        return false;
+
+    // The balance never goes below zero: the deduction changes the card only while it covers
+    // the amount.
+    step_ = QStringLiteral("更新会员卡表（MMCard）失败！");
+    qint64 changed = 0;
+    if (!conn_.Execute(QStringLiteral("UPDATE MMCard SET FMoney = FMoney - ? WHERE FCardNo = ? AND FMoney >= ?"),
+                       {amount_, bill_.CardNo, amount_}, &changed))
+        return failDb();
+    if (changed != 1) {
+        r_.outcome = CashSaveResult::Outcome::Refused;
+        r_.Message = QStringLiteral("会员卡储值金额为：") + vb::CStr(NullToEmpty(money, db::adCurrency))
+                     + QStringLiteral(", 不能透支！");
+        r_.FocusCode = 6;
+        return false;
+    }
+    return true;
+}
+
+CashSaveResult GatherWriter::run()
+{
+    amount_ = stock::Money(bill_.AmountText);
+    date_ = storedDate(bill_.Date);
+    step_ = QStringLiteral("开始事务失败！");
+    db::Transaction trans(conn_, &TransState);
+    if (!trans.Ok()) {
+        fail(trans.LastError().Description);
+        return r_;
+    }
+    if (!header() || !usedMark())
+        return r_;
+    if (bill_.Word == StoredValueWord && !storedValue())
+        return r_;
+    step_ = QStringLiteral("提交事务失败！");
+    if (!trans.Commit()) {
+        fail(trans.LastError().Description);
+        return r_;
+    }
+    r_.outcome = CashSaveResult::Outcome::Saved;
+    r_.Message.clear();
+    return r_;
+}
+
+} // namespace
+
+CashSaveResult CheckGatherBill(const CashBillState& st, const CashBill& bill, const GatherSaveRules& rules)
+{
+    if (bill.SerialText.isEmpty())
+        return refused(QStringLiteral("单据流水号未指定！"), 0);
+    if (bill.PeriodText.isEmpty())
+        return refused(QStringLiteral("单据期间未指定！"), -1);
+    if (bill.Word.isEmpty())
+        return refused(QStringLiteral("单据字未指定！"), 2);
+    if (bill.Number.isEmpty())
+        return refused(QStringLiteral("单据号未指定！"), 3);
+    if (bill.Date.isEmpty())
+        return refused(QStringLiteral("单据日期未指定！"), 4);
+    if (bill.AmountText.isEmpty())
+        return refused(QStringLiteral("金额不能为零！"), 6);
+    if (bill.Counterpart.trimmed().isEmpty() && rules.CounterpartRule == u"必须输入")
+        return refused(QStringLiteral("单据") + (st.Receipt ? QStringLiteral("客户") : QStringLiteral("供应商"))
+                           + QStringLiteral("未指定！"),
+                       600);
+    if (bill.Word == StoredValueWord) {
+        if (bill.CardNo.isEmpty())
+            return refused(QStringLiteral("没有指定储值卡号！"), 9);
+        if (stock::ReadNumber(bill.AmountText).sign() < 0)
+            return refused(QStringLiteral("金额不能小于零！"), 6);
+    }
+    CashSaveResult ok;
+    ok.outcome = CashSaveResult::Outcome::Saved;
+    return ok;
+}
+
+CashSaveResult SaveGatherBill(db::Connection& conn, const CashBillState& st, const CashBill& bill,
+                              const GatherSaveRules& rules)
+{
+    const CashSaveResult checked = CheckGatherBill(st, bill, rules);
+    if (!checked.Ok())
+        return checked;
+    GatherWriter writer(conn, st, bill);
+    return writer.run();
+}
+
+} // namespace cash

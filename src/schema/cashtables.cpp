@@ -1,0 +1,71 @@
+#include "schema/cashtables.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/vbrt/vbrt.h"
+
+namespace {
+
+// The other-income and expense bills share one layout.
+void incomeOrExpense(SchemaSteps& steps, const QString& table)
+{
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE %1 (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), FNum TEXT(20), "
+        "FDate DATETIME, FClientNo TEXT(10), FType TEXT(12), FAmount CURRENCY DEFAULT 0, "
+        "FGathering CURRENCY DEFAULT 0, FDeptNo TEXT(10), FNote TEXT(60), F制单人 TEXT(20), F经办人 TEXT(20), "
+        "FFlag TEXT(1))").arg(table)));
+    steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX %1_FGroup_FNum ON %1 (FGroup, FNum)").arg(table)));
+}
+
+// Whether `table` has the column `column`.
+bool hasColumn(db::Connection& conn, const QString& table, const QString& column, QString& error)
+{
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), conn, {table, column})) {
+        error = rs.LastError().Description;
+        return false;
+    }
+    return vb::Val(rs.Fields(0).Value()) > 0;
+}
+
+} // namespace
+
+SchemaSteps CashTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    incomeOrExpense(steps, QStringLiteral("GLIngather"));
+    incomeOrExpense(steps, QStringLiteral("GLPayout"));
+
+    // Cash rows of the supplier account name the shift they were taken in, as the client
+    // account's do.
+    steps.push_back(CodeStep(QStringLiteral("CAPayment.班次ID"), [](db::Connection& conn) {
+        QString error;
+        if (hasColumn(conn, QStringLiteral("CAPayment"), QStringLiteral("班次ID"), error) || !error.isEmpty())
+            return error;
+        if (!conn.Execute(QStringLiteral("ALTER TABLE CAPayment ADD COLUMN 班次ID TEXT(20)")))
+            return conn.LastError().Description;
+        return QString();
+    }));
+
+    // Every account row with its counterpart's name; a row whose counterpart is gone stays,
+    // its name empty.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Gathering AS SELECT g.*, c.FName AS FClientName "
+        "FROM CAGathering g LEFT JOIN MMClient c ON g.FClientNo = c.FNO")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Payment AS SELECT p.*, c.FName AS FCustName "
+        "FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO")));
+
+    // The open balance per counterpart: the sum of its signed rows, where it is not 0.
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW GatheringGroup")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW GatheringGroup AS SELECT g.FClientNo AS FClientNo, c.FName AS FClientName, "
+        "SUM(g.FAmount) AS FAmount FROM CAGathering g LEFT JOIN MMClient c ON g.FClientNo = c.FNO "
+        "GROUP BY g.FClientNo, c.FName HAVING SUM(g.FAmount) <> 0")));
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW PaymentGroup")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW PaymentGroup AS SELECT p.FCustNo AS FCustNo, c.FName AS FCustName, "
+        "SUM(p.FAmount) AS FAmount FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO "
+        "GROUP BY p.FCustNo, c.FName HAVING SUM(p.FAmount) <> 0")));
+    return steps;
+}

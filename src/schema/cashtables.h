@@ -1,0 +1,10 @@
+#pragma once
+// The cash-bill area of the account set: the other-income bills GLIngather and the expense bills
+// GLPayout (one row per bill, keyed by serial and by word + number); the views Gathering and
+// Payment (every row of the client and supplier accounts with the counterpart's name, as the
+// print routines and reports read them); and the open balance per client and per supplier
+// (GatheringGroup, PaymentGroup) in place of their empty stand-ins. The supplier account gains
+// the shift column where it lacks it.
+#include "schema/accountset.h"
+
+SchemaSteps CashTablesSteps(const AccountSetContext& context);
