@@ -1,5 +1,6 @@
 #include "cash/gathersave.h"
 
+#include "cards/cardledger.h"
 #include "core/billno.h"
 #include "core/dbconn.h"
 #include "platform/db/connection.h"
@@ -16,7 +17,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString StoredValueWord = QStringLiteral("储值卡");
-const QString CardBillType = QStringLiteral("卡充减单");
 const QString CardDeductWord = QStringLiteral("减");
 
 CashSaveResult refused(const QString& message, int focus)
@@ -59,11 +59,9 @@ private:
         return false;
     }
     bool failDb() { return fail(conn_.LastError().Description); }
-    // One numbered row through the shared numbering protocol.
-    bool numbered(NumberedBill& nb, const QString& step, const NumberedInsert& insert)
+    // The outcome of one numbered row: the numbering's own text, or the step and the detail.
+    bool numbered(const NumberedInsertResult& done)
     {
-        step_ = step;
-        const NumberedInsertResult done = InsertNumberedBill(nb, insert);
         if (done.Ok)
             return true;
         if (!done.NumberingText.isEmpty()) {
@@ -91,31 +89,36 @@ bool GatherWriter::header()
     NumberedBill nb;
     nb.BillType = st_.BillType;
     nb.Word = bill_.Word;
-    const bool gathering = st_.Receipt;
-    const QString sql = gathering
-        ? QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FDate, FClientNo, FAmount, "
-                         "FNote, F制单人, FFlag, 班次ID, FEmployee, FCardNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)")
-        : QStringLiteral("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FDate, FCustNo, FAmount, "
-                         "FNote, F制单人, FFlag, 班次ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)");
-    return numbered(nb, QStringLiteral("存入") + st_.BillType + QStringLiteral("表失败！"), [&](const NumberedBill& b) {
-        r_.Numbered = true;
-        r_.Serial = b.Serial;
-        r_.Number = b.Number;
-        db::Params params{b.Serial,
-                          qint32(stock::ReadNumber(bill_.PeriodText).floor().toDouble()),
-                          bill_.Word,
-                          QString::number(b.Number),
-                          date_,
-                          bill_.Counterpart,
-                          signedMoney(amount_, st_.BillDirection),
-                          bill_.Note,
-                          bill_.Operator,
-                          bill_.ShiftId};
-        if (gathering)
-            params << (bill_.Word == u"免单" ? st_.Approver : QString()) << bill_.CardNo;
-        conn_.Execute(sql, params);
-        return conn_.LastError();
-    });
+    const qint32 period = qint32(stock::ReadNumber(bill_.PeriodText).floor().toDouble());
+    const vb::Currency amount = signedMoney(amount_, st_.BillDirection);
+    step_ = QStringLiteral("存入") + st_.BillType + QStringLiteral("表失败！");
+    NumberedInsertResult done;
+    if (st_.Receipt) {
+        GatheringRow row;
+        row.Period = period;
+        row.Date = date_;
+        row.ClientNo = bill_.Counterpart;
+        row.Amount = amount;
+        row.Note = bill_.Note;
+        row.Maker = bill_.Operator;
+        row.CardNo = bill_.CardNo;
+        row.Employee = bill_.Word == u"免单" ? st_.Approver : QString();
+        row.ShiftId = bill_.ShiftId;
+        done = InsertGatheringRow(conn_, nb, row);
+    } else {
+        done = InsertNumberedBill(nb, [&](const NumberedBill& b) {
+            conn_.Execute(QStringLiteral("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FDate, FCustNo, "
+                                         "FAmount, FNote, F制单人, FFlag, 班次ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
+                          {b.Serial, period, b.Word, QString::number(b.Number), date_, bill_.Counterpart, amount,
+                           bill_.Note, bill_.Operator, bill_.ShiftId});
+            return conn_.LastError();
+        });
+    }
+    // The boxes show the numbers of the last attempt, good or not.
+    r_.Numbered = nb.Serial != 0 || nb.Number != 0;
+    r_.Serial = nb.Serial;
+    r_.Number = nb.Number;
+    return numbered(done);
 }
 
 bool GatherWriter::usedMark()
@@ -143,19 +146,19 @@ bool GatherWriter::storedValue()
     rs.Close();
 
     NumberedBill nb;
-    nb.BillType = CardBillType;
+    nb.BillType = StoredValueBillType;
     nb.Word = CardDeductWord;
-    const bool ok = numbered(nb, QStringLiteral("保存［卡充减单］表失败！"), [&](const NumberedBill& b) {
-        conn_.Execute(QStringLiteral("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, "
-                                     "FMoney, FAddMoney, FAddDate, FUserName, FNote, FFlag) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                      {b.Serial, qint32(stock::ReadNumber(bill_.PeriodText).floor().toDouble()), CardDeductWord,
-                       QString::number(b.Number), bill_.CardNo, maxMoney, money,
-                       signedMoney(amount_, st_.BillDirection), date_, bill_.Operator,
-                       QStringLiteral("客户：") + bill_.CounterpartName + QStringLiteral("/卡收款")});
-        return conn_.LastError();
-    });
-    if (!ok)
+    CardAddRow row;
+    row.Period = qint32(stock::ReadNumber(bill_.PeriodText).floor().toDouble());
+    row.CardNo = bill_.CardNo;
+    row.MaxMoney = maxMoney;
+    row.Money = money;
+    row.AddMoney = signedMoney(amount_, st_.BillDirection);
+    row.Date = date_;
+    row.UserName = bill_.Operator;
+    row.Note = QStringLiteral("客户：") + bill_.CounterpartName + QStringLiteral("/卡收款");
+    step_ = StoredValueRowStep;
+    if (!numbered(InsertCardAddRow(conn_, nb, row)))
         return false;
 
     // The balance never goes below zero: the deduction changes the card only while it covers

@@ -227,6 +227,7 @@ void CashBillWindow::buildControls()
     DBCombo[0]->setGeometry(Twips(4100), Twips(2350), Twips(2900), Twips(330));
     Cmd.assign(4, nullptr);
     Cmd[2] = new QPushButton(QStringLiteral("..."), this);
+    Cmd[2]->setObjectName(QStringLiteral("Cmd2"));
     Cmd[2]->setGeometry(Twips(7050), Twips(2350), Twips(400), Twips(330));
 
     // The amount row, behind the payment methods for the settlement kinds.
@@ -261,6 +262,7 @@ void CashBillWindow::buildControls()
         auto* push = new QPushButton(QString::fromUtf8(b.caption), this);
         push->setGeometry(Twips(b.left), Twips(5300), Twips(1300), Twips(420));
         push->setAutoDefault(false);
+        push->setObjectName(QStringLiteral("Cmd%1").arg(b.index));
         Cmd[std::size_t(b.index)] = push;
     }
     for (int i = 0; i < 4; ++i)
