@@ -2,6 +2,7 @@
 
 #include "cards/ui/cardbillwindow.h"
 #include "cards/ui/frmcardpassword.h"
+#include "cash/ui/cashbillwindow.h"
 #include "core/dbconn.h"
 #include "schema/accountset.h"
 #include "shell/ui/frmmainface.h"
@@ -40,6 +41,7 @@ void registerAllWindows()
     registerLoyaltyWindows();
     registerSaleWindows();
     registerStockWindows();
+    registerCashWindows();
     registerTicketWindows();
     registerPeriodWindows();
 }

@@ -47,6 +47,13 @@ struct CashBill : Bill {
     QString CardNo;            // the card box
     QString CounterpartName;   // the name list's text
     QString ShiftId;           // the workstation's open shift
+
+    // The other-income and expense bills.
+    QString Type;              // the income or expense type's name
+    QString DeptNo;            // the department's code
+    QString DeptName;          // and name
+    QString Employee;          // the handling employee's name
+    QString CashText;          // the part settled in cash (empty for none)
 };
 
 } // namespace cash

@@ -1,6 +1,8 @@
 #include "cash/gathersave.h"
 
 #include "cards/cardledger.h"
+#include "cash/paymentrow.h"
+#include "cash/savesteps.h"
 #include "core/billno.h"
 #include "core/dbconn.h"
 #include "platform/db/connection.h"
@@ -19,30 +21,12 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString StoredValueWord = QStringLiteral("储值卡");
 const QString CardDeductWord = QStringLiteral("减");
 
-CashSaveResult refused(const QString& message, int focus)
-{
-    CashSaveResult r;
-    r.outcome = CashSaveResult::Outcome::Refused;
-    r.Message = message;
-    r.FocusCode = focus;
-    return r;
-}
-
-// The date box as the stored date (its day, at midnight).
-vb::Variant storedDate(const QString& text)
-{
-    const std::optional<QString> d = stock::DateText(text);
-    if (!d)
-        return vb::Variant(text);
-    return vb::Variant(QDateTime(QDate::fromString(*d, QStringLiteral("yyyy-MM-dd")), QTime(0, 0)));
-}
-
 vb::Currency signedMoney(vb::Currency amount, int direction)
 {
     return vb::Currency::fromRaw(amount.raw * direction);
 }
 
-class GatherWriter {
+class GatherWriter : SaveSteps {
 public:
     GatherWriter(db::Connection& conn, const CashBillState& st, const CashBill& bill)
         : conn_(conn), st_(st), bill_(bill)
@@ -52,25 +36,7 @@ public:
     CashSaveResult run();
 
 private:
-    bool fail(const QString& detail)
-    {
-        r_.outcome = CashSaveResult::Outcome::Failed;
-        r_.Message = step_ + CrLf + detail;
-        return false;
-    }
     bool failDb() { return fail(conn_.LastError().Description); }
-    // The outcome of one numbered row: the numbering's own text, or the step and the detail.
-    bool numbered(const NumberedInsertResult& done)
-    {
-        if (done.Ok)
-            return true;
-        if (!done.NumberingText.isEmpty()) {
-            r_.outcome = CashSaveResult::Outcome::Failed;
-            r_.Message = done.NumberingText + CrLf;
-            return false;
-        }
-        return fail(done.Detail);
-    }
     bool header();
     bool usedMark();
     bool storedValue();
@@ -78,8 +44,6 @@ private:
     db::Connection& conn_;
     const CashBillState& st_;
     const CashBill& bill_;
-    CashSaveResult r_;
-    QString step_;
     vb::Currency amount_;
     vb::Variant date_;
 };
@@ -106,13 +70,15 @@ bool GatherWriter::header()
         row.ShiftId = bill_.ShiftId;
         done = InsertGatheringRow(conn_, nb, row);
     } else {
-        done = InsertNumberedBill(nb, [&](const NumberedBill& b) {
-            conn_.Execute(QStringLiteral("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FDate, FCustNo, "
-                                         "FAmount, FNote, F制单人, FFlag, 班次ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
-                          {b.Serial, period, b.Word, QString::number(b.Number), date_, bill_.Counterpart, amount,
-                           bill_.Note, bill_.Operator, bill_.ShiftId});
-            return conn_.LastError();
-        });
+        PaymentRow row;
+        row.Period = period;
+        row.Date = date_;
+        row.CustNo = bill_.Counterpart;
+        row.Amount = amount;
+        row.Note = bill_.Note;
+        row.Maker = bill_.Operator;
+        row.ShiftId = bill_.ShiftId;
+        done = InsertPaymentRow(conn_, nb, row);
     }
     // The boxes show the numbers of the last attempt, good or not.
     r_.Numbered = nb.Serial != 0 || nb.Number != 0;
@@ -181,7 +147,7 @@ bool GatherWriter::storedValue()
 CashSaveResult GatherWriter::run()
 {
     amount_ = stock::Money(bill_.AmountText);
-    date_ = storedDate(bill_.Date);
+    date_ = StoredDate(bill_.Date);
     step_ = QStringLiteral("开始事务失败！");
     db::Transaction trans(conn_, &TransState);
     if (!trans.Ok()) {
@@ -204,29 +170,65 @@ CashSaveResult GatherWriter::run()
 
 } // namespace
 
+CashSaveResult Refusal(const QString& message, int focusCode)
+{
+    CashSaveResult r;
+    r.outcome = CashSaveResult::Outcome::Refused;
+    r.Message = message;
+    r.FocusCode = focusCode;
+    return r;
+}
+
+vb::Variant StoredDate(const QString& text)
+{
+    const std::optional<QString> d = stock::DateText(text);
+    if (!d)
+        return vb::Variant(text);
+    return vb::Variant(QDateTime(QDate::fromString(*d, QStringLiteral("yyyy-MM-dd")), QTime(0, 0)));
+}
+
+bool SaveSteps::fail(const QString& detail)
+{
+    r_.outcome = CashSaveResult::Outcome::Failed;
+    r_.Message = step_ + QStringLiteral("\r\n") + detail;
+    return false;
+}
+
+bool SaveSteps::numbered(const NumberedInsertResult& done)
+{
+    if (done.Ok)
+        return true;
+    if (!done.NumberingText.isEmpty()) {
+        r_.outcome = CashSaveResult::Outcome::Failed;
+        r_.Message = done.NumberingText + QStringLiteral("\r\n");
+        return false;
+    }
+    return fail(done.Detail);
+}
+
 CashSaveResult CheckGatherBill(const CashBillState& st, const CashBill& bill, const GatherSaveRules& rules)
 {
     if (bill.SerialText.isEmpty())
-        return refused(QStringLiteral("单据流水号未指定！"), 0);
+        return Refusal(QStringLiteral("单据流水号未指定！"), 0);
     if (bill.PeriodText.isEmpty())
-        return refused(QStringLiteral("单据期间未指定！"), -1);
+        return Refusal(QStringLiteral("单据期间未指定！"), -1);
     if (bill.Word.isEmpty())
-        return refused(QStringLiteral("单据字未指定！"), 2);
+        return Refusal(QStringLiteral("单据字未指定！"), 2);
     if (bill.Number.isEmpty())
-        return refused(QStringLiteral("单据号未指定！"), 3);
+        return Refusal(QStringLiteral("单据号未指定！"), 3);
     if (bill.Date.isEmpty())
-        return refused(QStringLiteral("单据日期未指定！"), 4);
+        return Refusal(QStringLiteral("单据日期未指定！"), 4);
     if (bill.AmountText.isEmpty())
-        return refused(QStringLiteral("金额不能为零！"), 6);
+        return Refusal(QStringLiteral("金额不能为零！"), 6);
     if (bill.Counterpart.trimmed().isEmpty() && rules.CounterpartRule == u"必须输入")
-        return refused(QStringLiteral("单据") + (st.Receipt ? QStringLiteral("客户") : QStringLiteral("供应商"))
+        return Refusal(QStringLiteral("单据") + (st.Receipt ? QStringLiteral("客户") : QStringLiteral("供应商"))
                            + QStringLiteral("未指定！"),
                        600);
     if (bill.Word == StoredValueWord) {
         if (bill.CardNo.isEmpty())
-            return refused(QStringLiteral("没有指定储值卡号！"), 9);
+            return Refusal(QStringLiteral("没有指定储值卡号！"), 9);
         if (stock::ReadNumber(bill.AmountText).sign() < 0)
-            return refused(QStringLiteral("金额不能小于零！"), 6);
+            return Refusal(QStringLiteral("金额不能小于零！"), 6);
     }
     CashSaveResult ok;
     ok.outcome = CashSaveResult::Outcome::Saved;

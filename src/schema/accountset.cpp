@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "platform/vbrt/vbrt.h"
 #include "schema/cardbilltables.h"
+#include "schema/cashtables.h"
 #include "schema/tickettables.h"
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
@@ -74,6 +75,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("进货入库单据"), 11, &StockBillTablesSteps},
         {QStringLiteral("进销存汇总"), 12, &StockSummarySteps},
         {QStringLiteral("领料单据"), 13, &RequisitionTablesSteps},
+        {QStringLiteral("现金单据"), 14, &CashTablesSteps},
     };
     return areas;
 }

@@ -1,9 +1,5 @@
 #include "schema/cashtables.h"
 
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
-#include "platform/vbrt/vbrt.h"
-
 namespace {
 
 // The other-income and expense bills share one layout.
@@ -17,17 +13,6 @@ void incomeOrExpense(SchemaSteps& steps, const QString& table)
     steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX %1_FGroup_FNum ON %1 (FGroup, FNum)").arg(table)));
 }
 
-// Whether `table` has the column `column`.
-bool hasColumn(db::Connection& conn, const QString& table, const QString& column, QString& error)
-{
-    db::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), conn, {table, column})) {
-        error = rs.LastError().Description;
-        return false;
-    }
-    return vb::Val(rs.Fields(0).Value()) > 0;
-}
-
 } // namespace
 
 SchemaSteps CashTablesSteps(const AccountSetContext&)
@@ -35,17 +20,6 @@ SchemaSteps CashTablesSteps(const AccountSetContext&)
     SchemaSteps steps;
     incomeOrExpense(steps, QStringLiteral("GLIngather"));
     incomeOrExpense(steps, QStringLiteral("GLPayout"));
-
-    // Cash rows of the supplier account name the shift they were taken in, as the client
-    // account's do.
-    steps.push_back(CodeStep(QStringLiteral("CAPayment.班次ID"), [](db::Connection& conn) {
-        QString error;
-        if (hasColumn(conn, QStringLiteral("CAPayment"), QStringLiteral("班次ID"), error) || !error.isEmpty())
-            return error;
-        if (!conn.Execute(QStringLiteral("ALTER TABLE CAPayment ADD COLUMN 班次ID TEXT(20)")))
-            return conn.LastError().Description;
-        return QString();
-    }));
 
     // Every account row with its counterpart's name; a row whose counterpart is gone stays,
     // its name empty.

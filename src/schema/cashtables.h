@@ -3,8 +3,7 @@
 // GLPayout (one row per bill, keyed by serial and by word + number); the views Gathering and
 // Payment (every row of the client and supplier accounts with the counterpart's name, as the
 // print routines and reports read them); and the open balance per client and per supplier
-// (GatheringGroup, PaymentGroup) in place of their empty stand-ins. The supplier account gains
-// the shift column where it lacks it.
+// (GatheringGroup, PaymentGroup) in place of their empty stand-ins.
 #include "schema/accountset.h"
 
 SchemaSteps CashTablesSteps(const AccountSetContext& context);

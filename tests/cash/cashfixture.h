@@ -20,6 +20,8 @@
 
 namespace testing_support {
 
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
 class CashWindowTest : public AccountSetTest {
 protected:
     void SetUp() override

@@ -15,7 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // Bill name × rights → the window as loaded, or the refusal; a refused window is never seen and
 // gives its use of the connection back.

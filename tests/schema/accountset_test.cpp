@@ -6,6 +6,7 @@
 #include "platform/db/accesssql.h"
 #include "schema/aissettingscatalog.h"
 #include "schema/billwords.h"
+#include "schema/cashtables.h"
 #include "schema/stockbilltables.h"
 
 #include <QFile>
@@ -553,6 +554,60 @@ TEST_F(AccountSetUpgrade, FileBeforeTheRequisitionAreaGainsItsTablesAndViews)
     exec("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FDeptNo, FInIamt) "
          "VALUES (1, 202603, '领', '1', '001', 'D1', 20)");
     EXPECT_EQ(rows("SELECT FNum, FDeptName, FInIamt FROM Ling"), QStringList({"1|车间|20"}));
+}
+
+// A file of the version before the cash-bill area holding account rows: the area brings its bill
+// tables, and the account views show the rows already there with their counterparts' names and
+// each counterpart's open balance.
+TEST_F(AccountSetUpgrade, AccountRowsOfTheVersionBeforeShowThroughTheCashViews)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &CashTablesSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("accounts.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_EQ(AccountSetVersion(c), before);
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM GLIngather")));
+        for (const char* sql :
+             {"INSERT INTO MMClient (FNO, FName) VALUES ('C01', '张三'), ('C02', '李四')",
+              "INSERT INTO MMCust (FNO, FName) VALUES ('S01', '供货商甲')",
+              "INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FAmount) VALUES "
+              "(1, 202603, '应收', '1', 'C01', 300), (2, 202603, '现金', '1', 'C01', -120.5), "
+              "(3, 202603, '应收', '2', 'C02', 50), (4, 202603, '现金', '2', 'C02', -50), "
+              "(5, 202603, '现金', '3', 'C99', -10)",
+              "INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount) VALUES "
+              "(1, 202603, '应付', '1', 'S01', -800), (2, 202603, '付', '1', 'S01', 300)"})
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
+    }
+    openAsTheProgramDoes(QStringLiteral("accounts.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    // every row, a counterpart that is gone without a name
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FClientNo, FClientName, FAmount FROM Gathering ORDER BY FSerialNum"),
+              QStringList({"1|应收|C01|张三|300", "2|现金|C01|张三|-120.5", "3|应收|C02|李四|50", "4|现金|C02|李四|-50",
+                           "5|现金|C99|Null|-10"}));
+    EXPECT_EQ(rows("SELECT FSerialNum, FCustName, FAmount FROM Payment ORDER BY FSerialNum"),
+              QStringList({"1|供货商甲|-800", "2|供货商甲|300"}));
+    // the open balances: a settled client is not listed
+    EXPECT_EQ(rows("SELECT FClientNo, FClientName, FAmount FROM GatheringGroup ORDER BY FClientNo"),
+              QStringList({"C01|张三|179.5", "C99|Null|-10"}));
+    EXPECT_EQ(rows("SELECT FCustNo, FCustName, FAmount FROM PaymentGroup"), QStringList({"S01|供货商甲|-500"}));
+    // the income and expense bills are keyed by serial and by word and number
+    exec("INSERT INTO GLIngather (FSerialNum, FPeriod, FGroup, FNum, FAmount) VALUES (1, 202603, '收', '1', 500)");
+    db::Connection& c = conn();
+    EXPECT_FALSE(c.Execute(QStringLiteral("INSERT INTO GLIngather (FSerialNum, FGroup, FNum) VALUES (2, '收', '1')")));
+    EXPECT_TRUE(c.LastError().IsDuplicateKey());
+    EXPECT_FALSE(c.Execute(QStringLiteral("INSERT INTO GLPayout (FSerialNum, FGroup, FNum) VALUES (1, '支', '1'), "
+                                          "(1, '支', '2')")));
+    EXPECT_TRUE(c.LastError().IsDuplicateKey());
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)

@@ -17,7 +17,7 @@ QStringList codes(const std::vector<const RightCodeEntry*>& entries)
 TEST(RightCodeCatalogue, HoldsEveryCodeOnce)
 {
     const auto& all = RightCodeCatalogue();
-    ASSERT_EQ(all.size(), 161u);
+    ASSERT_EQ(all.size(), 162u);
     QSet<QString> seen;
     for (const RightCodeEntry& e : all) {
         EXPECT_FALSE(e.Code.isEmpty());
@@ -32,9 +32,9 @@ TEST(RightCodeCatalogue, WriteOrder)
     for (const RightCodeEntry& e : RightCodeCatalogue())
         order << e.Code;
     EXPECT_EQ(order.mid(0, 6).join(QLatin1Char(',')), QStringLiteral("SP,POS,SERVER,DL,XL,GYS"));
-    EXPECT_EQ(order.mid(95, 3).join(QLatin1Char(',')), QStringLiteral("退票单,售票单,RP342"));
-    EXPECT_EQ(order.mid(155).join(QLatin1Char(',')), QStringLiteral("YMSZ,RK,KCBD,ZKQX,JFDH,KXF"));
-    EXPECT_EQ(FindRightCode(QStringLiteral("kxf")), 160);
+    EXPECT_EQ(order.mid(96, 3).join(QLatin1Char(',')), QStringLiteral("退票单,售票单,RP342"));
+    EXPECT_EQ(order.mid(156).join(QLatin1Char(',')), QStringLiteral("YMSZ,RK,KCBD,ZKQX,JFDH,KXF"));
+    EXPECT_EQ(FindRightCode(QStringLiteral("kxf")), 161);
     EXPECT_EQ(FindRightCode(QStringLiteral("SP")), 0);
     EXPECT_EQ(FindRightCode(QStringLiteral("RP418")), -1);
 }
@@ -43,7 +43,7 @@ TEST(RightCodeCatalogue, PagesAndTheirEntries)
 {
     const auto& pages = RightPages();
     ASSERT_EQ(int(pages.size()), RightPageCount);
-    const int counts[RightPageCount] = {12, 21, 17, 12, 18, 15, 17, 17, 6};
+    const int counts[RightPageCount] = {12, 21, 17, 12, 18, 16, 17, 17, 6};
     int onPages = 0;
     for (int p = 1; p <= RightPageCount; ++p) {
         const auto entries = RightPageEntries(p);
@@ -70,7 +70,7 @@ TEST(RightCodeCatalogue, PagesAndTheirEntries)
             EXPECT_EQ(e.Control, RightControl::None);
         }
     EXPECT_EQ(hidden, 23);
-    EXPECT_EQ(onPages + int(area.size()) + hidden, 161);
+    EXPECT_EQ(onPages + int(area.size()) + hidden, 162);
 }
 
 TEST(RightCodeCatalogue, OrderOnAPageIsTheListedOrder)

@@ -142,8 +142,11 @@ std::vector<FuncTableEntry> buildTable()
     t.push_back(bill(names({"存货调价"}), "FrmTiaoJia", "调价单"));
     t.push_back(bill(names({"应收帐款单"}), "FrmGatherBill", "应收帐款单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"挂帐结算单"}), "FrmGatherBill", "挂帐结算单", Emptied::GroupNumSerial));
+    t.push_back(bill(names({"现金收款单"}), "FrmGatherBill", "现金收款单", Emptied::GroupNumSerial));
+    t.push_back(bill(names({"储值卡收款单"}), "FrmGatherBill", "储值卡收款单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"应付帐款单"}), "FrmGatherBill", "应付帐款单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"付款单"}), "FrmGatherBill", "现金付款单", Emptied::GroupNumSerial));
+    t.push_back(bill(names({"现金付款单"}), "FrmGatherBill", "现金付款单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"其他收入"}), "FrmPaymentBill", "其他收入单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"费用支出"}), "FrmPaymentBill", "费用支出单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"会员卡初始化"}), "FrmCardInit", "初始化单", Emptied::GroupNumSerial));
