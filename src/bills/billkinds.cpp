@@ -130,7 +130,7 @@ void addCardKinds(std::vector<BillKind>& t)
 
 // The current-account cash bills of FrmGatherBill: one header row each in the client account
 // (收款单) or the supplier account (付款单). The settlement kinds take their word per bill, the
-// payment method; "(收款)" stands for that. "会员挂帐结算单" is another name of "挂帐结算单".
+// payment method (Word empty). "会员挂帐结算单" is another name of "挂帐结算单".
 struct CashKind {
     const char* name;
     const char* type;
@@ -145,8 +145,8 @@ struct CashKind {
 };
 const CashKind CashKinds[] = {
     {"应收帐款单", "收款单", "应收", 1, "YSZK", "应收帐款单", "应收帐款单", "CAGathering", "MMClient", "Gathering"},
-    {"挂帐结算单", "收款单", "(收款)", -1, "XJSK", "收款单", "收款单", "CAGathering", "MMClient", "Gathering"},
-    {"会员挂帐结算单", "收款单", "(收款)", -1, "XJSK", "收款单", "收款单", "CAGathering", "MMClient", "Gathering"},
+    {"挂帐结算单", "收款单", "", -1, "XJSK", "收款单", "收款单", "CAGathering", "MMClient", "Gathering"},
+    {"会员挂帐结算单", "收款单", "", -1, "XJSK", "收款单", "收款单", "CAGathering", "MMClient", "Gathering"},
     {"现金收款单", "收款单", "现金", -1, "XJSK", "现金收款单", "现金收款单", "CAGathering", "MMClient", "Gathering"},
     {"储值卡收款单", "收款单", "储值卡", -1, "CZKSK", "储值卡收款单", "会员挂帐结算单", "CAGathering", "MMClient",
      "Gathering"},

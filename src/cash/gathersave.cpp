@@ -179,6 +179,13 @@ CashSaveResult Refusal(const QString& message, int focusCode)
     return r;
 }
 
+CashSaveResult Passed()
+{
+    CashSaveResult r;
+    r.outcome = CashSaveResult::Outcome::Saved;
+    return r;
+}
+
 vb::Variant StoredDate(const QString& text)
 {
     const std::optional<QString> d = stock::DateText(text);
@@ -230,9 +237,7 @@ CashSaveResult CheckGatherBill(const CashBillState& st, const CashBill& bill, co
         if (stock::ReadNumber(bill.AmountText).sign() < 0)
             return Refusal(QStringLiteral("金额不能小于零！"), 6);
     }
-    CashSaveResult ok;
-    ok.outcome = CashSaveResult::Outcome::Saved;
-    return ok;
+    return Passed();
 }
 
 CashSaveResult SaveGatherBill(db::Connection& conn, const CashBillState& st, const CashBill& bill,

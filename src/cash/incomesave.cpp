@@ -208,9 +208,7 @@ CashSaveResult CheckIncomeBill(const CashBillState& st, const CashBill& bill, co
         return Refusal(QStringLiteral("经办人不能为空！"), 504);
     if (st.Receipt && bill.Counterpart.isEmpty() && rules.ClientRule == u"必须输入")
         return Refusal(QStringLiteral("单据客户未指定！"), 600);
-    CashSaveResult ok;
-    ok.outcome = CashSaveResult::Outcome::Saved;
-    return ok;
+    return Passed();
 }
 
 CashSaveResult SaveIncomeBill(db::Connection& conn, const CashBillState& st, const CashBill& bill,

@@ -11,6 +11,8 @@
 namespace cash {
 
 CashSaveResult Refusal(const QString& message, int focusCode);
+// The checks' answer when they let the bill through.
+CashSaveResult Passed();
 
 // The date box as the stored date (its day, at midnight); a text that reads as no date as it is.
 vb::Variant StoredDate(const QString& text);

@@ -27,7 +27,6 @@ protected:
         st.BillTable = kind->HeaderTable;
         st.BillType = kind->BillType;
         st.CounterpartTable = kind->CounterpartTable;
-        st.KindWord = kind->Word;
         st.BillDirection = kind->Direction;
         st.Receipt = kind->HeaderTable == u"CAGathering";
         return st;

@@ -38,6 +38,8 @@ protected:
         // The bill views stand here as plain tables whose rows each test writes as it needs.
         exec(QStringLiteral("DROP VIEW CardAdd"));
         exec(QStringLiteral("DROP VIEW CardCntAdd"));
+        exec(QStringLiteral("DROP VIEW Gathering"));
+        exec(QStringLiteral("DROP VIEW Payment"));
         exec(QStringLiteral(
             "CREATE TABLE CardAdd (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FAddDate DATETIME, "
             "FUserName TEXT(20), FClientName TEXT(50), FCardNo TEXT(20), FCardType TEXT(20), FMoney CURRENCY, "

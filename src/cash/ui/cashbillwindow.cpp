@@ -107,8 +107,8 @@ void CashBillWindow::buildControls()
     setStyleSheet(QStringLiteral("CashBillWindow { background: #FDFFEE; }"));
 
     ToolBar = new QToolBar(this);
-    ToolBar->setGeometry(0, 0, width(), Twips(520));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setGeometry(0, 0, width(), Twips(600));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto button = [this](const QString& caption, const QString& key, const QString& tip, QStyle::StandardPixmap icon) {
         QAction* a = ToolBar->addAction(style()->standardIcon(icon), caption);
         a->setObjectName(key);
@@ -381,7 +381,8 @@ QString CashBillWindow::openingSteps()
     st.BillType = kind->BillType;
     st.CounterpartTable = kind->CounterpartTable;
     st.BillDirection = kind->Direction;
-    st.KindWord = kind->Word;
+    // The settlement kinds' word is the payment method; "(收款)" stands for any of them.
+    st.KindWord = marks->Settlement ? SettlementWord : kind->Word;
     st.Receipt = kind->HeaderTable == u"CAGathering";
     st.Settlement = marks->Settlement;
     LblBillName->setText(kind->Title);
@@ -624,13 +625,8 @@ QWidget* CashBillWindow::SetFocusByCode(int code)
 
 void CashBillWindow::MoveFocus(QWidget* control, const QString& how)
 {
-    if (!ValidateControl(control))
-        return;
-    const bool up = how == u"UP";
-    if (!up && how != u"ENTER" && how != u"DOWN")
-        return;
-    form.Walk(up ? form.previousCode(control) : form.nextCode(control),
-              up ? VbForm::Direction::Previous : VbForm::Direction::Next);
+    if (how == u"UP" || how == u"ENTER" || how == u"DOWN")
+        form.MoveFocus(control, how == u"UP" ? VbForm::Direction::Previous : VbForm::Direction::Next);
 }
 
 bool CashBillWindow::ValidateControl(QWidget* control)
