@@ -97,6 +97,45 @@ TEST_F(StockPosting, AnUnknownOrUnstockedCodeIsItsOwnFailure)
     EXPECT_EQ(value("SELECT COUNT(*) FROM ICStorage"), "0");
 }
 
+TEST_F(StockPosting, IssuesLeaveAtTheLineCostAndKeepTheLastPurchasePrice)
+{
+    struct Case {
+        const char* name;
+        int direction;
+        const char* q;
+        const char* cost;
+        const char* stock;   // FQty|FIamt|FAvgInprc|FInprc|FFlag after
+        const char* store;   // FQty|FIamt of warehouse 001 after
+    };
+    const Case cases[] = {
+        {"issue at the average", 1, "4", "10", "6|60|10|7|Y", "6|60"},
+        {"issue of all that is held", 1, "10", "12", "0|-20|12|7|Y", "0|0"},
+        {"return", -1, "2", "10", "12|120|10|7|Y", "12|120"},
+    };
+    const goods::StockPlaces places{2, 2, 4};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QStringLiteral("I%1").arg(++n);
+        item(code.toUtf8().constData(), "10", "100", "10", "10");
+        exec(QStringLiteral("UPDATE ICGoods_Stock SET FInprc = 7 WHERE FIncode = ?"), {code});
+        const goods::IssueMovement line{code, QStringLiteral("001"), c.direction, qty(c.q).toDouble(), money(c.cost),
+                                        QStringLiteral("N")};
+        const auto failure = goods::PostIssueLine(conn(), line, places);
+        ASSERT_FALSE(failure) << failure->Step.toStdString() << failure->Description.toStdString();
+        EXPECT_EQ(value("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM Stock WHERE FIncode = ?", {code}), u8(c.stock));
+        EXPECT_EQ(value("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = ? AND FStorageNo = '001'", {code}), u8(c.store));
+    }
+    // a service is only marked used; an unknown code is its own failure
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FFlag) VALUES ('S1', '洗车', 2, 'N')");
+    ASSERT_FALSE(goods::PostIssueLine(conn(), {QStringLiteral("S1"), QStringLiteral("001"), 1, 1, money("5"), {}}, places));
+    EXPECT_EQ(value("SELECT FQty, FFlag FROM ICGoods_Stock WHERE FIncode = 'S1'"), "0|Y");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'S1'"), "0");
+    const auto missing = goods::PostIssueLine(conn(), {QStringLiteral("NONE"), QStringLiteral("001"), 1, 1, money("5"), {}}, places);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->Step, u8("编码不存在！"));
+}
+
 // ---- the purchase save ----------------------------------------------------------------------
 
 class PurchaseSave : public AccountSetTest {
