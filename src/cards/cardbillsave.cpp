@@ -42,16 +42,22 @@ vb::Variant StoredDate(const QString& text)
     return d.isValid() ? vb::Variant(d) : vb::Variant(text);
 }
 
-// The first check of `required` whose box is empty, in order.
-struct Required {
-    const QString& text;
-    const char* message;
-    int focus;
-};
-template <std::size_t N>
-CardBillCheck FirstEmpty(const Required (&required)[N])
+// Trims the header's boxes (the serial box stays as it is) and checks that each is given, in
+// the windows' order.
+CardBillCheck CheckHeader(CardBillHeader& bill)
 {
-    for (const Required& r : required)
+    for (QString* box : {&bill.Period, &bill.Group, &bill.Num, &bill.Date, &bill.CardNo, &bill.Note, &bill.UserName})
+        *box = vb::Trim(*box);
+    const struct {
+        const QString& text;
+        const char* message;
+        int focus;
+    } required[] = {
+        {bill.SerialNum, "单据流水号未指定！", 0}, {bill.Period, "单据期间未指定！", -1},
+        {bill.Group, "单据字未指定！", 2},         {bill.Num, "单据号未指定！", 3},
+        {bill.Date, "单据日期未指定！", 4},        {bill.CardNo, "会员卡号不能为空！", 5},
+    };
+    for (const auto& r : required)
         if (r.text.isEmpty())
             return CardBillCheck{QString::fromUtf8(r.message), r.focus};
     return CardBillCheck{};
@@ -156,16 +162,10 @@ private:
 
 CardBillCheck CheckCardAddBill(CardAddBill& bill)
 {
-    for (QString* box : {&bill.Period, &bill.Group, &bill.Num, &bill.Date, &bill.CardNo, &bill.Amount, &bill.MaxMoney,
-                         &bill.Cash, &bill.Note, &bill.UserName, &bill.Received, &bill.Money})
+    for (QString* box : {&bill.Amount, &bill.MaxMoney, &bill.Cash, &bill.Received, &bill.Money})
         *box = vb::Trim(*box);
-    const Required required[] = {
-        {bill.SerialNum, "单据流水号未指定！", 0}, {bill.Period, "单据期间未指定！", -1},
-        {bill.Group, "单据字未指定！", 2},         {bill.Num, "单据号未指定！", 3},
-        {bill.Date, "单据日期未指定！", 4},        {bill.CardNo, "会员卡号不能为空！", 5},
-    };
-    if (CardBillCheck empty = FirstEmpty(required); !empty.Ok())
-        return empty;
+    if (CardBillCheck header = CheckHeader(bill); !header.Ok())
+        return header;
     const bills::Decimal amount = BoxNumber(bill.Amount);
     if (amount.isZero())
         return CardBillCheck{QStringLiteral("充值金额不能为零！"), 6};
@@ -266,16 +266,10 @@ CardBillSaveResult SaveCardAddBill(CardAddBill& bill)
 
 CardBillCheck CheckCardMarkBill(CardMarkBill& bill)
 {
-    for (QString* box : {&bill.Period, &bill.Group, &bill.Num, &bill.Date, &bill.CardNo, &bill.Consume, &bill.Mark,
-                         &bill.Note, &bill.UserName})
+    for (QString* box : {&bill.Consume, &bill.Mark})
         *box = vb::Trim(*box);
-    const Required required[] = {
-        {bill.SerialNum, "单据流水号未指定！", 0}, {bill.Period, "单据期间未指定！", -1},
-        {bill.Group, "单据字未指定！", 2},         {bill.Num, "单据号未指定！", 3},
-        {bill.Date, "单据日期未指定！", 4},        {bill.CardNo, "会员卡号不能为空！", 5},
-    };
-    if (CardBillCheck empty = FirstEmpty(required); !empty.Ok())
-        return empty;
+    if (CardBillCheck header = CheckHeader(bill); !header.Ok())
+        return header;
     if (BoxNumber(bill.Consume).sign() < 0)
         return CardBillCheck{NegativeAmount, 6};
     if (BoxNumber(bill.Mark).sign() < 0)
@@ -336,17 +330,12 @@ CardCntPlaces CardCntPlaces::Read()
 
 CardBillCheck CheckCardCntAddBill(CardCntAddBill& bill)
 {
-    for (QString* box : {&bill.Period, &bill.Group, &bill.Num, &bill.Date, &bill.CardNo, &bill.Incode, &bill.Qty,
-                         &bill.Received, &bill.Note, &bill.UserName, &bill.Due})
+    for (QString* box : {&bill.Incode, &bill.Qty, &bill.Received, &bill.Due})
         *box = vb::Trim(*box);
-    const Required required[] = {
-        {bill.SerialNum, "单据流水号未指定！", 0}, {bill.Period, "单据期间未指定！", -1},
-        {bill.Group, "单据字未指定！", 2},         {bill.Num, "单据号未指定！", 3},
-        {bill.Date, "单据日期未指定！", 4},        {bill.CardNo, "会员卡号不能为空！", 5},
-        {bill.Incode, "商品编码不能为空！", 6},
-    };
-    if (CardBillCheck empty = FirstEmpty(required); !empty.Ok())
-        return empty;
+    if (CardBillCheck header = CheckHeader(bill); !header.Ok())
+        return header;
+    if (bill.Incode.isEmpty())
+        return CardBillCheck{QStringLiteral("商品编码不能为空！"), 6};
     const bills::Decimal qty = BoxNumber(bill.Qty);
     if (qty.isZero())
         return CardBillCheck{QStringLiteral("数量不能为零！"), 7};

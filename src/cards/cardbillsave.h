@@ -25,23 +25,27 @@ struct CardBillSaveResult {
     QString FailureText() const { return StepMessage + QStringLiteral("\r\n") + Detail; }
 };
 
-// The stored-value bill as its window's boxes hold it (texts).
-struct CardAddBill {
+// What every card bill's boxes hold of its header (texts).
+struct CardBillHeader {
     QString SerialNum;   // box 0; the save writes the serial it took
     QString Period;      // 1
-    QString Group;       // 2, 充 or 减
+    QString Group;       // 2, the word: 充 or 减 (增 or 减 for points)
     QString Num;         // 3; the save writes the number it took
     QString Date;        // 4, yyyy-mm-dd
     QString CardNo;      // 5
+    QString Note;        // 9
+    QString UserName;    // 10
+    int Direction = 1;   // +1, or −1 for the word 减
+};
+
+// The stored-value bill as its window's boxes hold it (texts).
+struct CardAddBill : CardBillHeader {
     QString Amount;      // 6, the stored value added or deducted
     QString MaxMoney;    // 7, the card's highest amount as read; empty: none
     QString Cash;        // 8, the part settled in cash
-    QString Note;        // 9
-    QString UserName;    // 10
     QString Received;    // 11, the money received or refunded
     QString Money;       // 12, the card's balance as read
     QString ClientNo;    // the owner's client number (card box 3)
-    int Direction = 1;   // +1 for 充, −1 for 减
 };
 
 // Trims boxes 1 to 12 and checks them in the window's order; amounts are typed without sign,
@@ -55,18 +59,9 @@ CardBillCheck CheckCardAddBill(CardAddBill& bill);
 CardBillSaveResult SaveCardAddBill(CardAddBill& bill);
 
 // The points bill as its window's boxes hold it (texts).
-struct CardMarkBill {
-    QString SerialNum;   // box 0; the save writes the serial it took
-    QString Period;      // 1
-    QString Group;       // 2, 增 or 减
-    QString Num;         // 3; the save writes the number it took
-    QString Date;        // 4
-    QString CardNo;      // 5
+struct CardMarkBill : CardBillHeader {
     QString Consume;     // 6, the consumption that earned the points
     QString Mark;        // 8, the points
-    QString Note;        // 9
-    QString UserName;    // 10
-    int Direction = 1;   // +1 for 增, −1 for 减
 };
 
 // Trims boxes 1 to 12 and checks the header in the window's order; consumption and points are
@@ -78,24 +73,15 @@ CardBillCheck CheckCardMarkBill(CardMarkBill& bill);
 CardBillSaveResult SaveCardMarkBill(CardMarkBill& bill);
 
 // The count-card bill as its window's boxes hold it (texts).
-struct CardCntAddBill {
-    QString SerialNum;   // box 0; the save writes the serial it took
-    QString Period;      // 1
-    QString Group;       // 2, 充 or 减
-    QString Num;         // 3; the save writes the number it took
-    QString Date;        // 4
-    QString CardNo;      // 5
+struct CardCntAddBill : CardBillHeader {
     QString Incode;      // 6, the counted goods item
     QString Qty;         // 7, the uses
     QString Received;    // 8, the amount received now in the payment kind
-    QString Note;        // 9
-    QString UserName;    // 10
     QString Due;         // 11, the amount due for the uses
     QString Price;       // the item's unit price (goods box 1)
     QString ClientNo;    // the owner's client number (card box 3)
     QString Money;       // the card's stored value as read (card box 4)
     QString GatherType;  // the payment kind: 现金, 储值卡, 信用卡, 支票, 现金券, 免单 or 其它
-    int Direction = 1;   // +1 for 充, −1 for 减
 };
 
 // The decimal places the count bill rounds to (FDecimalQty, FDecimalJE, FDecimalAvgPrc).

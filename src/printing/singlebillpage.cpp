@@ -132,6 +132,32 @@ void cashLines(db::Recordset& rs, const BillWordRule& word, Columns& c, const Pa
     }
 }
 
+// The card bills' page: the date, the owner, card and bill line under its rule, and at the
+// foot the maker, the time, the signature and the footnote.
+void cardPageHead(db::Recordset& rs, Columns& c, const PageFont& header, const QString& dateColumn, qint32 serialNum)
+{
+    c.font(header);
+    c.at(72, QStringLiteral("日期：") + BillDateText(pageField(rs, dateColumn)), true);
+    c.at(1,
+         QStringLiteral(" 客户：") + pageFieldText(rs, QStringLiteral("FClientName")) + vb::Space(5)
+             + QStringLiteral("卡号：") + pageFieldText(rs, QStringLiteral("FCardNo")) + vb::Space(3)
+             + QStringLiteral("单号：") + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
+             + pageFieldText(rs, QStringLiteral("FNum")) + vb::Space(3) + QStringLiteral("流水号：")
+             + QString::number(serialNum),
+         true);
+    c.at(1, PageRule, true);
+}
+
+void cardPageFoot(db::Recordset& rs, Columns& c, const PageFont& body, const QString& footNote)
+{
+    c.at(1, PageRule, true);
+    c.font(body);
+    c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("FUserName")), false);
+    c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
+    c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
+    c.at(2, footNote, false);
+}
+
 } // namespace
 
 void PrintCardAddPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
@@ -148,16 +174,7 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText, WorkResult& no
         const QString addedText = PlainNumber(added);
         const QString gatheringMoney = PlainNumber(AmountOf(pageField(rs, QStringLiteral("FGatheringMoney"))));
         const QString gathering = PlainNumber(AmountOf(pageField(rs, QStringLiteral("FGathering"))));
-        c.font(header);
-        c.at(72, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FAddDate"))), true);
-        c.at(1,
-             QStringLiteral(" 客户：") + pageFieldText(rs, QStringLiteral("FClientName")) + vb::Space(5)
-                 + QStringLiteral("卡号：") + pageFieldText(rs, QStringLiteral("FCardNo")) + vb::Space(3)
-                 + QStringLiteral("单号：") + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
-                 + pageFieldText(rs, QStringLiteral("FNum")) + vb::Space(3) + QStringLiteral("流水号：")
-                 + QString::number(serialNum),
-             true);
-        c.at(1, PageRule, true);
+        cardPageHead(rs, c, header, QStringLiteral("FAddDate"), serialNum);
         c.at(2, QStringLiteral("卡类型：") + pageFieldText(rs, QStringLiteral("FCardType")), false);
         c.at(28, QStringLiteral("充值前余额：") + PlainNumber(before), false);
         c.at(54, QStringLiteral("充值后余额：") + PlainNumber(before + added), true);
@@ -167,12 +184,7 @@ void PrintCardAddPage(qint32 serialNum, const QString& setupText, WorkResult& no
         c.at(28, QStringLiteral("大写：") + MoneyToChinese(gatheringMoney), true);
         c.at(2, QStringLiteral("现金结算：") + gathering, false);
         c.at(28, QStringLiteral("大写：") + MoneyToChinese(gathering), true);
-        c.at(1, PageRule, true);
-        c.font(body);
-        c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("FUserName")), false);
-        c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
-        c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
-        c.at(2, footNote, false);
+        cardPageFoot(rs, c, body, footNote);
     };
     runPage(m, serialNum, setupText, notices);
 }
@@ -186,26 +198,12 @@ void PrintCardMarkPage(qint32 serialNum, const QString& setupText, WorkResult& n
     m.Word = CardMarkWord;
     m.Lines = [serialNum](db::Recordset& rs, const BillWordRule&, Columns& c, const PageFont& header,
                           const PageFont& body, const QString& footNote) {
-        c.font(header);
-        c.at(72, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FDate"))), true);
-        c.at(1,
-             QStringLiteral(" 客户：") + pageFieldText(rs, QStringLiteral("FClientName")) + vb::Space(5)
-                 + QStringLiteral("卡号：") + pageFieldText(rs, QStringLiteral("FCardNo")) + vb::Space(3)
-                 + QStringLiteral("单号：") + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
-                 + pageFieldText(rs, QStringLiteral("FNum")) + vb::Space(3) + QStringLiteral("流水号：")
-                 + QString::number(serialNum),
-             true);
-        c.at(1, PageRule, true);
+        cardPageHead(rs, c, header, QStringLiteral("FDate"), serialNum);
         c.at(2, QStringLiteral("卡类型：") + pageFieldText(rs, QStringLiteral("FCardType")), false);
         c.at(28, QStringLiteral("消费金额：") + PlainNumber(AmountOf(pageField(rs, QStringLiteral("FConsume")))), true);
         c.at(2, QStringLiteral("本次积分：") + PlainNumber(pageField(rs, QStringLiteral("FMark"))), false);
         c.at(28, QStringLiteral("当前积分：") + PlainNumber(pageField(rs, QStringLiteral("FsumMark"))), true);
-        c.at(1, PageRule, true);
-        c.font(body);
-        c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("FUserName")), false);
-        c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
-        c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
-        c.at(2, footNote, false);
+        cardPageFoot(rs, c, body, footNote);
     };
     runPage(m, serialNum, setupText, notices);
 }

@@ -77,3 +77,23 @@ TEST(Decimal, SumsProductsAndMoneyAreExact)
     EXPECT_EQ(d("1.50"), d("1.5"));
     EXPECT_GT(d("100.0001"), d("100"));
 }
+
+TEST(Decimal, DividesRoundingHalfAwayFromZero)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int places;
+        const char* quotient;
+    } cases[] = {
+        {"58", "12", 2, "4.83"},   {"1", "8", 2, "0.13"},     {"-1", "8", 2, "-0.13"},
+        {"1", "-8", 2, "-0.13"},   {"37.5", "3", 4, "12.5"},  {"2.5", "0.5", 0, "5"},
+        {"10", "3", 4, "3.3333"},  {"5", "0", 2, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bills::Decimal::fromText(QString::fromUtf8(c.a))
+                      .dividedBy(bills::Decimal::fromText(QString::fromUtf8(c.b)), c.places)
+                      .plainText(),
+                  QString::fromUtf8(c.quotient))
+            << c.a << " / " << c.b;
+}

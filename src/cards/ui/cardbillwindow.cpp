@@ -1135,17 +1135,39 @@ bool CardBillWindow::SaveBill()
 
 namespace {
 
-// Shows a refused check or a failed save as the card bills show them; true when saved.
-bool ShownSave(CardBillWindow& w, const CardBillCheck& check, const std::function<CardBillSaveResult()>& save,
-               int failureIcon)
+// The header of the bill being entered, from the window's boxes.
+void TakeHeader(CardBillWindow& w, CardBillHeader& bill)
 {
-    if (!check.Ok()) {
-        MsgBox(check.Message, vbInformation);
-        if (check.Focus >= 0)
-            w.SetFocusByCode(check.Focus);
+    const auto box = [&w](int i) { return w.txtField[static_cast<std::size_t>(i)]->text(); };
+    bill.SerialNum = box(0);
+    bill.Period = box(1);
+    bill.Group = box(2);
+    bill.Num = box(3);
+    bill.Date = box(4);
+    bill.CardNo = box(5);
+    bill.Note = box(9);
+    bill.UserName = box(10);
+    bill.Direction = w.State().Direction;
+}
+
+// Checks and saves a bill as the card bills do: the boxes trimmed (the serial box kept), a
+// refused check shown with the focus on its box, a refusal or failure of the save in its box,
+// and the serial and number the save took written back. True when saved.
+template <class Bill, class Check, class Save>
+bool ShownSave(CardBillWindow& w, Bill& bill, Check check, Save save, int failureIcon)
+{
+    const CardBillCheck checked = check(bill);
+    for (std::size_t i = 1; i < w.txtField.size(); ++i)
+        w.txtField[i]->setText(vb::Trim(w.txtField[i]->text()));
+    if (!checked.Ok()) {
+        MsgBox(checked.Message, vbInformation);
+        if (checked.Focus >= 0)
+            w.SetFocusByCode(checked.Focus);
         return false;
     }
-    const CardBillSaveResult r = save();
+    const CardBillSaveResult r = save(bill);
+    w.txtField[0]->setText(bill.SerialNum);
+    w.txtField[3]->setText(bill.Num);
     if (r.outcome == CardBillSaveResult::Outcome::Refused)
         MsgBox(r.StepMessage, vbInformation, QStringLiteral("提示"));
     else if (!r.Ok())
@@ -1158,86 +1180,40 @@ bool ShownSave(CardBillWindow& w, const CardBillCheck& check, const std::functio
 bool CardBillWindow::SaveStoredValue()
 {
     CardAddBill bill;
-    bill.SerialNum = Box(0);
-    bill.Period = Box(1);
-    bill.Group = Box(2);
-    bill.Num = Box(3);
-    bill.Date = Box(4);
-    bill.CardNo = Box(5);
+    TakeHeader(*this, bill);
     bill.Amount = Box(6);
     bill.MaxMoney = Box(7);
     bill.Cash = Box(8);
-    bill.Note = Box(9);
-    bill.UserName = Box(10);
     bill.Received = Box(11);
     bill.Money = Box(12);
     bill.ClientNo = txtCard[3]->text();
-    bill.Direction = state_.Direction;
-    const CardBillCheck check = CheckCardAddBill(bill);
-    for (int i = 1; i <= 12; ++i)
-        SetBox(i, vb::Trim(Box(i)));
-    return ShownSave(*this, check, [&] {
-        const CardBillSaveResult r = SaveCardAddBill(bill);
-        SetBox(0, bill.SerialNum);
-        SetBox(3, bill.Num);
-        return r;
-    }, vbCritical);
+    return ShownSave(*this, bill, CheckCardAddBill, SaveCardAddBill, vbCritical);
 }
 
 bool CardBillWindow::SavePoints()
 {
     CardMarkBill bill;
-    bill.SerialNum = Box(0);
-    bill.Period = Box(1);
-    bill.Group = Box(2);
-    bill.Num = Box(3);
-    bill.Date = Box(4);
-    bill.CardNo = Box(5);
+    TakeHeader(*this, bill);
     bill.Consume = Box(6);
     bill.Mark = Box(8);
-    bill.Note = Box(9);
-    bill.UserName = Box(10);
-    bill.Direction = state_.Direction;
-    const CardBillCheck check = CheckCardMarkBill(bill);
-    for (int i = 1; i < static_cast<int>(txtField.size()); ++i)
-        SetBox(i, vb::Trim(Box(i)));
-    return ShownSave(*this, check, [&] {
-        const CardBillSaveResult r = SaveCardMarkBill(bill);
-        SetBox(0, bill.SerialNum);
-        SetBox(3, bill.Num);
-        return r;
-    }, vbInformation);
+    return ShownSave(*this, bill, CheckCardMarkBill, SaveCardMarkBill, vbInformation);
 }
 
 bool CardBillWindow::SaveCounts()
 {
     CardCntAddBill bill;
-    bill.SerialNum = Box(0);
-    bill.Period = Box(1);
-    bill.Group = Box(2);
-    bill.Num = Box(3);
-    bill.Date = Box(4);
-    bill.CardNo = Box(5);
+    TakeHeader(*this, bill);
     bill.Incode = Box(6);
     bill.Qty = Box(7);
     bill.Received = Box(8);
-    bill.Note = Box(9);
-    bill.UserName = Box(10);
     bill.Due = Box(11);
     bill.Price = txtGoods[1]->text();
     bill.ClientNo = txtCard[3]->text();
     bill.Money = txtCard[4]->text();
     bill.GatherType = GatherType;
-    bill.Direction = state_.Direction;
-    const CardBillCheck check = CheckCardCntAddBill(bill);
-    for (int i = 1; i < static_cast<int>(txtField.size()); ++i)
-        SetBox(i, vb::Trim(Box(i)));
-    return ShownSave(*this, check, [&] {
-        const CardBillSaveResult r = SaveCardCntAddBill(bill, CardCntPlaces::Read());
-        SetBox(0, bill.SerialNum);
-        SetBox(3, bill.Num);
-        return r;
-    }, vbCritical);
+    return ShownSave(
+        *this, bill, CheckCardCntAddBill,
+        [](CardCntAddBill& b) { return SaveCardCntAddBill(b, CardCntPlaces::Read()); }, vbCritical);
 }
 
 // ---- the toolbar and printing -------------------------------------------------------------
