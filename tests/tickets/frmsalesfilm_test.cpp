@@ -5,6 +5,7 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "masterdata/ui/dlgsetdlg.h"
 #include "platform/ui/windowregistry.h"
 #include "sale/salesparam.h"
 #include "schema/accountset_fixture.h"
@@ -401,6 +402,37 @@ TEST_F(TicketWindowTest, TheSaveRefusesWithoutACardAndWritesNothingOnNo)
         EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
     });
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICFilmSales")), QStringLiteral("0"));
+}
+
+TEST_F(TicketWindowTest, SettingThePriceFormulaStoresItForEveryWordAndPricesByIt)
+{
+    const std::optional<WindowClass> editor = [] {
+        const WindowClass* c = FindWindowClass(QStringLiteral("dlgSet_Dlg"));
+        return c ? std::optional<WindowClass>(*c) : std::nullopt;
+    }();
+    RegisterWindow(QStringLiteral("dlgSet_Dlg"),
+                   WindowClass{.create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
+                               .load = [](QWidget&) {},
+                               .record = GadgetRecord(SetDlgParam)});
+    open("售票单", [](FrmSalesFilm& w) {
+        Modals().expect<QDialog>([](QDialog& d) {
+            EXPECT_EQ(SetDlgParam[1], QStringLiteral("修改"));
+            EXPECT_EQ(SetDlgParam[2], QStringLiteral("售票单-单价公式"));
+            SetDlgParam[6] = QStringLiteral("[单价2]");
+            d.close();
+        });
+        w.ToolBar_ButtonClick(QStringLiteral("设置"));
+        swipe(w, "0001");
+        takeShowing(w);
+        EXPECT_EQ(w.txtField[33]->text(), QStringLiteral("45"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("45.00"));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT FPrnSetup FROM MMBillGroup WHERE FBillType = '售票单'")),
+              QStringList({QStringLiteral("售票单-单价公式=[单价2]")}));
+    if (editor)
+        RegisterWindow(QStringLiteral("dlgSet_Dlg"), *editor);
+    else
+        UnregisterWindow(QStringLiteral("dlgSet_Dlg"));
 }
 
 } // namespace ticket_window

@@ -25,7 +25,6 @@
 #include "users/ui/frmlogin.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1179,7 +1178,7 @@ VbForm::Key FrmSalesFilm::PreviewKey(QKeyEvent* e)
 {
     const bool plain = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     if (VbForm::isKeypadPlus(e)) {
-        if (QApplication::focusWidget() == txtField[14])
+        if (focusWidget() == txtField[14])
             SetTicketFocusByCode(8888);
         else
             SetTicketFocusByCode(14);
@@ -1225,14 +1224,14 @@ VbForm::Key FrmSalesFilm::PreviewKey(QKeyEvent* e)
         return VbForm::Key::Used;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (QApplication::focusWidget() == tvwCls) {
+        if (focusWidget() == tvwCls) {
             TakeSelectedShowing();
             MoveTicketFocus(tvwCls, QStringLiteral("ENTER"));
             return VbForm::Key::Used;
         }
         break;
     case Qt::Key_Space:
-        if (QApplication::focusWidget() == tvwCls) {
+        if (focusWidget() == tvwCls) {
             TakeSelectedShowing();
             return VbForm::Key::Used;
         }
