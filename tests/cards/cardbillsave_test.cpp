@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <map>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -107,36 +108,51 @@ public:
     }
 };
 
-TEST_F(CardBillSaveTest, StoredValueChecksInOrder)
+// The checks of the three bills in their order: the header, then each bill's own boxes; the
+// amounts, points and counts are typed without sign.
+TEST_F(CardBillSaveTest, ChecksInOrderPerBill)
 {
     struct Case {
-        const char* box;   // which box is changed: "serial", "period", …, or "" for none
+        char bill;         // 'a' stored value, 'm' points, 'c' counts
+        const char* box;   // the box changed, "" for none
         const char* text;
         const char* message;
         int focus;
     } cases[] = {
-        {"serial", "", "单据流水号未指定！", 0},  {"period", " ", "单据期间未指定！", -1},
-        {"word", "", "单据字未指定！", 2},         {"num", "", "单据号未指定！", 3},
-        {"date", "", "单据日期未指定！", 4},       {"card", "  ", "会员卡号不能为空！", 5},
-        {"amount", "0.00", "充值金额不能为零！", 6}, {"amount", "abc", "充值金额不能为零！", 6},
-        {"amount", "-5", "金额不能小于零！", 6},    {"received", "-1", "金额不能小于零！", 11},
-        {"cash", "-0.01", "金额不能小于零！", 8},    {"", "", "", -1},
+        {'a', "serial", "", "单据流水号未指定！", 0}, {'a', "period", " ", "单据期间未指定！", -1},
+        {'a', "word", "", "单据字未指定！", 2},        {'a', "num", "", "单据号未指定！", 3},
+        {'a', "date", "", "单据日期未指定！", 4},      {'a', "card", "  ", "会员卡号不能为空！", 5},
+        {'a', "amount", "0.00", "充值金额不能为零！", 6}, {'a', "amount", "abc", "充值金额不能为零！", 6},
+        {'a', "amount", "-5", "金额不能小于零！", 6},  {'a', "received", "-1", "金额不能小于零！", 11},
+        {'a', "cash", "-0.01", "金额不能小于零！", 8}, {'a', "", "", "", -1},
+        {'m', "period", "", "单据期间未指定！", -1},   {'m', "card", "", "会员卡号不能为空！", 5},
+        {'m', "consume", "-1", "金额不能小于零！", 6}, {'m', "mark", "-0.5", "积分不能小于零！", 8},
+        // Empty or zero points are a bill.
+        {'m', "mark", "", "", -1},
+        {'c', "word", "", "单据字未指定！", 2},        {'c', "item", " ", "商品编码不能为空！", 6},
+        {'c', "qty", "", "数量不能为零！", 7},         {'c', "qty", "0.00", "数量不能为零！", 7},
+        {'c', "qty", "-1", "数量不能小于零！", 7},     {'c', "", "", "", -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + c.text);
-        CardAddBill b = addBill("减", " 10 ", "10", "");
-        const QString text = QString::fromUtf8(c.text);
-        const std::string box = c.box;
-        if (box == "serial") b.SerialNum = text;
-        if (box == "period") b.Period = text;
-        if (box == "word") b.Group = text;
-        if (box == "num") b.Num = text;
-        if (box == "date") b.Date = text;
-        if (box == "card") b.CardNo = text;
-        if (box == "amount") b.Amount = text;
-        if (box == "received") b.Received = text;
-        if (box == "cash") b.Cash = text;
-        const CardBillCheck check = CheckCardAddBill(b);
+        SCOPED_TRACE(std::string(1, c.bill) + " " + c.box + " " + c.text);
+        CardAddBill add = addBill("减", " 10 ", "10", "");
+        CardMarkBill mark = markBill("增", "95", "9");
+        CardCntAddBill count = countBill("充", "2", "25", "25", "现金");
+        CardBillHeader& header = c.bill == 'a' ? static_cast<CardBillHeader&>(add)
+                                 : c.bill == 'm' ? static_cast<CardBillHeader&>(mark)
+                                                 : static_cast<CardBillHeader&>(count);
+        const std::map<std::string, QString*> boxes = {
+            {"serial", &header.SerialNum}, {"period", &header.Period},  {"word", &header.Group},
+            {"num", &header.Num},          {"date", &header.Date},      {"card", &header.CardNo},
+            {"amount", &add.Amount},       {"received", &add.Received}, {"cash", &add.Cash},
+            {"consume", &mark.Consume},    {"mark", &mark.Mark},        {"item", &count.Incode},
+            {"qty", &count.Qty},
+        };
+        if (*c.box)
+            *boxes.at(c.box) = QString::fromUtf8(c.text);
+        const CardBillCheck check = c.bill == 'a'   ? CheckCardAddBill(add)
+                                    : c.bill == 'm' ? CheckCardMarkBill(mark)
+                                                    : CheckCardCntAddBill(count);
         EXPECT_EQ(check.Message, QString::fromUtf8(c.message));
         EXPECT_EQ(check.Focus, c.focus);
     }
@@ -384,39 +400,6 @@ TEST_F(CardBillSaveTest, WorkstationsDeductingFromOneCardNeverGoBelowZero)
 
 // ---- the points bill ------------------------------------------------------------------------
 
-TEST_F(CardBillSaveTest, PointsChecksInOrder)
-{
-    struct Case {
-        const char* box;
-        const char* text;
-        const char* message;
-        int focus;
-    } cases[] = {
-        {"serial", "", "单据流水号未指定！", 0}, {"period", "", "单据期间未指定！", -1},
-        {"word", " ", "单据字未指定！", 2},      {"num", "", "单据号未指定！", 3},
-        {"date", "", "单据日期未指定！", 4},     {"card", "", "会员卡号不能为空！", 5},
-        {"consume", "-1", "金额不能小于零！", 6}, {"mark", "-0.5", "积分不能小于零！", 8},
-        // Empty or zero points are a bill.
-        {"mark", "", "", -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + c.text);
-        CardMarkBill b = markBill("增", "95", "9");
-        const QString text = QString::fromUtf8(c.text);
-        const std::string box = c.box;
-        if (box == "serial") b.SerialNum = text;
-        if (box == "period") b.Period = text;
-        if (box == "word") b.Group = text;
-        if (box == "num") b.Num = text;
-        if (box == "date") b.Date = text;
-        if (box == "card") b.CardNo = text;
-        if (box == "consume") b.Consume = text;
-        if (box == "mark") b.Mark = text;
-        const CardBillCheck check = CheckCardMarkBill(b);
-        EXPECT_EQ(check.Message, QString::fromUtf8(c.message));
-        EXPECT_EQ(check.Focus, c.focus);
-    }
-}
 
 TEST_F(CardBillSaveTest, PointsRowsAndTheCard)
 {
@@ -464,39 +447,6 @@ TEST_F(CardBillSaveTest, PointsRowsAndTheCard)
 
 // ---- the count-card bill --------------------------------------------------------------------
 
-TEST_F(CardBillSaveTest, CountChecksInOrder)
-{
-    struct Case {
-        const char* box;
-        const char* text;
-        const char* message;
-        int focus;
-    } cases[] = {
-        {"serial", "", "单据流水号未指定！", 0}, {"period", "", "单据期间未指定！", -1},
-        {"word", "", "单据字未指定！", 2},       {"num", "", "单据号未指定！", 3},
-        {"date", "", "单据日期未指定！", 4},     {"card", "", "会员卡号不能为空！", 5},
-        {"item", " ", "商品编码不能为空！", 6},  {"qty", "", "数量不能为零！", 7},
-        {"qty", "0.00", "数量不能为零！", 7},    {"qty", "-1", "数量不能小于零！", 7},
-        {"", "", "", -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + c.text);
-        CardCntAddBill b = countBill("充", "2", "25", "25", "现金");
-        const QString text = QString::fromUtf8(c.text);
-        const std::string box = c.box;
-        if (box == "serial") b.SerialNum = text;
-        if (box == "period") b.Period = text;
-        if (box == "word") b.Group = text;
-        if (box == "num") b.Num = text;
-        if (box == "date") b.Date = text;
-        if (box == "card") b.CardNo = text;
-        if (box == "item") b.Incode = text;
-        if (box == "qty") b.Qty = text;
-        const CardBillCheck check = CheckCardCntAddBill(b);
-        EXPECT_EQ(check.Message, QString::fromUtf8(c.message));
-        EXPECT_EQ(check.Focus, c.focus);
-    }
-}
 
 // 充 and 减 bills, in cash and from the card's stored value, the first count of an item and a
 // later one: the five tables.
