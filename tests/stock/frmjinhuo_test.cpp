@@ -818,6 +818,41 @@ TEST_F(StockWindowTest, PagingWalksTheBillsOfTheWordAndPeriodAndStopsAtBothEnds)
     });
 }
 
+TEST_F(StockWindowTest, TheSpinnerStepsTheNumberAndThePeriodMenuOpensItsFirstBill)
+{
+    exec(QStringLiteral("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FIamt) VALUES "
+                        "(1, 202602, '进', '1', 1), (2, 202603, '退进', '1', -2), (3, 202603, '进', '2', 3)"));
+    exec(QStringLiteral("INSERT INTO ICJinhuoDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FIamt) VALUES "
+                        "(1, 202602, '进', '1', 'A01', 1, 1), (1, 202603, '退进', '1', 'A01', -1, -2), "
+                        "(1, 202603, '进', '2', 'A01', 1, 3)"));
+    open("进货单", [&](FrmJinHuo& w) {
+        w.txtField[3]->setText(u8("1"));
+        w.VScroll1->setValue(1);
+        EXPECT_EQ(w.txtField[3]->text(), u8("2"));
+        EXPECT_EQ(w.VScroll1->value(), 0);
+        for (int i = 0; i < 3; ++i)
+            w.VScroll1->setValue(-1);
+        EXPECT_EQ(w.txtField[3]->text(), u8("0"));
+
+        // while a new bill is entered the menu only shows the choice
+        w.PeriodChosen(202603);
+        EXPECT_EQ(w.BillMode(), u8("开单"));
+        EXPECT_EQ(w.txtField[1]->text(), u8("202603"));
+        w.ToolBar_ButtonMenuClick(u8("首张单"));
+        ASSERT_EQ(w.BillMode(), u8("浏览"));
+        // browsing: the first bill of the period in any word, or of all periods
+        w.PeriodChosen(202603);
+        EXPECT_EQ(w.txtField[0]->text(), u8("2"));
+        w.PeriodChosen(0);
+        EXPECT_EQ(w.Param.Period, u8("*"));
+        EXPECT_EQ(w.txtField[0]->text(), u8("1"));
+        // a period without bills empties the window
+        w.PeriodChosen(202512);
+        EXPECT_EQ(w.st.LineCount, 0);
+        EXPECT_EQ(w.txtField[3]->text(), QString());
+    });
+}
+
 // ---- the save ------------------------------------------------------------------------------
 
 TEST_F(StockWindowTest, F2SavesTheBillAndBeginsTheNextWithItsNumbersAndDate)

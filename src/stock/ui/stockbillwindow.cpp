@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QCompleter>
 #include <QFrame>
 #include <QHeaderView>
@@ -180,6 +181,10 @@ void StockBillWindow::buildControls()
     txtField[3] = edit(this, 8950, 660, 900);
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setGeometry(Twips(9860), Twips(660), Twips(200), Twips(300));
+    VScroll1->setRange(-32767, 32767);
+    VScroll1->setValue(0);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+    connect(CmdPeriod, &QPushButton::clicked, this, [this] { CmdPeriod_MouseUp(); });
     label(QStringLiteral("日  期："), 8200, 1050);
     txtField[4] = edit(this, 8950, 1020, 1100);
 
@@ -1381,6 +1386,42 @@ void StockBillWindow::Cmd_Click(int index)
         }
         UpdateToolbar();
     }
+}
+
+void StockBillWindow::VScroll1_Change()
+{
+    const int step = VScroll1->value();
+    if (step == 0)
+        return;
+    Decimal number = stock::ReadNumber(txtField[3]->text()).floor() + Decimal::fromInt(step);
+    if (number.sign() < 0)
+        number = Decimal();
+    txtField[3]->setText(number.plainText());
+    const QSignalBlocker quiet(VScroll1);
+    VScroll1->setValue(0);
+}
+
+void StockBillWindow::CmdPeriod_MouseUp()
+{
+    // The menu's top left corner 75 pixels left of the button and 17 below its top.
+    const QPoint pointer = CmdPeriod->mapFromGlobal(QCursor::pos());
+    PeriodChosen(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75 - pointer.x(), 17 - pointer.y(), true));
+}
+
+void StockBillWindow::PeriodChosen(qint32 period)
+{
+    if (period < 0)
+        return;
+    txtField[1]->setText(period == 0 ? QStringLiteral("全部") : QString::number(period));
+    if (BillMode() == ModeBrowse) {
+        Param.Period = period == 0 ? QStringLiteral("*") : txtField[1]->text();
+        // The first bill of the period in any word.
+        if (OpenBill(QStringLiteral("TOP"), Param.Period, QString(), QString(), 0))
+            EndRowEdit();
+        else
+            ClearBill();
+    }
+    UpdateToolbar();
 }
 
 void StockBillWindow::Combo_Click(int index)

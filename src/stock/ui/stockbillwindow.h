@@ -113,6 +113,12 @@ public:
     std::map<QString, QAction*> MenuEntries;  // the drop-down entries of 定位 and 打印, by key
     void UpdateToolbar();
     void Cmd_Click(int index);
+    // The number spinner beside the number box: one step up or down, never below 0.
+    void VScroll1_Change();
+    // The period pop-up of the period button, and what the window does with its choice (a
+    // negative choice: nothing chosen).
+    void CmdPeriod_MouseUp();
+    void PeriodChosen(qint32 period);
     void Combo_Click(int index);
     QString HelpText() const;
 
