@@ -10,6 +10,7 @@
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
 #include "schema/periodtables.h"
+#include "schema/reporttables.h"
 #include "schema/saletables.h"
 #include "schema/stockbilltables.h"
 #include "schema/systemtables.h"
@@ -76,6 +77,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("进销存汇总"), 12, &StockSummarySteps},
         {QStringLiteral("领料单据"), 13, &RequisitionTablesSteps},
         {QStringLiteral("现金单据"), 14, &CashTablesSteps},
+        {QStringLiteral("报表"), 15, &ReportTablesSteps},
     };
     return areas;
 }

@@ -170,6 +170,8 @@ TEST_F(NewAccountSet, KeysRefuseDuplicatesAsDuplicateKeys)
 
 TEST_F(NewAccountSet, ReportCatalogueTakesTheRowsOfItsWriters)
 {
+    // the stored reports the account set brings make way for the rows written here
+    exec("DELETE FROM OUTINI");
     exec("INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (400, '方案', '销售日报', 300)");
     exec("Insert into OUTINI (ID,Node,Example) Values (400, '打印', 'DR=普通报表')");
     exec("INSERT INTO OUTINI (ID, Node, HZField_Name, Symbol, Logic, Order_No, Sum, FGroupRule, FSerialNum) "

@@ -102,6 +102,8 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
+        // the tests write the reports they list
+        exec("DELETE FROM OUTINI");
         savedSettings_ = DbSettings();
         DbSettings().ProgramFolder = tmp.path();
         ResetPermittedMenu();

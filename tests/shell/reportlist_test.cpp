@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
+        // the tests write the reports they list
+        exec("DELETE FROM OUTINI");
         ResetPermittedMenu();
         // Inserted out of order; several rows per report, only '方案' is the head row.
         const char* rowsSql[] = {

@@ -77,6 +77,9 @@ protected:
         G().PosNo = QStringLiteral("01");
         G().OperatorName = QStringLiteral("张三");
         G().AisKindText = QStringLiteral("商业POS帐套");
+        // The tests write the reports the menus list; the stored reports of a new account set
+        // make way for them.
+        exec("DELETE FROM OUTINI");
         ResetPermittedMenu();
         BuildFunctionCatalog();
         records().clear();
