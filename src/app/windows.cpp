@@ -13,6 +13,7 @@
 #include "periods/periodparams.h"
 #include "periods/ui/periodwindows.h"
 #include "printing/ui/dlgprnsetup.h"
+#include "reports/ui/frmreport.h"
 #include "sale/ui/frmsales.h"
 #include "stock/ui/frmjinhuo.h"
 #include "shell/ui/frmabout.h"
@@ -44,4 +45,5 @@ void registerAllWindows()
     registerCashWindows();
     registerTicketWindows();
     registerPeriodWindows();
+    reports::registerReportWindows();
 }

@@ -67,6 +67,60 @@ const std::map<QString, const char*>& catalogueTexts()
 会员价|FSnprcCard|6|10|
 钟长度|FBellMinutes|5|6|
 备注|FGoodsNote|202|30|)"},
+        {QStringLiteral("JINHUO"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+仓码|FStorageNo|202|4|
+仓库|FStorageName|202|12|
+供应商编号|FCustNo|202|6|
+供应商|FCustName|202|12|
+金额|FIamt|6|10|
+付款金额|FPayment|6|10|
+业务员|F业务员|202|8|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("JINHUODETAIL"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+仓码|FStorageNo|202|4|
+商品码|FIncode|202|8|
+品名|FName|202|30|
+单位|FUnit|202|4|
+大类|FClass1|202|12|
+小类|FClass2|202|12|
+单价|FInprc|6|10|
+数量|FQty|5|8|
+金额|FIamt|6|10|
+备注|FNote|202|20|)"},
+        {QStringLiteral("RUKU"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+仓码|FStorageNo|202|4|
+仓库|FStorageName|202|12|
+部门编号|FDeptNo|202|4|
+部门|FDeptName|202|12|
+金额|FIamt|6|10|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("RUKUDETAIL"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+仓码|FStorageNo|202|4|
+商品码|FIncode|202|8|
+品名|FName|202|30|
+单位|FUnit|202|4|
+大类|FClass1|202|12|
+小类|FClass2|202|12|
+单价|FInprc|6|10|
+数量|FQty|5|8|
+金额|FIamt|6|10|
+备注|FNote|202|20|)"},
         {QStringLiteral("STOCK"), R"(期间|FPeriod|3|6|
 商品码|FIncode|202|8|
 品名|FName|202|30|

@@ -73,7 +73,7 @@ TEST_F(PrintSetupStoreTest, AReportKeepsOnePrintRow)
     ASSERT_TRUE(SaveReportPrintSetup(conn(), 80001, QStringLiteral("DR=普通报表"), &error));
     ASSERT_TRUE(SaveReportPrintSetup(conn(), 80001, QStringLiteral("DR=普通报表\r\nBT2=它's"), &error));
     ASSERT_TRUE(SaveReportPrintSetup(conn(), 7, QStringLiteral("YM=不打印"), &error));
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Node, Example FROM OUTINI ORDER BY ID, Node")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Node, Example FROM OUTINI WHERE ID IN (7, 80001) ORDER BY ID, Node")),
               QStringList({"7|打印|YM=不打印", "80001|列|x", "80001|打印|DR=普通报表\r\nBT2=它's"}));
     EXPECT_EQ(LoadReportPrintSetup(conn(), 80001), QStringLiteral("DR=普通报表\r\nBT2=它's"));
 

@@ -55,7 +55,7 @@ TEST_F(ReportCatalogueTest, EveryRowSelectsFromItsSource)
     }
     EXPECT_GT(checked, 100);
     // the bill codes carry period, word and number, the sale codes their shift
-    for (const char* code : {"SALES", "SALESDETAIL", "ICCARDADD", "ICCARDMARK", "CARDCNTADD"})
+    for (const char* code : {"SALES", "SALESDETAIL", "ICCARDADD", "ICCARDMARK", "CARDCNTADD", "JINHUO", "JINHUODETAIL", "RUKU", "RUKUDETAIL"})
         EXPECT_EQ(rows("SELECT HZ_XX FROM MMFieldInfo WHERE Table_Name = ? AND Field_Name IN ('FPeriod', 'FGroup', 'FNum') "
                        "ORDER BY FSerial",
                        {vb::Variant(QString::fromUtf8(code))}),
