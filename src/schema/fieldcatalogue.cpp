@@ -8,6 +8,22 @@
 
 namespace {
 
+// The lines of every stock bill (purchases, production receipts).
+const char* const StockBillLines = R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+仓码|FStorageNo|202|4|
+商品码|FIncode|202|8|
+品名|FName|202|30|
+单位|FUnit|202|4|
+大类|FClass1|202|12|
+小类|FClass2|202|12|
+单价|FInprc|6|10|
+数量|FQty|5|8|
+金额|FIamt|6|10|
+备注|FNote|202|20|)";
+
 // Lines of "display name|column|type|length|expression".
 const std::map<QString, const char*>& catalogueTexts()
 {
@@ -81,20 +97,7 @@ const std::map<QString, const char*>& catalogueTexts()
 业务员|F业务员|202|8|
 制单人|F制单人|202|8|
 备注|FNote|202|20|)"},
-        {QStringLiteral("JINHUODETAIL"), R"(期间|FPeriod|3|6|
-单字|FGroup|202|4|
-单号|FNum|202|12|
-单字号|单字号|202|16|[FGroup] & '-' & [FNum]
-仓码|FStorageNo|202|4|
-商品码|FIncode|202|8|
-品名|FName|202|30|
-单位|FUnit|202|4|
-大类|FClass1|202|12|
-小类|FClass2|202|12|
-单价|FInprc|6|10|
-数量|FQty|5|8|
-金额|FIamt|6|10|
-备注|FNote|202|20|)"},
+        {QStringLiteral("JINHUODETAIL"), StockBillLines},
         {QStringLiteral("RUKU"), R"(期间|FPeriod|3|6|
 单字|FGroup|202|4|
 单号|FNum|202|12|
@@ -107,20 +110,7 @@ const std::map<QString, const char*>& catalogueTexts()
 金额|FIamt|6|10|
 制单人|F制单人|202|8|
 备注|FNote|202|20|)"},
-        {QStringLiteral("RUKUDETAIL"), R"(期间|FPeriod|3|6|
-单字|FGroup|202|4|
-单号|FNum|202|12|
-单字号|单字号|202|16|[FGroup] & '-' & [FNum]
-仓码|FStorageNo|202|4|
-商品码|FIncode|202|8|
-品名|FName|202|30|
-单位|FUnit|202|4|
-大类|FClass1|202|12|
-小类|FClass2|202|12|
-单价|FInprc|6|10|
-数量|FQty|5|8|
-金额|FIamt|6|10|
-备注|FNote|202|20|)"},
+        {QStringLiteral("RUKUDETAIL"), StockBillLines},
         {QStringLiteral("STOCK"), R"(期间|FPeriod|3|6|
 商品码|FIncode|202|8|
 品名|FName|202|30|

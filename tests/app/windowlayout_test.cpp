@@ -123,7 +123,7 @@ std::vector<std::pair<QString, QString>> writesOf(const FuncTableEntry& entry)
         else if (w.Source == ElementSource::PasswordHeading)
             value = QStringLiteral("[ADMIN]帐户登录密码修改：");
         else if (w.Source == ElementSource::ReportNumber)
-            value = QStringLiteral("0");
+            value = QStringLiteral("400");   // the first report of a new account set's report centre
         writes.emplace_back(w.Element, value);
     }
     return writes;
