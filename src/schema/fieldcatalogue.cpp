@@ -111,6 +111,43 @@ const std::map<QString, const char*>& catalogueTexts()
 制单人|F制单人|202|8|
 备注|FNote|202|20|)"},
         {QStringLiteral("RUKUDETAIL"), StockBillLines},
+        {QStringLiteral("LING"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+仓码|FStorageNo|202|4|
+仓库|FStorageName|202|12|
+部门编号|FDeptNo|202|4|
+部门|FDeptName|202|12|
+金额|FInIamt|6|10|
+业务员|FEmployee|202|8|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("CAGATHERING"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+客户编号|FClientNo|202|10|
+客户|FClientName|202|12|
+卡号|FCardNo|202|12|
+金额|FAmount|6|10|
+业务员|FEmployee|202|8|
+制单人|F制单人|202|8|
+班次ID|班次ID|202|10|
+备注|FNote|202|20|)"},
+        {QStringLiteral("CAPAYMENT"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+供应商编号|FCustNo|202|6|
+供应商|FCustName|202|12|
+金额|FAmount|6|10|
+制单人|F制单人|202|8|
+班次ID|班次ID|202|10|
+备注|FNote|202|20|)"},
         {QStringLiteral("STOCK"), R"(期间|FPeriod|3|6|
 商品码|FIncode|202|8|
 品名|FName|202|30|
@@ -305,7 +342,7 @@ QStringList FieldCatalogueCodes()
 {
     QStringList codes;
     for (const ReportTableSource& source : ReportTableSources())
-        if (catalogueTexts().count(source.Code))
+        if (catalogueTexts().count(source.Code) || source.Code == QStringLiteral("LINGDETAIL"))
             codes << source.Code;
     return codes;
 }
@@ -313,10 +350,17 @@ QStringList FieldCatalogueCodes()
 std::vector<FieldCatalogueRow> FieldCatalogueRows(const QString& code)
 {
     std::vector<FieldCatalogueRow> rows;
-    const auto found = catalogueTexts().find(code);
-    if (found == catalogueTexts().end())
-        return rows;
-    const QStringList lines = QString::fromUtf8(found->second).split(u'\n');
+    QString text;
+    if (code == QStringLiteral("LINGDETAIL")) {
+        // a requisition's lines carry their amount at cost
+        text = QString::fromUtf8(StockBillLines).replace(QStringLiteral("|FIamt|"), QStringLiteral("|FInIamt|"));
+    } else {
+        const auto found = catalogueTexts().find(code);
+        if (found == catalogueTexts().end())
+            return rows;
+        text = QString::fromUtf8(found->second);
+    }
+    const QStringList lines = text.split(u'\n');
     for (const QString& line : lines) {
         const QStringList parts = line.split(u'|');
         if (parts.size() != 5)

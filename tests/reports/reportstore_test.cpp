@@ -55,14 +55,14 @@ TEST_F(ReportCatalogueTest, EveryRowSelectsFromItsSource)
     }
     EXPECT_GT(checked, 100);
     // the bill codes carry period, word and number, the sale codes their shift
-    for (const char* code : {"SALES", "SALESDETAIL", "ICCARDADD", "ICCARDMARK", "CARDCNTADD", "JINHUO", "JINHUODETAIL", "RUKU", "RUKUDETAIL"})
+    for (const char* code : {"SALES", "SALESDETAIL", "ICCARDADD", "ICCARDMARK", "CARDCNTADD", "JINHUO", "JINHUODETAIL", "RUKU", "RUKUDETAIL", "LING", "LINGDETAIL", "CAGATHERING", "CAPAYMENT"})
         EXPECT_EQ(rows("SELECT HZ_XX FROM MMFieldInfo WHERE Table_Name = ? AND Field_Name IN ('FPeriod', 'FGroup', 'FNum') "
                        "ORDER BY FSerial",
                        {vb::Variant(QString::fromUtf8(code))}),
                   QStringList({"期间", "单字", "单号"}))
             << code;
     EXPECT_EQ(rows("SELECT Table_Name FROM MMFieldInfo WHERE Field_Name = '班次ID' ORDER BY Table_Name"),
-              QStringList({"SALES", "SALESDETAIL"}));
+              QStringList({"CAGATHERING", "CAPAYMENT", "SALES", "SALESDETAIL"}));
     // a field name is unique within its code only
     EXPECT_FALSE(conn().Execute(QStringLiteral("INSERT INTO MMFieldInfo (Table_Name, HZ_XX) VALUES ('SALES', '期间')")));
     EXPECT_TRUE(conn().Execute(QStringLiteral("INSERT INTO MMFieldInfo (Table_Name, HZ_XX) VALUES ('XX', '期间')")));
