@@ -92,27 +92,8 @@ void runSlip(const SlipMember& m, qint32 serialNum, const QString& setup, const 
 
             PrnMove(mode, job, QStringLiteral("FORWARD"), top, notices);
             PrnFont(mode, job, title.Name, title.Size, false, false);
-            QString rest = GetAisSet(QStringLiteral("FSalesPrintCorp")).toString() + word.Title;
-            if (page) {
-                const int n = int(std::floor(width / printer.TextWidth(QStringLiteral("A")))) - 2;
-                while (!rest.isEmpty()) {
-                    const QString piece = NextAnsiPiece(rest, n);
-                    rest = rest.mid(piece.size());
-                    const double w = printer.TextWidth(piece);
-                    const double x = (width - w) / 2 >= 0 ? (width - w) / 2 : MmToTwips(2);
-                    printer.CurrentX = x + MmToTwips(left);
-                    printer.Print(piece);
-                }
-                printer.Print(QStringLiteral(" "));
-            } else {
-                while (!rest.isEmpty()) {
-                    const QString piece = NextAnsiPiece(rest, int(width) - 4);
-                    rest = rest.mid(piece.size());
-                    PrnMove(mode, job, QStringLiteral("RIGHT"), left, notices);
-                    PrnWrite(job, PrnAlignCenter(mode, piece, qint32(width)) + CRLF);
-                }
-                PrnWrite(job, CRLF);
-            }
+            PrintSlipHeading(mode, job, GetAisSet(QStringLiteral("FSalesPrintCorp")).toString() + word.Title, width,
+                             left, notices);
 
             PrnFont(mode, job, header.Name, header.Size, false, false);
             text(PrnAlignLeft(QStringLiteral("L"), QStringLiteral("操作员:") + slipFieldText(rs, m.OperatorColumn), 15),

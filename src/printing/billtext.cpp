@@ -4,6 +4,10 @@
 #include "core/optiontext.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printsetup.h"
+#include "printing/prnjob.h"
+#include "platform/print/pageprinter.h"
+
+#include <cmath>
 
 BillWordRule CardAddWord(const QString& group)
 {
@@ -97,4 +101,30 @@ QString NextAnsiPiece(const QString& rest, int bytes)
     if (piece.isEmpty() && !rest.isEmpty())
         piece = rest.left(rest.at(0).isHighSurrogate() && rest.size() > 1 ? 2 : 1);
     return piece;
+}
+
+void PrintSlipHeading(const QString& mode, PrnJob& job, QString text, double width, double leftMm, WorkResult& notices)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (mode.compare(QStringLiteral("P"), Qt::CaseInsensitive) == 0) {
+        print::PagePrinter& printer = print::Printer();
+        const int n = int(std::floor(width / printer.TextWidth(QStringLiteral("A")))) - 2;
+        while (!text.isEmpty()) {
+            const QString piece = NextAnsiPiece(text, n);
+            text = text.mid(piece.size());
+            const double w = printer.TextWidth(piece);
+            const double x = (width - w) / 2 >= 0 ? (width - w) / 2 : MmToTwips(2);
+            printer.CurrentX = x + MmToTwips(leftMm);
+            printer.Print(piece);
+        }
+        printer.Print(QStringLiteral(" "));
+        return;
+    }
+    while (!text.isEmpty()) {
+        const QString piece = NextAnsiPiece(text, int(width) - 4);
+        text = text.mid(piece.size());
+        PrnMove(mode, job, QStringLiteral("RIGHT"), leftMm, notices);
+        PrnWrite(job, PrnAlignCenter(mode, piece, qint32(width)) + crlf);
+    }
+    PrnWrite(job, crlf);
 }

@@ -43,3 +43,11 @@ SetupFont ReadSetupFont(const QString& setupText, const char* nameKey, const cha
 // character; never empty while `rest` is not, so that a limit below the width of one
 // character still takes one whole character and a loop over the pieces always ends.
 QString NextAnsiPiece(const QString& rest, int bytes);
+
+struct PrnJob;
+struct WorkResult;
+// The heading of a roll slip, in the heading font already set: the text in pieces centred on
+// the rule's width `width` (raw: bytes; page: twips), each piece on its line `leftMm` from the
+// edge, then an empty line. A raw piece holds at most width − 4 bytes; a page piece at most as
+// many bytes as "A"s fit the width, less two, and always one character.
+void PrintSlipHeading(const QString& mode, PrnJob& job, QString text, double width, double leftMm, WorkResult& notices);

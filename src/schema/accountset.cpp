@@ -78,6 +78,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("领料单据"), 13, &RequisitionTablesSteps},
         {QStringLiteral("现金单据"), 14, &CashTablesSteps},
         {QStringLiteral("报表"), 15, &ReportTablesSteps},
+        {QStringLiteral("交班"), 16, &ShiftTablesSteps},
     };
     return areas;
 }

@@ -51,3 +51,23 @@ SchemaSteps StockSummarySteps(const AccountSetContext&)
         QStringLiteral(", h.FStorageNo AS FStorageNo, g.FClass1 AS FClass1, g.FClass2 AS FClass2"))));
     return steps;
 }
+
+SchemaSteps ShiftTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // One row per cashier shift: who worked it at which workstation, from when to when, the
+    // takings of each payment kind and the totals the hand-over slip prints.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE IC班次 (班次ID TEXT(20) NOT NULL PRIMARY KEY, FEmpNo TEXT(10), FPosNo TEXT(10), "
+        "FEmpName TEXT(20), FBeginDate DATETIME, FEndDate DATETIME, 备用金 CURRENCY DEFAULT 0, "
+        "FYS_JE CURRENCY DEFAULT 0, FCashGathering CURRENCY DEFAULT 0, FCardGathering CURRENCY DEFAULT 0, "
+        "FXYGathering CURRENCY DEFAULT 0, FZPGathering CURRENCY DEFAULT 0, FQDGathering CURRENCY DEFAULT 0, "
+        "FJQGathering CURRENCY DEFAULT 0, FQTGathering CURRENCY DEFAULT 0, FJZGathering CURRENCY DEFAULT 0, "
+        "FCntJE CURRENCY DEFAULT 0, 抹零 CURRENCY DEFAULT 0, 折扣金额 CURRENCY DEFAULT 0, "
+        "库存商品汇总金额 CURRENCY DEFAULT 0, 服务项目汇总金额 CURRENCY DEFAULT 0, FCashJS_JE CURRENCY DEFAULT 0)")));
+    // The hand-over slip keeps its print settings as a bill type of its own.
+    steps.push_back(SqlStep(QStringLiteral(
+        "INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FStartup, FOrder, FSerialNumNext, FNumNext, FFlag, "
+        "FPrnSetup, FAttrib) VALUES ('交班单', '交班', 'JB', -1, 1, 1, 1, '', '', '')")));
+    return steps;
+}

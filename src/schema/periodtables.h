@@ -10,3 +10,7 @@ SchemaSteps PeriodTablesSteps(const AccountSetContext& context);
 // The stock summary's step: the sale line view SalesDetail shows the bill's warehouse
 // (FStorageNo) and the goods item's classes (FClass1, FClass2).
 SchemaSteps StockSummarySteps(const AccountSetContext& context);
+
+// The cashier shifts IC班次, and the bill type 交班单 (word 交班) that holds the hand-over
+// slip's print settings.
+SchemaSteps ShiftTablesSteps(const AccountSetContext& context);

@@ -58,4 +58,28 @@ TEST_F(PeriodTables, SaleLinesOfAnOlderFileShowWarehouseAndClassesAfterTheUpgrad
     EXPECT_EQ(rows("SELECT FIncode, FQty, FStorageNo, FClass1, FClass2 FROM SalesDetail"), QStringList({"A01|2|02|饮料|碳酸"}));
 }
 
+// A file made before the shifts: the shift table and the bill type of the hand-over slip arrive
+// with the upgrade.
+TEST_F(PeriodTables, ShiftsArriveWithTheUpgrade)
+{
+    int version = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Name == QStringLiteral("交班"))
+            version = area.Version;
+    ASSERT_GT(version, 1);
+    const QString old = path(QStringLiteral("old.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, version - 1), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM IC班次")));
+        EXPECT_EQ(UpgradeAccountSet(c), QString());
+    }
+    aisFile = old;
+    exec("INSERT INTO IC班次 (班次ID, FEmpName, FBeginDate, 备用金) VALUES ('S1', '张三', '2024-3-5 8:00', 200.123456)");
+    EXPECT_EQ(rows("SELECT 班次ID, FEmpName, FBeginDate & '', 备用金, FCashJS_JE, FEndDate FROM IC班次"),
+              QStringList({"S1|张三|2024-03-05 08:00:00|200.1235|0|Null"}));
+    EXPECT_EQ(rows("SELECT FBillType, FGroup, FNumNext FROM MMBillGroup WHERE FBillType = '交班单'"), QStringList({"交班单|交班|1"}));
+}
+
 } // namespace
