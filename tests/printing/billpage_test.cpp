@@ -224,7 +224,8 @@ TEST_F(BillPageTest, Failures)
     Boxes().answer(vbOK);
     PrintBillPage(QStringLiteral("报损单"), 9, QStringLiteral("MRPRN=T"));
     EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("打开表失败！\n\r")));
-    // The stock views are not in this account set yet.
+    // A bill whose view cannot be read.
+    exec(QStringLiteral("DROP VIEW Ling"));
     Boxes().answer(vbOK);
     PrintBillPage(QStringLiteral("领料单"), 9, QStringLiteral("MRPRN=T"));
     EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("打开领料单表失败！\n\r")));
