@@ -872,6 +872,10 @@ void FrmMainFace::AddReportSlot(int n, const QString& title, qint32 number)
     QLabel* lbl = LblRep[n];
     lbl->setText(title);
     place(lbl, QRect(ReportSlotLabelPosition(RepArea, at, imgTemplate.width()), lblTemplate.size()));
+    // The designed height held the designed font; the screen's Chinese font may need a few
+    // pixels more, which the slot's row has room for.
+    if (lbl->height() < lbl->fontMetrics().height())
+        lbl->resize(lbl->width(), lbl->fontMetrics().height());
     lbl->show();
     lbl->raise();
     VbForm::SetTag(lbl, QString::number(number));
