@@ -208,6 +208,46 @@ void PrintCardMarkPage(qint32 serialNum, const QString& setupText, WorkResult& n
     runPage(m, serialNum, setupText, notices);
 }
 
+void PrintCardSendPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
+{
+    PageMember m;
+    m.View = QStringLiteral("CardSend");
+    m.OpenFailure = QStringLiteral("打开会员卡销售表失败！");
+    m.PrintFailure = QStringLiteral("打印会员卡销售单失败！");
+    m.Word = CardSendWord;
+    m.Lines = [serialNum](db::Recordset& rs, const BillWordRule&, Columns& c, const PageFont& header,
+                          const PageFont& body, const QString& footNote) {
+        const QString price = PlainNumber(AmountOf(pageField(rs, QStringLiteral("FSnprc"))));
+        const QString gathering = PlainNumber(AmountOf(pageField(rs, QStringLiteral("FGathering"))));
+        const QString cardRange = pageFieldText(rs, QStringLiteral("FCardNo")) + QStringLiteral(" - ")
+                                  + pageFieldText(rs, QStringLiteral("FEndCardNo"));
+        c.font(header);
+        c.at(72, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FAddDate"))), true);
+        c.at(1,
+             QStringLiteral(" 会员：") + pageFieldText(rs, QStringLiteral("FClientName")) + vb::Space(5)
+                 + QStringLiteral("卡号：") + cardRange + vb::Space(3) + QStringLiteral("单号：")
+                 + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-') + pageFieldText(rs, QStringLiteral("FNum"))
+                 + vb::Space(3) + QStringLiteral("流水号：") + QString::number(serialNum),
+             true);
+        c.at(1, PageRule, true);
+        c.at(2, QStringLiteral("卡类型：") + pageFieldText(rs, QStringLiteral("FCardType")), false);
+        c.at(28, QStringLiteral("张数：") + pageFieldText(rs, QStringLiteral("FCount")), false);
+        c.at(54, QStringLiteral("有效期：") + BillDateText(pageField(rs, QStringLiteral("FEndDate"))), true);
+        c.at(2, QStringLiteral("充值金额：") + PlainNumber(AmountOf(pageField(rs, QStringLiteral("FMoney")))), true);
+        c.at(2, QStringLiteral("销售金额：") + price, false);
+        c.at(28, QStringLiteral("大写：") + MoneyToChinese(price), true);
+        c.at(2, QStringLiteral("现金结算：") + gathering, false);
+        c.at(28, QStringLiteral("大写：") + MoneyToChinese(gathering), true);
+        c.at(1, PageRule, true);
+        c.font(body);
+        c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("FUserName")), false);
+        c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
+        c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
+        c.at(2, footNote, false);
+    };
+    runPage(m, serialNum, setupText, notices);
+}
+
 void PrintGatherPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
 {
     PageMember m;

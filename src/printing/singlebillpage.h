@@ -1,6 +1,7 @@
 #pragma once
 // Page prints of the single-row bills on the page printer: a stored-value bill (CardAdd), a
-// points bill (CardMark), a receipt (Gathering) and a payment (Payment), one copy each.
+// points bill (CardMark), a card sale or renewal bill (CardSend), a receipt (Gathering) and a
+// payment (Payment), one copy each.
 //
 // The page: the company text and the title word centred over a rule of 44 "─", then the
 // bill's lines at columns (a column is the average character width of the font in force;
@@ -19,5 +20,6 @@
 void PrintCardAddPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
 // A points bill (CardMark): the points before and after it, the consumption and the points.
 void PrintCardMarkPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
+void PrintCardSendPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
 void PrintGatherPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
 void PrintPaymentPage(qint32 serialNum, const QString& setupText, WorkResult& notices);

@@ -6,6 +6,7 @@
 #include "platform/vbrt/vbrt.h"
 #include "schema/cardbilltables.h"
 #include "schema/cashtables.h"
+#include "schema/cardsendview.h"
 #include "schema/tickettables.h"
 #include "schema/goodstables.h"
 #include "schema/mastertables.h"
@@ -79,6 +80,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("现金单据"), 14, &CashTablesSteps},
         {QStringLiteral("报表"), 15, &ReportTablesSteps},
         {QStringLiteral("交班"), 16, &ShiftTablesSteps},
+        {QStringLiteral("卡销售单视图"), 17, &CardSendViewSteps},
     };
     return areas;
 }

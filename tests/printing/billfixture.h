@@ -40,6 +40,7 @@ protected:
         exec(QStringLiteral("DROP VIEW CardCntAdd"));
         exec(QStringLiteral("DROP VIEW Gathering"));
         exec(QStringLiteral("DROP VIEW Payment"));
+        exec(QStringLiteral("DROP VIEW CardSend"));
         exec(QStringLiteral(
             "CREATE TABLE CardAdd (FSerialNum LONG, FGroup TEXT(10), FNum TEXT(20), FAddDate DATETIME, "
             "FUserName TEXT(20), FClientName TEXT(50), FCardNo TEXT(20), FCardType TEXT(20), FMoney CURRENCY, "

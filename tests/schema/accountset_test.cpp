@@ -8,6 +8,7 @@
 #include "schema/billwords.h"
 #include "schema/cashtables.h"
 #include "schema/stockbilltables.h"
+#include "schema/cardsendview.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -610,6 +611,38 @@ TEST_F(AccountSetUpgrade, AccountRowsOfTheVersionBeforeShowThroughTheCashViews)
     EXPECT_FALSE(c.Execute(QStringLiteral("INSERT INTO GLPayout (FSerialNum, FGroup, FNum) VALUES (1, '支', '1'), "
                                           "(1, '支', '2')")));
     EXPECT_TRUE(c.LastError().IsDuplicateKey());
+}
+
+// A file of the version before the card sale view, holding a card sale bill: the view comes in
+// and shows the bill with its member, its card's note and flags and the card type's name.
+TEST_F(AccountSetUpgrade, FileBeforeTheCardSaleViewShowsItsBillsThroughIt)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &CardSendViewSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("cardsend.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM CardSend")));
+        for (const char* sql :
+             {"INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('A', '金卡')",
+              "INSERT INTO MMClient (FNO, FName, FTel) VALUES ('M1', '张三', '555')",
+              "INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FNote, FSumMarkFlag) VALUES ('0001', 'M1', '使用', '前台', -1)",
+              "INSERT INTO ICCardSend (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FEndCardNo, FClientNo, FCardTypeNo, "
+              "FSnprc, FCount) VALUES (1, 202603, '销', '1', '0001', '0001', 'M1', 'A', 50, 1)"})
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
+    }
+    openAsTheProgramDoes(QStringLiteral("cardsend.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    EXPECT_EQ(rows("SELECT FNum, FCardType, FClientName, FTel, FNote, FSumMarkFlag, FAddFlag, FSnprc FROM CardSend"),
+              QStringList({"1|金卡|张三|555|前台|True|False|50"}));
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)

@@ -1,6 +1,7 @@
 #include "cards/ui/frmcardsend.h"
 
 #include "cards/cardnumber.h"
+#include "cards/cardsendsave.h"
 #include "cards/ui/cardbillparts.h"
 #include "core/aissettings.h"
 #include "core/billno.h"
@@ -12,6 +13,7 @@
 #include "core/ui/uiservices.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "printing/ui/printjobs.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -894,7 +896,35 @@ VbForm::Key FrmCardSend::PreviewKey(QKeyEvent* event)
 
 bool FrmCardSend::SaveBill()
 {
-    return false;
+    // A save cannot start twice, nor anything else of the window while it runs.
+    if (saving_)
+        return false;
+    saving_ = true;
+    Gather();
+    const CardSendCheck check = CheckCardSendBill(state_);
+    Show();
+    ResetDataChanged();
+    if (!check.Ok()) {
+        MsgBox(check.Message, vbInformation);
+        if (check.Focus >= 0)
+            SetFocusByCode(check.Focus);
+        saving_ = false;
+        return false;
+    }
+    SetStatusText(QStringLiteral("正在进行保存操作，请稍等....."), this, vbHourglass);
+    const CardSendSaveResult result =
+        SaveCardSendBill(AisConnection(), state_, CardNumberRulesFromSettings(), G().ShiftId);
+    SetBox(SerialNum, state_[SerialNum]);
+    SetBox(Num, state_[Num]);
+    SetBox(Count, state_[Count]);
+    ResetDataChanged();
+    if (!result.Ok)
+        MsgBox(result.Failure, vbCritical, G().AppTitle);
+    SetStatusText(QStringLiteral("就绪"), this, vbDefault);
+    if (result.Ok && !result.Refused.isEmpty())
+        MsgBox(result.Refused.join(QStringLiteral("\r\n")), vbInformation);
+    saving_ = false;
+    return result.Ok;
 }
 
 bool FrmCardSend::ConfirmAbandon()
@@ -909,7 +939,7 @@ bool FrmCardSend::ConfirmAbandon()
     return true;
 }
 
-bool FrmCardSend::OpenBill(QString, const QString&, QString, QString, qint32&)
+bool FrmCardSend::OpenBill(QString direction, const QString& period, QString word, QString number, qint32& serial)
 {
     abandonRefused_ = false;
     if (!ConfirmAbandon()) {
@@ -918,7 +948,117 @@ bool FrmCardSend::OpenBill(QString, const QString&, QString, QString, qint32&)
     }
     state_.BillMode = CardSendModeBrowse;
     Cmd[2]->setEnabled(false);
-    return false;
+    direction = vb::Trim(direction).toUpper();
+    word = vb::Trim(word);
+    number = CardBillWholeText(vb::Val(number));
+    if (direction.isEmpty() && word.isEmpty())
+        direction = QStringLiteral("TOP");
+
+    QString where = QStringLiteral(" WHERE FPeriod");
+    db::Params params;
+    if (period == QStringLiteral("*")) {
+        where += QStringLiteral(" > -1");
+    } else {
+        where += QStringLiteral(" = ?");
+        params << static_cast<qint32>(vb::Val(period));
+    }
+    QString step = QStringLiteral("程序在执行OPTION操作时发生错误。");
+    db::Recordset rs;
+    const auto failed = [&](const QString& description) {
+        MsgBox(step + QStringLiteral("\r\n") + description, vbCritical, windowTitle());
+        return false;
+    };
+    if (!direction.isEmpty()) {
+        const bool lowest = direction == QStringLiteral("TOP") || direction == QStringLiteral("NEXT");
+        QString sql = (lowest ? QStringLiteral("SELECT MIN(FSerialNum) AS Min_SerialNum FROM ")
+                              : QStringLiteral("SELECT MAX(FSerialNum) AS Min_SerialNum FROM "))
+                      + CardSendTable + where;
+        db::Params p = params;
+        if (direction == QStringLiteral("NEXT") || direction == QStringLiteral("PREV")) {
+            sql += direction == QStringLiteral("NEXT") ? QStringLiteral(" AND FSerialNum > ?")
+                                                       : QStringLiteral(" AND FSerialNum < ?");
+            p << serial;
+        }
+        if (!word.isEmpty()) {
+            sql += QStringLiteral(" AND FGroup = ?");
+            p << word;
+        }
+        if (!rs.Open(sql, AisConnection(), p))
+            return failed(rs.LastError().Description);
+        const vb::Variant found = rs.Eof() ? vb::Variant::null() : rs.Value(QStringLiteral("Min_SerialNum"));
+        rs.Close();
+        if (found.isNull())
+            return false;
+        serial = static_cast<qint32>(vb::Val(found));
+    }
+
+    step = QStringLiteral("程序在执行打开指定单号操作时发生错误。");
+    try {
+        db::Params p = params;
+        QString sql = QStringLiteral("SELECT * FROM ") + CardSendView + where;
+        if (!direction.isEmpty()) {
+            sql += QStringLiteral(" AND FSerialNum = ?");
+            p << serial;
+        } else {
+            sql += QStringLiteral(" AND FGroup = ? AND FNum = ?");
+            p << word << number;
+        }
+        if (!rs.Open(sql, AisConnection(), p))
+            return failed(rs.LastError().Description);
+        if (rs.Eof())
+            return false;
+
+        const auto text = [&rs](const char* column) { return vb::CStr(NullToEmpty(rs.Fields(QString::fromUtf8(column)))); };
+        const auto date = [&rs](const char* column) { return SendDateText(rs.Value(QString::fromUtf8(column))); };
+        serial = static_cast<qint32>(vb::Val(rs.Value(QStringLiteral("FSerialNum"))));
+        Gather();
+        const struct {
+            int box;
+            const char* column;
+            bool isDate;
+        } columns[] = {
+            {SerialNum, "FSerialNum", false}, {Period, "FPeriod", false},     {Group, "FGroup", false},
+            {Num, "FNum", false},             {AddDate, "FAddDate", true},    {CardNo, "FCardNo", false},
+            {EndCardNo, "FEndCardNo", false}, {Count, "FCount", false},       {CardTypeNo, "FCardTypeNo", false},
+            {BeginDate, "FBeginDate", true},  {EndDate, "FEndDate", true},    {Snprc, "FSnprc", false},
+            {Money, "FMoney", false},         {SumAddMoney, "FSumAddMoney", false}, {Gathering, "FGathering", false},
+            {UserName, "FUserName", false},   {Introducer, "FIntroducerNo", false}, {ClientNo, "FClientNo", false},
+            {Note, "FNote", false},           {Sex, "FSex", false},           {Tel, "FTel", false},
+            {Mt, "FMt", false},               {Member, "FMember", false},     {Birthday, "FBirthday", true},
+            {SFZ, "FSFZ", false},
+        };
+        for (const auto& c : columns)
+            state_[c.box] = c.isDate ? date(c.column) : text(c.column);
+        for (int i = 0; i < 6; ++i)
+            state_.SetChecked(i, NullToEmpty(rs.Fields(CardSendFlagColumn(i))).toBool());
+        rs.Close();
+        state_.CardTypeIndex = -1;
+        for (int i = 0; i < state_.CardTypes.size(); ++i)
+            if (vb::Trim(state_.CardTypes[i].left(3)) == state_[CardTypeNo]) {
+                state_.CardTypeIndex = i;
+                break;
+            }
+        state_.Text1 = CardSendOnAccount(state_[Snprc], state_[Gathering]);
+        state_.BeginDate0.clear();
+        state_.EndDate0.clear();
+
+        // The member name shows the card's present owner.
+        QString owner;
+        const CardSendLookup card = LoadCard(AisConnection(), state_, state_[CardNo], CardSendModeBrowse, owner, true);
+        if (!card.Error.isEmpty())
+            return failed(card.Error);
+        state_[MemberName] = card.Code == CardCodeInit || card.Code.startsWith(CardCodeNoInit)
+                                 || card.Code.startsWith(CardCodeNotUsed)
+                                 ? QString()
+                                 : QString(card.Code).remove(CardCodeSend);
+        state_.NewMemberShown = false;
+        Show();
+        LabClientAdd->hide();
+        ResetDataChanged();
+        return true;
+    } catch (const vb::VbError& e) {
+        return failed(e.description());
+    }
 }
 
 void FrmCardSend::ClearBill()
@@ -930,9 +1070,25 @@ void FrmCardSend::ClearBill()
     Combo[2]->setCurrentIndex(-1);
 }
 
-void FrmCardSend::PrintBill() {}
+void FrmCardSend::PrintBill()
+{
+    const QString style = GetLineValue(printSetup_, QStringLiteral("DR"), QStringLiteral("58mm"));
+    const qint32 serial = static_cast<qint32>(std::llround(vb::Val(Box(SerialNum))));
+    if (style == QStringLiteral("普通")) {
+        PrintCardSendPage(serial, printSetup_);
+    } else if (style == QStringLiteral("58mm") || style == QStringLiteral("75mm") || style == QStringLiteral("120mm")) {
+        const QString device = GetLineValue(printSetup_, QStringLiteral("PL"), QStringLiteral("L"));
+        PrintCardSendSlip(serial, printSetup_, device, style);
+    } else {
+        MsgBox(QStringLiteral("指定打印模式不存在！"), vbInformation, QStringLiteral("单据打印"));
+    }
+}
 
-void FrmCardSend::DrawerClick() {}
+void FrmCardSend::DrawerClick()
+{
+    const vb::Variant door = GetAisSet(QStringLiteral("FDoorIO"));
+    OpenCashBox(door.isNull() ? QString() : vb::CStr(door), printSetup_);
+}
 
 void FrmCardSend::ToolClick(const QString& key)
 {
@@ -944,6 +1100,34 @@ void FrmCardSend::ToolClick(const QString& key)
     if (key == QStringLiteral("钱箱")) {
         if (ToolButton(key)->isVisible())
             DrawerClick();
+    } else if (key == QStringLiteral("打印")) {
+        if (state_.Entering()) {
+            if (SaveBill()) {
+                PrintBill();
+                StartNewBill();
+            }
+        } else {
+            PrintBill();
+        }
+    } else if (key == QStringLiteral("页面")) {
+        OpenRequest request;
+        request.className = QStringLiteral("dlgPrnSetup");
+        request.writes = {{QStringLiteral("Result"), QString()},
+                          {QStringLiteral("StartTab"), QString()},
+                          {QStringLiteral("SetupText"), printSetup_},
+                          {QStringLiteral("Target"), CardSendBillType}};
+        request.statusElement = QStringLiteral("Result");
+        request.test = StatusTest::IsError;
+        request.show = ShowAs::ModalOwned;
+        if (OpenWindow(request, this).outcome == OpenOutcome::Shown)
+            printSetup_ = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(printSetup_);
+    } else if (key == QStringLiteral("设置")) {
+        OpenRequest request;
+        request.className = QStringLiteral("dlgOptions");
+        request.writes = {{QStringLiteral("StartTab"), QStringLiteral("3")}};
+        request.statusElement = QStringLiteral("Status");
+        request.show = ShowAs::ModalOwned;
+        OpenWindow(request, this);
     } else if (key == QStringLiteral("首张单")) {
         OpenBill(QStringLiteral("TOP"), period, word, QString(), serial);
     } else if (key == QStringLiteral("上一张")) {

@@ -74,6 +74,11 @@ void PrintCardMarkPage(qint32 serialNum, const QString& setupText)
     shownPrintRoutine([&](WorkResult& n) { PrintCardMarkPage(serialNum, setupText, n); });
 }
 
+void PrintCardSendPage(qint32 serialNum, const QString& setupText)
+{
+    shownPrintRoutine([&](WorkResult& n) { PrintCardSendPage(serialNum, setupText, n); });
+}
+
 void PrintGatherPage(qint32 serialNum, const QString& setupText)
 {
     shownPrintRoutine([&](WorkResult& n) { PrintGatherPage(serialNum, setupText, n); });

@@ -24,6 +24,7 @@ void OpenCashBox(const QString& doorMode, QString& setupText);
 void PrintBillPage(const QString& billName, qint32 serialNum, const QString& setupText);
 void PrintCardAddPage(qint32 serialNum, const QString& setupText);
 void PrintCardMarkPage(qint32 serialNum, const QString& setupText);
+void PrintCardSendPage(qint32 serialNum, const QString& setupText);
 void PrintGatherPage(qint32 serialNum, const QString& setupText);
 void PrintPaymentPage(qint32 serialNum, const QString& setupText);
 
