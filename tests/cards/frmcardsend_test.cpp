@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QAction>
+#include <QToolBar>
 
 using namespace testing_support;
 using namespace cardsend;
@@ -76,6 +78,26 @@ protected:
     {
         typeText(&w, text);
         pressEnter(&w);
+    }
+
+    static void tool(FrmCardSend& w, const char* key)
+    {
+        QAction* a = w.ToolButton(QString::fromUtf8(key));
+        ASSERT_NE(a, nullptr) << key;
+        click(w.ToolBar->widgetForAction(a));
+    }
+
+    // Saved bills: sales 1 (202602, number 12) and 3 (202603, number 1), renewal 2 (202603).
+    void savedBills()
+    {
+        exec(QStringLiteral(
+            "INSERT INTO ICCardSend (FSerialNum, FPeriod, FGroup, FNum, FAddDate, FCardNo, FEndCardNo, FClientNo, "
+            "FMoney, FSnprc, FGathering, FUserName, FCount, FCardTypeNo, FBeginDate) VALUES "
+            "(1, 202602, '销', '12', '2026-02-01 00:00:00', '000200', '000200', 'M01', 0, 100, 70, '李四', 1, 'A', Null), "
+            "(2, 202603, '续费', '1', '2026-03-02 00:00:00', '000200', '000200', 'M01', 0, 20, 20, '李四', 1, 'A', Null), "
+            "(3, 202603, '销', '1', '2026-03-03 00:00:00', '000100', '000100', 'M01', 0, 100, 120, '李四', 1, 'A', "
+            "'2026-03-03 00:00:00')"));
+        exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 4, FNumNext = 2 WHERE FBillType = '卡销售单'"));
     }
 };
 
@@ -252,6 +274,157 @@ TEST_F(CardSendWindow, MemberPickerAndMoreDetailsThroughTheModalSeam)
         pressEsc(&w);
     });
     EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+}
+
+// A sale saved by F2: the rows, and the next bill with the saved bill's date.
+TEST_F(CardSendWindow, SaleSavedByF2StartsTheNextBill)
+{
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        w.txtField[AddDate]->selectAll();
+        w.SetFocusByCode(AddDate);
+        typeText(&w, QStringLiteral("2026-03-10"));
+        pressEnter(&w);
+        enterText(w, QStringLiteral("100"));
+        w.SetFocusByCode(MemberName);
+        typeText(&w, QStringLiteral("李四"));
+        w.SetFocusByCode(Gathering);
+        w.txtField[Gathering]->selectAll();
+        typeText(&w, QStringLiteral("40"));
+        pressEnter(&w);
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("5.00"));
+        pressKey(&w, Qt::Key_F2);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡销售单 — 增加"));
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("2"));
+        EXPECT_EQ(w.txtField[AddDate]->text(), QStringLiteral("2026-03-10"));
+        EXPECT_TRUE(w.txtField[CardNo]->text().isEmpty());
+        EXPECT_EQ(focused(&w), w.txtField[CardNo]);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FNum, FAddDate, FCardNo, FClientNo, FSnprc, FGathering, "
+                                  "FMoney, FCount FROM ICCardSend")),
+              QStringList({"1|销|1|2026-03-10 00:00:00|000100|000100|45|40|80|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FNO, FName FROM MMClient WHERE FNO = '000100'")), QStringList({"000100|李四"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FCardState, FClientNo, FMoney FROM MMCard WHERE FCardNo = '000100'")),
+              QStringList({"使用|000100|80"}));
+    EXPECT_EQ(AisOpenCount, 0);
+}
+
+TEST_F(CardSendWindow, BrowsingKeepsToTheKindsWordAndPeriod)
+{
+    savedBills();
+    // A drill-down by word and number: "0012" finds number 12 under 销.
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡销售单 — 浏览"));
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtField[Num]->text(), QStringLiteral("12"));
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("30.00"));
+        EXPECT_EQ(w.txtField[MemberName]->text(), QStringLiteral("王五"));
+        EXPECT_FALSE(w.Cmd[2]->isEnabled());
+        pressKey(&w, Qt::Key_F3);   // browse mode: nothing
+        tool(w, "下一张");
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("3"));   // the renewal is passed over
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("-20.00"));
+        EXPECT_TRUE(w.txtField[MemberName]->text().isEmpty());   // its card is still for sale
+        tool(w, "下一张");   // past the last, in all periods: no new bill
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.BillMode(), CardSendModeBrowse);
+        tool(w, "首张单");
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("1"));
+        tool(w, "上一张");
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("1"));
+        w.PeriodChosen(202603);
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("3"));
+        tool(w, "下一张");   // past the last of the current period: a new bill
+        EXPECT_EQ(w.BillMode(), CardSendModeAdd);
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("4"));
+        // 全部: the first bill of all periods, then across the periods.
+        w.PeriodChosen(0);
+        EXPECT_EQ(CardSendParam.Period, QStringLiteral("*"));
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtField[Period]->text(), QStringLiteral("202602"));
+        tool(w, "下一张");
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("3"));
+        w.PeriodChosen(202601);
+        EXPECT_EQ(w.txtField[Period]->text(), QStringLiteral("202601"));
+        EXPECT_TRUE(w.txtField[SerialNum]->text().isEmpty());
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单"), QStringLiteral("浏览"), QStringLiteral("*"), QStringLiteral("0012")),
+              OpenOutcome::Shown);
+
+    // The renewal window sees only renewals, even over all periods.
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("2"));
+        tool(w, "末张单");
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("2"));
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("续费单"), QStringLiteral("浏览"), QStringLiteral("*"), QStringLiteral("1")),
+              OpenOutcome::Shown);
+
+    Boxes().expect(QStringLiteral("'销-19'号单不存在！"));
+    EXPECT_EQ(open(QStringLiteral("销售单"), QStringLiteral("浏览"), QStringLiteral("*"), QStringLiteral("19")),
+              OpenOutcome::Refused);
+    Boxes().expect(QStringLiteral("销售单单据没有记录。"));
+    EXPECT_EQ(open(QStringLiteral("销售单"), QStringLiteral("浏览"), QStringLiteral("202601"), QStringLiteral("1")),
+              OpenOutcome::Refused);
+}
+
+TEST_F(CardSendWindow, PrintStylesAndTheDrawer)
+{
+    savedBills();
+    struct Case {
+        const char* setup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DR=58mm(单品多行打印)", "指定打印模式不存在！"},
+        {"DR=A4", "指定打印模式不存在！"},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '卡销售单'"), {QString::fromUtf8(c.setup)});
+        Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+            Boxes().expect(QString::fromUtf8(c.message));
+            tool(w, "打印");
+            EXPECT_EQ(Boxes().last().title, QStringLiteral("单据打印"));
+            pressEsc(&w);
+        });
+        EXPECT_EQ(open(QStringLiteral("销售单"), QStringLiteral("浏览"), QStringLiteral("*"), QStringLiteral("1")),
+                  OpenOutcome::Shown);
+    }
+
+    // With the drawer switched off its button is hidden and F12 does nothing.
+    exec(QStringLiteral("UPDATE MMAisSet SET FDoorRule = '不启用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        EXPECT_FALSE(w.ToolButton(QStringLiteral("钱箱"))->isVisible());
+        pressKey(&w, Qt::Key_F12);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单"), QStringLiteral("浏览"), QStringLiteral("*"), QStringLiteral("1")),
+              OpenOutcome::Shown);
+}
+
+// A range with sold cards: saved, and the refused numbers listed after the commit.
+TEST_F(CardSendWindow, ARangeListsItsRefusedCardsAfterTheSave)
+{
+    exec(QStringLiteral("UPDATE MMCard SET FCardState = '使用' WHERE FCardNo = '000101'"));
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        enterText(w, QStringLiteral("100"));
+        w.SetFocusByCode(EndCardNo);
+        w.txtField[EndCardNo]->selectAll();
+        typeText(&w, QStringLiteral("102"));
+        pressTab(&w);
+        Boxes().expect(QStringLiteral("卡片［000101］已经销售。"));
+        click(w.Cmd[3]);
+        EXPECT_EQ(Boxes().last().icon, vbInformation);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FCardNo, FEndCardNo, FCount FROM ICCardSend")),
+              QStringList({"000100|000102|2"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FCardNo FROM MMCard WHERE FClientNo = '000100' ORDER BY FCardNo")),
+              QStringList({"000100", "000102"}));
 }
 
 } // namespace

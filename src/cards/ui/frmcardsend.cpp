@@ -1,6 +1,7 @@
 #include "cards/ui/frmcardsend.h"
 
 #include "cards/cardnumber.h"
+#include "cards/cardbill.h"
 #include "cards/cardsendsave.h"
 #include "cards/ui/cardbillparts.h"
 #include "core/aissettings.h"
@@ -103,7 +104,7 @@ FrmCardSend::FrmCardSend(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmCardSend"));
     setWindowTitle(G().AppTitle);
-    setFixedSize(Twips(9900), Twips(7500));
+    setFixedSize(Twips(9900), Twips(7950));
 
     ToolBar = new QToolBar(this);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -143,7 +144,7 @@ FrmCardSend::FrmCardSend(QWidget* parent)
 
     HiddenFrame = new QFrame(this);
     HiddenFrame->setObjectName(QStringLiteral("禁用项目"));
-    HiddenFrame->setGeometry(Twips(100), Twips(7600), Twips(9400), Twips(1500));
+    HiddenFrame->setGeometry(Twips(100), Twips(8100), Twips(9400), Twips(1500));
     HiddenFrame->hide();
 
     txtField.assign(BoxCount, nullptr);
@@ -216,17 +217,17 @@ FrmCardSend::FrmCardSend(QWidget* parent)
         int left, top, width;
     } shown[] = {
         {SerialNum, "流水号：", 200, 1300, 900},   {Period, "期间：", 2000, 1300, 900},
-        {Group, "单字：", 3800, 1300, 700},        {Num, "单号：", 5100, 1300, 900},
-        {AddDate, "日期：", 7000, 1300, 1300},     {CardNo, "会员卡号：", 200, 1800, 1700},
+        {Group, "单字：", 4100, 1300, 700},        {Num, "单号：", 5400, 1300, 900},
+        {AddDate, "日期：", 7250, 1300, 1300},     {CardNo, "会员卡号：", 200, 1800, 1700},
         {Count, "合计张数：", 5100, 1800, 700},    {BeginDate, "开始日期：", 4000, 2250, 1300},
-        {EndDate, "结束日期：", 6900, 2250, 1300}, {Note, "卡片说明：", 200, 2700, 3400},
-        {Introducer, "介 绍 人：", 4800, 2700, 1700}, {ClientNo, "会员编号：", 200, 3150, 1600},
-        {MemberName, "会员姓名：", 3300, 3150, 1500}, {Birthday, "出生日期：", 6300, 3150, 1300},
-        {Tel, "电    话：", 3300, 3600, 1500},    {Mt, "手    机：", 6300, 3600, 1500},
-        {SFZ, "身 份 证：", 200, 4050, 2400},     {Member, "概    况：", 3900, 4050, 3900},
-        {Money, "储值金额：", 200, 4950, 1300},   {SumAddMoney, "累计储值：", 3300, 4950, 1300},
-        {Snprc, "销售价格：", 200, 5400, 1300},   {Gathering, "现金结算：", 3300, 5400, 1300},
-        {UserName, "制单：", 200, 5900, 1300},
+        {EndDate, "结束日期：", 4000, 2700, 1300}, {Note, "卡片说明：", 200, 3150, 3400},
+        {Introducer, "介 绍 人：", 4800, 3150, 1700}, {ClientNo, "会员编号：", 200, 3600, 1200},
+        {MemberName, "会员姓名：", 3300, 3600, 1500}, {Birthday, "出生日期：", 6300, 3600, 1300},
+        {Tel, "电    话：", 3300, 4050, 1500},    {Mt, "手    机：", 6300, 4050, 1500},
+        {SFZ, "身 份 证：", 200, 4500, 2400},     {Member, "概    况：", 3900, 4500, 3900},
+        {Money, "储值金额：", 200, 5400, 1300},   {SumAddMoney, "累计储值：", 3300, 5400, 1300},
+        {Snprc, "销售价格：", 200, 5850, 1300},   {Gathering, "现金结算：", 3300, 5850, 1300},
+        {UserName, "制单：", 200, 6350, 1300},
     };
     for (const auto& s : shown) {
         QLabel* caption = TwipsLabel(QString::fromUtf8(s.caption), this, s.left, s.top + 45);
@@ -240,24 +241,29 @@ FrmCardSend::FrmCardSend(QWidget* parent)
     txtCard[2]->setGeometry(Twips(7900), Twips(1800), Twips(1300), Twips(330));
     TwipsLabel(QStringLiteral("卡片类型："), this, 200, 2295);
     Combo[3]->setGeometry(Twips(1200), Twips(2250), Twips(2500), Twips(330));
-    TwipsLabel(QStringLiteral("性    别："), this, 200, 3645);
-    Combo[2]->setGeometry(Twips(1200), Twips(3600), Twips(1600), Twips(330));
-    LabBeginDate0 = TwipsLabel(QStringLiteral("原开始日期"), this, 5100, 2600);
-    LabEndDate0 = TwipsLabel(QStringLiteral("原结束日期"), this, 8000, 2600);
-    LabClientAdd = TwipsLabel(NewMemberCaption, this, 1200, 3500);
+    TwipsLabel(QStringLiteral("性    别："), this, 200, 4095);
+    Combo[2]->setGeometry(Twips(1200), Twips(4050), Twips(1600), Twips(330));
+    LabBeginDate0 = TwipsLabel(QStringLiteral("原开始日期"), this, 0, 0);
+    LabBeginDate0->move(txtField[BeginDate]->geometry().right() + 8, txtField[BeginDate]->y() + 3);
+    LabEndDate0 = TwipsLabel(QStringLiteral("原结束日期"), this, 0, 0);
+    LabEndDate0->move(txtField[EndDate]->geometry().right() + 8, txtField[EndDate]->y() + 3);
+    LabClientAdd = TwipsLabel(NewMemberCaption, this, 0, 0);
+    LabClientAdd->move(txtField[ClientNo]->geometry().right() + 3, txtField[ClientNo]->y() + 3);
     LabClientAdd->setStyleSheet(QStringLiteral("color: red;"));
     LabClientAdd->hide();
-    TwipsLabel(QStringLiteral("（已有会员转入本系统时已经累计储值金额）"), this, 5900, 4995)
+    TwipsLabel(QStringLiteral("（已有会员转入本系统时已经累计储值金额）"), this, 5900, 5445)
         ->setObjectName(QStringLiteral("SumAddNote"));
     for (int i = 0; i < 6; ++i)
         if (i != 3)
-            chkField[static_cast<std::size_t>(i)]->setGeometry(Twips(200 + (i > 3 ? i - 1 : i) * 1700), Twips(4500),
+            chkField[static_cast<std::size_t>(i)]->setGeometry(Twips(200 + (i > 3 ? i - 1 : i) * 1700), Twips(4950),
                                                                Twips(1500), Twips(330));
-    TwipsLabel(QStringLiteral("（挂帐：          元）"), this, 6300, 5445);
+    // The on-account figure stands inside "（挂帐：          元）".
+    QLabel* onAccount = TwipsLabel(QStringLiteral("（挂帐："), this, 6300, 5895);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(Twips(6950), Twips(5400), Twips(1000), Twips(330));
+    Text1->setGeometry(onAccount->geometry().right() + 2, Twips(5850), Twips(1000), Twips(330));
     Text1->setStyleSheet(QStringLiteral("color: red;"));
+    TwipsLabel(QStringLiteral("元）"), this, 0, 0)->move(Text1->geometry().right() + 2, onAccount->y());
     Text1->setEnabled(false);
 
     CmdPeriod = new QPushButton(QStringLiteral("…"), this);
@@ -279,9 +285,9 @@ FrmCardSend::FrmCardSend(QWidget* parent)
         const char* tip;
         int left, top;
     } buttons[] = {
-        {2, "会员[F3]", "浏览会员资料", 4800, 5900}, {4, "更多...", "浏览会员资料", 6300, 5900},
-        {1, "保存并新增", nullptr, 4800, 6600},       {3, "确定", nullptr, 6300, 6600},
-        {0, "取消", nullptr, 7800, 6600},
+        {2, "会员[F3]", "浏览会员资料", 4800, 6350}, {4, "更多...", "浏览会员资料", 6300, 6350},
+        {1, "保存并新增", nullptr, 4800, 7050},       {3, "确定", nullptr, 6300, 7050},
+        {0, "取消", nullptr, 7800, 7050},
     };
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
@@ -948,69 +954,23 @@ bool FrmCardSend::OpenBill(QString direction, const QString& period, QString wor
     }
     state_.BillMode = CardSendModeBrowse;
     Cmd[2]->setEnabled(false);
-    direction = vb::Trim(direction).toUpper();
-    word = vb::Trim(word);
-    number = CardBillWholeText(vb::Val(number));
-    if (direction.isEmpty() && word.isEmpty())
-        direction = QStringLiteral("TOP");
-
-    QString where = QStringLiteral(" WHERE FPeriod");
-    db::Params params;
-    if (period == QStringLiteral("*")) {
-        where += QStringLiteral(" > -1");
-    } else {
-        where += QStringLiteral(" = ?");
-        params << static_cast<qint32>(vb::Val(period));
+    const CardBillFound found = FindCardBill(AisConnection(), CardSendView, direction, period, word, number, serial);
+    if (!found.Error.isEmpty()) {
+        MsgBox(found.StepMessage + QStringLiteral("\r\n") + found.Error, vbCritical, windowTitle());
+        return false;
     }
-    QString step = QStringLiteral("程序在执行OPTION操作时发生错误。");
-    db::Recordset rs;
-    const auto failed = [&](const QString& description) {
-        MsgBox(step + QStringLiteral("\r\n") + description, vbCritical, windowTitle());
+    if (!found.Found)
+        return false;
+    const auto failed = [this](const QString& description) {
+        MsgBox(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n") + description, vbCritical, windowTitle());
         return false;
     };
-    if (!direction.isEmpty()) {
-        const bool lowest = direction == QStringLiteral("TOP") || direction == QStringLiteral("NEXT");
-        QString sql = (lowest ? QStringLiteral("SELECT MIN(FSerialNum) AS Min_SerialNum FROM ")
-                              : QStringLiteral("SELECT MAX(FSerialNum) AS Min_SerialNum FROM "))
-                      + CardSendTable + where;
-        db::Params p = params;
-        if (direction == QStringLiteral("NEXT") || direction == QStringLiteral("PREV")) {
-            sql += direction == QStringLiteral("NEXT") ? QStringLiteral(" AND FSerialNum > ?")
-                                                       : QStringLiteral(" AND FSerialNum < ?");
-            p << serial;
-        }
-        if (!word.isEmpty()) {
-            sql += QStringLiteral(" AND FGroup = ?");
-            p << word;
-        }
-        if (!rs.Open(sql, AisConnection(), p))
-            return failed(rs.LastError().Description);
-        const vb::Variant found = rs.Eof() ? vb::Variant::null() : rs.Value(QStringLiteral("Min_SerialNum"));
-        rs.Close();
-        if (found.isNull())
-            return false;
-        serial = static_cast<qint32>(vb::Val(found));
-    }
-
-    step = QStringLiteral("程序在执行打开指定单号操作时发生错误。");
     try {
-        db::Params p = params;
-        QString sql = QStringLiteral("SELECT * FROM ") + CardSendView + where;
-        if (!direction.isEmpty()) {
-            sql += QStringLiteral(" AND FSerialNum = ?");
-            p << serial;
-        } else {
-            sql += QStringLiteral(" AND FGroup = ? AND FNum = ?");
-            p << word << number;
-        }
-        if (!rs.Open(sql, AisConnection(), p))
-            return failed(rs.LastError().Description);
-        if (rs.Eof())
-            return false;
-
-        const auto text = [&rs](const char* column) { return vb::CStr(NullToEmpty(rs.Fields(QString::fromUtf8(column)))); };
-        const auto date = [&rs](const char* column) { return SendDateText(rs.Value(QString::fromUtf8(column))); };
-        serial = static_cast<qint32>(vb::Val(rs.Value(QStringLiteral("FSerialNum"))));
+        const auto text = [&found](const char* column) {
+            const vb::Variant v = found.Value(QString::fromUtf8(column));
+            return v.isNull() ? QString() : vb::CStr(v);
+        };
+        const auto date = [&found](const char* column) { return SendDateText(found.Value(QString::fromUtf8(column))); };
         Gather();
         const struct {
             int box;
@@ -1029,9 +989,10 @@ bool FrmCardSend::OpenBill(QString direction, const QString& period, QString wor
         };
         for (const auto& c : columns)
             state_[c.box] = c.isDate ? date(c.column) : text(c.column);
-        for (int i = 0; i < 6; ++i)
-            state_.SetChecked(i, NullToEmpty(rs.Fields(CardSendFlagColumn(i))).toBool());
-        rs.Close();
+        for (int i = 0; i < 6; ++i) {
+            const vb::Variant flag = found.Value(CardSendFlagColumn(i));
+            state_.SetChecked(i, !flag.isNull() && flag.toBool());
+        }
         state_.CardTypeIndex = -1;
         for (int i = 0; i < state_.CardTypes.size(); ++i)
             if (vb::Trim(state_.CardTypes[i].left(3)) == state_[CardTypeNo]) {

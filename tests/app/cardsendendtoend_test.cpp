@@ -1,0 +1,173 @@
+// One card sale from the program's start to the printed slip, with the real windows driven by
+// keys: ADMIN logs in, opens 会员卡销售 from the main window's menu, swipes a blank card, names
+// the new member, takes less cash than the price and saves with 保存并新增; the slip goes to the
+// file printer named in the print settings of 卡销售单, and the bill, the member, the card, the
+// stored value and the receipts follow the sale.
+#include "app/inithome.h"
+#include "app/startupshell.h"
+#include "app/windows.h"
+#include "cards/ui/frmcardsend.h"
+#include "common/testing.h"
+#include "core/aissettings.h"
+#include "core/dbconn.h"
+#include "core/globals.h"
+#include "core/ui/startup.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/print/pageprinter.h"
+#include "platform/vbrt/vbrt.h"
+#include "printing/printrig.h"
+#include "shell/permittedmenu.h"
+#include "shell/ui/frmmain.h"
+#include "users/ui/frmlogin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using namespace testing_support;
+
+namespace cardsendendtoend_t {
+
+class CardSaleEndToEndTest : public TempDirTest {
+protected:
+    QString home;
+    std::unique_ptr<PrinterRig> rig;
+    QString slipFile;
+
+    void SetUp() override
+    {
+        ResetGlobals();
+        ResetAisConnection();
+        ResetAisSettingsCache();
+        ResetPermittedMenu();
+        home = QDir::cleanPath(tmp.path());
+        DbSettings().ProgramFolder = home;
+        rig = std::make_unique<PrinterRig>(path(QStringLiteral("rig")));
+        slipFile = rig->addFilePrinter(QStringLiteral("小票"));
+        registerAllWindows();
+        InstallStartupShell();
+        ASSERT_EQ(InitHome(home), QString());
+        // A started account set with a card type and one blank card, the slip printed after
+        // each save on the file printer.
+        exec(QStringLiteral("UPDATE MMAisSet SET FInitFlag = -1, FCardLen = 4, FCurrYear = 2026, FCurrPeriod = 202603, FSalesPrintCorp = '星光', "
+                            "FSalesPrintFootNote = '谢谢惠顾'"));
+        exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FCardProperty, FSnprc, FInitMoney, "
+                            "FAddFlag, FSumMarkFlag) VALUES ('1', '金卡', '会员卡', 100, 50, -1, -1)"));
+        exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSnprc, "
+                            "FInitMoney, FSumAddMoney) VALUES ('0007', '', '1', '待售', 0, 100, 50, 0)"));
+        exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '卡销售单'"),
+             {QStringLiteral("PRN=小票\r\nDR=58mm\r\nPL=L\r\nSAVE&PRINT=T")});
+    }
+
+    void TearDown() override
+    {
+        delete G().MainForm.data();
+        QApplication::closeAllWindows();
+        ResetAisConnection();
+        ResetAisSettingsCache();
+        ResetGlobals();
+        print::ResetPrinter();
+        rig.reset();
+        DbSettings().ProgramFolder.clear();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void exec(const QString& sql, const db::Params& params = {})
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(home + u'/' + InitialAccountSetName)) << c.LastError().Description.toStdString();
+        ASSERT_TRUE(c.Execute(sql, params)) << sql.toStdString() << ": " << c.LastError().Description.toStdString();
+        c.Close();
+    }
+
+    QStringList rows(const QString& sql)
+    {
+        db::Connection c;
+        EXPECT_TRUE(c.Open(home + u'/' + InitialAccountSetName));
+        db::Recordset rs;
+        EXPECT_TRUE(rs.Open(sql, c)) << sql.toStdString() << ": " << rs.LastError().Description.toStdString();
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                cells << vb::CStr(rs.Fields(i).Value());
+            out << cells.join(u'|');
+        }
+        rs.Close();
+        c.Close();
+        return out;
+    }
+
+    // The slip as printed, with the dates and the print time in place of their values of the day.
+    static QByteArray masked(const QByteArray& bytes)
+    {
+        QString text = vb::StrConvToUnicode(bytes);
+        text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d(:\\d\\d)?)?")),
+                     QStringLiteral("<时间>"));
+        text.replace(QRegularExpression(QStringLiteral("\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d")), QStringLiteral("<打印时间>"));
+        return vb::StrConvFromUnicode(text);
+    }
+};
+
+TEST_F(CardSaleEndToEndTest, ACardSaleFromTheStartToTheFilePrinter)
+{
+    Modals().expect<frmLogin>([](frmLogin& w) {
+        QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
+        QTest::mouseClick(w.cmd[0], Qt::LeftButton);
+    });
+    Main();
+    ASSERT_TRUE(StartupCompleted());
+    ASSERT_NE(TheMainForm(), nullptr);
+
+    QString nextSerial;
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡销售单 — 增加"));
+        // The card reader types a start mark, the number and an end mark, then Enter.
+        typeText(&w, QStringLiteral(";0007?"));
+        pressEnter(&w);
+        EXPECT_EQ(w.txtField[cardsend::ClientNo]->text(), QStringLiteral("0007"));
+        EXPECT_EQ(w.txtField[cardsend::Snprc]->text(), QStringLiteral("100"));
+        w.SetFocusByCode(cardsend::MemberName);
+        typeText(&w, QStringLiteral("赵六"));
+        pressEnter(&w);
+        w.SetFocusByCode(cardsend::Gathering);
+        typeText(&w, QStringLiteral("60"));
+        pressEnter(&w);
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("40.00"));
+        EXPECT_EQ(focused(&w), w.Cmd[1]);
+        pressEnter(&w);   // 保存并新增
+        nextSerial = w.txtField[cardsend::SerialNum]->text();
+        pressEsc(&w);
+    });
+    QAction* item = nullptr;
+    for (QAction* a : TheMainForm()->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("会员卡销售") && a->isEnabled())
+            item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+
+    EXPECT_EQ(nextSerial, QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FNum, FCardNo, FEndCardNo, FClientNo, FMoney, FSnprc, "
+                                  "FGathering, FUserName, FCount, FCardTypeNo FROM ICCardSend")),
+              QStringList({"1|销|1|0007|0007|0007|50|100|60|ADMIN|1|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FNO, FName, FFlag FROM MMClient")), QStringList({"0007|赵六|Y"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FCardState, FClientNo, FMoney, FSumAddMoney, FAddFlag FROM MMCard")),
+              QStringList({"使用|0007|50|50|True"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FCardNo, FAddMoney FROM ICCardAdd")), QStringList({"充|0007|50"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FAmount, FGroup0, FNum0 FROM CAGathering ORDER BY FSerialNum")),
+              QStringList({"应收|100|销|1", "现金|-60|销|1"}));
+
+    const QString golden = QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/" SHOPDESK_APP_GOLDEN_DIR "/cardsend-58mm.prn");
+    const QByteArray slip = masked(PrinterRig::readFile(slipFile));
+    EXPECT_EQ(slip, PrinterRig::readFile(golden)) << vb::StrConvToUnicode(slip).toStdString();
+}
+
+} // namespace cardsendendtoend_t
