@@ -81,13 +81,6 @@ protected:
         c.Close();
     }
 
-    // Whether the account set has the table (a statement on it runs).
-    bool hasTable(const QString& table)
-    {
-        db::Connection c;
-        return c.Open(home + u'/' + InitialAccountSetName) && c.Execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 0 = 1"));
-    }
-
     // A started account set whose rows carry texts of the lengths an operator types: codes
     // and card numbers of full length, two warehouses, negative and large amounts.
     void arrangeShop()
@@ -323,16 +316,8 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
             faults.removeAt(i);
         }
     }
-    // The purchase window binds its boxes to the purchase tables, which come with its save:
-    // until the account set has them it refuses to open, and is listed, not failed.
-    if (!hasTable(QStringLiteral("ICJinhuo")) || !hasTable(QStringLiteral("ICJinhuoDetail")))
-        for (qsizetype i = faults.size() - 1; i >= 0; --i)
-            if (faults[i].startsWith(u"FrmJinHuo") && faults[i].endsWith(QStringLiteral(": did not open"))) {
-                pending.prepend(faults[i]);
-                faults.removeAt(i);
-            }
     if (!pending.isEmpty())
-        std::cout << "Pending (the sale window's line editing, the purchase tables):\n" << pending.join(u'\n').toStdString() << '\n';
+        std::cout << "Pending (the sale window's line editing):\n" << pending.join(u'\n').toStdString() << '\n';
 
     for (const QString& cls : RegisteredWindowClasses())
         if (!opened.count(cls) && cls != u"FrmMainFace")
