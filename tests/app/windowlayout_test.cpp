@@ -102,6 +102,9 @@ protected:
         exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSumMark, FDecFlag, "
                             "FSumMarkFlag, FEndDate) VALUES ('00000001', 'C0000001', '001', '使用', -132.5, 12345, -1, -1, Null), "
                             "('12345678', 'C0000001', '001', '使用', 100000, 0, -1, -1, Null)"));
+        exec(QStringLiteral("INSERT INTO IC班次 (班次ID, FEmpName, FBeginDate, FEndDate, 备用金, FYS_JE, FCashGathering, "
+                            "FCashJS_JE) VALUES ('0001', '欧阳诸葛长名', '2026-03-05 08:00:00', '2026-03-05 23:59:59', "
+                            "1000, 123456.78, -132.5, 1234567.89)"));
     }
 };
 
@@ -283,6 +286,7 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
         {QStringLiteral("dlgPrnSetup"), {}},
         {QStringLiteral("frmMarkSet"), {}},
         {QStringLiteral("dlgPeriodSelect"), {}},
+        {QStringLiteral("frmJB"), {{QStringLiteral("Mode"), QStringLiteral("浏览")}, {QStringLiteral("ShiftId"), QStringLiteral("0001")}}},
     };
     for (const auto& [cls, writes] : others) {
         if (!IsWindowRegistered(cls))

@@ -1,4 +1,5 @@
 #include "cash/ui/cashbillwindow.h"
+#include "cash/ui/frmjb.h"
 
 #include "bills/billkinds.h"
 #include "cards/ui/cardswipebox.h"
@@ -1272,4 +1273,5 @@ void registerCashWindows()
                        .load = {},
                        .record = GadgetRecord(GatherBillParam),
                    });
+    registerShiftWindow();
 }

@@ -130,5 +130,6 @@ private:
     bool stepping_ = false;
 };
 
-// Registers FrmGatherBill (record GatherBillParam) with the window registry.
+// Registers FrmGatherBill (record GatherBillParam) and the shift window frmJB (record JBParam)
+// with the window registry.
 void registerCashWindows();
