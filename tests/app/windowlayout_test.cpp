@@ -270,8 +270,10 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
             Modals().expect([&faults](QWidget& w) {
                 addFaults(faults, QStringLiteral("dlgSelect"), w);
                 for (QPushButton* b : w.findChildren<QPushButton*>())
-                    if (b->text() == u"确定")
-                        click(b);
+                    if (b->text() == u"确定") {
+                        click(b);   // the dialog closes: its buttons are no longer there to look at
+                        break;
+                    }
             });
             opened.insert(QStringLiteral("dlgSelect"));
         }
