@@ -81,6 +81,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("报表"), 15, &ReportTablesSteps},
         {QStringLiteral("交班"), 16, &ShiftTablesSteps},
         {QStringLiteral("卡销售单视图"), 17, &CardSendViewSteps},
+        {QStringLiteral("调价单据"), 18, &PriceChangeTablesSteps},
     };
     return areas;
 }

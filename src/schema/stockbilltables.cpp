@@ -108,3 +108,33 @@ SchemaSteps RequisitionTablesSteps(const AccountSetContext&)
                                      QStringLiteral("FInIamt"))));
     return steps;
 }
+
+SchemaSteps PriceChangeTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // Price-change bills (word 调价): per line the quantity and the average cost before the
+    // change, the new average and the revaluation amount (new − old) × quantity.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICTiaojia (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FIamt CURRENCY DEFAULT 0, FNote TEXT(50), F审核人 TEXT(20), "
+        "F制单人 TEXT(20), FFlag TEXT(1))")));
+    headerKeys(steps, QStringLiteral("ICTiaojia"));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICTiaojiaDetail (FSerialNum2 COUNTER PRIMARY KEY, FSerialNum LONG, FPeriod LONG, "
+        "FGroup TEXT(20), FNum TEXT(20), FIncode TEXT(20) NOT NULL, FQty DOUBLE DEFAULT 0, "
+        "FAvgInprc0 CURRENCY DEFAULT 0, FAvgInprc CURRENCY DEFAULT 0, FIamt CURRENCY DEFAULT 0, "
+        "FNote TEXT(50), FFlag TEXT(1))")));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX ICTiaojiaDetail_Bill ON ICTiaojiaDetail (FPeriod, FGroup, FNum)")));
+    steps.push_back(SqlStep(QStringLiteral("CREATE INDEX ICTiaojiaDetail_FIncode ON ICTiaojiaDetail (FIncode)")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Tiaojia AS SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, FNote, F审核人, "
+        "F制单人, FFlag FROM ICTiaojia")));
+    // A line whose goods item is gone is still listed.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW TiaojiaDetail AS SELECT d.FSerialNum2 AS FSerialNum2, d.FSerialNum AS FSerialNum, "
+        "d.FPeriod AS FPeriod, d.FGroup AS FGroup, d.FNum AS FNum, d.FIncode AS FIncode, g.FName AS FName, "
+        "g.FUnit AS FUnit, d.FQty AS FQty, d.FAvgInprc0 AS FAvgInprc0, d.FAvgInprc AS FAvgInprc, "
+        "d.FIamt AS FIamt, d.FNote AS FNote, d.FFlag AS FFlag, g.FClass1 AS FClass1, g.FClass2 AS FClass2 "
+        "FROM ICTiaojiaDetail d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode")));
+    return steps;
+}

@@ -14,3 +14,8 @@ SchemaSteps StockBillTablesSteps(const AccountSetContext& context);
 // The requisition area: requisitions and material returns ICLing / ICLingDetail (words 领 and
 // 退领, amounts at average cost in FInIamt) and their views Ling and LingDetail.
 SchemaSteps RequisitionTablesSteps(const AccountSetContext& context);
+
+// The price-change area: ICTiaojia / ICTiaojiaDetail (word 调价: per line the quantity, the
+// average cost before and after, the revaluation amount) and their views Tiaojia and
+// TiaojiaDetail.
+SchemaSteps PriceChangeTablesSteps(const AccountSetContext& context);

@@ -645,6 +645,30 @@ TEST_F(AccountSetUpgrade, FileBeforeTheCardSaleViewShowsItsBillsThroughIt)
               QStringList({"1|金卡|张三|555|前台|True|False|50"}));
 }
 
+// A file of the version before the price-change area: its tables and views come in.
+TEST_F(AccountSetUpgrade, FileBeforeThePriceChangeAreaGainsItsTablesAndViews)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &PriceChangeTablesSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("pricechange.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICTiaojia")));
+    }
+    openAsTheProgramDoes(QStringLiteral("pricechange.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    exec("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum, FIamt) VALUES (1, 202603, '调价', '1', 5)");
+    EXPECT_EQ(rows("SELECT FNum, FIamt FROM Tiaojia"), QStringList({"1|5"}));
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -10,7 +10,7 @@ class StockBillTables : public AccountSetTest {};
 
 TEST_F(StockBillTables, SerialAndWordWithNumberAreEachTakenOnce)
 {
-    for (const char* table : {"ICJinhuo", "ICRuku", "CAPayment"}) {
+    for (const char* table : {"ICJinhuo", "ICRuku", "CAPayment", "ICTiaojia"}) {
         SCOPED_TRACE(table);
         const QString insert = QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum) VALUES (%2)")
                                    .arg(QLatin1String(table));
@@ -96,6 +96,19 @@ TEST_F(StockBillTables, RequisitionsKeyTheirBillsAndShowTheirLinesAtCost)
               QStringList({"退领|G1|可乐|-1|-5|01|饮料", "领|G1|可乐|2|10|01|饮料"}));
     EXPECT_EQ(rows("SELECT FIncode, SUM(FQty), SUM(FInIamt) FROM LingDetail WHERE FPeriod = 200705 GROUP BY FIncode"),
               QStringList({"G1|1|5"}));
+}
+
+TEST_F(StockBillTables, PriceChangeLinesShowTheGoodsAndBothAverages)
+{
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit) VALUES ('G1', '可乐', '瓶')");
+    exec("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, F审核人, F制单人, FFlag) VALUES "
+         "(1, 200705, '调价', '7', '2007-05-03', 12.3456, '王五', '张三', '')");
+    exec("INSERT INTO ICTiaojiaDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote, FFlag) VALUES "
+         "(1, 200705, '调价', '7', 'G1', 3, 2.5, 3.1234, 1.87, 'n', ''), (2, 200705, '调价', '7', 'GONE', 0, 1, 0, 0, '', '')");
+    EXPECT_EQ(rows("SELECT FNum, FDate, FIamt, F审核人, F制单人 FROM Tiaojia"), QStringList({"7|2007-05-03 00:00:00|12.3456|王五|张三"}));
+    EXPECT_EQ(rows("SELECT FSerialNum, FIncode, FName, FUnit, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote FROM TiaojiaDetail "
+                   "WHERE FPeriod = 200705 AND FGroup = '调价' AND FNum = '7' ORDER BY FSerialNum2"),
+              QStringList({"1|G1|可乐|瓶|3|2.5|3.1234|1.87|n", "2|GONE|Null|Null|0|1|0|0|"}));
 }
 
 } // namespace
