@@ -28,7 +28,7 @@ const Stock StockKinds[] = {
     {"盘点单", "", "", "盘点单", "Pandian", 1, "库存盘点单", "盘点人："},
     {"入库单", "商品入库", "FrmRuku", "入库单", "Ruku", 1, "产品入库单", "经办人："},
     {"入库退入单", "", "FrmRuku", "入库单", "Ruku", -1, "入库退入单", "经办人："},
-    {"调价单", "", "", "调价单", "Tiaojia", 1, "库存货品调价单", ""},
+    {"调价单", "", "FrmTiaoJia", "调价单", "Tiaojia", 1, "库存货品调价单", ""},
 };
 
 struct StockFrame {
@@ -55,6 +55,7 @@ const StockFrame StockFrames[] = {
      "Select * From MMCust"},
     {"入库单", "入", "RK", "产品入库", "产品入库单", false, "", "", "ICRuku", "", "Select * From MMDept"},
     {"入库退入单", "退入", "RKTR", "产品入库退入", "入库退入单", true, "", "", "ICRuku", "", "Select * From MMDept"},
+    {"调价单", "调价", "CHTJ", "存货调价", "库存货品调价单", false, "", "", "ICTiaojia", "", ""},
 };
 
 BillKind sale(const char* name, const char* entry, int direction, const char* right, const char* title,

@@ -124,6 +124,35 @@ std::optional<PostingFailure> PostStockLine(db::Connection& conn, const StockMov
     return std::nullopt;
 }
 
+std::optional<PostingFailure> RevalueStockLine(db::Connection& conn, const QString& code, Currency price,
+                                               const QString& usedMark, const StockPlaces& places)
+{
+    const QString item = code.trimmed();
+    const QString step = QStringLiteral("更新商品库存库失败！");
+    try {
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT FQty FROM Stock WHERE FIncode = ?"), conn, {item}))
+            return PostingFailure{step, rs.LastError().Description};
+        if (rs.Eof())
+            return PostingFailure{QStringLiteral("库存商品编码不存在！"), QString()};
+        // The quantity as it stands now, which may differ from the one the line shows.
+        const Decimal qty = stored(rs.Value(QStringLiteral("FQty"))).roundedTo(4);
+        rs.Close();
+        const Currency value = RoundedTo15(qty * Decimal::fromMoney(price), places.Amount).money(4);
+        const QString mark = usedMark == u"Y" ? QString() : QStringLiteral(", FFlag = 'Y'");
+        if (!db::ExecuteOneRow(conn, QStringLiteral("UPDATE Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?, FInprc = ?")
+                                         + mark + QStringLiteral(" WHERE FIncode = ?"),
+                               {qty.toDouble(), value, price, price.toDouble(), item}))
+            return PostingFailure{step, conn.LastError().Description};
+    } catch (const vb::VbError& e) {
+        return PostingFailure{step, e.description()};
+    }
+    // Every warehouse of the item: its own quantity at the new price, as the database computes it.
+    if (!conn.Execute(QStringLiteral("UPDATE ICStorage SET FIamt = FQty * ? WHERE FIncode = ?"), {price.toDouble(), item}))
+        return PostingFailure{QStringLiteral("存储仓库库存失败！"), conn.LastError().Description};
+    return std::nullopt;
+}
+
 std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line, const StockPlaces& places)
 {
     const int dir = line.Direction;

@@ -66,6 +66,14 @@ struct IssueMovement {
 std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line,
                                             const StockPlaces& places);
 
+// Revalues one goods item to `price` (a price-change line): the company-wide row keeps its
+// quantity, its value becomes quantity × price rounded to the amount places, its average and
+// purchase price become the price, and it is marked used unless `usedMark` is "Y"; every
+// warehouse row's value becomes its own quantity × price. The steps are "更新商品库存库失败！"
+// and "存储仓库库存失败！"; a code without a Stock row fails as "库存商品编码不存在！".
+std::optional<PostingFailure> RevalueStockLine(db::Connection& conn, const QString& code, vb::Currency price,
+                                               const QString& usedMark, const StockPlaces& places);
+
 // R(x, n): x taken to 15 significant digits and rounded half away from zero to n places.
 bills::Decimal RoundedTo15(const bills::Decimal& value, int places);
 

@@ -12,6 +12,7 @@ namespace stock {
 struct StockLine : BillLine {
     QString Unit;
     QString UsedMark;   // the goods item's used mark when it was looked up
+    vb::Currency OldPrice;   // a price change: the average cost when the line was entered
 };
 
 struct StockBill : Bill {
@@ -20,6 +21,7 @@ struct StockBill : Bill {
     QString Employee;
     QString Shipper;
     QString Receiver;
+    QString Approver;
     vb::Currency Cash;   // cash paid (received on a return) at once; 0 for none
     QString PartyUsedMark;   // the counterpart's used mark as its look-up found it
     std::vector<StockLine> Lines;

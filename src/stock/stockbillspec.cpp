@@ -122,7 +122,39 @@ StockBillSpec makeRuku()
     return s;
 }
 
+// The price change: one kind, no warehouse, employee or counterpart; the line editor takes the
+// new average price and the lines revalue their goods.
+StockBillSpec makeTiaoJia()
+{
+    StockBillSpec s;
+    s.Window = QStringLiteral("FrmTiaoJia");
+    s.Kinds = {u8("调价单")};
+    s.Party = Counterpart::None;
+    s.HasStorage = false;
+    s.Revalue = true;
+    s.PriceCaption = u8("新价");
+    s.GridFormat = u8("^NO.|<编码    |<名称                     |^单位  |数量    |原加权价   |新加权价   |"
+                      "调价金额     |<备注              ");
+    s.PriceRangeMessage = u8("调价单价超出范围。");
+    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
+                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.GoodsPickerKind = QStringLiteral("Stock");
+    s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
+    s.NoLinesMessage = u8("没有调价明细！");
+    s.NoLinesFocus = 100;
+    s.ClosedYearMessage = u8("本帐套为往年数据，不能进行调价操作。");
+    s.DetailStep = u8("存储调价单明细表失败！");
+    return s;
+}
+
 } // namespace
+
+const StockBillSpec& TiaoJiaSpec()
+{
+    static const StockBillSpec s = makeTiaoJia();
+    return s;
+}
 
 const StockBillSpec& RukuSpec()
 {

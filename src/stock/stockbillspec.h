@@ -80,11 +80,18 @@ struct StockBillSpec {
     QString PartyMarkStep;         // "更新供应商信息表失败！"
     QString DetailStep;            // "存储进货单明细表失败！"
     bool SupplierAccount = false;  // a payable (and a payment for cash) in CAPayment
+    bool HasStorage = true;        // the bill names a warehouse
+    int NoLinesFocus = 0;          // where "no lines" sends the focus
+    // A price change: the lines revalue their goods to the new price instead of moving stock,
+    // and the header names only the approver and the maker.
+    bool Revalue = false;
 };
 
 // The purchase window's spec (进货单, 进货退货单).
 const StockBillSpec& JinHuoSpec();
 // The production receipt window's spec (入库单, 入库退入单).
 const StockBillSpec& RukuSpec();
+// The price-change window's spec (调价单).
+const StockBillSpec& TiaoJiaSpec();
 
 } // namespace stock

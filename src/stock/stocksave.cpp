@@ -83,6 +83,7 @@ private:
     bool accountRows();
     bool usedMarks();
     bool lines();
+    bool revaluedLines();
 };
 
 bool StockBillWriter::header()
@@ -91,14 +92,20 @@ bool StockBillWriter::header()
     bill.BillType = kind_.BillType;
     bill.Word = in_.Word;
     QStringList columns = {QStringLiteral("FSerialNum"), QStringLiteral("FPeriod"), QStringLiteral("FGroup"),
-                           QStringLiteral("FNum"), QStringLiteral("FDate"), QStringLiteral("FStorageNo")};
+                           QStringLiteral("FNum"), QStringLiteral("FDate")};
+    if (spec_.HasStorage)
+        columns << QStringLiteral("FStorageNo");
     if (!spec_.PartyColumn.isEmpty())
         columns << spec_.PartyColumn;
     columns << QStringLiteral("FIamt");
     if (spec_.HasCash)
         columns << QStringLiteral("FPayment");
-    columns << QStringLiteral("FNote") << spec_.EmployeeColumn << QStringLiteral("F发货人") << QStringLiteral("F收货人")
-            << QStringLiteral("F制单人") << QStringLiteral("FFlag");
+    columns << QStringLiteral("FNote");
+    if (spec_.Revalue)
+        columns << QStringLiteral("F审核人");
+    else
+        columns << spec_.EmployeeColumn << QStringLiteral("F发货人") << QStringLiteral("F收货人");
+    columns << QStringLiteral("F制单人") << QStringLiteral("FFlag");
     const QString sql = QStringLiteral("Insert Into %1 (%2) Values (%3)")
                             .arg(kind_.HeaderTable, columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size() - 1, QStringLiteral("?")).join(QStringLiteral(", "))
@@ -107,14 +114,21 @@ bool StockBillWriter::header()
                     [&](const NumberedBill& b) {
         r_.Serial = b.Serial;
         r_.Number = QString::number(b.Number);
-        db::Params p = {b.Serial, in_.Period, in_.Word, r_.Number, dateValue(in_.Date), in_.StorageNo};
+        db::Params p = {b.Serial, in_.Period, in_.Word, r_.Number, dateValue(in_.Date)};
+        if (spec_.HasStorage)
+            p.push_back(in_.StorageNo);
         if (!spec_.PartyColumn.isEmpty())
             p.push_back(in_.Counterpart);
         p.push_back(signedBy(total_, d()));
         if (spec_.HasCash)
             p.push_back(signedBy(in_.Cash, d()));
-        for (const QString* t : {&in_.Note, &in_.Employee, &in_.Shipper, &in_.Receiver, &in_.Operator})
-            p.push_back(*t);
+        p.push_back(in_.Note);
+        if (spec_.Revalue)
+            p.push_back(in_.Approver);
+        else
+            for (const QString* t : {&in_.Employee, &in_.Shipper, &in_.Receiver})
+                p.push_back(*t);
+        p.push_back(in_.Operator);
         conn_.Execute(sql, p);
         return conn_.LastError();
     });
@@ -164,6 +178,8 @@ bool StockBillWriter::usedMarks()
                            {in_.Counterpart.trimmed()}))
             return failDb();
     }
+    if (!spec_.HasStorage)
+        return true;
     step_ = QStringLiteral("更新仓库信息表失败！");
     if (!conn_.Execute(QStringLiteral("Update MMStorage SET FFlag = 'Y' WHERE FStorageNo = ? "
                                       "AND (FFlag IS NULL OR FFlag <> 'Y')"),
@@ -172,8 +188,34 @@ bool StockBillWriter::usedMarks()
     return true;
 }
 
+// A price change: per line the goods item revalued to the new price, then the line with the
+// quantity, the old and new averages and the amount as they were entered.
+bool StockBillWriter::revaluedLines()
+{
+    const goods::StockPlaces places{s_.QtyPlaces, s_.AmountPlaces, s_.AvgPricePlaces};
+    const QString sql = QStringLiteral("Insert Into %1 (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FAvgInprc0, "
+                                       "FAvgInprc, FIamt, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')")
+                            .arg(kind_.LineTable);
+    for (std::size_t i = 0; i < in_.Lines.size(); ++i) {
+        const StockLine& l = in_.Lines[i];
+        if (const std::optional<goods::PostingFailure> f =
+                goods::RevalueStockLine(conn_, l.Code, l.Price, l.UsedMark, places)) {
+            step_ = f->Step;
+            return fail(f->Description);
+        }
+        step_ = spec_.DetailStep;
+        if (!conn_.Execute(sql, {qint32(i + 1), in_.Period, in_.Word, r_.Number, l.Code.trimmed(), l.Qty.toDouble(),
+                                 l.OldPrice, l.Price, l.Amount, l.Note.trimmed()}))
+            return fail(conn_.LastError().IsDuplicateKey() ? DuplicateBillText(in_.Word, r_.Number)
+                                                           : conn_.LastError().Description);
+    }
+    return true;
+}
+
 bool StockBillWriter::lines()
 {
+    if (spec_.Revalue)
+        return revaluedLines();
     const goods::StockPlaces places{s_.QtyPlaces, s_.AmountPlaces, s_.AvgPricePlaces};
     const QString sql = QStringLiteral("Insert Into %1 (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, "
                                        "FIamt, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, '')")
@@ -273,7 +315,7 @@ StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec,
     if (settings.ClosedYear)
         return refused(spec.ClosedYearMessage, -1);
     if (bill.Lines.empty())
-        return refused(spec.NoLinesMessage, 0);
+        return refused(spec.NoLinesMessage, spec.NoLinesFocus);
     if (bill.Serial <= 0)
         return refused(QStringLiteral("单据顺序号未指定！"), 0);
     if (bill.Period < 0)
@@ -289,9 +331,9 @@ StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec,
         return refused(QStringLiteral("输入单据日期无效。"), 4);
     if (settings.PartyRule == u"必须输入" && empty(bill.Counterpart))
         return refused(spec.PartyMissingMessage, 600);
-    if (empty(bill.StorageNo))
+    if (spec.HasStorage && empty(bill.StorageNo))
         return refused(QStringLiteral("仓库未指定！"), 503);
-    if (settings.EmployeeRule == u"必须输入" && empty(bill.Employee))
+    if (!spec.EmployeeColumn.isEmpty() && settings.EmployeeRule == u"必须输入" && empty(bill.Employee))
         return refused(spec.EmployeeMissingMessage, 500);
     if (spec.HasCash
         && !CashSignAllowed(bills::Decimal::fromMoney(bill.Cash), bills::Decimal::fromMoney(LinesTotal(bill))))

@@ -452,3 +452,165 @@ TEST_F(ReceiptSave, ItsOwnChecksAndAFailedDepartmentMarkLeaveNothing)
 }
 
 } // namespace stocksave_t
+
+namespace stocksave_t {
+
+// ---- the price change ---------------------------------------------------------------------------
+
+TEST_F(StockPosting, ARevaluationKeepsTheQuantityAndRestatesEveryWarehouse)
+{
+    struct Case {
+        const char* name;
+        const char* onHand;
+        const char* price;
+        const char* mark;   // the used mark the line carries
+        const char* stock;  // FQty|FIamt|FAvgInprc|FInprc|FFlag after
+    };
+    const Case cases[] = {
+        {"no stock", "0", "3.5", "N", "0|0|3.5|3.5|Y"},
+        {"value rounded to the amount places", "3", "1.3333", "N", "3|4|1.3333|1.3333|Y"},
+        {"a price of 0", "4", "0", "N", "4|0|0|0|Y"},
+        {"a price below 0", "2", "-5", "Y", "2|-10|-5|-5|N"},
+    };
+    const goods::StockPlaces places{2, 2, 4};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QStringLiteral("R%1").arg(++n);
+        item(code.toUtf8().constData(), c.onHand, "1", "9");
+        const auto failure = goods::RevalueStockLine(conn(), code, money(c.price), u8(c.mark), places);
+        ASSERT_FALSE(failure) << failure->Step.toStdString() << failure->Description.toStdString();
+        EXPECT_EQ(value("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM Stock WHERE FIncode = ?", {code}), u8(c.stock));
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ICStorage WHERE FIncode = ?", {code}), "0");
+    }
+    // Several warehouses: each row's own quantity at the new price, not rounded to the places.
+    item("W", "3", "30", "10");
+    exec("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES "
+         "('W', '001', 1, 10, 0, 0, 'N'), ('W', '002', 2, 20, 0, 0, 'N'), ('X', '001', 1, 10, 0, 0, 'N')");
+    ASSERT_FALSE(goods::RevalueStockLine(conn(), QStringLiteral(" W "), money("1.2345"), QStringLiteral("N"), places));
+    EXPECT_EQ(value("SELECT FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode = 'W'"), "3|3.7|1.2345");
+    EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FIncode, FStorageNo"),
+              QStringList({"W|001|1|1.2345", "W|002|2|2.469", "X|001|1|10"}));
+    const auto unknown = goods::RevalueStockLine(conn(), QStringLiteral("NONE"), money("1"), QStringLiteral("N"), places);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->Step, u8("库存商品编码不存在！"));
+}
+
+class PriceChangeSave : public PurchaseSave {
+protected:
+    // A line as the window commits it: the quantity and old average looked up, the amount
+    // (new − old) × quantity.
+    static StockLine change(const char* code, const char* q, const char* oldPrice, const char* newPrice,
+                            const char* mark = "N")
+    {
+        StockLine l;
+        l.Code = u8(code);
+        l.Qty = qty(q);
+        l.OldPrice = money(oldPrice);
+        l.Price = money(newPrice);
+        l.Amount = ((bills::Decimal::fromMoney(l.Price) - bills::Decimal::fromMoney(l.OldPrice)) * l.Qty).money(2);
+        l.UsedMark = u8(mark);
+        return l;
+    }
+    static StockBill bill(std::vector<StockLine> lines)
+    {
+        StockBill b;
+        b.BillName = u8("调价单");
+        b.Word = u8("调价");
+        b.Serial = 1;
+        b.Number = QStringLiteral("1");
+        b.Period = 202603;
+        b.Date = QStringLiteral("2026-03-05");
+        b.Operator = u8("张三");
+        b.Approver = u8("王五");
+        b.Note = u8("换季");
+        b.Lines = std::move(lines);
+        return b;
+    }
+    StockSaveResult saveChange(const StockBill& b)
+    {
+        return SaveStockBill(b, TiaoJiaSpec(), StockSaveSettings::Read(TiaoJiaSpec()));
+    }
+    QStringList changes()
+    {
+        QStringList out;
+        out << rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, FNote, F审核人, F制单人, FFlag FROM ICTiaojia");
+        out << rows("SELECT FSerialNum, FGroup, FNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote, FFlag "
+                    "FROM ICTiaojiaDetail ORDER BY FSerialNum2");
+        out << rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag FROM Stock ORDER BY FIncode");
+        out << rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FIncode, FStorageNo");
+        out << rows("SELECT FGroup, FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '调价单'");
+        out << rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo");
+        return out;
+    }
+};
+
+TEST_F(PriceChangeSave, ABillRevaluesItsGoodsAndKeepsTheLinesAsEntered)
+{
+    exec("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES "
+         "('G1', '001', 4, 40, 0, 0, 'N'), ('G1', '002', 6, 60, 0, 0, 'N')");
+    // Two more G1 came in since the line was entered: the stock takes the present quantity.
+    exec("UPDATE ICGoods_Stock SET FQty = 12, FIamt = 120 WHERE FIncode = 'G1'");
+    const StockSaveResult r = saveChange(bill({change("G1", "10", "10", "12.5"), change("G2", "0", "0", "0", "Y")}));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Message, u8("［调价单］保存成功！"));
+    EXPECT_EQ(changes(), QStringList({u8("1|202603|调价|1|2026-03-05 00:00:00|25|换季|王五|张三|"),
+                                      u8("1|调价|1|G1|10|10|12.5|25||"), u8("2|调价|1|G2|0|0|0|0||"),
+                                      "G1|12|150|12.5|12.5|Y", "G2|0|0|0|0|Y",
+                                      "G1|001|4|50", "G1|002|6|75",
+                                      u8("调价|2|2"), "002|Null", "01|N"}));
+}
+
+TEST_F(PriceChangeSave, ChecksNeedNoWarehouseOrEmployee)
+{
+    AisConnection().Execute(QStringLiteral("UPDATE MMAisSet SET FInputEmployeeRule = '必须输入'"));
+    ResetAisSettingsCache();
+    ASSERT_TRUE(LoadAisSettings());
+    const StockSaveResult none = saveChange(bill({}));
+    EXPECT_EQ(none.Message, u8("没有调价明细！"));
+    EXPECT_EQ(none.Focus, 100);
+    StockBill b = bill({change("G1", "10", "10", "11")});
+    b.Date.clear();
+    EXPECT_EQ(saveChange(b).Message, u8("单据日期未指定！"));
+    b.Date = QStringLiteral("2026-03-05");
+    EXPECT_EQ(saveChange(b).outcome, StockSaveResult::Outcome::Saved);
+}
+
+TEST_F(PriceChangeSave, AFailureAtAnyStepLeavesNothing)
+{
+    exec("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES "
+         "('G2', '001', 1, 0, 0, 0, 'N')");
+    const QStringList before = changes();
+    struct Case {
+        const char* name;
+        const char* sabotage;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"header", "CREATE TEMP TRIGGER t BEFORE INSERT ON ICTiaojia BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存入主调价单表失败！"},
+        {"second line's stock",
+         "CREATE TEMP TRIGGER t BEFORE UPDATE ON ICGoods_Stock WHEN OLD.FIncode = 'G2' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新商品库存库失败！"},
+        {"second line's warehouses",
+         "CREATE TEMP TRIGGER t BEFORE UPDATE ON ICStorage WHEN OLD.FIncode = 'G2' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存储仓库库存失败！"},
+        {"second line's row",
+         "CREATE TEMP TRIGGER t BEFORE INSERT ON ICTiaojiaDetail WHEN NEW.FIncode = 'G2' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存储调价单明细表失败！"},
+        {"goods not stocked", "UPDATE ICGoods_Stock SET FGoodsPropertyNo = 2 WHERE FIncode = 'G2'", "库存商品编码不存在！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AisConnection().Execute(u8(c.sabotage))) << AisConnection().LastError().Description.toStdString();
+        const StockSaveResult r = saveChange(bill({change("G1", "10", "10", "12"), change("G2", "0", "0", "3")}));
+        EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Failed);
+        EXPECT_EQ(r.Message, u8(c.step));
+        EXPECT_EQ(TransState, QStringLiteral("ROLL"));
+        AisConnection().Execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.t"));
+        AisConnection().Execute(QStringLiteral("UPDATE ICGoods_Stock SET FGoodsPropertyNo = 1"));
+        EXPECT_EQ(changes(), before);
+    }
+}
+
+} // namespace stocksave_t
