@@ -46,12 +46,6 @@ protected:
         exec(QStringLiteral("CREATE TABLE JrjcDetail (FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), "
                             "FIncode TEXT(30), FName TEXT(100), FUnit TEXT(10), FInprc CURRENCY, FQty DOUBLE, "
                             "FIamt CURRENCY)"));
-        exec(QStringLiteral(
-            "CREATE TABLE Tiaojia (FSerialNum LONG, FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
-            "FIamt CURRENCY, F审核人 TEXT(20), F制单人 TEXT(20))"));
-        exec(QStringLiteral("CREATE TABLE TiaojiaDetail (FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), "
-                            "FIncode TEXT(30), FName TEXT(100), FUnit TEXT(10), FQty DOUBLE, FAvgInprc0 CURRENCY, "
-                            "FAvgInprc CURRENCY, FIamt CURRENCY)"));
     }
 
     void linesPerPage(int n)
@@ -206,8 +200,11 @@ TEST_F(BillPageTest, ReturnsAndBorrowingPrintNegative)
 TEST_F(BillPageTest, PriceChangeColumns)
 {
     linesPerPage(0);
-    exec(QStringLiteral("INSERT INTO Tiaojia VALUES (3, 202403, '调', '0003', '2024-03-05', 12.5, '审', '制')"));
-    exec(QStringLiteral("INSERT INTO TiaojiaDetail VALUES (202403, '调', '0003', 'P1', '货', '件', 5, 10, 12.5, 12.5)"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit) VALUES ('P1', '货', '件')"));
+    exec(QStringLiteral("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, F审核人, F制单人) "
+                        "VALUES (3, 202403, '调', '0003', '2024-03-05', 12.5, '审', '制')"));
+    exec(QStringLiteral("INSERT INTO ICTiaojiaDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FAvgInprc0, "
+                        "FAvgInprc, FIamt) VALUES (1, 202403, '调', '0003', 'P1', 5, 10, 12.5, 12.5)"));
     PrintBillPage(QStringLiteral("调价单"), 3, QStringLiteral("MRPRN=T"));
     const QStringList texts = rec.texts();
     EXPECT_EQ(texts.mid(0, 3), QStringList({"库存货品调价单", "单号：调-0003", "日期：2024-03-05"}));
