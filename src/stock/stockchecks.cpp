@@ -61,6 +61,32 @@ QStringList LineCells(int number, const LineEntry& line, const LinePlaces& place
             line.Mark};
 }
 
+std::optional<LineRefusal> CheckPriceChangeLine(const QString& code, const std::vector<QString>& codes, int ownLine)
+{
+    const QString c = CleanCode(code);
+    if (c.trimmed().isEmpty())
+        return LineRefusal{QStringLiteral("没有指定商品！"), 100};
+    for (std::size_t j = 0; j < codes.size(); ++j)
+        if (codes[j] == c && int(j) + 1 != ownLine)
+            return LineRefusal{QStringLiteral("商品编码已经存在！"), 100};
+    return std::nullopt;
+}
+
+QStringList PriceChangeCells(int number, const PriceChangeEntry& line, int amountPlaces)
+{
+    const Decimal change = ReadNumber(line.NewPrice) - ReadNumber(line.OldPrice);
+    return {QString::number(number),
+            CleanCode(line.Code),
+            line.Name,
+            line.Unit,
+            line.Qty,
+            line.OldPrice,
+            line.NewPrice,
+            NumberText(change * ReadNumber(line.Qty), amountPlaces),
+            line.Note,
+            line.Mark};
+}
+
 QString TotalText(const std::vector<QString>& amounts, int places)
 {
     Decimal sum;

@@ -57,6 +57,29 @@ std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amoun
 // (price × quantity from the unrounded texts), note, used mark.
 QStringList LineCells(int number, const LineEntry& line, const LinePlaces& places);
 
+// A price-change line as the editor holds it: the goods item looked up, its company-wide stock
+// quantity and average cost (the old price) when it was looked up, the new price and the note.
+struct PriceChangeEntry {
+    QString Code;
+    QString Name;
+    QString Unit;
+    QString Mark;
+    QString Qty;
+    QString OldPrice;
+    QString NewPrice;
+    QString Note;
+};
+
+// The checks of a price-change line: a goods code ("没有指定商品！"), and a goods item that stands
+// on no other line ("商品编码已经存在！"); both send the focus to the code. `codes` holds the codes
+// of the bill's lines in order; `ownLine` is the line being changed (1-based), 0 for a new line.
+std::optional<LineRefusal> CheckPriceChangeLine(const QString& code, const std::vector<QString>& codes, int ownLine);
+
+// The ten cells of price-change line `number`: number, code, name, unit, quantity, old price,
+// new price as the editor shows them, the amount (new − old) × quantity with the amount places,
+// note, used mark.
+QStringList PriceChangeCells(int number, const PriceChangeEntry& line, int amountPlaces);
+
 // The bill total of the amount cells: summed in order, each running sum kept to 15
 // significant digits, then written with the amount places.
 QString TotalText(const std::vector<QString>& amounts, int places);

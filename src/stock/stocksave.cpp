@@ -59,6 +59,12 @@ private:
         return false;
     }
     bool failDb() { return fail(conn_.LastError().Description); }
+    // A line row refused: a duplicate key names the bill, any other error describes itself.
+    bool lineRowFailed()
+    {
+        return fail(conn_.LastError().IsDuplicateKey() ? DuplicateBillText(in_.Word, r_.Number)
+                                                       : conn_.LastError().Description);
+    }
 
     // One numbered row through the shared numbering; `stepMessage` is the insert's step.
     bool numbered(NumberedBill& bill, const QString& stepMessage, const NumberedInsert& insert)
@@ -206,8 +212,7 @@ bool StockBillWriter::revaluedLines()
         step_ = spec_.DetailStep;
         if (!conn_.Execute(sql, {qint32(i + 1), in_.Period, in_.Word, r_.Number, l.Code.trimmed(), l.Qty.toDouble(),
                                  l.OldPrice, l.Price, l.Amount, l.Note.trimmed()}))
-            return fail(conn_.LastError().IsDuplicateKey() ? DuplicateBillText(in_.Word, r_.Number)
-                                                           : conn_.LastError().Description);
+            return lineRowFailed();
     }
     return true;
 }
@@ -231,8 +236,7 @@ bool StockBillWriter::lines()
         const bills::Decimal qty = l.Qty * bills::Decimal::fromInt(d());
         if (!conn_.Execute(sql, {qint32(i + 1), in_.Period, in_.Word, r_.Number, l.Code.trimmed(), l.Price,
                                  qty.toDouble(), signedBy(l.Amount, d()), l.Note.trimmed()}))
-            return fail(conn_.LastError().IsDuplicateKey() ? DuplicateBillText(in_.Word, r_.Number)
-                                                           : conn_.LastError().Description);
+            return lineRowFailed();
     }
     return true;
 }

@@ -119,6 +119,43 @@ TEST(StockLines, TheAmountComesFromTheUnroundedBoxesAndTheTotalFromTheRoundedCel
     EXPECT_EQ(TotalText({txt("0.125"), txt("0.125")}, 2), txt("0.25"));
 }
 
+TEST(StockLines, APriceChangeLineTakesEachGoodsItemOnceAndItsRevaluation)
+{
+    const std::vector<QString> codes = {QStringLiteral("A01"), QStringLiteral("B02")};
+    struct Case {
+        const char* name;
+        const char* code;
+        int ownLine;
+        const char* message;   // nullptr: committed
+    };
+    const Case cases[] = {
+        {"a new item", "C03", 0, nullptr},
+        {"an empty code", " \r\n", 0, "没有指定商品！"},
+        {"an item already on the bill", "B02", 0, "商品编码已经存在！"},
+        {"the code read with CR LF", "B02\r\n", 0, "商品编码已经存在！"},
+        {"a line changed keeping its own code", "B02", 2, nullptr},
+        {"a line changed to another line's code", "A01", 2, "商品编码已经存在！"},
+        {"a different case is another code", "a01", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refusal = CheckPriceChangeLine(QString::fromUtf8(c.code), codes, c.ownLine);
+        if (!c.message) {
+            EXPECT_FALSE(refusal);
+            continue;
+        }
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal->FocusCode, 100);
+    }
+    const PriceChangeEntry up{"G1\r\n", "可乐", "瓶", "Y", "3", "1.3333", "1.5", "n"};
+    EXPECT_EQ(PriceChangeCells(4, up, 2), QStringList({"4", "G1", "可乐", "瓶", "3", "1.3333", "1.5", "0.50", "n", "Y"}));
+    const PriceChangeEntry down{"G2", "", "", "", "-2", "10", "-5.00", ""};
+    EXPECT_EQ(PriceChangeCells(1, down, 2)[7], "30.00");
+    const PriceChangeEntry half{"G3", "", "", "", "1", "0.005", "0", ""};
+    EXPECT_EQ(PriceChangeCells(1, half, 2)[7], "-0.01");
+}
+
 TEST(StockBillSpecs, TheFormatStringGivesHeadingsAlignmentsAndWidths)
 {
     const std::vector<GridHeading> h = ParseGridFormat(JinHuoSpec().GridFormat);
