@@ -29,5 +29,5 @@ extern std::array<FuncGroup, FuncGroupSlots> FuncGroups;
 extern std::array<FuncEntry, FuncCatalogSlots> FuncCatalog;
 
 // Writes the groups into FuncGroups slots 0 to 8 and the functions into FuncCatalog slots
-// 0 to 53, in menu order; no other slot is touched. Called once per run, before any reader.
+// 0 to 54, in menu order; no other slot is touched. Called once per run, before any reader.
 void BuildFunctionCatalog();

@@ -19,13 +19,13 @@ protected:
     }
 };
 
-TEST_F(FuncCatalogTest, FillsNineGroupsAndFiftyFourEntriesInTheFirstSlots)
+TEST_F(FuncCatalogTest, FillsNineGroupsAndFiftyFiveEntriesInTheFirstSlots)
 {
     for (int i = 0; i < FuncGroupSlots; ++i) {
         EXPECT_EQ(!FuncGroups[i].GroupName.isEmpty(), i < 9) << "group slot " << i;
     }
     for (int i = 0; i < FuncCatalogSlots; ++i) {
-        EXPECT_EQ(!FuncCatalog[i].Group.isEmpty(), i < 54) << "entry slot " << i;
+        EXPECT_EQ(!FuncCatalog[i].Group.isEmpty(), i < 55) << "entry slot " << i;
     }
     EXPECT_EQ(FuncGroups[8].GroupName, QStringLiteral("报表中心"));
     EXPECT_EQ(FuncGroups[8].ReportBase, 400);
@@ -109,9 +109,22 @@ TEST_F(FuncCatalogTest, RightCodesOfTheSpecialEntries)
     }
     EXPECT_EQ(emptyCodes, 1);
     EXPECT_EQ(payment, QStringList({QStringLiteral("进货管理"), QStringLiteral("财务管理")}));
-    EXPECT_EQ(FuncCatalog[46].RightCodes, QStringLiteral("RP=400-426"));
+    EXPECT_EQ(FuncCatalog[47].RightCodes, QStringLiteral("RP=400-426"));
     EXPECT_EQ(FuncCatalog[11].RightCodes, QStringLiteral("RP339"));
     EXPECT_EQ(FuncCatalog[0].RightCodes, QStringLiteral("SP,SP-SET"));
+}
+
+// The production receipt closes the warehouse group, right after the stock summary.
+TEST_F(FuncCatalogTest, ProductionReceiptEndsTheWarehouseGroup)
+{
+    QStringList warehouse;
+    for (const FuncEntry& e : FuncCatalog)
+        if (e.Group == QStringLiteral("仓库管理"))
+            warehouse << e.RightCodes + QLatin1Char(':') + e.Caption;
+    EXPECT_EQ(warehouse, (QStringList{"KCCX:库存查询", "LL:领料", "TL:退料", "CKDB:仓库调拨", "CKPD:库存盘点",
+                                      "CHTJ:存货调价", "JXCHZ:进销存汇总表", "RK:商品入库"}));
+    EXPECT_EQ(FuncCatalog[28].Caption, QStringLiteral("商品入库"));
+    EXPECT_EQ(FuncCatalog[29].Caption, QStringLiteral("会员卡初始化"));
 }
 
 } // namespace

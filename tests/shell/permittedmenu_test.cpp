@@ -60,6 +60,7 @@ TEST_F(PermittedMenuTest, RightsGiveGroupsAndEntriesInCatalogueOrder)
         {"XJFK=T", {"进货管理:110", "财务管理:130"}, {"付款单", "付款单"}},
         {"KCCX=T,XSD=T,XL=T", {"基础资料:-1", "销货管理:120", "仓库管理:180"},
          {"小类设置", "销售开单", "库存查询"}},
+        {"RK=T", {"仓库管理:180"}, {"商品入库"}},
         {"SP-SET=T", {"基础资料:-1"}, {"商　　品"}},
         {"售票单=T,QMJZ=T", {"售票管理:150", "期末处理:-1"}, {"售票单", "期末结帐"}},
         {"xtsz=T", {"系统维护:-1"}, {"系统设置"}},   // codes compare without regard to case
@@ -79,7 +80,7 @@ TEST_F(PermittedMenuTest, RightsGiveGroupsAndEntriesInCatalogueOrder)
 TEST_F(PermittedMenuTest, AllRightsGiveEveryEntryAndTenGroups)
 {
     const Built b = build(QStringLiteral("ALL=T"));
-    EXPECT_EQ(b.captions.size(), 54);
+    EXPECT_EQ(b.captions.size(), 55);
     EXPECT_EQ(b.groups, (QStringList{"基础资料:-1", "销货管理:120", "售票管理:150", "进货管理:110",
                                      "仓库管理:180", "会员管理:160", "财务管理:130", "报表中心:400",
                                      "期末处理:-1", "系统维护:-1"}));
@@ -90,9 +91,9 @@ TEST_F(PermittedMenuTest, AllRightsGiveEveryEntryAndTenGroups)
 
 TEST_F(PermittedMenuTest, RangeKeyIsFoundInAnyLetterCase)
 {
-    FuncCatalog[46].RightCodes = QStringLiteral("rp=400-426");
+    FuncCatalog[47].RightCodes = QStringLiteral("rp=400-426");
     EXPECT_EQ(build(QStringLiteral("RP426=T")).captions, QStringList{"报表"});
-    FuncCatalog[46].RightCodes = QStringLiteral("RP=405");   // one number: first and last
+    FuncCatalog[47].RightCodes = QStringLiteral("RP=405");   // one number: first and last
     EXPECT_EQ(build(QStringLiteral("RP405=T")).captions, QStringList{"报表"});
     EXPECT_TRUE(build(QStringLiteral("RP406=T")).captions.isEmpty());
 }
