@@ -433,11 +433,22 @@ TEST_F(CardBillWindowTest, CountItemFixedOrPicked)
 {
     exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FSnprc, FBarCode, FGoodsPropertyNo) VALUES "
                         "('S01', '洗车', 20, '690001', 1), ('S02', '打蜡', 35, '690002', 1)"));
+    int countRowTop = 0, countCaptionTop = 0;
     settings(QStringLiteral("允许键盘输入"), QStringLiteral("不启用"), QStringLiteral(", FCntIncode = 'S01'"));
     run(CardCntAddWindow, QStringLiteral("充次单"), [&](CardBillWindow& w) {
         EXPECT_EQ(w.txtGoods[0]->text(), QStringLiteral("洗车"));
         EXPECT_EQ(w.txtGoods[1]->text(), QStringLiteral("20"));
-        EXPECT_FALSE(w.txtField[6]->isVisible());
+        // The whole item row is hidden and the count row takes its place.
+        for (QWidget* hidden : {static_cast<QWidget*>(w.txtField[6]), static_cast<QWidget*>(w.txtGoods[0]),
+                                static_cast<QWidget*>(w.txtGoods[1])})
+            EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+        for (QLabel* hidden : {w.LabGoods[0], w.LabGoods[1], w.LabGoods[3]})
+            EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
+        EXPECT_LT(w.txtField[11]->y(), w.txtField[8]->y() - w.txtField[8]->height());
+        EXPECT_GT(w.txtField[11]->y(), w.txtField[7]->y() + w.txtField[7]->height());
+        EXPECT_GT(w.txtField[7]->y(), w.txtField[5]->y() + w.txtField[5]->height());
+        countRowTop = w.txtField[7]->y();
+        countCaptionTop = w.LabGoods[2]->y();
         typeText(w.txtField[5], QStringLiteral("000001"));
         pressEnter(w.txtField[5]);
         EXPECT_EQ(w.txtCard[1]->text(), QStringLiteral("王五"));
@@ -454,6 +465,13 @@ TEST_F(CardBillWindowTest, CountItemFixedOrPicked)
     });
     run(CardCntAddWindow, QStringLiteral("充次单"), [&](CardBillWindow& w) {
         EXPECT_TRUE(w.txtField[6]->isVisible());
+        for (QLabel* shown : w.LabGoods)
+            EXPECT_TRUE(shown->isVisible()) << shown->text().toStdString();
+        // With the item row shown, the count stands below it; fixed, it stood in its place.
+        EXPECT_EQ(w.txtField[6]->y(), countRowTop);
+        EXPECT_EQ(w.LabGoods[0]->y(), countCaptionTop);
+        EXPECT_GT(w.txtField[7]->y(), w.txtField[6]->y() + w.txtField[6]->height());
+        EXPECT_GT(w.txtField[11]->y(), w.txtField[7]->y() + w.txtField[7]->height());
         w.txtField[6]->setFocus();
         typeText(w.txtField[6], QStringLiteral("69"));
         Modals().expect([&](QWidget& picker) {

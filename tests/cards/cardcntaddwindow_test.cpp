@@ -178,6 +178,40 @@ TEST_F(CardCntAddWindowTest, PaymentKindsAndTheirChecks)
     });
 }
 
+// Every key in the payment-kind list applies the kind it then shows, once, as a click does.
+TEST_F(CardCntAddWindowTest, AKeyInThePaymentKindListAppliesTheKind)
+{
+    run(CardCntAddWindow, QStringLiteral("充次单"), [&](CardBillWindow& w) {
+        enter(w.txtField[5], QStringLiteral("1"));
+        enter(w.txtField[6], QStringLiteral("A01"));
+        enter(w.txtField[7], QStringLiteral("2"));
+        enter(w.txtField[8], QStringLiteral("10"));
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("15.00"));
+        const auto key = [&](int k) {
+            w.Combo[2]->setFocus();
+            pressKey(w.Combo[2], k);
+            EXPECT_EQ(w.Combo[2]->currentText(), w.GatherType);
+            EXPECT_EQ(focused(&w), w.txtField[8]);
+        };
+        // A key that leaves the list where it is still starts the payment over.
+        key(Qt::Key_Left);
+        EXPECT_EQ(w.GatherType, QStringLiteral("现金"));
+        EXPECT_EQ(w.txtField[8]->text(), QString());
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("25.00"));
+        enter(w.txtField[8], QStringLiteral("10"));
+        key(Qt::Key_End);
+        EXPECT_EQ(w.GatherType, QStringLiteral("其它"));
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("25.00"));
+        // One approval for one key: the kind is not applied twice.
+        approve(QStringLiteral("04"), QStringLiteral("qd"));
+        key(Qt::Key_PageUp);
+        EXPECT_EQ(w.GatherType, QStringLiteral("免单"));
+        key(Qt::Key_Home);
+        EXPECT_EQ(w.GatherType, QStringLiteral("现金"));
+        Boxes().expect(Question, vbYes);
+    });
+}
+
 // A take-back beyond the uses left is refused whole with the sale's words.
 TEST_F(CardCntAddWindowTest, ATakeBackBeyondTheUsesLeftIsRefused)
 {

@@ -285,6 +285,10 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
             AmountCaption = caption;
         if (window == CardAddWindow && d.index == 11)
             ReceivedCaption = caption;
+        if (window == CardCntAddWindow && (d.index == 6 || d.index == 7))
+            LabGoods.push_back(caption);
+        if (window == CardCntAddWindow && d.index == 11)
+            CountDueCaption = caption;
         InstallFocusColors(box);
         connect(box, &QLineEdit::textChanged, this, [box] { VbForm::SetDataChanged(box, true); });
     }
@@ -317,6 +321,8 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
         QLabel* price = TwipsLabel(QStringLiteral("单价"), this, RightColumn, Row0 + 3 * RowStep + 45);
         txtGoods[0]->setGeometry(name->geometry().right() + 4, Twips(Row0 + 2 * RowStep), Twips(1800), Twips(330));
         txtGoods[1]->setGeometry(price->geometry().right() + 4, Twips(Row0 + 3 * RowStep), Twips(1800), Twips(330));
+        LabGoods.insert(LabGoods.begin() + 1, name);
+        LabGoods.push_back(price);
         for (QLineEdit* g : txtGoods)
             InstallFocusColors(g);
     }
@@ -341,7 +347,11 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
             Combo[2]->addItem(QString::fromUtf8(kind));
         QLabel* kind = TwipsLabel(QStringLiteral("收款方式："), this, RightColumn, Row0 + 4 * RowStep + 45);
         Combo[2]->setGeometry(kind->geometry().right() + 4, Twips(Row0 + 4 * RowStep), Twips(1800), Twips(330));
-        connect(Combo[2], &QComboBox::activated, this, [this] { PaymentKindClick(); });
+        connect(Combo[2], &QComboBox::activated, this, [this] {
+            if (!paymentKeyed_)
+                PaymentKindClick();
+        });
+        Combo[2]->installEventFilter(this);
     }
     for (QComboBox* c : Combo)
         VbForm::SetKeptKeys(c, VbForm::OwnKeys::None);
@@ -1017,6 +1027,20 @@ bool CardBillWindow::ValidateCountAmounts(int index)
 // A choice in the payment-kind list: 储值卡 pays from the bill's own card (its flag and, where
 // the account set asks, its password), 免单 needs a supervisor holding QDQX each time; a
 // refused choice shows the kind in force again.
+// Every key the payment-kind list gets applies the kind anew, as a choice with the mouse does:
+// the list takes the key first, then the kind it shows is checked once.
+bool CardBillWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (Combo.size() > 2 && watched == Combo[2] && event->type() == QEvent::KeyPress) {
+        paymentKeyed_ = true;
+        static_cast<QObject*>(Combo[2])->event(event);
+        paymentKeyed_ = false;
+        PaymentKindClick();
+        return true;
+    }
+    return VbDialog::eventFilter(watched, event);
+}
+
 void CardBillWindow::PaymentKindClick()
 {
     const QString kind = Combo[2]->currentText();
@@ -1074,9 +1098,20 @@ bool CardBillWindow::LookupGoods(const QString& code)
 
 void CardBillWindow::ApplyItemLayout(const QString& layout)
 {
-    // With one fixed item the item row is hidden and the chain passes over it.
+    // With one fixed item the item row is hidden (the chain passes over it) and the count
+    // with its amount due moves up into its place; the hidden price still prices the count.
     const bool single = layout == QStringLiteral("单品");
-    txtField[6]->setVisible(!single);
+    for (QWidget* w : {static_cast<QWidget*>(LabGoods[0]), static_cast<QWidget*>(txtField[6]),
+                       static_cast<QWidget*>(LabGoods[1]), static_cast<QWidget*>(txtGoods[0]),
+                       static_cast<QWidget*>(LabGoods[3]), static_cast<QWidget*>(txtGoods[1])})
+        w->setVisible(!single);
+    const int up = single ? RowStep : 0;
+    const auto place = [](QLabel* caption, QLineEdit* box, int top) {
+        caption->move(caption->x(), Twips(top + 45));
+        box->move(box->x(), Twips(top));
+    };
+    place(LabGoods[2], txtField[7], Row0 + 2 * RowStep - up);
+    place(CountDueCaption, txtField[11], Row0 + 3 * RowStep - up);
 }
 
 // ---- buttons, keys and the period ---------------------------------------------------------

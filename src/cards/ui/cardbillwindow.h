@@ -72,6 +72,8 @@ public:
     QLabel* LblBillName = nullptr;
     QLabel* AmountCaption = nullptr;      // FrmCardAdd: "充值金额：" / "减值金额："
     QLabel* ReceivedCaption = nullptr;    // FrmCardAdd: "实收金额" / "实退金额"
+    std::vector<QLabel*> LabGoods;        // FrmCardCntAdd: "编码[F3]：", "品项名称", "使用次数：", "单价"
+    QLabel* CountDueCaption = nullptr;    // FrmCardCntAdd: "实收金额：" beside the count
     QLineEdit* Text1 = nullptr;
     QFrame* HiddenFrame = nullptr;        // 禁用项目
     QString GatherType;                   // FrmCardCntAdd: the payment kind in force
@@ -109,6 +111,9 @@ protected:
     bool QueryUnload() override;
     void FormUnload() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString LoadSteps();
     VbForm::Key PreviewKey(QKeyEvent* event);
@@ -139,6 +144,7 @@ private:
     std::vector<QAction*> tools_;
     bool wordClicking_ = false;
     bool saving_ = false;
+    bool paymentKeyed_ = false;   // a key is being taken by the payment-kind list
 };
 
 // Registers FrmCardAdd, FrmCardMark and FrmCardCntAdd with the window registry.
