@@ -68,6 +68,15 @@ TEST_F(AisInitTest, CatalogueHoldsTheObjectsOfANewAccountSet)
     ASSERT_EQ(RefreshObjectCatalog(workstation), QString());
     ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM MMCreateObject", workstation));
     EXPECT_EQ(rs.Fields(0).Value().toLong(), catalogue.size());
+    rs.Close();
+
+    // a workstation file of the first version, without the catalogue table, gains it and its rows
+    ASSERT_TRUE(workstation.Execute("DROP TABLE MMCreateObject"));
+    ASSERT_TRUE(workstation.SetStructureVersion(1));
+    ASSERT_EQ(RefreshObjectCatalog(workstation), QString());
+    EXPECT_EQ(workstation.StructureVersion(), WorkstationStructureVersion);
+    ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM MMCreateObject", workstation));
+    EXPECT_EQ(rs.Fields(0).Value().toLong(), catalogue.size());
 }
 
 TEST_F(AisInitTest, ClearingCarriesReceivablesForwardAndKeepsLaterRows)
