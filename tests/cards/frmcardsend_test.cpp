@@ -3,6 +3,7 @@
 #include "cards/ui/frmcardsend.h"
 #include "cards/ui/frmcardpassword.h"
 #include "common/testing.h"
+#include "core/ui/boundfields.h"
 #include "masterdata/ui/dlgset.h"
 #include "masterdata/ui/dlgsetdlg.h"
 #include "platform/ui/vbform.h"
@@ -425,6 +426,77 @@ TEST_F(CardSendWindow, ARangeListsItsRefusedCardsAfterTheSave)
               QStringList({"000100|000102|2"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT FCardNo FROM MMCard WHERE FClientNo = '000100' ORDER BY FCardNo")),
               QStringList({"000100", "000102"}));
+}
+
+// The check boxes show the focus colour while they hold the focus and the pale colour after it
+// has left; the sex and card-type lists, chosen by keys, copy their choice into the boxes behind
+// them, and the saved bill and member keep what the lists show.
+TEST_F(CardSendWindow, CheckBoxFocusColoursAndTheListsCopies)
+{
+    exec(QStringLiteral(
+        "INSERT INTO MMCardType (FCardTypeNo, FCardType, FCardProperty, FSnprc, FInitMoney, FAddFlag, "
+        "FSumMarkFlag, FRebateFlag, FDecFlag, FCountFlag, FConsumeAddFlag) VALUES "
+        "('B', '银卡', '会员卡', 20, 30, 0, -1, -1, 0, 0, 0)"));
+    const QColor left(253, 255, 238);
+    const auto back = [](QCheckBox* c) { return c->palette().color(c->backgroundRole()); };
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        enterText(w, QStringLiteral("100"));
+        ASSERT_EQ(focused(&w), w.Combo[3]);
+        EXPECT_EQ(w.txtField[CardTypeNo]->text(), QStringLiteral("A"));
+
+        // The card-type list: each key's choice reaches the type box and the type's values.
+        struct Step {
+            Qt::Key key;
+            const char* item;
+            const char* typeNo;
+            const char* price;
+        };
+        const Step steps[] = {
+            {Qt::Key_Right, "B  |银卡", "B", "20"},
+            {Qt::Key_Backspace, "", "", ""},
+            {Qt::Key_Right, "A  |金卡", "A", "50"},
+            {Qt::Key_Right, "B  |银卡", "B", "20"},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.item);
+            pressKey(&w, s.key);
+            EXPECT_EQ(w.Combo[3]->currentText(), QString::fromUtf8(s.item));
+            EXPECT_EQ(w.txtField[CardTypeNo]->text(), QString::fromUtf8(s.typeNo));
+            EXPECT_EQ(w.txtField[Snprc]->text(), QString::fromUtf8(s.price));
+        }
+        EXPECT_FALSE(w.chkField[0]->isChecked());
+        EXPECT_TRUE(w.chkField[2]->isChecked());
+
+        // The sex list: the sex box follows every choice, an emptied list empties it.
+        w.SetFocusByCode(502);
+        ASSERT_EQ(focused(&w), w.Combo[2]);
+        const std::pair<Qt::Key, const char*> sexes[] = {
+            {Qt::Key_Right, "男"}, {Qt::Key_Right, "女"}, {Qt::Key_Delete, ""}, {Qt::Key_Right, "男"}, {Qt::Key_Right, "女"}};
+        for (const auto& [key, sex] : sexes) {
+            pressKey(&w, key);
+            EXPECT_EQ(w.txtField[Sex]->text(), QString::fromUtf8(sex));
+        }
+
+        // Tab walks the check boxes: the one holding the focus is coloured, the one left is pale.
+        w.SetFocusByCode(Member);
+        pressTab(&w);
+        ASSERT_EQ(focused(&w), w.chkField[0]);
+        EXPECT_EQ(back(w.chkField[0]), FocusColor());
+        pressTab(&w);
+        ASSERT_EQ(focused(&w), w.chkField[1]);
+        EXPECT_EQ(back(w.chkField[0]), left);
+        EXPECT_EQ(back(w.chkField[1]), FocusColor());
+        w.SetFocusByCode(MemberName);
+        EXPECT_EQ(back(w.chkField[1]), left);
+
+        typeText(&w, QStringLiteral("李四"));
+        pressKey(&w, Qt::Key_F2);
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("2"));
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FCardTypeNo, FSnprc, FMoney FROM ICCardSend")), QStringList({"B|20|30"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FName, FSex FROM MMClient WHERE FNO = '000100'")), QStringList({"李四|女"}));
 }
 
 } // namespace

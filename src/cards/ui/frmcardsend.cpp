@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QCursor>
 #include <QFont>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -45,6 +47,8 @@ namespace {
 
 const QString SendAllPeriods = QStringLiteral("全部");
 const QString SendDisabledPaint = QStringLiteral("background: #FDFFEE;");   // colour 15663101
+// A check box shows the focus colour while it holds the focus and this colour (15663101) after.
+const QColor SendCheckLeftColor(253, 255, 238);
 
 // The column each box stands for in ICCardSend ("" for the member's boxes).
 const char* const SendBoxColumns[BoxCount] = {
@@ -191,7 +195,8 @@ FrmCardSend::FrmCardSend(QWidget* parent)
     Combo[2]->setCurrentIndex(-1);
     VbForm::SetTag(Combo[2], QStringLiteral("17"));
     VbForm::SetTag(Combo[3], QStringLiteral("24"));
-    connect(Combo[2], &QComboBox::currentIndexChanged, this, [this] { SexChanged(); });
+    for (int i : {2, 3})
+        connect(Combo[static_cast<std::size_t>(i)], &QComboBox::currentIndexChanged, this, [this, i] { ComboChange(i); });
     connect(Combo[3], &QComboBox::activated, this, [this] { CardTypeClick(); });
     for (QComboBox* c : Combo)
         c->installEventFilter(this);
@@ -207,6 +212,8 @@ FrmCardSend::FrmCardSend(QWidget* parent)
             SetBox(CardSendFlagHolder(i), on ? QStringLiteral("1") : QStringLiteral("0"));
             state_.SetChecked(i, on);
         });
+        check->setAutoFillBackground(true);
+        check->installEventFilter(this);
         chkField[static_cast<std::size_t>(i)] = check;
     }
 
@@ -378,8 +385,11 @@ void FrmCardSend::Show()
     Text1->setText(state_.Text1);
     LabBeginDate0->setText(state_.BeginDate0);
     LabEndDate0->setText(state_.EndDate0);
-    if (Combo[3]->currentIndex() != state_.CardTypeIndex)
+    if (Combo[3]->currentIndex() != state_.CardTypeIndex) {
+        // The state already holds the type number that goes with its selection.
+        const QSignalBlocker block(Combo[3]);
         Combo[3]->setCurrentIndex(state_.CardTypeIndex);
+    }
     const int sex = Combo[2]->findText(state_[Sex]);
     if (Combo[2]->currentIndex() != sex) {
         const QSignalBlocker block(Combo[2]);
@@ -692,10 +702,16 @@ bool FrmCardSend::ValidateControl(QWidget* control)
     return ok;
 }
 
-void FrmCardSend::SexChanged()
+void FrmCardSend::ComboChange(int index)
 {
-    SetBox(Sex, Combo[2]->currentIndex() < 0 ? QString() : Combo[2]->currentText());
-    state_[Sex] = Box(Sex);
+    QComboBox* list = Combo[static_cast<std::size_t>(index)];
+    const int holder = VbForm::Tag(list).toInt();
+    QString text = list->currentIndex() < 0 ? QString() : list->currentText();
+    // The card type's box holds the type number, the first three characters of the item.
+    if (list == Combo[3])
+        text = vb::Trim(text.left(3));
+    SetBox(holder, text);
+    state_[holder] = text;
 }
 
 void FrmCardSend::CardTypeClick()
@@ -720,6 +736,14 @@ void FrmCardSend::CardTypeClick()
 // to the previous and next item, every other key that reaches the list is dropped.
 bool FrmCardSend::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* check = qobject_cast<QCheckBox*>(watched)) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            QPalette p = check->palette();
+            p.setColor(check->backgroundRole(), event->type() == QEvent::FocusIn ? FocusColor() : SendCheckLeftColor);
+            check->setPalette(p);
+        }
+        return VbDialog::eventFilter(watched, event);
+    }
     auto* list = qobject_cast<QComboBox*>(watched);
     if (!list || event->type() != QEvent::KeyPress)
         return VbDialog::eventFilter(watched, event);

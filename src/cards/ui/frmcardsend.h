@@ -96,7 +96,7 @@ private:
     void MemberPicker();
     void MoreDetails();
     void CardTypeClick();
-    void SexChanged();
+    void ComboChange(int index);
     void PeriodClick();
     void DrawerClick();
     void Gather();
