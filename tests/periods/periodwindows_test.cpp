@@ -4,12 +4,14 @@
 #include "shell/shell_fixture.h"
 
 #include "periods/ui/dlgaisbegin.h"
+#include "periods/ui/dlgaisinit.h"
 #include "periods/ui/periodwindows.h"
 #include "periods/ui/dlgaisinfo.h"
 #include "periods/ui/dlgendperiod.h"
 #include "periods/ui/dlgperiodselect.h"
 #include "periods/periodwrites.h"
 #include "platform/ui/windowregistry.h"
+#include "schema/workstation.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -487,6 +489,47 @@ TEST_F(NewHomeTest, AdministratorStartsTheAccountSetAndReachesTheBusinessFunctio
     w.subGNs(QStringLiteral("期末结帐"));
     EXPECT_EQ(panel(1), QStringLiteral("期间:2007年06期"));
     EXPECT_TRUE(padShown(1));
+}
+
+// A started account set rebuilt through 帐务数据初始化: the main window reopens it not started,
+// the business pads hidden, and 启用帐套 starts it again.
+TEST_F(NewHomeTest, RebuiltAccountSetReopensNotStartedAndStartsAgain)
+{
+    DbSettings().ProgramFolder = tmp.path();
+    ASSERT_EQ(CreateWorkstationFile(path(PosConfigFileName), WorkstationPosRow{"01", aisName, tmp.path()}), QString());
+    start(2007, 200705);
+    exec("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 200705, '销', '1')");
+    login("ALL=T");
+    frmMain& w = openMain();
+    EXPECT_TRUE(padShown(1));
+
+    Modals().expect<dlgAisInit>([](dlgAisInit& d) {
+        click(d.Cmd[1]);
+        click(d.OptDO[0]);
+        click(d.Cmd[1]);
+        click(d.Cmd[1]);
+        click(d.Cmd[1]);
+    });
+    w.subGNs(QStringLiteral("帐务数据初始化"));
+    EXPECT_EQ(AisInitParam.Status, "OK");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICSales"), "0");
+    EXPECT_EQ(value("SELECT FInitFlag FROM MMAisSet"), "False");
+    EXPECT_FALSE(GetAisSet("FInitFlag").toBool());
+    EXPECT_FALSE(padShown(1));
+
+    Modals().expect<dlgAisBegin>([](dlgAisBegin& d) {
+        click(d.Cmd[1]);
+        spinTo(d.VScroll1[2], 2008);
+        spinTo(d.VScroll1[1], 3);
+        click(d.Cmd[1]);
+        click(d.Cmd[1]);
+    });
+    w.subGNs(QStringLiteral("启用帐套"));
+    EXPECT_EQ(AisBeginParam.Status, "OK");
+    EXPECT_EQ(value("SELECT FInitFlag, FStartPeriod, FCurrPeriod FROM MMAisSet"), "True|200803|200803");
+    EXPECT_TRUE(padShown(1));
+    EXPECT_EQ(panel(1), QStringLiteral("期间:2008年03期"));
+    DbSettings().ProgramFolder.clear();
 }
 
 } // namespace
