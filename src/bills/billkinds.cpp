@@ -55,6 +55,8 @@ const StockFrame StockFrames[] = {
      "Select * From MMCust"},
     {"入库单", "入", "RK", "产品入库", "产品入库单", false, "", "", "ICRuku", "", "Select * From MMDept"},
     {"入库退入单", "退入", "RKTR", "产品入库退入", "入库退入单", true, "", "", "ICRuku", "", "Select * From MMDept"},
+    {"领料单", "领", "LL", "领料", "领 料 单", false, "", "领料仓：", "ICLing", "", "Select * From MMDept"},
+    {"退料单", "退领", "TL", "退料", "退 料 单", true, "", "退进仓：", "ICLing", "", "Select * From MMDept"},
     {"调价单", "调价", "CHTJ", "存货调价", "库存货品调价单", false, "", "", "ICTiaojia", "", ""},
 };
 

@@ -162,8 +162,15 @@ std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMov
     const auto signedBy = [](Currency c, int sign) { return sign < 0 ? Currency::fromRaw(-c.raw) : c; };
     const auto failed = [&](const QString& step) { return PostingFailure{step, conn.LastError().Description}; };
 
-    QString step = QStringLiteral("更新库存商品表失败！");
+    QString step = line.StockedOnly ? QStringLiteral("更新商品库存库失败！") : QStringLiteral("更新库存商品表失败！");
     db::Recordset rs;
+    if (line.StockedOnly) {
+        if (!rs.Open(QStringLiteral("SELECT FIncode FROM Stock WHERE FIncode = ?"), conn, {code}))
+            return PostingFailure{step, rs.LastError().Description};
+        if (rs.Eof())
+            return PostingFailure{QStringLiteral("商品编码不存在！"), QString()};
+        rs.Close();
+    }
     if (!rs.Open(QStringLiteral("SELECT FStockFlag, FQty, FIamt FROM Goods_Stock WHERE FIncode = ?"), conn, {code}))
         return PostingFailure{step, rs.LastError().Description};
     if (rs.Eof())

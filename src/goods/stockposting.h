@@ -56,13 +56,18 @@ struct IssueMovement {
     double Qty = 0;     // to four places
     vb::Currency Cost;  // the unit cost the line carries
     QString UsedMark;
+    // A stock bill's line: only a stocked goods item (a row of Stock) can be issued, and the
+    // company-wide step is the stock bills' own.
+    bool StockedOnly = false;
 };
 
 // Posts one issued line through Goods_Stock: an item that is not stocked (FStockFlag off) only
 // gets its used mark; a stocked one moves its quantity and value (cost × quantity), its average
 // follows (the line's cost when the quantity comes to 0), and its warehouse row is restated at
 // the new average. The steps are "更新库存商品表失败！" and "发生错误，存储仓库库存失败！";
-// a code without a row fails as "编码不存在！". Nothing on success.
+// a code without a row fails as "编码不存在！". A stock bill's line (StockedOnly) fails as
+// "商品编码不存在！" without a Stock row, and its first step is "更新商品库存库失败！". Nothing on
+// success.
 std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line,
                                             const StockPlaces& places);
 

@@ -2,3 +2,4 @@
 
 BillParam JinHuoParam;
 BillParam RukuParam;
+BillParam LingliaoParam;

@@ -6,3 +6,5 @@
 extern BillParam JinHuoParam;
 // The production receipt window's opening record (FrmRuku).
 extern BillParam RukuParam;
+// The requisition window's opening record (FrmLingliao).
+extern BillParam LingliaoParam;

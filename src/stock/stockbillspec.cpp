@@ -122,6 +122,67 @@ StockBillSpec makeRuku()
     return s;
 }
 
+// The requisition: a department draws goods from a warehouse at their cost, the return kind
+// brings them back. The cost box proposes the average cost and takes any price typed over it.
+StockBillSpec makeLingliao()
+{
+    StockBillSpec s;
+    s.Window = QStringLiteral("FrmLingliao");
+    s.Kinds = {u8("领料单"), u8("退料单")};
+    s.Party = Counterpart::Department;
+    s.PartyArray = QStringLiteral("txtDept");
+    s.PartyNoCaption = u8("部门码：");
+    s.PartyNameCaption = u8("部门名称：");
+    s.HeightTwips = 6030;
+    s.VisibleLines = 7;
+    s.GridColumns = 14;
+    s.PriceCaption = u8("成本价");
+    s.PriceRule = false;
+    s.GridFormat = u8("^NO.|<编码      |<名称                     |^计量单位|成本单价   |数量       |"
+                      "金额         |<备注                  ");
+    s.QtyRangeMessage = u8("领料数量超出范围。");
+    s.AmountRangeMessage = u8("领料金额超出范围。");
+    s.CommitCodeMessage = u8("没有指定领料项！");
+    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
+                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.F4Code = 7;
+    s.EscEditCode = -1;   // back in the grid
+    s.Chain = {
+        {0, 503, 4},    {1, 501, -1},   {2, 3, 501},     {3, 4, 2},       {4, 0, 3},     {5, 600, 503},
+        {6, 0, 0},      {7, 16, 15},    {8, -1, 11},     {9, 500, 16},    {10, 11, 500}, {11, 8, 10},
+        {12, 0, 0},     {100, 101, 5},  {101, 102, 100}, {102, 103, 101}, {103, 500, 102},
+        {400, 401, 100}, {401, 101, 400}, {500, 10, 103}, {501, 2, 1},    {502, 501, -1}, {503, 5, 0},
+        {701, 7, 103},  {702, 101, 100},
+    };
+    s.PartyNotFoundMessage = u8("没有此部门！");
+    s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
+    s.GoodsPickerKind = QStringLiteral("Stock");
+    s.GoodsNotFoundMessage = u8("此商品编码不存在！");
+    s.GoodsNotFoundTitle = u8("查找商品");
+    s.AbandonPrefix = u8("放弃正在编辑");
+    s.NoLinesMessage = u8("没有领料明细！");
+    s.NoLinesFocus = 100;
+    s.SerialMissingMessage = u8("单据流水号未指定！");
+    s.PartyRuleSetting = QStringLiteral("FInputDeptRule");
+    s.PartyMissingMessage = u8("单据部门未指定！");
+    s.PartyMissingFocus = 5;
+    s.EmployeeMissingMessage = u8("领料人未指定！");
+    s.EmployeeBeforeStorage = true;
+    s.ClosedYearMessage = u8("本帐套为往年数据，不能进行领料操作。");
+    s.PartyColumn = QStringLiteral("FDeptNo");
+    s.EmployeeColumn = QStringLiteral("FEmployee");
+    s.ReceiverColumn = u8("F审核人");
+    s.ReceiverCaption = u8("审核：");
+    s.AmountColumn = QStringLiteral("FInIamt");
+    s.PartyTable = QStringLiteral("MMDept");
+    s.PartyMarkWhenN = true;
+    s.PartyMarkStep = u8("更新部门信息表失败！");
+    s.DetailStep = u8("更新领料明细表失败！");
+    s.Rule = Posting::Issue;
+    return s;
+}
+
 // The price change: one kind, no warehouse, employee or counterpart; the line editor takes the
 // new average price and the lines revalue their goods.
 StockBillSpec makeTiaoJia()
@@ -149,6 +210,12 @@ StockBillSpec makeTiaoJia()
 }
 
 } // namespace
+
+const StockBillSpec& LingliaoSpec()
+{
+    static const StockBillSpec s = makeLingliao();
+    return s;
+}
 
 const StockBillSpec& TiaoJiaSpec()
 {

@@ -17,6 +17,12 @@ enum class Counterpart {
     Warehouse,    // a second warehouse
 };
 
+// How the lines of a bill move stock in the save.
+enum class Posting {
+    Receipt,   // into stock at the line's price (purchases, production receipts)
+    Issue,     // out of stock at the line's cost price (requisitions)
+};
+
 // One link of the input chain: the control's code, the code Enter and Down go to, the code Up
 // goes to (−1 ends the chain).
 struct ChainLink {
@@ -85,12 +91,33 @@ struct StockBillSpec {
     // A price change: the lines revalue their goods to the new price instead of moving stock,
     // and the header names only the approver and the maker.
     bool Revalue = false;
+    Posting Rule = Posting::Receipt;
+
+    // What the requisition window differs in besides its posting.
+    int VisibleLines = 6;              // line rows the grid shows without scrolling
+    int GridColumns = 9;               // columns of the grid; those past the mark are hidden
+    QString PartyNoCaption;            // labels of a shown department number and name; empty:
+    QString PartyNameCaption;          //   the frame's own (a supplier) or hidden boxes
+    bool PriceRule = true;             // the price box is checked and written with its places
+    QString CommitCodeMessage = QStringLiteral("没有指定商品！");   // a line without a code
+    QString GoodsNotFoundMessage = QStringLiteral("此商品没有入库！");
+    QString GoodsNotFoundTitle = QStringLiteral("提示");
+    QString AbandonPrefix = QStringLiteral("放弃本");   // + bill name + "的保存吗？"
+    QString SerialMissingMessage = QStringLiteral("单据顺序号未指定！");
+    QString AmountColumn = QStringLiteral("FIamt");     // the header's total and the lines' amount
+    QString ReceiverColumn = QStringLiteral("F收货人");  // box 11's column
+    QString ReceiverCaption = QStringLiteral("收货：");
+    int PartyMissingFocus = 600;
+    bool EmployeeBeforeStorage = false;   // the employee is checked before the warehouse
+    bool PartyMarkWhenN = false;          // the department is marked used only when its mark read "N"
 };
 
 // The purchase window's spec (进货单, 进货退货单).
 const StockBillSpec& JinHuoSpec();
 // The production receipt window's spec (入库单, 入库退入单).
 const StockBillSpec& RukuSpec();
+// The requisition window's spec (领料单, 退料单).
+const StockBillSpec& LingliaoSpec();
 // The price-change window's spec (调价单).
 const StockBillSpec& TiaoJiaSpec();
 

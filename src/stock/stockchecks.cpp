@@ -34,10 +34,10 @@ QString CleanCode(const QString& code)
     return c;
 }
 
-std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage)
+std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage, const QString& codeMessage)
 {
     if (CleanCode(line.Code).trimmed().isEmpty())
-        return LineRefusal{QStringLiteral("没有指定商品！"), 100};
+        return LineRefusal{codeMessage, 100};
     const Decimal q = ReadNumber(line.Qty);
     if (q.isZero())
         return LineRefusal{QStringLiteral("数量不能为零。"), 102};

@@ -89,6 +89,7 @@ private:
     bool accountRows();
     bool usedMarks();
     bool lines();
+    bool post(const StockLine& line, const goods::StockPlaces& places);
     bool revaluedLines();
 };
 
@@ -103,14 +104,14 @@ bool StockBillWriter::header()
         columns << QStringLiteral("FStorageNo");
     if (!spec_.PartyColumn.isEmpty())
         columns << spec_.PartyColumn;
-    columns << QStringLiteral("FIamt");
+    columns << spec_.AmountColumn;
     if (spec_.HasCash)
         columns << QStringLiteral("FPayment");
     columns << QStringLiteral("FNote");
     if (spec_.Revalue)
         columns << QStringLiteral("F审核人");
     else
-        columns << spec_.EmployeeColumn << QStringLiteral("F发货人") << QStringLiteral("F收货人");
+        columns << spec_.EmployeeColumn << QStringLiteral("F发货人") << spec_.ReceiverColumn;
     columns << QStringLiteral("F制单人") << QStringLiteral("FFlag");
     const QString sql = QStringLiteral("Insert Into %1 (%2) Values (%3)")
                             .arg(kind_.HeaderTable, columns.join(QStringLiteral(", ")),
@@ -177,7 +178,10 @@ bool StockBillWriter::accountRows()
 // The counterpart and the warehouse are marked used whenever their mark is not "Y" yet.
 bool StockBillWriter::usedMarks()
 {
-    if (!spec_.PartyTable.isEmpty() && !in_.Counterpart.trimmed().isEmpty()) {
+    // A department is marked only when the look-up read its mark as "N"; a supplier whenever
+    // the bill names one.
+    const bool markParty = spec_.PartyMarkWhenN ? in_.PartyUsedMark == u"N" : !in_.Counterpart.trimmed().isEmpty();
+    if (!spec_.PartyTable.isEmpty() && markParty) {
         step_ = spec_.PartyMarkStep;
         if (!conn_.Execute(QStringLiteral("Update %1 SET FFlag = 'Y' WHERE FNO = ? AND (FFlag IS NULL OR FFlag <> 'Y')")
                                .arg(spec_.PartyTable),
@@ -217,21 +221,36 @@ bool StockBillWriter::revaluedLines()
     return true;
 }
 
+bool StockBillWriter::post(const StockLine& l, const goods::StockPlaces& places)
+{
+    std::optional<goods::PostingFailure> f;
+    if (spec_.Rule == Posting::Issue) {
+        goods::IssueMovement movement{l.Code.trimmed(), in_.StorageNo.trimmed(), d(), l.Qty.toDouble(), l.Price,
+                                      l.UsedMark};
+        movement.StockedOnly = true;
+        f = goods::PostIssueLine(conn_, movement, places);
+    } else {
+        f = goods::PostStockLine(conn_, {l.Code.trimmed(), in_.StorageNo, d(), l.Qty, l.Amount, l.Price, l.UsedMark},
+                                 places);
+    }
+    if (!f)
+        return true;
+    step_ = f->Step;
+    return fail(f->Description);
+}
+
 bool StockBillWriter::lines()
 {
     if (spec_.Revalue)
         return revaluedLines();
     const goods::StockPlaces places{s_.QtyPlaces, s_.AmountPlaces, s_.AvgPricePlaces};
     const QString sql = QStringLiteral("Insert Into %1 (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, "
-                                       "FIamt, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, '')")
-                            .arg(kind_.LineTable);
+                                       "%2, FNote, FFlag) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, '')")
+                            .arg(kind_.LineTable, spec_.AmountColumn);
     for (std::size_t i = 0; i < in_.Lines.size(); ++i) {
         const StockLine& l = in_.Lines[i];
-        const goods::StockMovement movement{l.Code.trimmed(), in_.StorageNo, d(), l.Qty, l.Amount, l.Price, l.UsedMark};
-        if (const std::optional<goods::PostingFailure> f = goods::PostStockLine(conn_, movement, places)) {
-            step_ = f->Step;
-            return fail(f->Description);
-        }
+        if (!post(l, places))
+            return false;
         step_ = spec_.DetailStep;
         const bills::Decimal qty = l.Qty * bills::Decimal::fromInt(d());
         if (!conn_.Execute(sql, {qint32(i + 1), in_.Period, in_.Word, r_.Number, l.Code.trimmed(), l.Price,
@@ -321,7 +340,7 @@ StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec,
     if (bill.Lines.empty())
         return refused(spec.NoLinesMessage, spec.NoLinesFocus);
     if (bill.Serial <= 0)
-        return refused(QStringLiteral("单据顺序号未指定！"), 0);
+        return refused(spec.SerialMissingMessage, 0);
     if (bill.Period < 0)
         return refused(QStringLiteral("单据期间未指定！"), -1);
     if (empty(bill.Word))
@@ -334,10 +353,14 @@ StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec,
     if (!DateText(bill.Date))
         return refused(QStringLiteral("输入单据日期无效。"), 4);
     if (settings.PartyRule == u"必须输入" && empty(bill.Counterpart))
-        return refused(spec.PartyMissingMessage, 600);
+        return refused(spec.PartyMissingMessage, spec.PartyMissingFocus);
+    const bool employeeMissing =
+        !spec.EmployeeColumn.isEmpty() && settings.EmployeeRule == u"必须输入" && empty(bill.Employee);
+    if (spec.EmployeeBeforeStorage && employeeMissing)
+        return refused(spec.EmployeeMissingMessage, 500);
     if (spec.HasStorage && empty(bill.StorageNo))
         return refused(QStringLiteral("仓库未指定！"), 503);
-    if (!spec.EmployeeColumn.isEmpty() && settings.EmployeeRule == u"必须输入" && empty(bill.Employee))
+    if (employeeMissing)
         return refused(spec.EmployeeMissingMessage, 500);
     if (spec.HasCash
         && !CashSignAllowed(bills::Decimal::fromMoney(bill.Cash), bills::Decimal::fromMoney(LinesTotal(bill))))

@@ -13,8 +13,18 @@ FrmRuku::FrmRuku(QWidget* parent)
 {
 }
 
+FrmLingliao::FrmLingliao(QWidget* parent)
+    : StockBillWindow(stock::LingliaoSpec(), LingliaoParam, parent)
+{
+}
+
 void registerStockWindows()
 {
+    RegisterWindow(QStringLiteral("FrmLingliao"), WindowClass{
+        .create = CreateWindow<FrmLingliao>,
+        .load = {},
+        .record = GadgetRecord(LingliaoParam),
+    });
     RegisterWindow(QStringLiteral("FrmRuku"), WindowClass{
         .create = CreateWindow<FrmRuku>,
         .load = {},

@@ -17,5 +17,13 @@ public:
     explicit FrmRuku(QWidget* parent = nullptr);
 };
 
+// FrmLingliao: the requisition window. Requisitions (领料单) of goods from a warehouse to a
+// department at their cost, and material returns (退料单) back into it. Opened through
+// LingliaoParam; registered as "FrmLingliao".
+class FrmLingliao : public StockBillWindow {
+public:
+    explicit FrmLingliao(QWidget* parent = nullptr);
+};
+
 // Registers the stock-bill windows with the window registry.
 void registerStockWindows();

@@ -43,8 +43,8 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString ModeNew = QStringLiteral("开单");
 const QString ModeBrowse = QStringLiteral("浏览");
 
-// The grid's nine columns from the window's format string: eight shown, the ninth (the goods'
-// used mark) hidden.
+// The grid's columns from the window's format string: eight shown, the ninth (the goods' used
+// mark) and any after it hidden.
 std::vector<BillColumn> gridColumns(const stock::StockBillSpec& spec)
 {
     std::vector<BillColumn> cols;
@@ -65,9 +65,11 @@ std::vector<BillColumn> gridColumns(const stock::StockBillSpec& spec)
         }
         cols.push_back(col);
     }
-    BillColumn mark;
-    mark.width = 0;
-    cols.push_back(mark);
+    for (int c = 8; c < std::max(9, spec.GridColumns); ++c) {
+        BillColumn hidden;
+        hidden.width = 0;
+        cols.push_back(hidden);
+    }
     return cols;
 }
 
@@ -96,6 +98,7 @@ StockBillWindow::StockBillWindow(const stock::StockBillSpec& spec, BillParam& pa
     : VbWindow<QDialog>(parent), Spec(spec), Param(param), Lines(gridColumns(spec))
 {
     setWindowTitle(QStringLiteral("Korvex软件"));
+    st.VisibleRows = Spec.VisibleLines;
     buildControls();
     wireChain();
 }
@@ -204,6 +207,11 @@ void StockBillWindow::buildControls()
         Cmd[3] = new QPushButton(QStringLiteral("..."), this);
         Cmd[3]->setGeometry(Twips(9500), Twips(1410), Twips(400), Twips(300));
         Cmd[3]->setToolTip(QStringLiteral("供应商资料"));
+    } else if (!Spec.PartyNoCaption.isEmpty()) {
+        label(Spec.PartyNoCaption, 2750, 1440);
+        label(Spec.PartyNameCaption, 5100, 1440);
+        txtField[5]->setGeometry(Twips(3550), Twips(1410), Twips(1100), Twips(300));
+        DBCombo[0]->setGeometry(Twips(6050), Twips(1410), Twips(3000), Twips(300));
     } else {
         txtField[5]->hide();
         DBCombo[0]->hide();
@@ -259,14 +267,14 @@ void StockBillWindow::buildControls()
 
     // The footer row.
     lblEmployee = label(Spec.EmployeeCaption, 120, 5280);
-    // A longer caption ("经办人：") moves the employee list right.
-    const bool wide = Spec.EmployeeCaption.size() > 3;
+    // A longer caption ("经办人：", or the kind's own) moves the employee list right.
+    const bool wide = Spec.EmployeeCaption.isEmpty() || Spec.EmployeeCaption.size() > 3;
     txtField[9] = edit(this, wide ? 900 : 700, 5250, wide ? 1050 : 1200);
     Combo[0] = new QComboBox(this);
     Combo[0]->setGeometry(Twips(wide ? 900 : 700), Twips(5250), Twips(wide ? 1050 : 1200), Twips(300));
     label(QStringLiteral("发货："), 2000, 5280);
     txtField[10] = edit(this, 2550, 5250, 1000);
-    label(QStringLiteral("收货："), 3650, 5280);
+    label(Spec.ReceiverCaption, 3650, 5280);
     txtField[11] = edit(this, 4200, 5250, 1000);
     label(QStringLiteral("制单："), 5300, 5280);
     txtField[12] = edit(this, 5850, 5250, 1000);
@@ -438,7 +446,7 @@ void StockBillWindow::openingSteps()
     txtField[9]->hide();
     Combo[0]->show();
     st.LineCount = 0;
-    st.VisibleRows = 6;
+    st.VisibleRows = Spec.VisibleLines;
     st.RowMode = ModeBrowse;
 
     if (!loadLists())
@@ -502,6 +510,8 @@ void StockBillWindow::applyKind(const BillKind& kind)
         lblCash->setText(kind.CashCaption);
     if (!kind.StorageCaption.isEmpty())
         lblStorage->setText(kind.StorageCaption);
+    if (Spec.EmployeeCaption.isEmpty())
+        lblEmployee->setText(kind.PagePerson);
 }
 
 bool StockBillWindow::loadLists()
@@ -729,7 +739,7 @@ void StockBillWindow::PrintBill()
 bool StockBillWindow::ConfirmAbandon()
 {
     if (Param.Mode == ModeNew && st.LineCount > 0
-        && MsgBox(QStringLiteral("放弃本") + Param.BillName + QStringLiteral("的保存吗？"),
+        && MsgBox(Spec.AbandonPrefix + Param.BillName + QStringLiteral("的保存吗？"),
                   vbQuestion + vbYesNo, QStringLiteral("提示"))
                == vbNo)
         return false;
@@ -827,13 +837,13 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     const vb::Variant date = rs.Fields(QStringLiteral("FDate")).Value();
     txtField[4]->setText(date.isNull() ? QString() : vb::Format(date, QStringLiteral("yyyy-mm-dd")));
     txtField[5]->setText(Spec.PartyColumn.isEmpty() ? QString() : text(Spec.PartyColumn.toUtf8().constData()));
-    txtField[6]->setText(signedAmount("FIamt"));
+    txtField[6]->setText(signedAmount(Spec.AmountColumn.toUtf8().constData()));
     if (Spec.HasCash)
         txtField[7]->setText(signedAmount("FPayment"));
     txtField[8]->setText(text("FNote"));
     txtField[9]->setText(text(Spec.EmployeeColumn.toUtf8().constData()));
     txtField[10]->setText(text("F发货人"));
-    txtField[11]->setText(text("F收货人"));
+    txtField[11]->setText(text(Spec.ReceiverColumn.toUtf8().constData()));
     txtField[12]->setText(text("F制单人"));
     txtField[13]->setText(text("FStorageNo"));
     rs.Close();
@@ -879,7 +889,7 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
         const int r = ++st.LineCount;
         Lines.AddLine();
         const vb::Variant qty = rs.Fields(QStringLiteral("FQty")).Value();
-        const vb::Variant amount = rs.Fields(QStringLiteral("FIamt")).Value();
+        const vb::Variant amount = rs.Fields(Spec.AmountColumn).Value();
         const Decimal q = qty.isNull() ? Decimal() : Decimal::fromText(QString::number(qty.toDouble(), 'g', 15));
         const Decimal a = amount.isNull() ? Decimal() : Decimal::fromMoney(amount.toCurrency());
         const QStringList cells = {
@@ -1015,7 +1025,7 @@ bool StockBillWindow::LookupGoods(const QString& code)
             const vb::Variant price = rs.Value(Spec.DefaultPriceColumn);
             txtDetail[1]->setText(price.isNull() ? QString() : stock::ReadNumber(vb::CStr(price)).plainText());
         } else {
-            message = QStringLiteral("此商品没有入库！");
+            message = Spec.GoodsNotFoundMessage;
         }
     }
     if (!found)
@@ -1024,7 +1034,7 @@ bool StockBillWindow::LookupGoods(const QString& code)
     VbForm::SetDataChanged(txtDetail[0], false);
     VbForm::SetDataChanged(txtDetail[1], false);
     if (!message.isEmpty())
-        ShowErrMsg(message, 0, QString(), QStringLiteral("提示"));
+        ShowErrMsg(message, 0, QString(), Spec.GoodsNotFoundTitle);
     return message.isEmpty();
 }
 
@@ -1108,6 +1118,9 @@ bool StockBillWindow::ValidateControl(QWidget* control)
             ok = LookupGoods(e->text());
             break;
         case 1:
+            if (!Spec.PriceRule)
+                break;
+            [[fallthrough]];
         case 2: {
             const bool price = index == 1;
             if (stock::WithinLimit(stock::ReadNumber(e->text()))) {
@@ -1538,7 +1551,8 @@ void StockBillWindow::InitGrid()
     st.LineCount = 0;
     Lines.Clear();
     FG->SetFillerRows(st.VisibleRows);
-    FG->setColumnHidden(8, true);
+    for (int c = 8; c < Lines.ColumnCount(); ++c)
+        FG->setColumnHidden(c, true);
     // The heading row and the visible line rows share the grid's height.
     const int rowHeight = std::max(Twips(240), FG->viewport()->height() / (st.VisibleRows + 1));
     FG->verticalHeader()->setMinimumSectionSize(std::min(rowHeight, FG->verticalHeader()->minimumSectionSize()));
@@ -1633,7 +1647,7 @@ bool StockBillWindow::CommitDetailRow()
     if (st.RowMode == u"增加" || st.RowMode == u"修改") {
         txtDetail[0]->setText(stock::CleanCode(txtDetail[0]->text()));
         const stock::LineEntry line = editorLine();
-        if (const std::optional<stock::LineRefusal> refusal = stock::CheckLine(line, Spec.AmountRangeMessage)) {
+        if (const std::optional<stock::LineRefusal> refusal = stock::CheckLine(line, Spec.AmountRangeMessage, Spec.CommitCodeMessage)) {
             MsgBox(refusal->Message, vbInformation, Spec.CommitTitle.isEmpty() ? G().AppTitle : Spec.CommitTitle);
             if (refusal->FocusCode >= 0)
                 SetFocusByCode(refusal->FocusCode);
@@ -1650,7 +1664,9 @@ bool StockBillWindow::CommitDetailRow()
             if (r < 1 || r > st.LineCount)
                 return false;
         }
-        const QStringList cells = stock::LineCells(r, line, places());
+        QStringList cells = stock::LineCells(r, line, places());
+        if (!Spec.PriceRule)
+            cells[4] = line.Price;   // the cost as typed or proposed
         for (int c = 1; c < cells.size(); ++c)
             Lines.SetText(r - 1, c, cells[c]);
         recomputeTotal();

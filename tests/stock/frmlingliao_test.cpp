@@ -1,0 +1,322 @@
+// The requisition window as an operator uses it: its two kinds and their rights, the chain
+// through the department, the line editor's cost and refusals, the save by F2 and the
+// navigation within the word of the window's kind.
+#include "stockfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace testing_support;
+
+namespace lingliao_t {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class RequisitionWindowTest : public StockWindowTest {
+protected:
+    void SetUp() override
+    {
+        StockWindowTest::SetUp();
+        LingliaoParam.Clear();
+        G().OperatorRights = QStringLiteral("LL=T,TL=T");
+        exec(QStringLiteral("INSERT INTO MMDept (FNo, FName, FFlag) VALUES ('D1', '车间', 'N'), ('D2', '仓管', 'Y')"));
+        exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '钢板', FUnit = '块', FAvgInprc = 10, FQty = 50, "
+                            "FIamt = 500, FZjCode = 'GB', FFlag = 'N' WHERE FIncode = 'A01'"));
+        exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '螺丝', FAvgInprc = 0.126, FQty = 0, FIamt = 0 "
+                            "WHERE FIncode = 'B02'"));
+        settings(QStringLiteral("FDecimalQty = 2, FDecimalAvgPrc = 4"));
+    }
+    void TearDown() override
+    {
+        LingliaoParam.Clear();
+        StockWindowTest::TearDown();
+    }
+
+    OpenOutcome openLing(const char* billName, std::function<void(FrmLingliao&)> drive = {},
+                         const char* mode = "开单", const char* group = "")
+    {
+        Modals().expect<FrmLingliao>([drive](FrmLingliao& w) {
+            if (drive)
+                drive(w);
+            if (w.isVisible()) {
+                if (w.BillMode() == u"开单" && w.st.LineCount > 0)
+                    Boxes().answer(vbYes);
+                w.close();
+            }
+        });
+        OpenRequest request{QStringLiteral("FrmLingliao"),
+                            {{QStringLiteral("Mode"), u8(mode)},
+                             {QStringLiteral("Group"), u8(group)},
+                             {QStringLiteral("Period"), QStringLiteral("202603")},
+                             {QStringLiteral("BillName"), u8(billName)}},
+                            QStringLiteral("Mode"),
+                            StatusTest::IsError,
+                            ShowAs::Modal};
+        const OpenOutcome outcome = OpenWindow(request, nullptr).outcome;
+        if (outcome != OpenOutcome::Shown)
+            Modals().reset();
+        return outcome;
+    }
+    static int code(FrmLingliao& w)
+    {
+        QWidget* f = w.form.activeControl();
+        return f ? w.form.codeOf(f) : -2;
+    }
+    // Code, Enter, cost (typed over what the look-up proposed unless empty), Enter, quantity, keypad "+".
+    static void typeLine(FrmLingliao& w, const char* goods, const char* cost, const char* qty)
+    {
+        w.SetFocusByCode(100);
+        typeText(&w, u8(goods));
+        pressEnter(&w);
+        if (*cost) {
+            w.txtDetail[1]->selectAll();
+            typeText(&w, u8(cost));
+        }
+        pressEnter(&w);
+        typeText(&w, u8(qty));
+        pressKeypadPlus(&w);
+    }
+    static QStringList line(FrmLingliao& w, int row)
+    {
+        QStringList cells;
+        for (int c = 0; c < 9; ++c)
+            cells << w.Lines.Text(row - 1, c);
+        return cells;
+    }
+    static void pick(QComboBox* c, const char* text) { c->setCurrentIndex(c->findText(u8(text))); }
+};
+
+TEST_F(RequisitionWindowTest, TheKindAndItsRightDecideWhatOpens)
+{
+    const struct {
+        const char* billName;
+        const char* rights;
+        const char* refusal;   // "": opens
+        const char* label, *word, *storage, *employee;
+        int direction;
+    } cases[] = {
+        {"领料单", "LL=T", "", "领 料 单", "领", "领料仓：", "领料人：", 1},
+        {"退料单", "ALL=T", "", "退 料 单", "退领", "退进仓：", "退料人：", -1},
+        {"退料单", "LL=T", "您无“退料”权限！\r\n", "", "", "", "", 0},
+        {"领料单", "TL=T", "您无“领料”权限！\r\n", "", "", "", "", 0},
+        {"入库单", "ALL=T", "制定单据名称错误！\r\n", "", "", "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.billName) + " " + c.rights);
+        G().OperatorRights = u8(c.rights);
+        if (*c.refusal) {
+            Boxes().expect(u8(c.refusal));
+            EXPECT_EQ(openLing(c.billName), OpenOutcome::Refused);
+            EXPECT_EQ(Boxes().last().title, u8(c.billName));
+            continue;
+        }
+        // the opener's word is not the window's: the kind's own stands
+        EXPECT_EQ(openLing(c.billName, [&](FrmLingliao& w) {
+            EXPECT_EQ(w.LblBillName->text(), u8(c.label));
+            EXPECT_EQ(w.txtField[2]->text(), u8(c.word));
+            EXPECT_EQ(w.lblStorage->text(), u8(c.storage));
+            EXPECT_EQ(w.lblEmployee->text(), u8(c.employee));
+            EXPECT_EQ(w.st.Direction, c.direction);
+            EXPECT_EQ(w.windowTitle(), u8(c.label) + u8(" - 开单"));
+            EXPECT_TRUE(w.txtField[5]->isVisibleTo(&w));
+            EXPECT_TRUE(w.DBCombo[0]->isVisibleTo(&w));
+            // the new bill starts in the warehouse list
+            EXPECT_EQ(code(w), 503);
+        }, "开单", "进"), OpenOutcome::Shown);
+    }
+}
+
+TEST_F(RequisitionWindowTest, TheChainRunsThroughTheDepartmentAndTheLineEditor)
+{
+    openLing("领料单", [&](FrmLingliao& w) {
+        const struct {
+            int from;
+            Qt::Key key;
+            int to;
+        } steps[] = {
+            {0, Qt::Key_Return, 503}, {503, Qt::Key_Return, 5}, {5, Qt::Key_Return, 600}, {600, Qt::Key_Return, 0},
+            {1, Qt::Key_Return, 2},   {4, Qt::Key_Return, 0},    {100, Qt::Key_Up, 5},     {503, Qt::Key_Up, 0},
+            {0, Qt::Key_Up, 4},
+            {101, Qt::Key_Return, 102}, {103, Qt::Key_Down, 500}, {500, Qt::Key_Return, 10}, {10, Qt::Key_Return, 11},
+            {11, Qt::Key_Return, 8},  {500, Qt::Key_Up, 103},    {8, Qt::Key_Return, 8},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(std::to_string(s.from) + " → " + std::to_string(s.to));
+            w.SetFocusByCode(s.from);
+            pressKey(&w, s.key);
+            EXPECT_EQ(code(w), s.to);
+        }
+        // Enter in the line note goes to "＋"; the button leads nowhere visible
+        w.SetFocusByCode(103);
+        pressEnter(&w);
+        EXPECT_EQ(code(w), 701);
+        EXPECT_TRUE(Boxes().boxes().empty());
+    });
+}
+
+TEST_F(RequisitionWindowTest, TheDepartmentIsLookedUpByNumberOrName)
+{
+    openLing("领料单", [&](FrmLingliao& w) {
+        w.SetFocusByCode(5);
+        typeText(&w, u8("D1"));
+        pressEnter(&w);
+        EXPECT_EQ(w.DBCombo[0]->currentText(), u8("车间"));
+        EXPECT_EQ(w.txtParty[1]->text(), u8("N"));
+        EXPECT_EQ(code(w), 600);
+        w.SetFocusByCode(5);
+        w.txtField[5]->selectAll();
+        typeText(&w, u8("D9"));
+        Boxes().expect(u8("没有此部门！"));
+        pressEnter(&w);
+        EXPECT_EQ(Boxes().last().title, u8("提示"));
+        EXPECT_EQ(w.txtField[5]->text(), QString());
+        EXPECT_EQ(w.DBCombo[0]->currentText(), QString());
+        EXPECT_EQ(w.txtParty[0]->text(), QString());
+    });
+}
+
+TEST_F(RequisitionWindowTest, TheLineEditorTakesTheCostAsTypedAndRefusesWhatCannotBeALine)
+{
+    openLing("领料单", [&](FrmLingliao& w) {
+        // the average proposed, a mnemonic replaced by the code
+        typeLine(w, "GB", "", "5");
+        EXPECT_EQ(line(w, 1), QStringList({"1", "A01", u8("钢板"), u8("块"), "10", "5.00", "50.00", "", "N"}));
+        // a cost typed over it stays as typed; 3 × 0.126 is 0.38
+        typeLine(w, "B02", "0.126", "3");
+        EXPECT_EQ(line(w, 2)[4], u8("0.126"));
+        EXPECT_EQ(line(w, 2)[6], u8("0.38"));
+        EXPECT_EQ(w.txtField[6]->text(), u8("50.38"));
+        EXPECT_EQ(w.Lines.ColumnCount(), 14);
+
+        // an unknown code, then the commit refusals
+        w.SetFocusByCode(100);
+        typeText(&w, u8("NOPE"));
+        Boxes().expect(u8("此商品编码不存在！"));
+        pressEnter(&w);
+        EXPECT_EQ(Boxes().last().title, u8("查找商品"));
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(code(w), 100);
+        const struct {
+            const char* goods, *cost, *qty;
+            const char* message;
+            int focus;
+        } refusals[] = {
+            {"", "", "1", "没有指定领料项！", 100},
+            {"A01", "", "0", "数量不能为零。", 102},
+            {"A01", "900000000000000", "2", "领料金额超出范围。", -1},
+        };
+        for (const auto& r : refusals) {
+            SCOPED_TRACE(r.message);
+            for (QLineEdit* e : w.txtDetail)
+                e->clear();
+            w.ResetDataChanged();
+            if (*r.goods) {
+                w.txtDetail[0]->setText(u8(r.goods));
+                w.LookupGoods(w.txtDetail[0]->text());
+            }
+            if (*r.cost)
+                w.txtDetail[1]->setText(u8(r.cost));
+            w.txtDetail[2]->setText(u8(r.qty));
+            w.ResetDataChanged();
+            w.SetFocusByCode(103);
+            Boxes().expect(u8(r.message));
+            pressKeypadPlus(&w);
+            if (r.focus >= 0) {
+                EXPECT_EQ(code(w), r.focus);
+            }
+        }
+        EXPECT_EQ(w.st.LineCount, 2);
+        // a quantity past 9E14 is refused by its own box
+        w.SetFocusByCode(102);
+        w.txtDetail[2]->selectAll();
+        typeText(&w, u8("900000000000001"));
+        Boxes().expect(u8("领料数量超出范围。"));
+        pressEnter(&w);
+        EXPECT_EQ(w.txtDetail[2]->text(), QString());
+        EXPECT_EQ(code(w), 102);
+    });
+}
+
+TEST_F(RequisitionWindowTest, F2SavesTheRequisitionAndEscInAChangeGoesBackToTheGrid)
+{
+    openLing("领料单", [&](FrmLingliao& w) {
+        w.txtField[4]->setText(u8("2026-03-09"));
+        pick(w.Combo[3], "001|总库");
+        pick(w.Combo[0], "李四");
+        w.SetFocusByCode(5);
+        typeText(&w, u8("D1"));
+        pressEnter(&w);
+        typeLine(w, "A01", "12", "3");
+        typeLine(w, "B02", "", "2");
+        // changing the first line, then Esc: back in the grid, the line as committed
+        w.LoadRowToEditor(1);
+        pressF(&w, 8);
+        w.txtDetail[2]->setText(u8("9"));
+        pressEsc(&w);
+        EXPECT_EQ(w.st.RowMode, u8("浏览"));
+        EXPECT_TRUE(w.FG->hasFocus());
+        EXPECT_EQ(line(w, 1)[5], u8("3.00"));
+        EXPECT_TRUE(w.isVisible());
+
+        Boxes().expect(u8("［领料单］保存成功！"));
+        pressF(&w, 2);
+        EXPECT_EQ(w.txtField[0]->text(), u8("2"));
+        EXPECT_EQ(w.txtField[4]->text(), u8("2026-03-09"));
+        EXPECT_EQ(w.st.LineCount, 0);
+
+        // the next bill with a line is given up only on Yes
+        typeLine(w, "A01", "", "1");
+        Boxes().expect(u8("放弃正在编辑领料单的保存吗？"), vbNo);
+        pressEsc(&w);
+        EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FDate, FStorageNo, FDeptNo, FInIamt, FEmployee, F制单人 FROM ICLing"),
+              QStringList({u8("1|领|1|2026-03-09 00:00:00|001|D1|36.25|李四|张三")}));
+    EXPECT_EQ(rows("SELECT FSerialNum, FIncode, FInprc, FQty, FInIamt FROM ICLingDetail ORDER BY FSerialNum2"),
+              QStringList({"1|A01|12|3|36", "2|B02|0.126|2|0.25"}));
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode IN ('A01', 'B02') ORDER BY FIncode"),
+              QStringList({"A01|47|464|9.8723", "B02|-2|-0.25|0.125"}));
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMDept ORDER BY FNo"), QStringList({"D1|Y", "D2|Y"}));
+}
+
+TEST_F(RequisitionWindowTest, EachKindPagesThroughItsOwnWord)
+{
+    // 领 bills 1 and 3, a 退领 bill 2 between them, all in 202603
+    for (const auto& [serial, word, num, qty] : {std::tuple{1, "领", "1", 1}, {2, "退领", "1", -2}, {3, "领", "2", 3}}) {
+        exec(QStringLiteral("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FDeptNo, FInIamt) "
+                            "VALUES (?, 202603, ?, ?, '001', 'D1', ?)"),
+             {serial, u8(word), u8(num), qty * 10});
+        exec(QStringLiteral("INSERT INTO ICLingDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+                            "VALUES (1, 202603, ?, ?, 'A01', 10, ?, ?)"),
+             {u8(word), u8(num), qty, qty * 10});
+    }
+    const struct {
+        const char* billName;
+        std::vector<std::pair<const char*, int>> walk;   // toolbar key, serial shown after it
+    } cases[] = {
+        {"领料单", {{"末张单", 3}, {"上一张", 1}, {"上一张", 1}, {"下一张", 3}, {"下一张", 3}}},
+        {"退料单", {{"首张单", 2}, {"下一张", 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.billName);
+        openLing(c.billName, [&](FrmLingliao& w) {
+            for (const auto& [key, serial] : c.walk) {
+                SCOPED_TRACE(key);
+                if (u8(key) == u"首张单" || u8(key) == u"末张单")
+                    w.ToolBar_ButtonMenuClick(u8(key));
+                else
+                    w.ToolBar_ButtonClick(u8(key));
+                EXPECT_EQ(w.BillMode(), u8("浏览"));
+                EXPECT_EQ(w.txtField[0]->text(), QString::number(serial));
+                EXPECT_EQ(w.txtField[2]->text(), u8(c.billName) == u"领料单" ? u8("领") : u8("退领"));
+            }
+            // quantities and amounts of a return show positive
+            EXPECT_FALSE(w.Lines.Text(0, 5).startsWith(u'-'));
+            EXPECT_FALSE(w.txtField[6]->text().startsWith(u'-'));
+            EXPECT_EQ(w.DBCombo[0]->currentText(), u8("车间"));
+        });
+    }
+}
+
+} // namespace lingliao_t
