@@ -41,7 +41,9 @@ QString machineFace(const QString& name)
     return face;
 }
 
-QFont twipsFont(const QString& name, double size, bool bold, bool italic)
+} // namespace
+
+QFont TwipsFont(const QString& name, double size, bool bold, bool italic)
 {
     QFont f(machineFace(name));
     f.setPixelSize(std::max(1, int(std::lround(size * 20))));
@@ -50,7 +52,12 @@ QFont twipsFont(const QString& name, double size, bool bold, bool italic)
     return f;
 }
 
-} // namespace
+double TwipsTextWidth(const QString& name, double size, const QString& text)
+{
+    return QFontMetricsF(TwipsFont(name, size)).horizontalAdvance(text);
+}
+
+double TwipsTextHeight(const QString& name, double size) { return QFontMetricsF(TwipsFont(name, size)).height(); }
 
 // ---- the recording --------------------------------------------------------------------------
 
@@ -136,17 +143,17 @@ int PagePrinter::Height() const
 
 double PagePrinter::TextWidth(const QString& text) const
 {
-    return QFontMetricsF(twipsFont(FontName, FontSize, FontBold, FontItalic)).horizontalAdvance(text);
+    return QFontMetricsF(TwipsFont(FontName, FontSize, FontBold, FontItalic)).horizontalAdvance(text);
 }
 
 double PagePrinter::TextHeight(const QString&) const
 {
-    return QFontMetricsF(twipsFont(FontName, FontSize, FontBold, FontItalic)).height();
+    return QFontMetricsF(TwipsFont(FontName, FontSize, FontBold, FontItalic)).height();
 }
 
 double PagePrinter::AverageCharWidth() const
 {
-    return QFontMetricsF(twipsFont(FontName, FontSize, FontBold, FontItalic)).averageCharWidth();
+    return QFontMetricsF(TwipsFont(FontName, FontSize, FontBold, FontItalic)).averageCharWidth();
 }
 
 int PagePrinter::Page() const { return doc_ ? doc_->page : 0; }
@@ -224,7 +231,7 @@ void PagePrinter::newPageInDocument()
 void PagePrinter::Print(const QString& text, bool endLine)
 {
     begin();
-    const QFont font = twipsFont(FontName, FontSize, FontBold, FontItalic);
+    const QFont font = TwipsFont(FontName, FontSize, FontBold, FontItalic);
     const QFontMetricsF fm(font);
     // No room left on the page for this line: the driver starts a new page.
     if (doc_->pageUsed && CurrentY + fm.height() > doc_->printableHeight) {

@@ -22,6 +22,7 @@
 // Seams: SetRecorder makes the printer record every text and line it draws (page, position,
 // font); with a recorder and no PDF file set, nothing is printed at all (the recording
 // printer of the tests). SetPdfFile sends the documents to a PDF file in place of the device.
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -137,6 +138,13 @@ private:
     int recordedDocuments_ = 0;
     std::unique_ptr<Document> doc_;
 };
+
+// The font that draws a print font on any device whose unit is the twip (the face of this
+// machine that stands in for `name`, the size in points times 20 as its pixel size).
+QFont TwipsFont(const QString& name, double size, bool bold = false, bool italic = false);
+// The width and the height (one line) of a text in twips in that font.
+double TwipsTextWidth(const QString& name, double size, const QString& text);
+double TwipsTextHeight(const QString& name, double size);
 
 // The program's page printer. It starts on the default printer of the machine (the CUPS
 // default, else the first installed printer) with A4 paper, portrait.
