@@ -76,6 +76,11 @@ ReportControl& ReportSection::Control(const QString& name)
     reportControlMissing(name);
 }
 
+const ReportControl& ReportSection::Control(const QString& name) const
+{
+    return const_cast<ReportSection*>(this)->Control(name);
+}
+
 double ReportSection::ShownBottom() const
 {
     double bottom = 0;
@@ -320,4 +325,30 @@ bool PrintPageReport(const PageReport& report, int fromPage, int toPage, QString
         DrawPageMarks(report.RenderPage(page, pages, p.Width()));
     }
     return p.EndDoc(error);
+}
+
+// ---- shared pieces -------------------------------------------------------------------------
+
+void SetExtentCaption(ReportControl& label, const QString& caption, const QString& fontName, double fontSize,
+                      double extraWidth)
+{
+    label.Caption = caption;
+    label.FontName = fontName;
+    label.FontSize = fontSize;
+    label.Width = print::TwipsTextWidth(fontName, fontSize, caption) + extraWidth;
+    label.Height = print::TwipsTextHeight(fontName, fontSize);
+}
+
+int FieldTypeAlignment(int fieldType)
+{
+    switch (fieldType) {
+    case 2: case 3: case 4: case 5: case 6: case 17: case 20: case 131: return 1;
+    case 7: return 2;
+    default: return 0;
+    }
+}
+
+QString PrintDateCaption(const QDate& date)
+{
+    return QStringLiteral("打印日期：%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
 }

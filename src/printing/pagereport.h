@@ -21,6 +21,7 @@
 //   r.FitSections();
 //   const ReportPages pages = r.Paginate(pageHeightTwips);
 //   for (const PageMark& m : r.RenderPage(1, pages, pageWidthTwips)) ...
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -51,6 +52,7 @@ public:
     const ReportControl& Control(int number) const;
     // The control of that name. Throws vb::VbError when there is none.
     ReportControl& Control(const QString& name);
+    const ReportControl& Control(const QString& name) const;
     // The lowest bottom edge (top + height) of the shown controls, 0 when none is shown.
     double ShownBottom() const;
 };
@@ -137,3 +139,15 @@ std::vector<double> ChainLeftwards(double right, const std::vector<double>& widt
 bool PrintPageReport(const PageReport& report, int fromPage, int toPage, QString* error);
 // Draws the marks of one page on the page printer at its current page.
 void DrawPageMarks(const std::vector<PageMark>& marks);
+
+// ---- pieces the printouts share ------------------------------------------------------------
+
+// Sets the label's font and caption and sizes it to the caption's extent (its width plus
+// `extraWidth`, one line high).
+void SetExtentCaption(ReportControl& label, const QString& caption, const QString& fontName, double fontSize,
+                      double extraWidth = 0);
+// The alignment of a field of an ADO type: right for the numbers (2, 3, 4, 5, 6, 17, 20, 131),
+// centred for a date (7), left for anything else.
+int FieldTypeAlignment(int fieldType);
+// "打印日期：" and the date as 2008年3月5日 (no leading zeros).
+QString PrintDateCaption(const QDate& date);

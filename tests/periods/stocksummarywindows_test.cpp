@@ -5,6 +5,10 @@
 #include "periods/ui/dlgselect.h"
 #include "periods/ui/frmjxc.h"
 #include "periods/ui/periodwindows.h"
+#include "platform/print/pageprinter.h"
+#include "printing/ui/dlgprnsetup.h"
+#include "printing/ui/reportpreview.h"
+#include "../printing/printrig.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/windowregistry.h"
 #include "../platform/device/xlsx_reader.h"
@@ -221,6 +225,99 @@ TEST_F(StockSummaryWindowTest, ExportWritesMergedHeadingsAndTheRowsFromRowThree)
     EXPECT_EQ(sheet.at("Q3").align, "right");
     EXPECT_EQ(sheet.at("A4").value, "A02");
     EXPECT_EQ(sheet.lastRow(), 4);
+}
+
+// The printout through the window's buttons: the settings dialog, then the preview or the
+// recording printer.
+class StockSummaryPrintTest : public StockSummaryWindowTest {
+protected:
+    print::PageRecording rec;
+    std::unique_ptr<PrinterRig> rig;
+
+    void SetUp() override
+    {
+        StockSummaryWindowTest::SetUp();
+        registerPrintingWindows();
+        exec("UPDATE MMAisSet SET FPrjName = '星光超市'");
+        ASSERT_TRUE(LoadAisSettings());
+        G().OperatorName = "张三";
+        rig = std::make_unique<PrinterRig>(path("rig"));
+        rig->addQueue("报表");
+        rig->setDefault("报表");
+        print::ResetPrinter();
+        print::Printer().SetRecorder(&rec);
+    }
+    void TearDown() override
+    {
+        print::ResetPrinter();
+        rig.reset();
+        StockSummaryWindowTest::TearDown();
+    }
+    // 确定 in the print settings dialog.
+    static void confirmSettings() { Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) { click(d.Cmd[0]); }); }
+};
+
+TEST_F(StockSummaryPrintTest, PreviewAndPrintShowTheSummaryWithItsHeadings)
+{
+    const auto outcome = openSummary([](dlgSelect& w) { click(w.CmdOK); }, [&](frmJXC& w) {
+        // the grid's widths at 6 points on a landscape page keep the table on the paper
+        w.PrintSetup = "YBT1=12\r\nYBT3=6\r\nO=2";
+        confirmSettings();
+        Modals().expect<ReportPreview>([](ReportPreview& p) {
+            EXPECT_EQ(p.windowTitle(), "报表打印");
+            EXPECT_EQ(p.PageCount(), 1);
+            QStringList texts;
+            for (const PageMark& m : p.Marks(1))
+                if (m.Type == PageMark::TextMark)
+                    texts << m.Text;
+            // over all warehouses the transfer pair is left out: eight group headings
+            EXPECT_TRUE(texts.contains("全部仓库(第200702期)进销存汇总表"));
+            EXPECT_TRUE(texts.contains("编制单位：星光超市"));
+            EXPECT_TRUE(texts.contains("期初余额"));
+            EXPECT_FALSE(texts.contains("本期调拨"));
+            EXPECT_EQ(texts.count("数量"), 8);
+            EXPECT_TRUE(texts.contains("A01"));
+            EXPECT_TRUE(texts.contains("操作员：张三"));
+            EXPECT_FALSE(texts.contains("第"));
+            click(p.cmdClose);
+        });
+        click(w.Cmd[3]);
+        EXPECT_EQ(rec.documents, 0);
+
+        // printed: the rows in goods-code order on the recorded page
+        confirmSettings();
+        click(w.Cmd[4]);
+        EXPECT_EQ(rec.documents, 1);
+        const QStringList page = rec.texts();
+        EXPECT_LT(page.indexOf("A01"), page.indexOf("A02"));
+        EXPECT_EQ(page.last().left(5), "打印日期：");
+
+        // rows 150 mm high put each goods item on a page of its own; pages 2 to 2 print A02
+        w.PrintSetup = "YBT1=12\r\nYBT3=6\r\nO=2\r\nXJ1=150\r\nSCOPE=PAGE\r\nFROM=2\r\nTO=2";
+        confirmSettings();
+        click(w.Cmd[4]);
+        EXPECT_EQ(rec.documents, 2);
+        EXPECT_EQ(rec.pagesPerDocument.back(), 1);
+        EXPECT_TRUE(rec.texts(1, 2).contains("A02"));
+        EXPECT_FALSE(rec.texts(1, 2).contains("A01"));
+        click(w.Cmd[6]);
+    });
+    EXPECT_EQ(outcome, OpenOutcome::Shown);
+}
+
+TEST_F(StockSummaryPrintTest, WithoutAPrinterOnlyTheMessageShows)
+{
+    const auto outcome = openSummary([](dlgSelect& w) { click(w.CmdOK); }, [&](frmJXC& w) {
+        rig.reset();
+        PrinterRig none(path("none"));
+        print::ResetPrinter();
+        Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) { click(d.Cmd[0]); });
+        Boxes().expect("系统未安装打印机！");
+        click(w.Cmd[4]);
+        EXPECT_EQ(Boxes().last().title, "设置打印机");
+        click(w.Cmd[6]);
+    });
+    EXPECT_EQ(outcome, OpenOutcome::Shown);
 }
 
 } // namespace

@@ -4,7 +4,14 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/ui/uiservices.h"
+#include "core/aissettings.h"
+#include "periods/summaryprint.h"
 #include "periods/ui/placedlabel.h"
+#include "platform/print/rawprinter.h"
+#include "platform/vbrt/vberror.h"
+#include "printing/printsetup.h"
+#include "printing/ui/printjobs.h"
+#include "printing/ui/reportpreview.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/modal.h"
@@ -169,9 +176,12 @@ void frmJXC::Cmd_Click(int index)
     case 2: ChooseScope(); break;
     case 3:
     case 4:
-        if (PrintSettings(index == 3 ? QStringLiteral("2") : QString()))
+        if (PrintSettings(index == 3 ? QStringLiteral("2") : QString())) {
             for (int i = 0; i < int(Columns.size()); ++i)
                 Columns[size_t(i)].PrintWidth = FG->ColWidth(i + 1) / qMax(1, FG->font().pointSize());
+            PrintStockSummary(index == 3 ? QStringLiteral("预览") : QStringLiteral("打印"), Columns, PrintSetup,
+                              lblBT->text(), this);
+        }
         break;
     case 5: PrintSettings(QStringLiteral("2")); break;
     case 6: close(); break;
@@ -352,6 +362,48 @@ void frmJXC::ExportCommand()
     PicWait->hide();
     MsgBox(QStringLiteral("报表导出完成。"), vbOKOnly, G().AppTitle);
     done();
+}
+
+void PrintStockSummary(const QString& mode, const std::vector<SummaryColumn>& columns, const QString& settings,
+                       const QString& title, QWidget* window)
+{
+    const QString printTitle = QStringLiteral("报表打印");
+    if (print::PrinterCatalog::InstalledPrinters().isEmpty()) {
+        MsgBox(QStringLiteral("系统未安装打印机！"), vbInformation, QStringLiteral("设置打印机"));
+        return;
+    }
+    SetStatusText(QStringLiteral("正在生成打印数据....."), window, vbHourglass);
+    const auto ready = [window] { SetStatusText(QStringLiteral("就绪"), window, vbDefault); };
+    if (!PrnSetPaperFromSetup(settings))
+        return ready();
+
+    db::Recordset rs;
+    PageReport report = DataReport1();
+    try {
+        if (!rs.Open(QStringLiteral("SELECT * FROM _StockJXC ORDER BY FIncode"), AisConnection()))
+            throw vb::VbError(0, rs.LastError().Description);
+        report.Rows.Count = [&rs] { return int(rs.RecordCount()); };
+        report.Rows.Text = [&rs](int row, int field) {
+            const vb::Variant v = rs.Value(row, field);
+            return v.isNull() ? QString() : vb::CStr(v);
+        };
+        const vb::Variant company = GetAisSet(QStringLiteral("FPrjName"));
+        LayoutStockSummary(report, columns, settings,
+                           {title, company.isNull() ? QString() : company.toString(), G().OperatorName,
+                            QDate::currentDate()});
+    } catch (const vb::VbError& e) {
+        ready();
+        MsgBox(QStringLiteral("报表打印失败！") + vb::vbCrLf + e.description(), vbInformation, printTitle);
+        return;
+    }
+    ready();
+
+    const bool all = GetLineValue(settings, QStringLiteral("SCOPE"), QStringLiteral("ALL")) == QStringLiteral("ALL");
+    const int from = all ? 1 : SetupWholeNumber(settings, QStringLiteral("FROM"), 1);
+    const int to = all ? 999999 : SetupWholeNumber(settings, QStringLiteral("TO"), 999);
+    QString error;
+    if (!ShowPageReport(mode, report, from, to, window, &error) && mode == QStringLiteral("打印"))
+        MsgBox(QStringLiteral("指定纸张小于实际打印尺寸！"), vbInformation, printTitle);
 }
 
 void frmJXC::FitGrid()

@@ -17,6 +17,13 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+// Shows the summary's printout in its preview window ("预览") or prints it ("打印") with the
+// window's print settings: the columns' PrintWidth set from the grid, the title as shown. It
+// reads the window's _StockJXC again, by goods code as the grid shows it, and shows what went
+// wrong.
+void PrintStockSummary(const QString& mode, const std::vector<SummaryColumn>& columns, const QString& settings,
+                       const QString& title, QWidget* window);
+
 class frmJXC : public VbDialog {
     Q_OBJECT
 public:
