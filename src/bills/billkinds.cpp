@@ -157,21 +157,27 @@ const CashKind CashKinds[] = {
     {"现金付款单", "付款单", "付", 1, "XJFK", "现金付款单", "现金付款单", "CAPayment", "MMCust", "Payment"},
 };
 
-void addCashKinds(std::vector<BillKind>& t)
+// The other-income and expense bills of FrmPaymentBill: one header row each, its word fixed.
+const CashKind LedgerKinds[] = {
+    {"其他收入单", "收入单", "收", 1, "QTSR", "其它收入", "其他收入单", "GLIngather", "MMClient", ""},
+    {"费用支出单", "支出单", "支", 1, "FYZC", "费用支出", "费用支出单", "GLPayout", "MMCust", ""},
+};
+
+void addCashKinds(std::vector<BillKind>& t, const CashKind* first, const CashKind* last, const char* window)
 {
-    for (const CashKind& c : CashKinds) {
+    for (const CashKind* c = first; c != last; ++c) {
         BillKind k;
-        k.BillName = u8(c.name);
-        k.Window = QStringLiteral("FrmGatherBill");
-        k.BillType = u8(c.type);
-        k.Word = u8(c.word);
-        k.Direction = c.direction;
-        k.Right = u8(c.right);
-        k.RefusalName = u8(c.refusal);
-        k.Title = u8(c.title);
-        k.HeaderTable = u8(c.table);
-        k.CounterpartTable = u8(c.counterpart);
-        k.HeaderView = u8(c.view);
+        k.BillName = u8(c->name);
+        k.Window = u8(window);
+        k.BillType = u8(c->type);
+        k.Word = u8(c->word);
+        k.Direction = c->direction;
+        k.Right = u8(c->right);
+        k.RefusalName = u8(c->refusal);
+        k.Title = u8(c->title);
+        k.HeaderTable = u8(c->table);
+        k.CounterpartTable = u8(c->counterpart);
+        k.HeaderView = u8(c->view);
         k.PrintKey = k.BillType;
         t.push_back(k);
     }
@@ -251,7 +257,8 @@ std::vector<BillKind> builtIn()
         t.push_back(k);
     }
     addCardKinds(t);
-    addCashKinds(t);
+    addCashKinds(t, std::begin(CashKinds), std::end(CashKinds), "FrmGatherBill");
+    addCashKinds(t, std::begin(LedgerKinds), std::end(LedgerKinds), "FrmPaymentBill");
     return t;
 }
 

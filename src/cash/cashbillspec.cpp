@@ -56,6 +56,47 @@ CashBillSpec gatherSpec()
                    QStringLiteral("F5       向下"),     QStringLiteral("F6       向上"), QStringLiteral("F12      开钱箱")};
     s.ClosedYearMessage = QStringLiteral("本帐套为往年数据，不能进行收款操作。");
     s.Abandon = AbandonRule::AmountAndCounterpart;
+    s.SaveCaption = QStringLiteral("保存");
+    return s;
+}
+
+CashKindMarks ledgerMarks(const char* name, const char* code, const char* label, const char* amount, const char* tip,
+                          const char* type, const char* typeTip, const char* typeTable, const char* counterpart)
+{
+    CashKindMarks m;
+    m.BillName = u8(name);
+    m.CardBox = false;
+    m.CodeCaption = u8(code);
+    m.NameCaption = u8(label);
+    m.AmountCaption = u8(amount);
+    m.PickerTip = u8(tip);
+    m.NameSource = QStringLiteral("Select * From ") + u8(counterpart);
+    m.NameColumn = QStringLiteral("FName");
+    m.TypeCaption = u8(type);
+    m.TypeTip = u8(typeTip);
+    m.TypeTable = u8(typeTable);
+    return m;
+}
+
+CashBillSpec paymentSpec()
+{
+    CashBillSpec s;
+    s.Window = QStringLiteral("FrmPaymentBill");
+    s.Kinds = {
+        ledgerMarks("其他收入单", "客户编号：", "客户名称：", "收入金额：", "客户资料", "收入类型：", "收入类型设置",
+                    "MMIngatherType", "MMClient"),
+        ledgerMarks("费用支出单", "服务商码：", "服务商名：", "支出金额：", "供应商资料", "支出类型：", "支出类型设置",
+                    "MMPayoutType", "MMCust"),
+    };
+    s.Chain = {{1, 501, -1},  {501, 2, 1},    {2, 3, 501},   {3, 4, 2},     {4, 0, 3},     {0, 5, 4},
+               {5, 600, 0},   {600, 502, 5},  {502, 503, 600}, {503, 6, 502}, {6, 11, 503}, {11, 7, 6},
+               {7, 9, 11},    {8, 9, 7},      {9, 504, 8},   {504, 701, 8}, {701, 703, 504}, {703, 700, 701},
+               {700, -1, 703}, {702, 502, 600}, {704, 0, 0}};
+    s.HelpLines = {QStringLiteral("F1        帮助         "), QString(), QStringLiteral("F2        保存         "),
+                   QString(), QStringLiteral("F4        资料设置     ")};
+    s.ClosedYearMessage = QStringLiteral("本帐套为往年数据，不能进行付款操作。");
+    s.Abandon = AbandonRule::AmountOrNote;
+    s.SaveCaption = QStringLiteral("保存(F2)");
     return s;
 }
 
@@ -72,6 +113,12 @@ const CashKindMarks* CashBillSpec::Marks(const QString& billName) const
 const CashBillSpec& GatherBillSpec()
 {
     static const CashBillSpec spec = gatherSpec();
+    return spec;
+}
+
+const CashBillSpec& PaymentBillSpec()
+{
+    static const CashBillSpec spec = paymentSpec();
     return spec;
 }
 

@@ -24,6 +24,10 @@ struct CashKindMarks {
     QString NameSource;          // the SQL of the name list
     QString NameColumn;          // its shown column
     bool NameInTabOrder = true;  // the name list takes part in the tab order and the locking
+    // The other-income and expense bills' type list.
+    QString TypeCaption;         // its label
+    QString TypeTip;             // the tool tip of its "..."
+    QString TypeTable;           // the table of the types (its FName listed)
 };
 
 // When closing or browsing asks before a bill under entry is dropped.
@@ -39,6 +43,7 @@ struct CashBillSpec {
     QStringList HelpLines;                 // the lines of the F1 box
     QString ClosedYearMessage;             // StartNewBill's refusal in a closed earlier year
     AbandonRule Abandon = AbandonRule::AmountAndCounterpart;
+    QString SaveCaption;                   // the 保存 button's caption while a bill is entered
 
     const CashKindMarks* Marks(const QString& billName) const;
 };
@@ -46,6 +51,9 @@ struct CashBillSpec {
 // The current-account window's spec (应收帐款单, 挂帐结算单, 现金收款单, 储值卡收款单, 应付帐款单,
 // 现金付款单).
 const CashBillSpec& GatherBillSpec();
+
+// The other-income and expense window's spec (其他收入单, 费用支出单).
+const CashBillSpec& PaymentBillSpec();
 
 // The payment methods of the settlement kinds, in list order.
 const QStringList& PaymentMethods();

@@ -60,7 +60,9 @@ CounterpartRead ReadCounterpart(db::Connection& conn, const QString& table, cons
     // Table and column are the window's own names, never typed input.
     const QString col = column.compare(u"FName", Qt::CaseInsensitive) == 0 ? QStringLiteral("FName")
                                                                              : QStringLiteral("FNO");
-    const QString tab = table == u"MMCust" ? QStringLiteral("MMCust") : QStringLiteral("MMClient");
+    const QString tab = table == u"MMCust"   ? QStringLiteral("MMCust")
+                        : table == u"MMDept" ? QStringLiteral("MMDept")
+                                             : QStringLiteral("MMClient");
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("Select * From ") + tab + QStringLiteral(" Where ") + col + QStringLiteral("= ?"), conn,
                  {value.trimmed()})) {

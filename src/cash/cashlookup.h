@@ -32,7 +32,8 @@ struct CashCardRead {
 CashCardRead ReadCashCard(db::Connection& conn, const QString& number, const QString& word, bool browsing,
                           bool passwordRule);
 
-// A client or supplier found by code ("FNO") or name ("FName").
+// A client (MMClient), supplier (MMCust) or department (MMDept) found by code ("FNO") or name
+// ("FName").
 struct CounterpartRead {
     QString Error;
     bool Found = false;

@@ -164,15 +164,12 @@ QString cardParty(db::Recordset& rs, const BillWordRule&)
     return QStringLiteral("会员卡:") + slipFieldText(rs, QStringLiteral("FCardNo"));
 }
 
-// Amount, capitals and the note of receipts and payments.
-void cashBody(db::Recordset& rs, const BillWordRule& word, const std::function<void(const QString&)>& line,
-              const std::function<void(const QString&, double, const QString&)>& text)
+// The note after its label, in pieces of the rule's width less the label's 10 bytes, the
+// later pieces indented under the first.
+void noteLines(db::Recordset& rs, const QString& label, const std::function<void(const QString&)>& line,
+               const std::function<void(const QString&, double, const QString&)>& text)
 {
-    const vb::Currency amount = vb::Currency{AmountOf(slipField(rs, QStringLiteral("FAmount"))).raw * word.Sign};
-    const QString amountText = PlainNumber(amount);
-    line(word.Label + QStringLiteral("款金额：￥") + amountText);
-    line(QStringLiteral("    大写：") + MoneyToChinese(amountText));
-    text(word.Label + QStringLiteral("款说明："), 0, QString());
+    text(label, 0, QString());
     // The label's line is still open: text() at offset 0 continues it.
     QString note = vb::Trim(slipFieldText(rs, QStringLiteral("FNote")));
     if (note.isEmpty()) {
@@ -189,6 +186,17 @@ void cashBody(db::Recordset& rs, const BillWordRule& word, const std::function<v
             line(vb::Space(10) + piece);
         first = false;
     }
+}
+
+// Amount, capitals and the note of receipts and payments.
+void cashBody(db::Recordset& rs, const BillWordRule& word, const std::function<void(const QString&)>& line,
+              const std::function<void(const QString&, double, const QString&)>& text)
+{
+    const vb::Currency amount = vb::Currency{AmountOf(slipField(rs, QStringLiteral("FAmount"))).raw * word.Sign};
+    const QString amountText = PlainNumber(amount);
+    line(word.Label + QStringLiteral("款金额：￥") + amountText);
+    line(QStringLiteral("    大写：") + MoneyToChinese(amountText));
+    noteLines(rs, word.Label + QStringLiteral("款说明："), line, text);
 }
 
 } // namespace
@@ -312,6 +320,36 @@ void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QStri
         line(Rule);
         line(QStringLiteral("应收金额：￥") + AmountText2to4(slipField(rs, QStringLiteral("FGatheringMoney"))));
         line(QStringLiteral("结算金额：￥") + AmountText2to4(slipField(rs, QStringLiteral("FGathering"))));
+    };
+    runSlip(m, serialNum, setupText, deviceMode, notices);
+}
+
+void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& setupText, const QString& deviceMode,
+                     const QString&, WorkResult& notices)
+{
+    const bool expense = billType == QStringLiteral("支出单");
+    SlipMember m;
+    m.View = GLBillSource(billType);
+    m.OpenFailure = expense ? QStringLiteral("打开费用支出单表失败！") : QStringLiteral("打开其他收入单表失败！");
+    m.PrintFailure = expense ? QStringLiteral("打印费用支出单失败！") : QStringLiteral("打印其他收入单失败！");
+    m.Word = [billType](const QString&) { return GLBillWord(billType); };
+    m.OperatorColumn = QStringLiteral("F制单人");
+    m.DateColumn = QStringLiteral("FDate");
+    m.Party = [expense](db::Recordset& rs, const BillWordRule&) {
+        return (expense ? QStringLiteral("服务商:") : QStringLiteral("客户号:")) + slipFieldText(rs, QStringLiteral("FClientNo"));
+    };
+    m.Body = [](db::Recordset& rs, const BillWordRule& word, const auto& line, const auto& text) {
+        const vb::Currency amount = AmountOf(slipField(rs, QStringLiteral("FAmount")));
+        const vb::Currency cash = AmountOf(slipField(rs, QStringLiteral("FGathering")));
+        const vb::Currency left{amount.raw - (cash.raw < 0 ? -cash.raw : cash.raw)};
+        line(word.Label + QStringLiteral("类型：") + slipFieldText(rs, QStringLiteral("FType")));
+        line(QStringLiteral("部门：") + slipFieldText(rs, QStringLiteral("FDeptName")));
+        line(word.Label + QStringLiteral("金额：￥") + PlainNumber(amount));
+        line(QStringLiteral("    大写：") + MoneyToChinese(PlainNumber(amount)));
+        line(QStringLiteral("现金结算：￥") + PlainNumber(cash));
+        line(QStringLiteral("挂帐金额：￥") + PlainNumber(left.raw > 0 ? left : vb::Currency{}));
+        line(QStringLiteral("经办人：") + slipFieldText(rs, QStringLiteral("F经办人")));
+        noteLines(rs, QStringLiteral("备    注："), line, text);
     };
     runSlip(m, serialNum, setupText, deviceMode, notices);
 }

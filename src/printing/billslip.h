@@ -32,4 +32,9 @@ void PrintCardMarkSlip(qint32 serialNum, const QString& setupText, const QString
                        const QString& style, WorkResult& notices);
 void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                          const QString& style, WorkResult& notices);
+// An other-income (billType 收入单) or expense (支出单) bill: type and department, the amount in
+// figures and capitals, the cash part, the part left on account, the handling employee and the
+// note.
+void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& setupText, const QString& deviceMode,
+                     const QString& style, WorkResult& notices);
 

@@ -39,6 +39,21 @@ BillWordRule PaymentWord(const QString& group)
     return {QStringLiteral("付款单"), 1, group};
 }
 
+BillWordRule GLBillWord(const QString& billType)
+{
+    if (billType == QStringLiteral("支出单"))
+        return {QStringLiteral("费用支出单"), 1, QStringLiteral("支出")};
+    return {QStringLiteral("其他收入单"), 1, QStringLiteral("收入")};
+}
+
+QString GLBillSource(const QString& billType)
+{
+    const bool expense = billType == QStringLiteral("支出单");
+    return QStringLiteral("(SELECT g.*, c.FName AS FClientName, d.FName AS FDeptName FROM ")
+           + (expense ? QStringLiteral("GLPayout g LEFT JOIN MMCust c") : QStringLiteral("GLIngather g LEFT JOIN MMClient c"))
+           + QStringLiteral(" ON g.FClientNo = c.FNO LEFT JOIN MMDept d ON g.FDeptNo = d.FNO)");
+}
+
 BillWordRule CardCntAddWord(const QString& group)
 {
     if (group == QStringLiteral("减"))

@@ -19,6 +19,11 @@ BillWordRule GatherWord(const QString& group);      // 应收 / 现金 / 储值�
 BillWordRule PaymentWord(const QString& group);     // 应付 / 付
 BillWordRule CardCntAddWord(const QString& group);  // 充 / 减
 BillWordRule CardMarkWord(const QString& group);    // 增 / 减
+// The other-income (收入单) and expense (支出单) bills: the bill's name, amounts as stored.
+BillWordRule GLBillWord(const QString& billType);
+// What the pages and slips of those bills read, FROM-ready: the bill row with its
+// counterpart's name (FClientName) and its department's name (FDeptName).
+QString GLBillSource(const QString& billType);
 
 // A column's value as an exact amount (Null and text without a number: 0).
 vb::Currency AmountOf(const vb::Variant& value);

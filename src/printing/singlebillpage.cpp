@@ -275,3 +275,44 @@ void PrintPaymentPage(qint32 serialNum, const QString& setupText, WorkResult& no
     };
     runPage(m, serialNum, setupText, notices);
 }
+
+void PrintGLBillPage(const QString& billType, qint32 serialNum, const QString& setupText, WorkResult& notices)
+{
+    const bool expense = billType == QStringLiteral("支出单");
+    PageMember m;
+    m.View = GLBillSource(billType);
+    m.OpenFailure = expense ? QStringLiteral("打开费用支出单表失败！") : QStringLiteral("打开其他收入单表失败！");
+    m.PrintFailure = expense ? QStringLiteral("打印费用支出单失败！") : QStringLiteral("打印其他收入单失败！");
+    m.Word = [billType](const QString&) { return GLBillWord(billType); };
+    m.Lines = [expense](db::Recordset& rs, const BillWordRule& word, Columns& c, const PageFont& header,
+                        const PageFont& body, const QString& footNote) {
+        c.font(header);
+        c.at(71, QStringLiteral("单号：") + pageFieldText(rs, QStringLiteral("FGroup")) + QLatin1Char('-')
+                     + pageFieldText(rs, QStringLiteral("FNum")),
+             true);
+        c.at(3, (expense ? QStringLiteral("服务商：") : QStringLiteral("客户："))
+                    + LeftAnsiBytes(pageFieldText(rs, QStringLiteral("FClientName")), 60),
+             false);
+        c.at(71, QStringLiteral("日期：") + BillDateText(pageField(rs, QStringLiteral("FDate"))), true);
+        c.at(1, PageRule, true);
+        c.at(1, QString(), true);
+        const vb::Currency amount = AmountOf(pageField(rs, QStringLiteral("FAmount")));
+        const vb::Currency cash = AmountOf(pageField(rs, QStringLiteral("FGathering")));
+        const vb::Currency left{amount.raw - (cash.raw < 0 ? -cash.raw : cash.raw)};
+        c.at(2, word.Label + QStringLiteral("金额：") + PlainNumber(amount), false);
+        c.at(28, QStringLiteral("大写：") + MoneyToChinese(PlainNumber(amount)), true);
+        c.at(2, QStringLiteral("现金结算：") + PlainNumber(cash), false);
+        c.at(28, QStringLiteral("挂帐：") + PlainNumber(left.raw > 0 ? left : vb::Currency{}), true);
+        c.at(2, word.Label + QStringLiteral("类型：") + pageFieldText(rs, QStringLiteral("FType")), false);
+        c.at(28, QStringLiteral("部门：") + pageFieldText(rs, QStringLiteral("FDeptName")), true);
+        c.at(2, QStringLiteral("备注：") + pageFieldText(rs, QStringLiteral("FNote")), true);
+        c.at(1, PageRule, true);
+        c.font(body);
+        c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("F制单人")), false);
+        c.at(28, QStringLiteral("经办人：") + pageFieldText(rs, QStringLiteral("F经办人")), false);
+        c.at(50, QStringLiteral("时间：") + PrintTimeText(), true);
+        c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
+        c.at(2, footNote, false);
+    };
+    runPage(m, serialNum, setupText, notices);
+}

@@ -23,3 +23,7 @@ void PrintCardMarkPage(qint32 serialNum, const QString& setupText, WorkResult& n
 void PrintCardSendPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
 void PrintGatherPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
 void PrintPaymentPage(qint32 serialNum, const QString& setupText, WorkResult& notices);
+// An other-income (billType 收入单) or expense (支出单) bill: counterpart, date and number, the
+// amount in figures and capitals, the cash part and the part left on account, type,
+// department, note, maker, handling employee and the signature.
+void PrintGLBillPage(const QString& billType, qint32 serialNum, const QString& setupText, WorkResult& notices);

@@ -1,5 +1,6 @@
 #include "cash/ui/cashbillwindow.h"
 #include "cash/ui/frmjb.h"
+#include "cash/ui/frmpaymentbill.h"
 
 #include "bills/billkinds.h"
 #include "cards/ui/cardswipebox.h"
@@ -45,59 +46,18 @@ GatherBillParamRecord GatherBillParam;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-const QString ModeNew = QStringLiteral("开单");
-const QString ModeBrowse = QStringLiteral("浏览");
-const QString SettlementWord = QStringLiteral("(收款)");
+const QString SettlementKindWord = QStringLiteral("(收款)");
 const QString StoredValue = QStringLiteral("储值卡");
-const QString AllPeriods = QStringLiteral("全部");
-
-QString today()
-{
-    return vb::Date().date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString setting(const QString& name)
-{
-    const vb::Variant v = GetAisSet(name);
-    return v.isNull() ? QString() : vb::CStr(v);
-}
-
-// The text of a number's value ("007" → "7", "abc" → "0").
-QString valueText(const QString& text)
-{
-    return stock::ReadNumber(text).plainText();
-}
-
-qint32 wholeValue(const QString& text)
-{
-    return qint32(stock::ReadNumber(text).floor().toDouble());
-}
-
-QLineEdit* newBox(QWidget* parent, const QString& name, int x, int y, int w)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setGeometry(Twips(x), Twips(y), Twips(w), Twips(330));
-    VbForm::SetLocked(e, true);
-    return e;
-}
 
 } // namespace
 
+using namespace cashui;
+
 CashBillWindow::CashBillWindow(const cash::CashBillSpec& spec, BillParam& param, QWidget* parent)
-    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Spec(spec), Param(param)
+    : CashBillFrame(spec, param, parent)
 {
-    setObjectName(spec.Window);
-    setWindowTitle(QStringLiteral("Korvex软件"));
     buildControls();
     wireChain();
-}
-
-CashBillWindow::~CashBillWindow()
-{
-    Release();
 }
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -107,108 +67,21 @@ void CashBillWindow::buildControls()
     setFixedSize(Twips(8400), Twips(6200));
     setStyleSheet(QStringLiteral("CashBillWindow { background: #FDFFEE; }"));
 
-    ToolBar = new QToolBar(this);
-    ToolBar->setGeometry(0, 0, width(), Twips(600));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [this](const QString& caption, const QString& key, const QString& tip, QStyle::StandardPixmap icon) {
-        QAction* a = ToolBar->addAction(style()->standardIcon(icon), caption);
-        a->setObjectName(key);
-        a->setToolTip(tip);
-        Buttons[key] = a;
-        connect(a, &QAction::triggered, this, [this, key] { ToolBar_ButtonClick(key); });
-        return a;
-    };
-    auto menuItem = [this](QMenu* menu, const QString& text, const QString& key) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(key);
-        Buttons[QStringLiteral("menu:") + key] = a;
-        connect(a, &QAction::triggered, this, [this, key] { ToolBar_ButtonMenuClick(key); });
-    };
-    button(QStringLiteral("上一张"), QStringLiteral("上一张"), QStringLiteral("指向上一张单据"), QStyle::SP_ArrowBack);
-    button(QStringLiteral("下一张"), QStringLiteral("下一张"), QStringLiteral("指向下一张单据"), QStyle::SP_ArrowForward);
-    QAction* locateButton = button(QStringLiteral("定位"), QStringLiteral("定位"), QStringLiteral("快速定位单据"),
-                                   QStyle::SP_FileDialogContentsView);
-    auto* locateMenu = new QMenu(this);
-    for (const char* item : {"首张单", "末张单", "指定单号"})
-        menuItem(locateMenu, QString::fromUtf8(item), QString::fromUtf8(item));
-    locateButton->setMenu(locateMenu);
-    ToolBar->addSeparator();
-    button(QStringLiteral(" 保存 "), QStringLiteral("保存"), QStringLiteral("保存单据"), QStyle::SP_DialogSaveButton);
-    button(QStringLiteral("钱箱"), QStringLiteral("钱箱"), QStringLiteral("钱箱开启"), QStyle::SP_DialogOpenButton)
+    txtField.assign(10, nullptr);
+    Combo.assign(3, nullptr);
+    DBCombo.assign(1, nullptr);
+    Cmd.assign(4, nullptr);
+    addBrowseButtons();
+    addSaveButton();
+    addButton(QStringLiteral("钱箱"), QStringLiteral("钱箱"), QStringLiteral("钱箱开启"), QStyle::SP_DialogOpenButton)
         ->setVisible(false);
-    QAction* printButton = button(QStringLiteral(" 打印 "), QStringLiteral("打印"), QStringLiteral("打印单据"),
-                                  QStyle::SP_FileIcon);
-    auto* printMenu = new QMenu(this);
-    menuItem(printMenu, QStringLiteral("单据打印"), QStringLiteral("打印"));
-    menuItem(printMenu, QStringLiteral("页面设置"), QStringLiteral("页面"));
-    printButton->setMenu(printMenu);
-    button(QStringLiteral("往来帐"), QStringLiteral("往来帐"), QStringLiteral("调阅往来帐"),
-           QStyle::SP_FileDialogContentsView);
-    ToolBar->addSeparator();
-    button(QStringLiteral("关闭"), QStringLiteral("关闭"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton);
-    for (QAction* a : {locateButton, printButton})
-        if (auto* tb = qobject_cast<QToolButton*>(ToolBar->widgetForAction(a)))
-            tb->setPopupMode(QToolButton::MenuButtonPopup);
+    addPrintButton();
+    addButton(QStringLiteral("往来帐"), QStringLiteral("往来帐"), QStringLiteral("调阅往来帐"),
+              QStyle::SP_FileDialogContentsView);
+    addCloseButton();
 
     auto label = [this](const QString& text, int x, int y) { return TwipsLabel(text, this, x, y + 45); };
-    txtField.assign(10, nullptr);
-
-    // The numbering rows.
-    label(QStringLiteral("期间："), 200, 700);
-    txtField[1] = newBox(this, QStringLiteral("txtField1"), 800, 700, 900);
-    txtField[1]->setAlignment(Qt::AlignCenter);
-    CmdPeriod = new QPushButton(QStringLiteral("…"), this);
-    CmdPeriod->setGeometry(txtField[1]->geometry().right() + 2, Twips(700), Twips(300), Twips(330));
-    CmdPeriod->setToolTip(QStringLiteral("选择期间"));
-    CmdPeriod->setFocusPolicy(Qt::NoFocus);
-    connect(CmdPeriod, &QPushButton::clicked, this, [this] {
-        const QPoint corner = CmdPeriod->mapToGlobal(QPoint(-75, 17));
-        const QPoint offset = corner - QCursor::pos();
-        PeriodChosen(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true));
-    });
-    label(QStringLiteral("流水号："), 2500, 700);
-    txtField[0] = newBox(this, QStringLiteral("txtField0"), 3300, 700, 1100);
-    label(QStringLiteral("单字："), 4700, 700);
-    txtField[2] = newBox(this, QStringLiteral("txtField2"), 5300, 700, 900);
-    for (int i : {0, 2}) {
-        QPalette grey = txtField[i]->palette();
-        grey.setColor(QPalette::Text, Qt::darkGray);
-        txtField[i]->setPalette(grey);
-    }
-    Combo.assign(3, nullptr);
-    Combo[1] = new QComboBox(this);
-    Combo[1]->setObjectName(QStringLiteral("Combo1"));
-    Combo[1]->setGeometry(txtField[2]->geometry());
-    Combo[1]->hide();
-
-    LblBillName = new QLabel(this);
-    QFont big(QStringLiteral("宋体"));
-    big.setPointSize(18);
-    big.setBold(true);
-    LblBillName->setFont(big);
-    LblBillName->setAlignment(Qt::AlignCenter);
-    LblBillName->setGeometry(0, Twips(1150), width(), Twips(520));
-
-    label(QStringLiteral("单号："), 200, 1800);
-    txtField[3] = newBox(this, QStringLiteral("txtField3"), 800, 1800, 1200);
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setGeometry(txtField[3]->geometry().right() + 2, Twips(1800), Twips(220), Twips(330));
-    VScroll1->setRange(-32767, 32767);
-    VScroll1->setValue(0);
-    VScroll1->setFocusPolicy(Qt::NoFocus);
-    VbForm::SetTag(VScroll1, QStringLiteral("0"));
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == 0)
-            return;
-        // The upper arrow lowers the number by one, the lower raises it; never below 0.
-        const qint64 number = qint64(vb::Val(txtField[3]->text())) + value - qint64(vb::Val(VbForm::Tag(VScroll1)));
-        txtField[3]->setText(QString::number(std::max<qint64>(0, number)));
-        VbForm::SetTag(VScroll1, QStringLiteral("0"));
-        const QSignalBlocker quiet(VScroll1);
-        VScroll1->setValue(0);
-    });
-    label(QStringLiteral("日期："), 4700, 1800);
-    txtField[4] = newBox(this, QStringLiteral("txtField4"), 5300, 1800, 1400);
+    buildNumberRows();
 
     // The counterpart row: the card box or the code box in one place.
     lblCode = label(QStringLiteral("客户编号："), 200, 2350);
@@ -220,13 +93,11 @@ void CashBillWindow::buildControls()
     cardFont.setBold(true);
     txtField[9]->setFont(cardFont);
     lblName = label(QStringLiteral("客户名称："), 3100, 2350);
-    DBCombo.assign(1, nullptr);
     DBCombo[0] = new QComboBox(this);
     DBCombo[0]->setObjectName(QStringLiteral("DBCombo0"));
     DBCombo[0]->setEditable(true);
     DBCombo[0]->setInsertPolicy(QComboBox::NoInsert);
     DBCombo[0]->setGeometry(Twips(4100), Twips(2350), Twips(2900), Twips(330));
-    Cmd.assign(4, nullptr);
     Cmd[2] = new QPushButton(QStringLiteral("..."), this);
     Cmd[2]->setObjectName(QStringLiteral("Cmd2"));
     Cmd[2]->setGeometry(Twips(7050), Twips(2350), Twips(400), Twips(330));
@@ -254,25 +125,7 @@ void CashBillWindow::buildControls()
     label(QStringLiteral("制单："), 200, 4300);
     txtField[8] = newBox(this, QStringLiteral("txtField8"), 1200, 4300, 1500);
 
-    const struct {
-        int index;
-        const char* caption;
-        int left;
-    } buttons[] = {{1, "保存并新增", 3600}, {3, "确定", 5200}, {0, "取消", 6800}};
-    for (const auto& b : buttons) {
-        auto* push = new QPushButton(QString::fromUtf8(b.caption), this);
-        push->setGeometry(Twips(b.left), Twips(5300), Twips(1300), Twips(420));
-        push->setAutoDefault(false);
-        push->setObjectName(QStringLiteral("Cmd%1").arg(b.index));
-        Cmd[std::size_t(b.index)] = push;
-    }
-    for (int i = 0; i < 4; ++i)
-        connect(Cmd[std::size_t(i)], &QPushButton::clicked, this, [this, i] {
-            if (i == 2)
-                PickerClick();
-            else
-                Cmd_Click(i);
-        });
+    buildButtons(5300, 3600);
 
     // What the window keeps out of sight.
     auto* hidden = new QFrame(this);
@@ -310,83 +163,19 @@ void CashBillWindow::buildControls()
         VbForm::SetKeptKeys(c, VbForm::OwnKeys::None);
 }
 
-void CashBillWindow::wireChain()
-{
-    form.addArray(QStringLiteral("txtField"), 0, txtField);
-    // Codes 100–499 name no control of this window.
-    form.addArray(QStringLiteral("-"), 100, 499, 100);
-    form.addArray(QStringLiteral("Combo"), 500, Combo);
-    form.addArray(QStringLiteral("DBCombo"), 600, DBCombo);
-    form.addArray(QStringLiteral("Cmd"), 700, Cmd);
-    for (const stock::ChainLink& l : Spec.Chain)
-        if (QWidget* c = form.control(l.Code))
-            form.setLinks(c, l.Next, l.Previous);
-    form.setValidator([this](QWidget* c, VbForm::Leave how) {
-        // The boxes check themselves only while a new bill is entered; the name list and the
-        // chain keys always.
-        if (how != VbForm::Leave::Move && BillMode() != ModeNew && c != DBCombo[0])
-            return true;
-        return ValidateControl(c);
-    });
-    form.setKeyPreview([this](QKeyEvent* e) { return Form_KeyDown(e); });
-    form.setMover([this](QWidget* c, const QKeyEvent* e) {
-        const int key = e->key();
-        MoveFocus(c, key == Qt::Key_Up ? QStringLiteral("UP")
-                     : key == Qt::Key_Down ? QStringLiteral("DOWN")
-                                           : QStringLiteral("ENTER"));
-    });
-    form.setCancelButton(Cmd[0]);
-}
-
 // ---- opening and closing --------------------------------------------------------------------
-
-void CashBillWindow::FormLoad()
-{
-    QString failure;
-    QString description;
-    try {
-        failure = openingSteps();
-    } catch (const vb::VbError& e) {
-        if (st.StepMessage.isEmpty())
-            return;   // the window opens as far as the opening got
-        failure = st.StepMessage;
-        description = e.description();
-    }
-    if (failure.isEmpty())
-        return;
-    MsgBox(description.isEmpty() ? failure : failure + u'\r' + description, vbCritical, windowTitle());
-    Param.Mode = QStringLiteral("ERROR");
-}
 
 QString CashBillWindow::openingSteps()
 {
-    const QString opened = lease_.Take();
-    if (!opened.isEmpty())
-        return QStringLiteral("打开帐套数据库失败！") + CrLf + opened;
-    Param.Mode = Param.Mode.trimmed().toUpper();
-    for (QString* e : {&Param.Group, &Param.Num, &Param.Period, &Param.SerialNum, &Param.BillName})
-        *e = e->trimmed();
-    st.CardTyping = setting(QStringLiteral("读卡规则")) == u"允许键盘输入";
-    st.BillDirection = 1;
-    Combo[1]->hide();
-
-    // The kind, and the right it asks for.
+    const BillKind* kind = nullptr;
+    const QString refused = openKind(kind);
+    if (!refused.isEmpty())
+        return refused;
     const cash::CashKindMarks* marks = Spec.Marks(Param.BillName);
-    const BillKind* kind = marks ? BillKinds::Find(Spec.Window, Param.BillName) : nullptr;
-    if (!marks || !kind)
-        return QStringLiteral("制定单据名称错误！");
-    if (!HasRight(kind->Right, G().OperatorRights))
-        return QStringLiteral("您无“") + kind->RefusalName + QStringLiteral("”权限！");
-    st.BillName = Param.BillName;
-    st.BillTable = kind->HeaderTable;
-    st.BillType = kind->BillType;
-    st.CounterpartTable = kind->CounterpartTable;
-    st.BillDirection = kind->Direction;
     // The settlement kinds' word is the payment method; "(收款)" stands for any of them.
-    st.KindWord = marks->Settlement ? SettlementWord : kind->Word;
+    st.KindWord = marks->Settlement ? SettlementKindWord : kind->Word;
     st.Receipt = kind->HeaderTable == u"CAGathering";
     st.Settlement = marks->Settlement;
-    LblBillName->setText(kind->Title);
     applyKind(*marks);
 
     // The name list.
@@ -394,39 +183,15 @@ QString CashBillWindow::openingSteps()
     if (!loadNameList())
         return st.StepMessage + CrLf + AisConnection().LastError().Description;
 
-    // The words of the bill type and their print settings (the last row's stand).
-    {
-        db::Recordset rs;
-        if (!rs.Open(QStringLiteral("Select * From MMBillGroup Where FBillType= ? ORDER BY FOrder "), AisConnection(),
-                     {st.BillType}))
-            return rs.LastError().Description;
-        const QSignalBlocker quiet(Combo[1]);
-        Combo[1]->clear();
-        for (; !rs.Eof(); rs.MoveNext()) {
-            Combo[1]->addItem(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FGroup")))));
-            st.PrintSetup = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FPrnSetup"))));
-        }
-        Combo[1]->setCurrentIndex(-1);
-    }
+    if (const QString failed = readWords(); !failed.isEmpty())
+        return failed;
 
-    const QString bound = BindFieldTypes(QStringLiteral("SELECT * FROM ") + st.BillTable, AisConnection(), txtField, false);
-    if (!bound.isEmpty())
+    if (const QString bound = bindFields(); !bound.isEmpty())
         return bound;
-    VbForm::SetTag(txtField[3], QStringLiteral("-3"));
     st.StepMessage.clear();
 
     if (Param.Mode == ModeBrowse) {
-        if (Param.Period.isEmpty())
-            Param.Period = QStringLiteral("*");
-        else if (Param.Period != u"*")
-            Param.Period = valueText(Param.Period);
-        if (Param.Group.isEmpty())
-            Param.Num.clear();
-        if (OpenBill(QStringLiteral("TOP"), Param.Period, Param.Group, QString(), 0) != Opened::Shown)
-            return Param.BillName + QStringLiteral("单据没有记录。");
-        if (OpenBill(QString(), Param.Period, Param.Group, Param.Num, wholeValue(Param.SerialNum)) != Opened::Shown)
-            return u'\'' + Param.Group + u'-' + Param.Num + QStringLiteral("'号单不存在！");
-        VScroll1->setEnabled(false);
+        return openBrowsing();
     } else if (Param.Mode == ModeNew) {
         Param.Period = vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T")));
         StartNewBill();
@@ -458,7 +223,7 @@ void CashBillWindow::applyKind(const cash::CashKindMarks& marks)
     VbForm::SetTabStop(DBCombo[0], marks.NameInTabOrder);
     // The drawer button follows the setting for the cash receipts and settlements only.
     if (marks.Drawer) {
-        const QString rule = setting(QStringLiteral("FDoorRule"));
+        const QString rule = Setting(QStringLiteral("FDoorRule"));
         if (rule == u"不启用")
             Buttons[QStringLiteral("钱箱")]->setVisible(false);
         else if (rule == u"启用")
@@ -468,69 +233,17 @@ void CashBillWindow::applyKind(const cash::CashKindMarks& marks)
         cardBox_ = new CardSwipeBox(txtField[9], st.CardTyping);
 }
 
-bool CashBillWindow::loadNameList()
+int CashBillWindow::firstCode() const
 {
-    const cash::CashKindMarks* marks = Spec.Marks(st.BillName);
-    db::Recordset rs;
-    if (!rs.Open(marks->NameSource, AisConnection()))
-        return false;
-    const QSignalBlocker quiet(DBCombo[0]);
-    DBCombo[0]->clear();
-    for (; !rs.Eof(); rs.MoveNext())
-        DBCombo[0]->addItem(vb::CStr(NullToEmpty(rs.Fields(marks->NameColumn))));
-    DBCombo[0]->setCurrentIndex(-1);
-    DBCombo[0]->setEditText(QString());
-    return true;
-}
-
-void CashBillWindow::FormActivate()
-{
-    if (BillMode() == ModeNew)
-        SetFocusByCode(st.Settlement ? 6 : 3);
-}
-
-bool CashBillWindow::QueryUnload()
-{
-    return !isVisible() || ConfirmAbandon();
-}
-
-void CashBillWindow::FormUnload()
-{
-    ShownCloseDatabase(lease_.Release());
-    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
+    return st.Settlement ? 6 : 3;
 }
 
 // ---- a new bill -----------------------------------------------------------------------------
 
-void CashBillWindow::setSaveButton(bool browsing)
-{
-    QAction* save = Buttons[QStringLiteral("保存")];
-    if (browsing) {
-        save->setText(QStringLiteral("开单"));
-        save->setToolTip(Param.BillName + QStringLiteral("开单"));
-        save->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    } else {
-        save->setText(QStringLiteral("保存"));
-        save->setToolTip(QStringLiteral("保存") + Param.BillName);
-        save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    }
-}
-
 bool CashBillWindow::StartNewBill()
 {
-    const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
-    if (!closing.isNull() && !closing.isEmpty() && vb::CBool(closing)) {
-        MsgBox(Spec.ClosedYearMessage, vbInformation);
+    if (!startNewFrame())
         return false;
-    }
-    if (BillMode() != ModeNew || txtField[4]->text().trimmed().isEmpty())
-        txtField[4]->setText(today());
-    if (const std::optional<QString> d = stock::DateText(txtField[4]->text()))
-        txtField[4]->setText(*d);
-    setWindowTitle(LblBillName->text() + QStringLiteral(" - 开单"));
-    Param.Mode = ModeNew;
-    CmdPeriod->setEnabled(false);
-    setSaveButton(false);
     txtField[0]->clear();
     txtField[1]->setText(vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T"))));
     txtField[2]->setText(st.Settlement ? QStringLiteral("现金") : st.KindWord);
@@ -574,16 +287,6 @@ bool CashBillWindow::ConfirmAbandon()
     return true;
 }
 
-void CashBillWindow::ProposeBillNumber(const QString& billType, const QString& word)
-{
-    qint32 serial = 0;
-    qint32 number = 0;
-    QString options;
-    const QString error = GetBillNo(QString(), billType, word, serial, number, options);
-    txtField[0]->setText(error.isEmpty() ? QString::number(serial) : QString());
-    txtField[3]->setText(error.isEmpty() ? QString::number(number) : QString());
-}
-
 void CashBillWindow::ClearBill()
 {
     txtField[0]->clear();
@@ -619,17 +322,6 @@ void CashBillWindow::ResetDataChanged()
 
 // ---- the chain and the checks ---------------------------------------------------------------
 
-QWidget* CashBillWindow::SetFocusByCode(int code)
-{
-    return form.SetFocusByCode(code);
-}
-
-void CashBillWindow::MoveFocus(QWidget* control, const QString& how)
-{
-    if (how == u"UP" || how == u"ENTER" || how == u"DOWN")
-        form.MoveFocus(control, how == u"UP" ? VbForm::Direction::Previous : VbForm::Direction::Next);
-}
-
 bool CashBillWindow::ValidateControl(QWidget* control)
 {
     const QString array = form.arrayOf(control);
@@ -647,7 +339,7 @@ bool CashBillWindow::ValidateControl(QWidget* control)
             txtField[4]->setText(*d);
         } else {
             message = QStringLiteral("输入单据日期无效。");
-            txtField[4]->setText(today());
+            txtField[4]->setText(Today());
             ok = false;
         }
     } else if (control == txtField[5]) {
@@ -706,7 +398,7 @@ bool CashBillWindow::LoadCard(const QString& number)
     }
     const cash::CashCardRead card =
         cash::ReadCashCard(AisConnection(), number, txtField[2]->text(), BillMode() == ModeBrowse,
-                           setting(QStringLiteral("FCardPwdRule")) == u"启用");
+                           Setting(QStringLiteral("FCardPwdRule")) == u"启用");
     if (!card.Error.isEmpty()) {
         ShowErrMsg(QString(), 1, card.Error, QStringLiteral("提示"));
         clear();
@@ -737,42 +429,6 @@ bool CashBillWindow::LoadCard(const QString& number)
     return true;
 }
 
-bool CashBillWindow::LookupCust(const QString& column, const QString& value)
-{
-    auto setName = [this](const QString& name) {
-        const QSignalBlocker quiet(DBCombo[0]);
-        const int at = DBCombo[0]->findText(name);
-        DBCombo[0]->setCurrentIndex(name.isEmpty() ? -1 : at);
-        DBCombo[0]->setEditText(name);
-    };
-    bool ok = true;
-    if (value.trimmed().isEmpty()) {
-        setName(QString());
-        txtField[5]->clear();
-    } else {
-        const cash::CounterpartRead found = cash::ReadCounterpart(AisConnection(), st.CounterpartTable, column, value);
-        if (!found.Error.isEmpty()) {
-            ShowErrMsg(QString(), 1, found.Error, QStringLiteral("提示"));
-            ok = false;
-        } else if (!found.Found) {
-            ShowErrMsg(cash::CounterpartMissingText(st.CounterpartTable), 0, QString(), QStringLiteral("提示"));
-            ok = false;
-        } else {
-            if (found.No != txtField[5]->text())
-                txtField[5]->setText(found.No);
-            if (found.Name != DBCombo[0]->currentText())
-                setName(found.Name);
-        }
-        if (!ok) {
-            setName(QString());
-            txtField[5]->clear();
-        }
-    }
-    VbForm::SetDataChanged(txtField[5], false);
-    VbForm::SetDataChanged(DBCombo[0], false);
-    return ok;
-}
-
 // ---- the payment method, the picker and the period -------------------------------------------
 
 void CashBillWindow::PaymentMethodStep()
@@ -789,7 +445,7 @@ void CashBillWindow::PaymentMethodStep()
         } else if (!st.CardAddFlag) {
             MsgBox(QStringLiteral("指定会员卡不能用于结算！"), vbInformation);
             accepted = false;
-        } else if (setting(QStringLiteral("FCardPwdRule")) == u"启用") {
+        } else if (Setting(QStringLiteral("FCardPwdRule")) == u"启用") {
             accepted = VerifyCardPassword(txtField[9]->text().trimmed());
         }
     } else if (m == u"免单") {
@@ -854,100 +510,23 @@ void CashBillWindow::PickerClick()
         loadNameList();
 }
 
-void CashBillWindow::PeriodChosen(qint32 chosen)
-{
-    txtField[1]->setText(chosen > 0 ? QString::number(chosen) : AllPeriods);
-    Param.Period = txtField[1]->text() == AllPeriods ? QStringLiteral("*") : txtField[1]->text();
-    if (BillMode() == ModeBrowse
-        && OpenBill(QStringLiteral("TOP"), Param.Period, st.KindWord, QString(), 0) == Opened::NotFound)
-        ClearBill();
-}
-
 // ---- browsing -------------------------------------------------------------------------------
 
 CashBillWindow::Opened CashBillWindow::OpenBill(const QString& direction, const QString& period, const QString& word,
                                                 const QString& number, qint32 serial)
 {
-    if (!ConfirmAbandon())
+    if (!enterBrowsing())
         return Opened::Kept;
-    setWindowTitle(LblBillName->text() + QStringLiteral(" - 浏览"));
-    Param.Mode = ModeBrowse;
-    CmdPeriod->setEnabled(true);
-    setSaveButton(true);
-    LockHeader(true);
-
-    QString move = direction.trimmed().toUpper();
-    const QString w = word.trimmed();
-    const QString num = valueText(number).trimmed();
-    if (move.isEmpty() && w.isEmpty())
-        move = QStringLiteral("TOP");
-
-    db::Params params;
-    QString where = QStringLiteral(" WHERE FPeriod");
-    if (period == u"*") {
-        where += QStringLiteral("> -1");
-    } else {
-        where += QStringLiteral("= ?");
-        params << qint32(stock::ReadNumber(period).floor().toDouble());
-    }
-    QString wordFilter;
-    db::Params wordParams;
-    if (w == SettlementWord) {
-        wordFilter = QStringLiteral(" and FGroup <> '应收'");
-    } else if (!w.isEmpty()) {
-        wordFilter = QStringLiteral(" and FGroup = ?");
-        wordParams << w;
-    }
-    db::Connection& conn = AisConnection();
-    auto failed = [this](const QString& step, const QString& description) {
-        MsgBox(step + u'\r' + description, vbCritical, windowTitle());
-        return Opened::NotFound;
-    };
-
-    qint32 found = serial;
-    if (move == u"TOP" || move == u"NEXT" || move == u"PREV" || move == u"END") {
-        const QString step = QStringLiteral("程序在执行OPTION操作时发生错误。");
-        const bool max = move == u"PREV" || move == u"END";
-        QString sql = QStringLiteral("SELECT ") + (max ? QStringLiteral("MAX") : QStringLiteral("MIN"))
-                      + QStringLiteral("(FSerialNum) AS Min_SerialNum FROM ") + st.BillTable + where;
-        db::Params p = params;
-        if (move == u"NEXT" || move == u"PREV") {
-            sql += move == u"NEXT" ? QStringLiteral(" and FSerialNum > ?") : QStringLiteral(" and FSerialNum < ?");
-            p << serial;
-        }
-        sql += wordFilter;
-        p += wordParams;
-        db::Recordset rs;
-        if (!rs.Open(sql, conn, p))
-            return failed(step, rs.LastError().Description);
-        const vb::Variant v = rs.Fields(0).Value();
-        if (v.isNull())
-            return Opened::NotFound;
-        found = qint32(vb::Val(v));
-    }
-
-    const QString step = QStringLiteral("程序在执行打开指定单号操作时发生错误。");
     db::Recordset rs;
-    db::Params p = params;
-    QString sql = QStringLiteral("Select * From ") + st.BillTable + where;
-    if (!move.isEmpty()) {
-        sql += QStringLiteral(" and FSerialNum= ?");
-        p << found;
-    } else {
-        sql += QStringLiteral(" and FGroup= ? and FNum= ?");
-        p << w << num;
-    }
-    if (!rs.Open(sql, conn, p))
-        return failed(step, rs.LastError().Description);
-    if (rs.Eof())
-        return Opened::NotFound;
+    const Opened found = findBill(direction, period, word, number, serial, rs);
+    if (found != Opened::Shown)
+        return found;
     auto text = [&rs](const QString& column) { return vb::CStr(NullToEmpty(rs.Fields(column))); };
     txtField[0]->setText(text(QStringLiteral("FSerialNum")));
     txtField[1]->setText(text(QStringLiteral("FPeriod")));
     txtField[2]->setText(text(QStringLiteral("FGroup")));
     txtField[3]->setText(text(QStringLiteral("FNum")));
-    const vb::Variant date = rs.Value(QStringLiteral("FDate"));
-    txtField[4]->setText(vb::IsDate(date) ? vb::CDate(date).date().toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    txtField[4]->setText(dateText(rs));
     if (st.Receipt) {
         txtField[5]->setText(text(QStringLiteral("FClientNo")));
         txtField[9]->setText(text(QStringLiteral("FCardNo")));
@@ -986,8 +565,8 @@ cash::CashBill CashBillWindow::CurrentBill() const
     b.CardNo = txtField[9]->text().trimmed();
     b.CounterpartName = DBCombo[0]->currentText();
     b.ShiftId = G().ShiftId;
-    b.Serial = wholeValue(b.SerialText);
-    b.Period = wholeValue(b.PeriodText);
+    b.Serial = WholeValue(b.SerialText);
+    b.Period = WholeValue(b.PeriodText);
     b.Amount = stock::Money(b.AmountText);
     b.Direction = st.BillDirection;
     return b;
@@ -998,7 +577,7 @@ bool CashBillWindow::SaveBill()
     for (int i = 1; i <= 9; ++i)
         txtField[std::size_t(i)]->setText(txtField[std::size_t(i)]->text().trimmed());
     cash::GatherSaveRules rules;
-    rules.CounterpartRule = setting(st.Receipt ? QStringLiteral("FInputClientRule") : QStringLiteral("FInputCustRule"));
+    rules.CounterpartRule = Setting(st.Receipt ? QStringLiteral("FInputClientRule") : QStringLiteral("FInputCustRule"));
     const cash::CashSaveResult r = cash::SaveGatherBill(AisConnection(), st, CurrentBill(), rules);
     if (r.Numbered) {
         txtField[0]->setText(QString::number(r.Serial));
@@ -1021,35 +600,10 @@ bool CashBillWindow::SaveBill()
     return false;
 }
 
-// Saves once, however often the keys and buttons that start a save come while it runs.
-bool CashBillWindow::saveAndThen(const QString& trigger)
-{
-    if (saving_)
-        return false;
-    saving_ = true;
-    const bool saved = SaveBill();
-    saving_ = false;
-    if (!saved)
-        return false;
-    if (trigger == u"保存") {
-        if (setting(QStringLiteral("FSalesPrintFlag")) == u"保存后打印")
-            PrintBill();
-        StartNewBill();
-    } else if (trigger == u"打印") {
-        PrintBill();
-        StartNewBill();
-    } else if (trigger == u"保存并新增") {
-        if (GetLineValue(st.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T")
-            PrintBill();
-        StartNewBill();
-    }
-    return true;
-}
-
 void CashBillWindow::PrintBill()
 {
     const QString style = GetLineValue(st.PrintSetup, QStringLiteral("DR"), QStringLiteral("58mm"));
-    const qint32 serial = wholeValue(txtField[0]->text());
+    const qint32 serial = WholeValue(txtField[0]->text());
     if (style == u"普通") {
         if (st.Receipt)
             PrintGatherPage(serial, st.PrintSetup);
@@ -1068,23 +622,10 @@ void CashBillWindow::PrintBill()
 
 // ---- buttons and keys -----------------------------------------------------------------------
 
-void CashBillWindow::Cmd_Click(int index)
+void CashBillWindow::pickerClick(int index)
 {
-    if (index == 0) {
-        close();
-    } else if (index == 1) {
-        if (BillMode() == ModeBrowse)
-            StartNewBill();
-        else if (BillMode() == ModeNew)
-            saveAndThen(QStringLiteral("保存并新增"));
-    } else if (index == 3) {
-        if (BillMode() == ModeNew) {
-            if (saving_ || !saveAndThen(QStringLiteral("确定")))
-                return;
-            Param.Mode = ModeBrowse;
-        }
-        close();
-    }
+    if (index == 2)
+        PickerClick();
 }
 
 VbForm::Key CashBillWindow::Form_KeyDown(QKeyEvent* e)
@@ -1134,7 +675,7 @@ void CashBillWindow::ToolBar_ButtonClick(const QString& key)
     } else if (key == u"钱箱") {
         if (Buttons[key]->isVisible()) {
             QString setup = st.PrintSetup;
-            OpenCashBox(setting(QStringLiteral("FDoorIO")), setup);
+            OpenCashBox(Setting(QStringLiteral("FDoorIO")), setup);
         }
     } else if (key == u"打印") {
         ToolBar_ButtonMenuClick(key);
@@ -1143,11 +684,11 @@ void CashBillWindow::ToolBar_ButtonClick(const QString& key)
     } else if (key == u"定位") {
         locate();
     } else if (key == u"下一张") {
-        if (OpenBill(QStringLiteral("NEXT"), Param.Period, st.KindWord, QString(), wholeValue(txtField[0]->text()))
+        if (OpenBill(QStringLiteral("NEXT"), Param.Period, st.KindWord, QString(), WholeValue(txtField[0]->text()))
             == Opened::NotFound)
             StartNewBill();
     } else if (key == u"上一张") {
-        OpenBill(QStringLiteral("PREV"), Param.Period, st.KindWord, QString(), wholeValue(txtField[0]->text()));
+        OpenBill(QStringLiteral("PREV"), Param.Period, st.KindWord, QString(), WholeValue(txtField[0]->text()));
     } else if (key == u"关闭") {
         close();
     }
@@ -1161,16 +702,7 @@ void CashBillWindow::ToolBar_ButtonMenuClick(const QString& key)
         else if (!saving_)
             PrintBill();
     } else if (key == u"页面") {
-        OpenRequest request{QStringLiteral("dlgPrnSetup"),
-                            {{QStringLiteral("Result"), QString()},
-                             {QStringLiteral("StartTab"), QString()},
-                             {QStringLiteral("SetupText"), st.PrintSetup},
-                             {QStringLiteral("Target"), st.BillType}},
-                            QStringLiteral("Result"),
-                            StatusTest::IsError,
-                            ShowAs::Modal};
-        if (OpenWindow(request, this).outcome != OpenOutcome::NotRegistered)
-            st.PrintSetup = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(st.PrintSetup);
+        pageSetup();
     } else if (key == u"首张单" || key == u"末张单") {
         OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, st.KindWord, QString(), 0);
     } else if (key == u"指定单号") {
@@ -1181,16 +713,13 @@ void CashBillWindow::ToolBar_ButtonMenuClick(const QString& key)
 void CashBillWindow::locate()
 {
     const QString name = Param.BillName;
-    const bool settlement = st.KindWord == SettlementWord;
+    const bool settlement = st.KindWord == SettlementKindWord;
     const QString prompt = settlement
         ? CrLf + QStringLiteral(" 请输入") + name + QStringLiteral("‘单字-单号’。") + CrLf + u'\n'
               + QStringLiteral("（注意：输入格式=单字-单号，例如：现金-123）")
         : CrLf + QStringLiteral(" 请输入") + name + QStringLiteral("‘") + st.KindWord + QStringLiteral("’单号。") + CrLf
               + u'\n' + QStringLiteral("（注意：输入格式=单号，例如：123）");
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    const QString answer = InputBox(prompt, QStringLiteral("查找指定") + name, QString(),
-                                    screen.width() * TwipsPerPixel / 3, screen.height() * TwipsPerPixel / 2)
-                               .trimmed();
+    const QString answer = askLocate(prompt, QStringLiteral("查找指定") + name);
     if (answer.isEmpty())
         return;
     QString word;
@@ -1198,13 +727,13 @@ void CashBillWindow::locate()
     const qsizetype dash = answer.indexOf(u'-');
     if (dash >= 0) {
         word = answer.left(dash);
-        number = valueText(answer.mid(dash + 1));
+        number = ValueText(answer.mid(dash + 1));
     } else if (settlement) {
         MsgBox(QStringLiteral("没有指定‘单字’！"), vbInformation);
         return;
     } else {
         word = st.KindWord;
-        number = valueText(answer);
+        number = ValueText(answer);
     }
     auto refuse = [](const QString& what) {
         MsgBox(QStringLiteral("指定的‘单字’不是") + what + QStringLiteral("的有效单字。"), vbInformation);
@@ -1274,4 +803,5 @@ void registerCashWindows()
                        .record = GadgetRecord(GatherBillParam),
                    });
     registerShiftWindow();
+    registerPaymentWindow();
 }

@@ -104,6 +104,17 @@ void PrintCardSendSlip(qint32 serialNum, const QString& setupText, const QString
     shownPrintRoutine([&](WorkResult& n) { PrintCardSendSlip(serialNum, setupText, deviceMode, style, n); });
 }
 
+void PrintGLBillPage(const QString& billType, qint32 serialNum, const QString& setupText)
+{
+    shownPrintRoutine([&](WorkResult& n) { PrintGLBillPage(billType, serialNum, setupText, n); });
+}
+
+void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& setupText, const QString& deviceMode,
+                     const QString& style)
+{
+    shownPrintRoutine([&](WorkResult& n) { PrintGLBillSlip(billType, serialNum, setupText, deviceMode, style, n); });
+}
+
 void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString& style)
 {
     shownPrintRoutine([&](WorkResult& n) { PrintGatherSlip(serialNum, setupText, deviceMode, style, n); });

@@ -27,6 +27,7 @@ void PrintCardMarkPage(qint32 serialNum, const QString& setupText);
 void PrintCardSendPage(qint32 serialNum, const QString& setupText);
 void PrintGatherPage(qint32 serialNum, const QString& setupText);
 void PrintPaymentPage(qint32 serialNum, const QString& setupText);
+void PrintGLBillPage(const QString& billType, qint32 serialNum, const QString& setupText);
 
 void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                       const QString& style);
@@ -40,6 +41,8 @@ void PrintPaymentSlip(qint32 serialNum, const QString& setupText, const QString&
                       const QString& style);
 void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                          const QString& style);
+void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& setupText, const QString& deviceMode,
+                     const QString& style);
 
 void PrintSalesSlip(const QString& billName, const QString& serialNum, const QString& setupText,
                     const vb::Variant& extra, const QString& deviceMode, const QString& style);
