@@ -339,3 +339,57 @@ TEST_F(BillSlipTest, PageSlipsAreOneDocumentPerCopy)
 }
 
 } // namespace
+
+namespace {
+
+// The other-income and expense slips read the bill row with its counterpart's and department's
+// names: the whole raw stream of an income bill partly on account, then per kind what differs.
+TEST_F(BillSlipTest, OtherIncomeAndExpenseSlipsByteForByte)
+{
+    setCorpAndFootNote(QStringLiteral("星光"), QString());
+    exec(QStringLiteral("INSERT INTO MMClient (FNO, FName) VALUES ('C1', '王五')"));
+    exec(QStringLiteral("INSERT INTO MMCust (FNO, FName) VALUES ('S1', '供货商甲')"));
+    exec(QStringLiteral("INSERT INTO MMDept (FNO, FName) VALUES ('D1', '行政部')"));
+    exec(QStringLiteral(
+        "INSERT INTO GLIngather (FSerialNum, FPeriod, FGroup, FNum, FDate, FClientNo, FType, FAmount, FGathering, "
+        "FDeptNo, FNote, F制单人, F经办人) VALUES (7, 202403, '收', '12', '2024-03-05', 'C1', '租金', 500, 120.5, 'D1', "
+        "'五月房租，押金另收，请在月底前结清余款', '张三', '李四')"));
+    PrintGLBillSlip(QStringLiteral("收入单"), 7, ToReceipt, SlipL, QStringLiteral("58mm"));
+    EXPECT_EQ(receiptBytes(),
+              rawLines({QStringLiteral("        星光其他收入单        "),
+                        QString(),
+                        QStringLiteral("操作员:张三    日期:2024-03-05               "),
+                        QStringLiteral("客户号:C1         单字号:收-12"),
+                        SlipRule,
+                        QStringLiteral("收入类型：租金"),
+                        QStringLiteral("部门：行政部"),
+                        QStringLiteral("收入金额：￥500"),
+                        QStringLiteral("    大写：伍佰元整"),
+                        QStringLiteral("现金结算：￥120.5"),
+                        QStringLiteral("挂帐金额：￥379.5"),
+                        QStringLiteral("经办人：李四"),
+                        QStringLiteral("备    注：五月房租，押金另收，"),
+                        QStringLiteral("          请在月底前结清余款"),
+                        SlipRule,
+                        QStringLiteral("打印时间:2024-03-05 10:20:30"),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString()}));
+
+    // An expense paid whole in cash leaves nothing on account; a missing bill says so.
+    exec(QStringLiteral("INSERT INTO GLPayout (FSerialNum, FPeriod, FGroup, FNum, FDate, FClientNo, FType, FAmount, "
+                        "FGathering, F制单人) VALUES (3, 202403, '支', '4', '2024-03-05', 'S1', '水电', 80, 80, '张三')"));
+    clearReceipt();
+    PrintGLBillSlip(QStringLiteral("支出单"), 3, ToReceipt, SlipL, QStringLiteral("75mm"));
+    const QStringList lines = receiptLines();
+    EXPECT_EQ(lines[0].trimmed(), QStringLiteral("星光费用支出单"));
+    EXPECT_EQ(lines[3], QStringLiteral("服务商:S1          单字号:支-4"));
+    EXPECT_EQ(bodyLines().mid(2, 4), QStringList({"支出金额：￥80", "    大写：捌拾元整", "现金结算：￥80",
+                                                   "挂帐金额：￥0"}));
+    Boxes().expect(QStringLiteral("该单不存在！\n\r"));
+    PrintGLBillSlip(QStringLiteral("支出单"), 7, ToReceipt, SlipL, QStringLiteral("58mm"));
+}
+
+} // namespace

@@ -202,3 +202,30 @@ TEST_F(SingleBillPageTest, FailuresPrintNothingOrEndTheDocument)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SingleBillPageTest, OtherIncomeAndExpensePages)
+{
+    exec(QStringLiteral("INSERT INTO MMCust (FNO, FName) VALUES ('S1', '供货商甲')"));
+    exec(QStringLiteral("INSERT INTO MMDept (FNO, FName) VALUES ('D1', '行政部')"));
+    exec(QStringLiteral(
+        "INSERT INTO GLPayout (FSerialNum, FPeriod, FGroup, FNum, FDate, FClientNo, FType, FAmount, FGathering, "
+        "FDeptNo, FNote, F制单人, F经办人) VALUES (5, 202403, '支', '9', '2024-03-05', 'S1', '水电', 300, 100, 'D1', "
+        "'三月水电', '张三', '李四')"));
+    PrintGLBillPage(QStringLiteral("支出单"), 5, QStringLiteral("MRPRN=T"));
+    EXPECT_EQ(rec.documents, 1);
+    EXPECT_EQ(rec.texts(), QStringList({"星光费用支出单", "单号：支-9", "服务商：供货商甲", "日期：2024-03-05", SingleRule,
+                                        "支出金额：300", "大写：叁佰元整", "现金结算：100", "挂帐：200",
+                                        "支出类型：水电", "部门：行政部", "备注：三月水电", SingleRule, "制单人：张三",
+                                        "经办人：李四", "时间：2024-03-05 10:20:30", "签名：＿＿＿＿＿＿＿", "谢谢惠顾"}));
+    EXPECT_NEAR(item(QStringLiteral("挂帐：200")).x, 27 * columnWidth(), 0.5);
+
+    // The income page of a bill that is not there.
+    rec.clear();
+    Boxes().expect(QStringLiteral("该单不存在！\n\r"));
+    PrintGLBillPage(QStringLiteral("收入单"), 5, QStringLiteral("MRPRN=T"));
+    EXPECT_EQ(rec.documents, 0);
+}
+
+} // namespace
