@@ -3,6 +3,7 @@
 // cards (in use with 200 stored, lost, and one that may not hold stored value), operators who may
 // approve a free bill, two places for amounts and typed card numbers; the windows opened through
 // the registry as the dispatcher opens them, with a callback run while they are shown.
+#include "bills/billkinds.h"
 #include "cash/ui/cashbillwindow.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
@@ -21,6 +22,24 @@
 namespace testing_support {
 
 inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// The state a window keeps for the kind `billName`, as its opening takes it from the catalogue.
+inline cash::CashBillState KindState(const char* window, const char* billName)
+{
+    const BillKind* kind = BillKinds::Find(QString::fromUtf8(window), u8(billName));
+    EXPECT_TRUE(kind) << billName;
+    cash::CashBillState st;
+    if (!kind)
+        return st;
+    st.BillName = kind->BillName;
+    st.BillTable = kind->HeaderTable;
+    st.BillType = kind->BillType;
+    st.CounterpartTable = kind->CounterpartTable;
+    st.BillDirection = kind->Direction;
+    st.KindWord = kind->Word;
+    st.Receipt = kind->HeaderTable == u"CAGathering" || kind->HeaderTable == u"GLIngather";
+    return st;
+}
 
 class CashWindowTest : public AccountSetTest {
 protected:
@@ -67,22 +86,23 @@ protected:
              {no, name, EmptyPasswordMark, rights});
     }
 
-    // Opens FrmGatherBill as the dispatcher does (or as a report's drill-down, in "浏览") and
-    // runs `drive` while it is shown; a bill under entry is dropped when the drive leaves the
-    // window open.
-    OpenOutcome open(const QString& billName, std::function<void(CashBillWindow&)> drive = {},
-                     const QString& mode = QStringLiteral("开单"), const QString& group = QString(),
-                     const QString& num = QString(), const QString& period = QStringLiteral("202603"))
+    // Opens `window` (of class W) as the dispatcher does (or as a report's drill-down, in
+    // "浏览") and runs `drive` while it is shown; when the drive leaves the window open, `drop`
+    // empties the bill under entry and the window is closed.
+    template <class W>
+    OpenOutcome openAs(const QString& window, const QString& billName, std::function<void(W&)> drive,
+                       std::function<void(W&)> drop, const QString& mode, const QString& group, const QString& num,
+                       const QString& period)
     {
-        Modals().expect<CashBillWindow>([drive](CashBillWindow& w) {
+        Modals().expect<W>([drive, drop](W& w) {
             if (drive)
                 drive(w);
             if (w.isVisible()) {
-                w.txtField[6]->clear();
+                drop(w);
                 w.close();
             }
         });
-        OpenRequest request{QStringLiteral("FrmGatherBill"),
+        OpenRequest request{window,
                             {{QStringLiteral("Mode"), mode},
                              {QStringLiteral("Group"), group},
                              {QStringLiteral("Num"), num},
@@ -96,6 +116,16 @@ protected:
         if (outcome != OpenOutcome::Shown)
             Modals().reset();
         return outcome;
+    }
+
+    // FrmGatherBill.
+    OpenOutcome open(const QString& billName, std::function<void(CashBillWindow&)> drive = {},
+                     const QString& mode = QStringLiteral("开单"), const QString& group = QString(),
+                     const QString& num = QString(), const QString& period = QStringLiteral("202603"))
+    {
+        return openAs<CashBillWindow>(
+            QStringLiteral("FrmGatherBill"), billName, std::move(drive),
+            [](CashBillWindow& w) { w.txtField[6]->clear(); }, mode, group, num, period);
     }
 
     static QString focusName(CashBillWindow& w)

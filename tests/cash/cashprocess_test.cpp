@@ -3,7 +3,6 @@
 // stored-value receipts on one card that cannot cover them all.
 #include "cashfixture.h"
 
-#include "bills/billkinds.h"
 #include "cash/gathersave.h"
 #include "cash/incomesave.h"
 
@@ -19,19 +18,6 @@ using namespace testing_support;
 namespace {
 
 constexpr int ChildBills = 8;
-
-cash::CashBillState stateOf(const char* window, const char* billName)
-{
-    const BillKind* kind = BillKinds::Find(QString::fromUtf8(window), u8(billName));
-    cash::CashBillState st;
-    st.BillName = kind->BillName;
-    st.BillTable = kind->HeaderTable;
-    st.BillType = kind->BillType;
-    st.CounterpartTable = kind->CounterpartTable;
-    st.BillDirection = kind->Direction;
-    st.Receipt = kind->HeaderTable == u"CAGathering" || kind->HeaderTable == u"GLIngather";
-    return st;
-}
 
 // Every workstation's window shows the same proposed numbers, 1 and 1.
 cash::CashBill billOf(const char* word, const char* amount)
@@ -66,12 +52,12 @@ int childSaves(const QString& file, const QString& kind)
             b.DeptName = u8("行政部");
             b.Type = u8("租金");
             b.Employee = u8("李四");
-            r = cash::SaveIncomeBill(AisConnection(), stateOf("FrmPaymentBill", "其他收入单"), b,
+            r = cash::SaveIncomeBill(AisConnection(), KindState("FrmPaymentBill", "其他收入单"), b,
                                      cash::IncomeSaveRules{u8("必须输入"), u8("必须输入")});
         } else {
             cash::CashBill b = billOf("储值卡", "30");
             b.CardNo = QStringLiteral("000001");
-            r = cash::SaveGatherBill(AisConnection(), stateOf("FrmGatherBill", "储值卡收款单"), b,
+            r = cash::SaveGatherBill(AisConnection(), KindState("FrmGatherBill", "储值卡收款单"), b,
                                      cash::GatherSaveRules{u8("必须输入")});
         }
         if (r.outcome == cash::CashSaveResult::Outcome::Failed

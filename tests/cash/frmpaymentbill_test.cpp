@@ -33,36 +33,18 @@ protected:
         CashWindowTest::TearDown();
     }
 
-    // Opens FrmPaymentBill as the dispatcher (or, in "浏览", a report's drill-down) does and
-    // runs `drive` while it is shown; a bill under entry is dropped when the drive leaves the
-    // window open.
+    // FrmPaymentBill; a bill under entry loses amount and note before the window closes.
     OpenOutcome openPayment(const QString& billName, std::function<void(FrmPaymentBill&)> drive = {},
                             const QString& mode = QStringLiteral("开单"), const QString& group = QString(),
                             const QString& num = QString(), const QString& period = QStringLiteral("202603"))
     {
-        Modals().expect<FrmPaymentBill>([drive](FrmPaymentBill& w) {
-            if (drive)
-                drive(w);
-            if (w.isVisible()) {
+        return openAs<FrmPaymentBill>(
+            QStringLiteral("FrmPaymentBill"), billName, std::move(drive),
+            [](FrmPaymentBill& w) {
                 w.txtField[6]->clear();
                 w.txtField[7]->clear();
-                w.close();
-            }
-        });
-        OpenRequest request{QStringLiteral("FrmPaymentBill"),
-                            {{QStringLiteral("Mode"), mode},
-                             {QStringLiteral("Group"), group},
-                             {QStringLiteral("Num"), num},
-                             {QStringLiteral("Period"), period},
-                             {QStringLiteral("SerialNum"), QString()},
-                             {QStringLiteral("BillName"), billName}},
-                            QStringLiteral("Mode"),
-                            StatusTest::IsError,
-                            ShowAs::Modal};
-        const OpenOutcome outcome = OpenWindow(request, nullptr).outcome;
-        if (outcome != OpenOutcome::Shown)
-            Modals().reset();
-        return outcome;
+            },
+            mode, group, num, period);
     }
 
     static QString focusOf(FrmPaymentBill& w)

@@ -18,19 +18,7 @@ namespace {
 class GatherSaveTest : public CashWindowTest {
 protected:
     // The state a window of `billName` keeps, as its opening sets it.
-    static cash::CashBillState stateOf(const char* billName)
-    {
-        const BillKind* kind = BillKinds::Find(QStringLiteral("FrmGatherBill"), u8(billName));
-        EXPECT_TRUE(kind) << billName;
-        cash::CashBillState st;
-        st.BillName = kind->BillName;
-        st.BillTable = kind->HeaderTable;
-        st.BillType = kind->BillType;
-        st.CounterpartTable = kind->CounterpartTable;
-        st.BillDirection = kind->Direction;
-        st.Receipt = kind->HeaderTable == u"CAGathering";
-        return st;
-    }
+    static cash::CashBillState stateOf(const char* billName) { return KindState("FrmGatherBill", billName); }
     static cash::CashBill billOf(const char* word, const char* amount, const char* counterpart = "C1",
                                  const char* card = "")
     {

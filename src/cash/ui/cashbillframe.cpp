@@ -599,6 +599,61 @@ QString CashBillFrame::askLocate(const QString& prompt, const QString& title)
 
 // ---- the save and the buttons -----------------------------------------------------------------
 
+cash::CashBill CashBillFrame::headerBill() const
+{
+    cash::CashBill b;
+    b.SerialText = txtField[0]->text().trimmed();
+    b.PeriodText = txtField[1]->text().trimmed();
+    b.Word = txtField[2]->text().trimmed();
+    b.Number = txtField[3]->text().trimmed();
+    b.Date = txtField[4]->text().trimmed();
+    b.Counterpart = txtField[5]->text().trimmed();
+    b.AmountText = txtField[6]->text().trimmed();
+    b.Note = txtField[7]->text().trimmed();
+    b.Operator = txtField[8]->text().trimmed();
+    b.CounterpartName = DBCombo[0]->currentText();
+    b.Serial = WholeValue(b.SerialText);
+    b.Period = WholeValue(b.PeriodText);
+    b.Amount = stock::Money(b.AmountText);
+    b.Direction = st.BillDirection;
+    return b;
+}
+
+bool CashBillFrame::showSaved(const cash::CashSaveResult& r, const QString& refusalTitle)
+{
+    if (r.Numbered) {
+        txtField[0]->setText(QString::number(r.Serial));
+        txtField[3]->setText(QString::number(r.Number));
+    }
+    switch (r.outcome) {
+    case cash::CashSaveResult::Outcome::Saved:
+        ResetDataChanged();
+        return true;
+    case cash::CashSaveResult::Outcome::Refused:
+        MsgBox(r.Message, vbInformation, refusalTitle);
+        if (r.FocusCode >= 0)
+            SetFocusByCode(r.FocusCode);
+        break;
+    case cash::CashSaveResult::Outcome::Failed:
+        MsgBox(r.Message, vbCritical, G().AppTitle);
+        break;
+    }
+    ResetDataChanged();
+    return false;
+}
+
+void CashBillFrame::saveOrBrowse(const QString& trigger)
+{
+    if (BillMode() == ModeNew)
+        saveAndThen(trigger);
+    else if (saving_)
+        return;
+    else if (trigger == u"保存")
+        StartNewBill();
+    else
+        PrintBill();
+}
+
 bool CashBillFrame::saveAndThen(const QString& trigger)
 {
     if (saving_)

@@ -15,6 +15,7 @@
 #include "bills/billparam.h"
 #include "cash/cashbill.h"
 #include "cash/cashbillspec.h"
+#include "cash/gathersave.h"
 #include "core/dbconn.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
@@ -149,6 +150,15 @@ protected:
     void pageSetup();
     // The input box of a locate, placed as the windows place it.
     QString askLocate(const QString& prompt, const QString& title);
+    // The boxes every cash bill reads alike (serial, period, word, number, date, code, amount,
+    // note, maker, the name list), trimmed, with the numbers and the direction.
+    cash::CashBill headerBill() const;
+    // Shows what a save gave back: the numbers it used into the serial and number boxes, then
+    // the refusal (titled `refusalTitle`, the focus where the bill lacks) or the failure box.
+    bool showSaved(const cash::CashSaveResult& r, const QString& refusalTitle);
+    // The toolbar's 保存 (`trigger` 保存) and the menu's 打印 (打印): while a bill is entered
+    // they save it first; while browsing 保存 starts a bill and 打印 prints the one shown.
+    void saveOrBrowse(const QString& trigger);
     // Saves once, however often the keys and buttons that start a save come while it runs;
     // then prints and starts a new bill as `trigger` asks.
     bool saveAndThen(const QString& trigger);

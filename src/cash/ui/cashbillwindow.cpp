@@ -552,23 +552,9 @@ CashBillWindow::Opened CashBillWindow::OpenBill(const QString& direction, const 
 
 cash::CashBill CashBillWindow::CurrentBill() const
 {
-    cash::CashBill b;
-    b.SerialText = txtField[0]->text().trimmed();
-    b.PeriodText = txtField[1]->text().trimmed();
-    b.Word = txtField[2]->text().trimmed();
-    b.Number = txtField[3]->text().trimmed();
-    b.Date = txtField[4]->text().trimmed();
-    b.Counterpart = txtField[5]->text().trimmed();
-    b.AmountText = txtField[6]->text().trimmed();
-    b.Note = txtField[7]->text().trimmed();
-    b.Operator = txtField[8]->text().trimmed();
+    cash::CashBill b = headerBill();
     b.CardNo = txtField[9]->text().trimmed();
-    b.CounterpartName = DBCombo[0]->currentText();
     b.ShiftId = G().ShiftId;
-    b.Serial = WholeValue(b.SerialText);
-    b.Period = WholeValue(b.PeriodText);
-    b.Amount = stock::Money(b.AmountText);
-    b.Direction = st.BillDirection;
     return b;
 }
 
@@ -578,26 +564,7 @@ bool CashBillWindow::SaveBill()
         txtField[std::size_t(i)]->setText(txtField[std::size_t(i)]->text().trimmed());
     cash::GatherSaveRules rules;
     rules.CounterpartRule = Setting(st.Receipt ? QStringLiteral("FInputClientRule") : QStringLiteral("FInputCustRule"));
-    const cash::CashSaveResult r = cash::SaveGatherBill(AisConnection(), st, CurrentBill(), rules);
-    if (r.Numbered) {
-        txtField[0]->setText(QString::number(r.Serial));
-        txtField[3]->setText(QString::number(r.Number));
-    }
-    switch (r.outcome) {
-    case cash::CashSaveResult::Outcome::Saved:
-        ResetDataChanged();
-        return true;
-    case cash::CashSaveResult::Outcome::Refused:
-        MsgBox(r.Message, vbInformation);
-        if (r.FocusCode >= 0)
-            SetFocusByCode(r.FocusCode);
-        break;
-    case cash::CashSaveResult::Outcome::Failed:
-        MsgBox(r.Message, vbCritical, G().AppTitle);
-        break;
-    }
-    ResetDataChanged();
-    return false;
+    return showSaved(cash::SaveGatherBill(AisConnection(), st, CurrentBill(), rules), QString());
 }
 
 void CashBillWindow::PrintBill()
@@ -668,10 +635,7 @@ VbForm::Key CashBillWindow::Form_KeyDown(QKeyEvent* e)
 void CashBillWindow::ToolBar_ButtonClick(const QString& key)
 {
     if (key == u"保存") {
-        if (BillMode() == ModeNew)
-            saveAndThen(key);
-        else if (!saving_)
-            StartNewBill();
+        saveOrBrowse(key);
     } else if (key == u"钱箱") {
         if (Buttons[key]->isVisible()) {
             QString setup = st.PrintSetup;
@@ -697,10 +661,7 @@ void CashBillWindow::ToolBar_ButtonClick(const QString& key)
 void CashBillWindow::ToolBar_ButtonMenuClick(const QString& key)
 {
     if (key == u"打印") {
-        if (BillMode() == ModeNew)
-            saveAndThen(key);
-        else if (!saving_)
-            PrintBill();
+        saveOrBrowse(key);
     } else if (key == u"页面") {
         pageSetup();
     } else if (key == u"首张单" || key == u"末张单") {

@@ -456,26 +456,12 @@ FrmPaymentBill::Opened FrmPaymentBill::OpenBill(const QString& direction, const 
 
 cash::CashBill FrmPaymentBill::CurrentBill() const
 {
-    cash::CashBill b;
-    b.SerialText = txtField[0]->text().trimmed();
-    b.PeriodText = txtField[1]->text().trimmed();
-    b.Word = txtField[2]->text().trimmed();
-    b.Number = txtField[3]->text().trimmed();
-    b.Date = txtField[4]->text().trimmed();
-    b.Counterpart = txtField[5]->text().trimmed();
-    b.AmountText = txtField[6]->text().trimmed();
-    b.Note = txtField[7]->text().trimmed();
-    b.Operator = txtField[8]->text().trimmed();
+    cash::CashBill b = headerBill();
     b.Employee = txtField[9]->text().trimmed();
     b.Type = txtField[10]->text().trimmed();
     b.CashText = txtField[11]->text().trimmed();
     b.DeptNo = txtField[12]->text().trimmed();
     b.DeptName = Combo[3]->currentText();
-    b.CounterpartName = DBCombo[0]->currentText();
-    b.Serial = WholeValue(b.SerialText);
-    b.Period = WholeValue(b.PeriodText);
-    b.Amount = stock::Money(b.AmountText);
-    b.Direction = st.BillDirection;
     return b;
 }
 
@@ -485,25 +471,7 @@ bool FrmPaymentBill::SaveBill()
         txtField[i]->setText(txtField[i]->text().trimmed());
     const cash::IncomeSaveRules rules{Setting(QStringLiteral("FInputDeptRule")),
                                       Setting(QStringLiteral("FInputClientRule"))};
-    const cash::CashSaveResult r = cash::SaveIncomeBill(AisConnection(), st, CurrentBill(), rules);
-    if (r.Numbered) {
-        txtField[0]->setText(QString::number(r.Serial));
-        txtField[3]->setText(QString::number(r.Number));
-    }
-    switch (r.outcome) {
-    case cash::CashSaveResult::Outcome::Saved:
-        ResetDataChanged();
-        return true;
-    case cash::CashSaveResult::Outcome::Refused:
-        MsgBox(r.Message, vbInformation, QStringLiteral("提示"));
-        if (r.FocusCode >= 0)
-            SetFocusByCode(r.FocusCode);
-        break;
-    case cash::CashSaveResult::Outcome::Failed:
-        MsgBox(r.Message, vbCritical, G().AppTitle);
-        break;
-    }
-    return false;
+    return showSaved(cash::SaveIncomeBill(AisConnection(), st, CurrentBill(), rules), QStringLiteral("提示"));
 }
 
 void FrmPaymentBill::PrintBill()
@@ -612,10 +580,7 @@ void FrmPaymentBill::typePicker(bool fromToolbar)
 void FrmPaymentBill::ToolBar_ButtonClick(const QString& key)
 {
     if (key == u"保存") {
-        if (BillMode() == ModeNew)
-            saveAndThen(key);
-        else if (!saving_)
-            StartNewBill();
+        saveOrBrowse(key);
     } else if (key == u"打印") {
         ToolBar_ButtonMenuClick(key);
     } else if (key == u"定位") {
@@ -633,10 +598,7 @@ void FrmPaymentBill::ToolBar_ButtonClick(const QString& key)
 void FrmPaymentBill::ToolBar_ButtonMenuClick(const QString& key)
 {
     if (key == u"打印") {
-        if (BillMode() == ModeNew)
-            saveAndThen(key);
-        else if (!saving_)
-            PrintBill();
+        saveOrBrowse(key);
     } else if (key == u"页面") {
         pageSetup();
     } else if (key == u"首张单" || key == u"末张单") {
