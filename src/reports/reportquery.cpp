@@ -126,6 +126,14 @@ public:
     Builder(db::Connection& conn, const ReportQueryInputs& inputs) : conn_(conn), in_(inputs), store_(conn) {}
 
     ReportQuery run();
+    // Whether the group criterion `rule` of a column can be turned into a condition over the
+    // fields of `catalogue`.
+    bool acceptsCriterion(const std::vector<CatalogueField>& catalogue, const QString& rule)
+    {
+        catalogue_ = catalogue;
+        QString criterion;
+        return groupCriterion(rule, QStringLiteral("x"), criterion);
+    }
 
 private:
     bool fail(const QString& message)
@@ -820,6 +828,13 @@ QString RunReportQuery(db::Connection& conn, const ReportQuery& query, const QSt
         return QStringLiteral("建立视图错误！") + CrLf + QStringLiteral("错误号：") + QString::number(db::ErrNo::Other)
                + QStringLiteral("  信息：") + error;
     return QString();
+}
+
+bool GroupCriterionAccepted(db::Connection& conn, const std::vector<CatalogueField>& catalogue, const QString& rule)
+{
+    const ReportQueryInputs inputs;
+    Builder builder(conn, inputs);
+    return builder.acceptsCriterion(catalogue, rule.trimmed());
 }
 
 } // namespace reports

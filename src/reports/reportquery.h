@@ -14,6 +14,7 @@
 // The grid, the totals, export and printing read that table. The statement runs read-only:
 // while it runs the connection admits reads and the writing of that TEMP table only.
 #include "platform/db/connection.h"
+#include "reports/reportstore.h"
 
 #include <QDate>
 #include <QString>
@@ -61,6 +62,10 @@ struct ReportQuery {
 inline const QString ReportQueryBoxTitle = QStringLiteral("查询导向");
 
 ReportQuery BuildReportQuery(db::Connection& conn, const ReportQueryInputs& inputs);
+
+// Whether a column's group criterion is one that BuildReportQuery takes, over the fields of
+// `catalogue` (a criterion it refuses makes the report fail to run).
+bool GroupCriterionAccepted(db::Connection& conn, const std::vector<CatalogueField>& catalogue, const QString& rule);
 
 // Runs a built statement into the TEMP table `rowsTable` (replacing it). "" on success,
 // otherwise the text of the builder's failure box.

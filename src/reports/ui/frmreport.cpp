@@ -10,6 +10,7 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "reports/reportstore.h"
+#include "reports/ui/dlgctsql.h"
 
 #include <QAction>
 #include <QBrush>
@@ -461,6 +462,7 @@ void registerReportWindows()
         .load = {},
         .record = GadgetRecord(ReportParam),
     });
+    registerDesignerWindows();
 }
 
 } // namespace reports

@@ -1,0 +1,121 @@
+#pragma once
+// dlgCtSQL: the report designer, the modal window in which an operator defines one report: its
+// title, its query table, its basic and general conditions, its output columns and its other
+// settings. Only the report windows open it, through the window registry under "dlgCtSQL", with
+// CtSQLParam filled; afterwards Result reads "OK" (确定 saved the definition under WorkId),
+// "CANCEL" or "ERROR" (it could not load, or the operator may not design reports).
+//
+// The window shows a DesignState (reports/designer.h) and writes the operator's edits into it;
+// loading, the checks and the save are the engine's.
+#include "platform/ui/vbwindow.h"
+#include "reports/designer.h"
+
+#include <QString>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class FlexGrid;
+
+// The designer's parameter record.
+struct CtSQLParamRecord {
+    Q_GADGET
+    Q_PROPERTY(QString SourceId MEMBER SourceId)
+    Q_PROPERTY(QString WorkId MEMBER WorkId)
+    Q_PROPERTY(QString OpenedId MEMBER OpenedId)
+    Q_PROPERTY(QString Table1 MEMBER Table1)
+    Q_PROPERTY(QString Result MEMBER Result)
+    Q_PROPERTY(QString Table2 MEMBER Table2)
+    Q_PROPERTY(QString OpenMode MEMBER OpenMode)
+public:
+    QString SourceId;   // the ID whose definition is loaded
+    QString WorkId;     // the report window's working ID: 确定 saves there
+    QString OpenedId;   // the report's own ID: 保存 saves there
+    QString Table1;     // the table code of a definition without one
+    QString Result;     // "CANCEL", "ERROR" or "OK"
+    QString Table2;     // not read
+    QString OpenMode;   // "Condition" (any case, trimmed): condition mode; cleared at unload
+};
+extern CtSQLParamRecord CtSQLParam;
+
+namespace reports {
+
+class dlgCtSQL : public VbDialog {
+    Q_OBJECT
+public:
+    explicit dlgCtSQL(QWidget* parent = nullptr);
+    ~dlgCtSQL() override;
+
+    // The definition the window holds. After changing it, ShowState() shows it.
+    DesignState& State() { return state_; }
+    void ShowState();
+
+    // Loads definition `id` (the window's own or, for the import, another report's); false after
+    // its failure box.
+    bool LoadDefinition(qint32 id);
+    // Empties a grid: "基本条件", "条件" or "字段".
+    void ClearDesignGrid(const QString& word);
+    // The fields of the query table named `tableName`, with the failure box of the field list.
+    void LoadTableFields(const QString& tableName);
+    // Checks and saves under `id`; false after the box of a failed check or write.
+    bool SaveDefinition(qint32 id);
+
+    // ---- controls, named as the window names them -------------------------------------------
+    QWidget* Picture1 = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLineEdit* txtSqlName = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* CboTable = nullptr;
+    QPushButton* CmdDR = nullptr;
+    QPushButton* CmdSave = nullptr;
+    QPushButton* CmdOK = nullptr;
+    QPushButton* CmdCancel = nullptr;
+    std::vector<FlexGrid*> FlexGrid1;      // 0 basic, 1 general conditions
+    std::vector<QPushButton*> CmdInsert;   // per grid
+    std::vector<QPushButton*> CmdDel;      // per grid
+    QPushButton* CmdAll = nullptr;
+    std::vector<QComboBox*> CboFilter;     // 0 field, 1 operator, 2 link
+    QLabel* Label1 = nullptr;
+    FlexGrid* FlexGrid2 = nullptr;
+    std::vector<QPushButton*> CmdOut;      // first, previous, next, last
+    std::vector<QComboBox*> CboFld;        // 0 field, 1 aggregate, 2 sort
+    std::vector<QLineEdit*> txtInput;      // 0 title, 1 shown, 2 total, 3 criterion
+    QLabel* LabSet = nullptr;
+    QPushButton* CmdSet = nullptr;
+
+    // The commands.
+    void CboTable_Click();
+    void CmdSet_Click();
+    void CmdDR_Click();
+    void CmdSave_Click();
+    void CmdOK_Click();
+    void CmdCancel_Click();
+
+protected:
+    void FormLoad() override;
+    void FormUnload() override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void layoutConditionMode();
+    void showCaption();
+    void showConditionGrid(int g);
+    void showOutputGrid();
+    void fillFieldPickers();
+    void refreshReportLists(qint32 id);
+    void loadFailed(const QString& message);
+
+    DesignState state_;
+    bool holdsConnection_ = false;
+    bool saving_ = false;
+    QString tableTag_;   // the query table last confirmed
+};
+
+// Registers dlgCtSQL with the window registry.
+void registerDesignerWindows();
+
+} // namespace reports
