@@ -124,8 +124,10 @@ void dlgCtSQL::build()
     FlexGrid2 = new FlexGrid(this);
     FlexGrid2->SetRowHeightMin(300);
     designPlace(FlexGrid2, 100, 3240, 9150, 1950);
+    // the widths that the operator drags with the mouse are kept
+    FlexGrid2->horizontalHeader()->viewport()->installEventFilter(this);
     connect(FlexGrid2->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (section >= 0 && section < state_.Output.Cols)
+        if (draggingHeader_ && section > 0 && section < state_.Output.Cols)
             state_.Output.ColWidths[size_t(section)] = ToTwips(size);
     });
     CboFld = {designPicker(this, QString()), designPicker(this, QString()), designPicker(this, QString())};
@@ -331,6 +333,9 @@ void dlgCtSQL::fillFieldPickers()
 
 bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == FlexGrid2->horizontalHeader()->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        draggingHeader_ = event->type() == QEvent::MouseButtonPress;
     if (watched == CboTable && event->type() == QEvent::KeyPress) {
         // a table is chosen from the list; typed characters change nothing
         auto* key = static_cast<QKeyEvent*>(event);

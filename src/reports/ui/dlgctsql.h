@@ -112,6 +112,7 @@ private:
     DesignState state_;
     bool holdsConnection_ = false;
     bool saving_ = false;
+    bool draggingHeader_ = false;   // the mouse is down on a header of the output grid
     QString tableTag_;   // the query table last confirmed
 };
 

@@ -1,0 +1,300 @@
+// The report designer as an operator uses it, offscreen: opening in design and condition mode,
+// the import, the table change, the other settings, 保存, 确定, Enter and Esc, with the saved
+// rows read back.
+#include "common/testing.h"
+#include "core/dbconn.h"
+#include "core/globals.h"
+#include "masterdata/ui/dlgsetdlg.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windowregistry.h"
+#include "reports/report_fixture.h"
+#include "reports/ui/dlgctsql.h"
+#include "reports/ui/frmreport.h"
+#include "shell/permittedmenu.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace report_testing;
+using namespace testing_support;
+
+class DesignerWindowTest : public ReportQueryTest {
+protected:
+    void SetUp() override
+    {
+        ReportQueryTest::SetUp();
+        G().OperatorRights = QStringLiteral("ALL=T");
+        registerReportWindows();
+        registerRecordEditorWindow();
+        CtSQLParam = CtSQLParamRecord();
+        ResetPermittedMenu();
+        // the report window holds the shared connection, and its working copy lives there
+        ASSERT_EQ(OpenAisDB(), QString());
+        define(405, QStringLiteral("SALES"), QStringLiteral("基本|单号|=|XS-1|AND;|金额|>|5|"),
+               QStringLiteral("单号|GROUP|||||单号;金额|求和|||||金额"));
+    }
+    void TearDown() override
+    {
+        CloseAisDB();
+        ResetPermittedMenu();
+        ReportQueryTest::TearDown();
+    }
+
+    // Opens the designer as the report window of report 405 does, with `drive` run on it.
+    OpenOutcome open(const std::function<void(dlgCtSQL&)>& drive, const QString& mode = QString(),
+                     const QString& sourceId = QStringLiteral("405"))
+    {
+        if (drive)
+            Modals().expect<dlgCtSQL>(drive);
+        OpenRequest request;
+        request.className = QStringLiteral("dlgCtSQL");
+        request.writes = {{QStringLiteral("SourceId"), sourceId}, {QStringLiteral("WorkId"), QStringLiteral("1001")},
+                          {QStringLiteral("OpenedId"), QStringLiteral("405")}, {QStringLiteral("Table1"), QStringLiteral("SALES")},
+                          {QStringLiteral("Table2"), QString()}, {QStringLiteral("OpenMode"), mode}};
+        request.statusElement = QStringLiteral("Result");
+        request.show = ShowAs::ModalOwned;
+        return OpenWindow(request, nullptr).outcome;
+    }
+
+    // The rows of a definition as the store reads them, without their ID.
+    static QStringList stored(qint32 id)
+    {
+        ReportDefinitionStore store(AisConnection());
+        std::vector<OutiniRow> rows;
+        EXPECT_TRUE(store.ReadDefinition(id, rows));
+        QStringList out;
+        for (const OutiniRow& r : rows)
+            out << QStringList{r.Node, r.Example, QString::number(r.FWidth), r.HZField_Name, r.Symbol, r.Logic,
+                               r.Order_No, r.Sum, r.FGroupRule, QString::number(r.FSerialNum)}
+                       .join(u'|');
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(DesignerWindowTest, SaveThenOkStoreOneDefinitionUnderBothIdsAndRebuildTheReportList)
+{
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  EXPECT_EQ(w.windowTitle(), QStringLiteral("测试报表 - 报表设置 | 报表ID：405"));
+                  EXPECT_EQ(w.CboTable->currentText(), QStringLiteral("销货单"));
+                  EXPECT_EQ(w.FlexGrid1[0]->TextMatrix(1, 1), QStringLiteral("单号"));
+                  EXPECT_EQ(w.FlexGrid1[1]->TextMatrix(1, 3), QStringLiteral("5"));
+                  EXPECT_EQ(w.FlexGrid2->TextMatrix(2, 2), QStringLiteral("金额"));
+                  EXPECT_EQ(w.CboFilter[1]->count(), 9);
+                  EXPECT_EQ(w.CboFld[0]->itemText(1), QStringLiteral("Exp:"));
+                  EXPECT_TRUE(w.CmdAll->isHidden());
+                  w.txtSqlName->selectAll();
+                  typeText(w.txtSqlName, QStringLiteral("销售汇总"));
+                  click(w.CmdSave);
+                  EXPECT_EQ(CtSQLParam.Result, QStringLiteral("CANCEL"));
+                  // the report centre's list follows a save under one of its IDs
+                  ASSERT_GE(ReportList.size(), 2u);
+                  EXPECT_TRUE(std::any_of(ReportList.begin(), ReportList.end(), [](const ReportEntry& e) {
+                      return e.ReportId == 405 && e.Title == QStringLiteral("销售汇总");
+                  }));
+                  ResetPermittedMenu();
+                  click(w.CmdOK);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
+    EXPECT_EQ(CtSQLParam.OpenMode, QString());
+    // a working ID rebuilds nothing
+    EXPECT_LE(ReportList.size(), 1u);
+    const QStringList saved = stored(405);
+    EXPECT_TRUE(saved.contains(QStringLiteral("方案|销售汇总|300|||||||0"))) << saved.join(u'\n').toStdString();
+    EXPECT_EQ(saved.size(), 8);
+    EXPECT_EQ(stored(1001), saved);
+}
+
+TEST_F(DesignerWindowTest, OpeningByModeAndRight)
+{
+    // Design mode needs the right to design reports.
+    G().OperatorRights = QStringLiteral("RP405=T");
+    Boxes().expect(QStringLiteral("您无“设计报表”权限！"));
+    EXPECT_EQ(open({}), OpenOutcome::Refused);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("查询导向"));
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("ERROR"));
+
+    // Condition mode does not: the general grid alone, with more blank rows.
+    define(406, QStringLiteral("SALES"), QString(), QStringLiteral("金额"));
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  EXPECT_EQ(w.windowTitle(), QStringLiteral("测试报表 - 条件设置 | 报表ID：406"));
+                  EXPECT_TRUE(w.FlexGrid2->isHidden());
+                  EXPECT_FALSE(w.FlexGrid2->isEnabled());
+                  EXPECT_TRUE(w.FlexGrid1[0]->isHidden());
+                  EXPECT_TRUE(w.CmdSave->isHidden());
+                  EXPECT_TRUE(w.CboTable->isHidden());
+                  EXPECT_FALSE(w.CmdAll->isHidden());
+                  EXPECT_EQ(w.CmdAll->text(), QStringLiteral("显示"));
+                  EXPECT_EQ(ToTwips(w.FlexGrid1[1]->y()), ToTwips(w.FlexGrid1[0]->y()));
+                  EXPECT_EQ(w.State().Cond[1].Rows(), 1 + 6 + 1);
+                  pressEsc(&w);
+              },
+                   QStringLiteral(" condition "), QStringLiteral("406")),
+              OpenOutcome::Shown);
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("CANCEL"));
+    EXPECT_EQ(CtSQLParam.OpenMode, QString());
+    EXPECT_EQ(stored(1001), QStringList());
+
+    // A definition with more output columns than the grid has fails to open.
+    G().OperatorRights = QStringLiteral("ALL=T");
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many << QStringLiteral("金额");
+    define(407, QStringLiteral("SALES"), QString(), many.join(u';'));
+    Boxes().expect(QStringLiteral("程序在打开OUTINI表时发生错误。\r\n输出字段超过29个。"));
+    EXPECT_EQ(open({}, QString(), QStringLiteral("407")), OpenOutcome::Refused);
+
+    // A field list that cannot be read is reported, and the window still opens.
+    exec(QStringLiteral("ALTER TABLE MMFieldInfo RENAME TO MMFieldInfoGone"));
+    Boxes().answer(vbOK);
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  EXPECT_EQ(w.CboFilter[0]->count(), 1);
+                  EXPECT_EQ(w.FlexGrid2->TextMatrix(2, 1), QStringLiteral("单号"));
+                  pressEsc(&w);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("程序在打开MMFieldInfo表时出错。\r\n")))
+        << Boxes().last().text.toStdString();
+}
+
+TEST_F(DesignerWindowTest, ImportTakesAnotherReportAndSavesItUnderTheWindowsIds)
+{
+    define(406, QStringLiteral("SALESDETAIL"), QStringLiteral("|商品码|=|A01|"), QStringLiteral("数量|求和|||||数量"));
+    exec(QStringLiteral("UPDATE OUTINI SET Example = '明细' WHERE ID = 406 AND Node = '方案'"));
+    exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (398, '表', 'SALES')"));
+    const QStringList own = stored(405);
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  struct Case {
+                      const char* answer;
+                      QStringList boxes;
+                  };
+                  for (const Case& c : {Case{"", {}}, Case{"  ", {}}, Case{"abc", {"不是一个有效数字！"}},
+                                        Case{"12.5", {"不是一个有效数字！"}}, Case{"777", {"指定的报表不存在！"}},
+                                        Case{"398", {"指定的报表不存在！"}}, Case{"1 OR 1=1", {"不是一个有效数字！"}}}) {
+                      SCOPED_TRACE(c.answer);
+                      Boxes().answerInput(QString::fromUtf8(c.answer));
+                      for (const QString& b : c.boxes)
+                          Boxes().expect(b);
+                      click(w.CmdDR);
+                      EXPECT_EQ(w.State().SourceId, 405);
+                  }
+                  const RecordedBox& input = Boxes().boxes().front();
+                  EXPECT_EQ(input.title, QStringLiteral("指定导入报表ID"));
+                  EXPECT_EQ(input.text, QStringLiteral("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"));
+                  EXPECT_EQ(input.x, ScreenWidth() / 3);
+
+                  Boxes().answerInput(QStringLiteral(" 406 "));
+                  click(w.CmdDR);
+                  EXPECT_EQ(w.windowTitle(), QStringLiteral("明细 - 报表设置 | 报表ID：406"));
+                  EXPECT_EQ(w.CboTable->currentText(), QStringLiteral("销货明细"));
+                  EXPECT_EQ(w.FlexGrid1[1]->TextMatrix(1, 1), QStringLiteral("商品码"));
+                  EXPECT_EQ(w.State().CondRows, (std::array<int, 2>{0, 1}));
+                  click(w.CmdOK);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(stored(1001), (QStringList{"打印||0|||||||0", "方案|明细|300|||||||0", "条件|A01|0|商品码|=|||||1",
+                                         "表|SALESDETAIL|0|||||||0", "设置||0|||||||0",
+                                         "输出|数量|1300|数量|求和|Yes||||1"}));
+    EXPECT_EQ(stored(405), own);
+}
+
+TEST_F(DesignerWindowTest, ChangingTheTableAsksAndClearsTheDefinition)
+{
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  w.CboTable->setFocus();
+                  typeText(w.CboTable, QStringLiteral("abc"));
+                  EXPECT_EQ(w.CboTable->currentText(), QStringLiteral("销货单"));
+
+                  Boxes().expect(QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"), vbNo);
+                  pressDown(w.CboTable);
+                  EXPECT_EQ(Boxes().last().buttons, vbYesNo);
+                  EXPECT_EQ(w.CboTable->currentText(), QStringLiteral("销货单"));
+                  EXPECT_EQ(w.State().TableCode, QStringLiteral("SALES"));
+                  EXPECT_EQ(w.FlexGrid2->TextMatrix(2, 1), QStringLiteral("单号"));
+
+                  Boxes().expect(QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"), vbYes);
+                  pressDown(w.CboTable);
+                  EXPECT_EQ(w.CboTable->currentText(), QStringLiteral("销货明细"));
+                  EXPECT_EQ(w.State().TableCode, QStringLiteral("SALESDETAIL"));
+                  EXPECT_EQ(w.State().CondRows, (std::array<int, 2>{0, 0}));
+                  EXPECT_EQ(w.FlexGrid2->TextMatrix(2, 1), QString());
+                  EXPECT_EQ(w.FlexGrid1[0]->TextMatrix(1, 1), QString());
+                  EXPECT_EQ(w.windowTitle(), QStringLiteral("测试报表 - 报表设置 | 报表ID：405"));
+                  EXPECT_TRUE(w.CboFilter[0]->findText(QStringLiteral("商品码")) > 0);
+
+                  Boxes().expect(QStringLiteral("存在如下错误：\r\n无输出字段。"));
+                  click(w.CmdOK);
+                  pressEsc(&w);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("CANCEL"));
+}
+
+TEST_F(DesignerWindowTest, OtherSettingsGoThroughTheRecordEditor)
+{
+    struct Case {
+        const char* settings;
+        bool ticked;      // as the editor shows it
+        int action;       // 0 confirm untouched, 1 tick and confirm, 2 cancel
+        const char* after;
+    };
+    for (const Case& c : {Case{"", true, 0, "FORMAT-CURRENCY=T"},
+                          Case{"A=1\r\nFORMAT-CURRENCY=t", false, 0, "A=1\r\nFORMAT-CURRENCY=F"},
+                          Case{"FORMAT-CURRENCY=T", true, 1, "FORMAT-CURRENCY=F"},
+                          Case{"FORMAT-CURRENCY=F", false, 2, "FORMAT-CURRENCY=F"}}) {
+        SCOPED_TRACE(c.settings);
+        EXPECT_EQ(open([&](dlgCtSQL& w) {
+                      w.State().SettingsText = QString::fromUtf8(c.settings);
+                      Modals().expect<dlgSet_Dlg>([&](dlgSet_Dlg& set) {
+                          EXPECT_EQ(set.ChkField[0]->isChecked(), c.ticked);
+                          if (c.action == 1)
+                              click(set.ChkField[0], QPoint(6, set.ChkField[0]->height() / 2));
+                          if (c.action == 2)
+                              pressEsc(&set);
+                          else
+                              pressF(&set, 2);
+                      });
+                      click(w.CmdSet);
+                      EXPECT_EQ(w.State().SettingsText, QString::fromUtf8(c.after));
+                      pressEsc(&w);
+                  }),
+                  OpenOutcome::Shown);
+    }
+}
+
+TEST_F(DesignerWindowTest, EnterFinishesEscCancelsAndAFailedSaveKeepsTheWindowOpen)
+{
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  w.txtSqlName->setFocus();
+                  pressEnter(w.txtSqlName);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
+    EXPECT_EQ(stored(1001).size(), 8);
+
+    // A save that fails midway keeps the stored rows and the window.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON OUTINI WHEN NEW.Node = '输出' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList before = stored(405);
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  w.txtSqlName->setText(QStringLiteral("改了"));
+                  w.State().Title = QStringLiteral("改了");
+                  Boxes().answer(vbOK);
+                  click(w.CmdSave);
+                  EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("程序在打开OUTINI表时发生错误。\r\n")));
+                  EXPECT_TRUE(w.isVisible());
+                  w.FlexGrid2->setFocus();
+                  pressEsc(&w);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("CANCEL"));
+    EXPECT_EQ(stored(405), before);
+}
+
+} // namespace
