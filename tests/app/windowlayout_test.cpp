@@ -289,6 +289,8 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
         {QStringLiteral("frmMarkSet"), {}},
         {QStringLiteral("dlgPeriodSelect"), {}},
         {QStringLiteral("frmJB"), {{QStringLiteral("Mode"), QStringLiteral("浏览")}, {QStringLiteral("ShiftId"), QStringLiteral("0001")}}},
+        {QStringLiteral("dlgCtSQL"), {{QStringLiteral("SourceId"), QStringLiteral("405")}, {QStringLiteral("WorkId"), QStringLiteral("1001")},
+                                      {QStringLiteral("OpenedId"), QStringLiteral("405")}, {QStringLiteral("Table1"), QStringLiteral("SALES")}}},
     };
     for (const auto& [cls, writes] : others) {
         if (!IsWindowRegistered(cls))

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -295,6 +297,33 @@ TEST_F(DesignerWindowTest, EnterFinishesEscCancelsAndAFailedSaveKeepsTheWindowOp
               OpenOutcome::Shown);
     EXPECT_EQ(CtSQLParam.Result, QStringLiteral("CANCEL"));
     EXPECT_EQ(stored(405), before);
+}
+
+TEST_F(DesignerWindowTest, TheReportWindowOpenedForDesignRunsWhatTheDesignerFinished)
+{
+    ReportSlots().fill(QString());
+    G().PosNo = QStringLiteral("01");
+    G().OperatorName = QStringLiteral("张三");
+    Modals().expect<dlgCtSQL>([](dlgCtSQL& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("测试报表 - 报表设置 | 报表ID：405"));
+        w.txtSqlName->selectAll();
+        typeText(w.txtSqlName, QStringLiteral("设计后"));
+        click(w.CmdOK);
+    });
+    ReportParam = ReportParamRecord();
+    ReportParam.Mode = QStringLiteral("SETUP");
+    ReportParam.ReportId = QStringLiteral("405");
+    QPointer<FrmReport> report = new FrmReport;
+    report->load();
+    ASSERT_NE(ReportParam.Mode, QStringLiteral("ERROR"));
+    EXPECT_EQ(report->TitleLabel()->text(), QStringLiteral("设计后"));
+    EXPECT_EQ(report->Engine().State().CurrentReportId, 1001);
+    // the report itself is unchanged until 保存
+    EXPECT_TRUE(stored(405).contains(QStringLiteral("方案|测试报表|0|||||||0")));
+    report->close();
+    delete report.data();
+    ReportSlots().fill(QString());
+    ReportParam = ReportParamRecord();
 }
 
 } // namespace
