@@ -9,6 +9,8 @@
 #include "core/optiontext.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
+#include "platform/vbrt/vbrt.h"
+#include "printing/printrig.h"
 #include "printing/prnsetup.h"
 #include "printing/ui/dlgprnsetup.h"
 
@@ -271,3 +273,30 @@ TEST_F(ShiftWindowTest, EnterAndUpWalkTheTwoChains)
 } // namespace shift_window
 
 #include "frmjb_test.moc"
+
+namespace shift_window {
+
+// F3 prints the stored row on the receipt printer of the slip's settings, in their style, with
+// the window's own captions for the two sales totals.
+TEST_F(ShiftWindowTest, F3PutsTheSlipOnTheReceiptPrinter)
+{
+    PrinterRig rig(path(QStringLiteral("rig")));
+    const QString file = rig.addFilePrinter(QStringLiteral("小票"));
+    exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '交班单'"),
+         {QStringLiteral("PRN=小票\r\nDR=58mm")});
+    EXPECT_EQ(open(QStringLiteral("S'1"), [](frmJB& w) { pressKey(w.txtField[0], Qt::Key_F3); }), OpenOutcome::Shown);
+    const QStringList lines = vb::StrConvToUnicode(PrinterRig::readFile(file)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 28);
+    EXPECT_EQ(lines.mid(0, 8), QStringList({QStringLiteral("            交班单            "), QString(),
+                                            QStringLiteral(" 操作员:张三     "),
+                                            QStringLiteral(" 开始时间:2024-03-05 08:00"),
+                                            QStringLiteral(" 结束时间:2024-03-05 16:30"),
+                                            QStringLiteral("------------------------------"),
+                                            QStringLiteral("          收款情况            "),
+                                            QStringLiteral("应收款金额:        12.50      ")}));
+    EXPECT_EQ(lines.mid(19, 3), QStringList({QStringLiteral("          汇总情况"),
+                                             QStringLiteral("商品汇总额:         0.00      "),
+                                             QStringLiteral("项目汇总额:         0.00      ")}));
+}
+
+} // namespace shift_window
