@@ -54,6 +54,69 @@ const QStringList Slip58 = {
     QString(),
 };
 
+const QStringList Slip75 = {
+    QStringLiteral("                 交班单                 "),
+    QString(),
+    QStringLiteral(" 操作员:张三     "),
+    QStringLiteral(" 开始时间:2024-03-05 08:00"),
+    QStringLiteral(" 结束时间:2024-03-05 16:30"),
+    QStringLiteral("----------------------------------------"),
+    QStringLiteral("               收款情况                 "),
+    QStringLiteral("应收款金额:                1234.50      "),
+    QStringLiteral("其中  现金:                1000.00      "),
+    QStringLiteral("    信用卡:                 100.00      "),
+    QStringLiteral("    储值卡:                  84.50      "),
+    QStringLiteral("    现金券:                  50.00      "),
+    QStringLiteral("      支票:                   0.00      "),
+    QStringLiteral("      免单:                   0.00      "),
+    QStringLiteral("      其它:                   0.00      "),
+    QStringLiteral("      挂帐:                   0.00      "),
+    QStringLiteral("      抹零:                   0.30      "),
+    QStringLiteral("  折扣金额:                 12.345      "),
+    QString(),
+    QStringLiteral("               汇总情况"),
+    QStringLiteral("商品汇总额:                1000.00      "),
+    QStringLiteral("项目汇总额:                 234.50      "),
+    QString(),
+    QStringLiteral("----------------------------------------"),
+    QStringLiteral("      备用金:                 200.00    "),
+    QStringLiteral("现金结算金额:                1200.00    "),
+    QStringLiteral("----------------------------------------"),
+    QStringLiteral("收银签字:                "),
+    QString(),
+    QStringLiteral("审核签字:                "),
+    QString(),
+    QString(),
+    QString(),
+    QString(),
+};
+
+// 120mm: two columns of 25; an amount of more than three characters follows its label.
+const QStringList Slip120 = {
+    QStringLiteral("                        交班单                        "),
+    QString(),
+    QStringLiteral(" 操作员:张三      开始时间:2024-03-05 08:00 结束时间:2024-03-05 16:30"),
+    QStringLiteral("------------------------------------------------------"),
+    QStringLiteral("收款情况                   汇总数据                   "),
+    QStringLiteral("------------------------------------------------------"),
+    QStringLiteral("应收款金额:1234.50                  其它:0.00     "),
+    QStringLiteral("其中　现金:1000.00                  挂帐:0.00     "),
+    QStringLiteral("　　信用卡:100.00                   抹零:0.30     "),
+    QStringLiteral("　　　支票:0.00               折扣金额:12.345     "),
+    QStringLiteral("　　　免单:0.00                                   "),
+    QStringLiteral("　　储值卡:84.50           商品汇总额:1000.00     "),
+    QStringLiteral("　　现金券:50.00            项目汇总额:234.50     "),
+    QString(),
+    QStringLiteral("------------------------------------------------------"),
+    QStringLiteral("　备用金:200.00          现金结算金额:1200.00     "),
+    QStringLiteral("------------------------------------------------------"),
+    QStringLiteral("收银签字:                           审核签字:                       "),
+    QString(),
+    QString(),
+    QString(),
+    QString(),
+};
+
 const QStringList Slip158 = {
     QStringLiteral("                               交班单                               "),
     QString(),
@@ -112,11 +175,7 @@ TEST_F(ShiftSlipTest, NarrowAndWideSlipsByteForByte)
     // 75mm: the same lines in 40 columns
     QFile::remove(receiptFile);
     print(QString(), "75mm");
-    const QStringList lines75 = receiptLines();
-    EXPECT_EQ(lines75[0], QString(17, ' ') + "交班单" + QString(17, ' '));
-    EXPECT_EQ(lines75[6], QString(15, ' ') + "收款情况" + QString(17, ' '));
-    EXPECT_EQ(lines75[7], "应收款金额:                1234.50      ");
-    EXPECT_EQ(lines75[19], QString(15, ' ') + "汇总情况");
+    EXPECT_EQ(receiptBytes(), shiftLines(Slip75));
 
     QFile::remove(receiptFile);
     EXPECT_EQ(print(QString(), "158mm"), QStringList());
@@ -128,9 +187,7 @@ TEST_F(ShiftSlipTest, NarrowAndWideSlipsByteForByte)
     // 120mm: amounts of more than three characters follow their labels
     QFile::remove(receiptFile);
     print(QString(), "120mm");
-    const QStringList lines120 = receiptLines();
-    EXPECT_EQ(lines120[3], QString(54, '-'));
-    EXPECT_EQ(lines120[6], "应收款金额:1234.50" + QString(18, ' ') + "其它:0.00     ");
+    EXPECT_EQ(receiptBytes(), shiftLines(Slip120));
 }
 
 TEST_F(ShiftSlipTest, SettingsChangeOffsetsCopiesAndFeeds)
@@ -183,6 +240,42 @@ TEST_F(ShiftSlipTest, NoRowBeginsNoJob)
 {
     EXPECT_EQ(print(QString(), "58mm", "S9"), QStringList({"打印单据: 无交班记录！\n\r"}));
     EXPECT_FALSE(QFile::exists(receiptFile) && !receiptBytes().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Page mode: one document per copy on the page printer, the heading centred on the rule's
+// printed width, the rows as in raw mode.
+TEST_F(ShiftSlipTest, PageModeDrawsTheSlipOnThePagePrinter)
+{
+    print::PageRecording rec;
+    print::Printer().SetRecorder(&rec);
+    db::Recordset row;
+    ASSERT_TRUE(row.Open(QStringLiteral("SELECT * FROM IC班次 WHERE 班次ID = 'S1'"), AisConnection()));
+    WorkResult notices;
+    PrintJB(QStringLiteral("PRN=小票\r\nCOPIES=2"), QStringLiteral("P"), QStringLiteral("58mm"), row,
+            QStringLiteral("商品汇总额："), QStringLiteral("项目汇总额："), notices);
+    print::Printer().SetRecorder(nullptr);
+    EXPECT_TRUE(notices.Failures.empty());
+    // The raw slip's lines without its empty ones: the heading as one centred piece, then the
+    // blank that stands for the line under it.
+    QStringList expected;
+    for (const QString& l : Slip58)
+        if (!l.isEmpty())
+            expected << l;
+    expected[0] = QStringLiteral("交班单");
+    expected.insert(1, QStringLiteral(" "));
+    EXPECT_EQ(rec.documents, 2);
+    EXPECT_EQ(rec.texts(1, 1), expected);
+    EXPECT_EQ(rec.texts(1, 2), expected);
+    // The heading stands centred over the rule, each row below the one before.
+    const print::PageItem* heading = rec.find(QStringLiteral("交班单"));
+    const print::PageItem* rule = rec.find(QStringLiteral("------------------------------"));
+    ASSERT_TRUE(heading && rule);
+    EXPECT_GT(heading->x, rule->x);
+    EXPECT_GT(rule->y, heading->y);
 }
 
 } // namespace
