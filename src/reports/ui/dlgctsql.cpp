@@ -1,7 +1,13 @@
 #include "reports/ui/dlgctsql.h"
 
+#include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "core/ui/boundfields.h"
+#include "core/ui/periodmenu.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/vbform.h"
+#include "reports/designeredit.h"
 #include "core/optiontext.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/msgbox.h"
@@ -13,6 +19,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,6 +150,7 @@ void dlgCtSQL::build()
         txtInput.push_back(t);
     }
     connect(txtSqlName, &QLineEdit::textEdited, this, [this](const QString& text) { state_.Title = text; });
+    buildEditors();
 }
 
 // ---- load and unload ----------------------------------------------------------------------
@@ -211,6 +221,7 @@ void dlgCtSQL::FormUnload()
             MsgBox(error, vbCritical, QStringLiteral("关闭数据库"));
     }
     CtSQLParam.OpenMode.clear();
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, 0, 0, false);
 }
 
 bool dlgCtSQL::LoadDefinition(qint32 id)
@@ -267,6 +278,8 @@ void dlgCtSQL::showConditionGrid(int g)
 {
     const DesignGrid& model = state_.Cond[size_t(g)];
     FlexGrid* grid = FlexGrid1[size_t(g)];
+    const bool wasRendering = rendering_;
+    rendering_ = true;
     grid->SetRedraw(false);
     grid->SetCols(model.Cols);
     grid->SetRows(model.Rows());
@@ -281,16 +294,18 @@ void dlgCtSQL::showConditionGrid(int g)
         if (model.ColWidths[size_t(c)] >= 0)
             grid->SetColWidth(c, model.ColWidths[size_t(c)]);
     // the basic grid's headers stand for both grids, except when the general grid stands alone
-    if (g == 1 && !state_.ConditionMode)
+    if (g == 1 && !state_.ConditionMode && CmdAll->text() != QStringLiteral("显示"))
         grid->SetRowHeight(0, 0);
     grid->SetRedraw(true);
+    rendering_ = wasRendering;
 }
 
 void dlgCtSQL::showOutputGrid()
 {
     const DesignGrid& model = state_.Output;
     FlexGrid* grid = FlexGrid2;
-    const QSignalBlocker block(grid->horizontalHeader());
+    const bool wasRendering = rendering_;
+    rendering_ = true;
     grid->SetRedraw(false);
     grid->SetCols(model.Cols);
     grid->SetRows(model.Rows());
@@ -314,6 +329,7 @@ void dlgCtSQL::showOutputGrid()
             if (QTableWidgetItem* item = grid->item(r - 1, c))
                 item->setBackground(r % 2 == 1 ? tint : QColor(Qt::white));
     grid->SetRedraw(true);
+    rendering_ = wasRendering;
 }
 
 void dlgCtSQL::fillFieldPickers()
@@ -329,6 +345,557 @@ void dlgCtSQL::fillFieldPickers()
     }
 }
 
+
+// ---- the grids' editors -------------------------------------------------------------------------
+
+namespace {
+
+const QString GivenEntry = QStringLiteral("<指定>");
+
+QLabel* rangeLabel(QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("至"), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QString modeOf(const QComboBox* combo)
+{
+    return combo->property("mode").toString();
+}
+
+} // namespace
+
+void dlgCtSQL::buildEditors()
+{
+    Command1 = new QPushButton(this);
+    Command1->setToolTip(QString());
+    designPlace(Command1, 0, 2862, 9270, 15);
+    Command1->setAutoDefault(false);
+    for (int g = 0; g < 2; ++g) {
+        overlay_.WatchScroll(FlexGrid1[size_t(g)], Command1);
+        connect(FlexGrid1[size_t(g)], &FlexGrid::RowColChange, this, [this, g] {
+            if (!rendering_)
+                CellOverlay::EnterCell([this, g] { enterConditionCell(g); });
+        });
+        connect(FlexGrid1[size_t(g)], &FlexGrid::Click, this, [this, g] {
+            if (!rendering_ && !overlay_.IsOpen())
+                CellOverlay::EnterCell([this, g] { enterConditionCell(g); });
+        });
+        connect(CmdInsert[size_t(g)], &QPushButton::clicked, this, [this, g] { CmdInsert_Click(g); });
+        connect(CmdDel[size_t(g)], &QPushButton::clicked, this, [this, g] { CmdDel_Click(g); });
+    }
+    connect(CmdAll, &QPushButton::clicked, this, [this] { CmdAll_Click(); });
+    overlay_.WatchScroll(FlexGrid2, Command1);
+    connect(FlexGrid2, &FlexGrid::RowColChange, this, [this] {
+        if (!rendering_)
+            CellOverlay::EnterCell([this] { enterOutputCell(); });
+    });
+    connect(FlexGrid2, &FlexGrid::Click, this, [this] {
+        if (!rendering_ && !overlay_.IsOpen())
+            CellOverlay::EnterCell([this] { enterOutputCell(); });
+    });
+    for (int i = 0; i < 4; ++i)
+        connect(CmdOut[size_t(i)], &QPushButton::clicked, this, [this, i] { CmdOut_Click(i); });
+
+    // the pickers take no typed characters; the field picker of the output grid takes an
+    // expression after "Exp:"
+    for (QComboBox* c : {CboFilter[0], CboFilter[1], CboFilter[2], CboFld[0], CboFld[1], CboFld[2]}) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+    }
+    for (int i = 0; i < 3; ++i) {
+        connect(CboFilter[size_t(i)], &QComboBox::activated, this, [this, i] {
+            if (!overlay_.IsOpen())
+                return;
+            const int g = overlay_.Grid() == FlexGrid1[1] ? 1 : 0;
+            const int row = overlay_.Row();
+            if (i == 0 && CboFilter[0]->currentText() != QStringLiteral("(无)"))
+                ConditionFieldChosen(state_, g, row);
+            else if (i == 1)
+                ConditionOperatorChosen(state_, g, row);
+            showConditionGrid(g);
+        });
+    }
+    connect(CboFld[0], &QComboBox::activated, this, [this](int index) {
+        if (overlay_.IsOpen())
+            OutputFieldChosen(state_, overlay_.Col(), CboFld[0]->itemText(index), CboFld[0]->itemData(index).toInt());
+    });
+    connect(CboFld[1], &QComboBox::activated, this, [this](int index) {
+        if (overlay_.IsOpen())
+            OutputAggregateChosen(state_, overlay_.Col(), CboFld[1]->itemText(index));
+    });
+    for (QLineEdit* t : txtInput)
+        t->installEventFilter(this);
+
+    // value editors
+    CboYesNo = designPicker(Picture1, QString());
+    CboUser = designPicker(Picture1, QString());
+    DataCombo1 = designPicker(Picture1, QString());
+    DataCombo1->setEditable(true);
+    DataCombo1->setInsertPolicy(QComboBox::NoInsert);
+    DataCombo1->installEventFilter(this);
+    for (QComboBox* c : {CboYesNo, CboUser})
+        c->installEventFilter(this);
+
+    PicDateTime = new QWidget(Picture1);
+    designPlace(PicDateTime, 0, 0, 4710, 300);
+    PicDateTime->hide();
+    cboDate = new QComboBox(PicDateTime);
+    cboDate->setToolTip(QStringLiteral("指定模式"));
+    const QString dtTips[4] = {QStringLiteral("指定日期"), QStringLiteral("指定时间"), QStringLiteral("指定到日期"),
+                               QStringLiteral("指定到时间")};
+    for (int i = 0; i < 4; ++i) {
+        auto* dt = new QDateTimeEdit(PicDateTime);
+        dt->setDisplayFormat(i % 2 == 0 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("HH:mm"));
+        dt->setToolTip(dtTips[i]);
+        dt->hide();
+        DT.push_back(dt);
+    }
+    txtDT = rangeLabel(PicDateTime);
+    txtDT->hide();
+
+    PicExample = new QWidget(Picture1);
+    designPlace(PicExample, 0, 0, 4710, 300);
+    PicExample->hide();
+    CboExample = new QComboBox(PicExample);
+    CboExample->setToolTip(QStringLiteral("指定模式"));
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new QLineEdit(PicExample);
+        t->hide();
+        InstallKeyFilter(t);
+        t->installEventFilter(this);
+        txtExample.push_back(t);
+    }
+    TxtExamZH = rangeLabel(PicExample);
+    TxtExamZH->hide();
+
+    PicPeriod = new QWidget(Picture1);
+    designPlace(PicPeriod, 0, 0, 4710, 300);
+    PicPeriod->hide();
+    CboPeriod = new QComboBox(PicPeriod);
+    CboPeriod->setToolTip(QStringLiteral("指定模式"));
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new QLineEdit(PicPeriod);
+        VbForm::SetTag(t, QStringLiteral("-3"));
+        InstallKeyFilter(t);
+        t->hide();
+        txtPeriod.push_back(t);
+        auto* b = new QPushButton(QStringLiteral("…"), PicPeriod);
+        b->setAutoDefault(false);
+        b->hide();
+        b->installEventFilter(this);
+        CmdPeriod.push_back(b);
+    }
+    txtPeriodZH = rangeLabel(PicPeriod);
+    txtPeriodZH->hide();
+
+    for (QComboBox* combo : {cboDate, CboExample, CboPeriod}) {
+        combo->installEventFilter(this);
+        connect(combo, &QComboBox::activated, this, [this, combo](int index) {
+            if (combo->itemText(index) == GivenEntry) {
+                const QString period = GetAisSet(QStringLiteral("FCurrPeriod")).toString().trimmed();
+                loadPanel(combo, ValueModeStart(modeOf(combo), QDate::currentDate(), period));
+            } else {
+                showPanelInputs(combo, false);
+            }
+        });
+    }
+}
+
+void dlgCtSQL::showPanelInputs(QComboBox* combo, bool given)
+{
+    QWidget* panel = combo->parentWidget();
+    const QString mode = modeOf(combo);
+    const int width = panel->width();
+    const int height = panel->height();
+    combo->setGeometry(0, 0, width, height);
+    for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != combo)
+            w->hide();
+    if (!given) {
+        combo->raise();
+        return;
+    }
+    const bool range = mode.endsWith(QStringLiteral("范围"));
+    const int room = width - Twips(310);
+    std::vector<QWidget*> shown;
+    if (combo == CboExample) {
+        if (range) {
+            const int each = (room - Twips(300)) / 2;
+            txtExample[0]->setGeometry(0, 0, each, height);
+            TxtExamZH->setGeometry(each, 0, Twips(300), height);
+            txtExample[1]->setGeometry(each + Twips(300), 0, each, height);
+            shown = {txtExample[0], TxtExamZH, txtExample[1]};
+        } else if (mode != QStringLiteral("是否")) {
+            txtExample[0]->setGeometry(Twips(20), 0, room, height);
+            shown = {txtExample[0]};
+        }
+    } else if (combo == cboDate) {
+        const int date = Twips(1300), time = Twips(810), label = Twips(300);
+        std::vector<std::pair<QWidget*, int>> chain;
+        if (mode.startsWith(QStringLiteral("日期")))
+            chain.emplace_back(DT[0], date);
+        if (mode.startsWith(QStringLiteral("时间")) || mode.startsWith(QStringLiteral("日期时间")))
+            chain.emplace_back(DT[1], time);
+        if (range) {
+            chain.emplace_back(txtDT, label);
+            if (mode.startsWith(QStringLiteral("日期")))
+                chain.emplace_back(DT[2], date);
+            if (mode.startsWith(QStringLiteral("时间")) || mode.startsWith(QStringLiteral("日期时间")))
+                chain.emplace_back(DT[3], time);
+        }
+        int x = 0;
+        for (const auto& [w, wide] : chain) {
+            w->setGeometry(x, 0, wide, height);
+            x += wide;
+            shown.push_back(w);
+        }
+    } else {
+        const int box = Twips(1110), button = Twips(300), label = Twips(300);
+        txtPeriod[0]->setGeometry(0, 0, box, height);
+        CmdPeriod[0]->setGeometry(box, 0, button, height);
+        shown = {txtPeriod[0], CmdPeriod[0]};
+        if (range) {
+            txtPeriodZH->setGeometry(box + button, 0, label, height);
+            txtPeriod[1]->setGeometry(box + button + label, 0, box, height);
+            CmdPeriod[1]->setGeometry(2 * box + button + label, 0, button, height);
+            shown.insert(shown.end(), {txtPeriodZH, txtPeriod[1], CmdPeriod[1]});
+        }
+    }
+    for (QWidget* w : shown) {
+        w->show();
+        w->raise();
+    }
+}
+
+void dlgCtSQL::loadPanel(QComboBox* combo, const QString& text)
+{
+    const QString mode = modeOf(combo);
+    const int entry = combo->findText(text);
+    if (entry >= 0 && !text.isEmpty()) {
+        combo->setCurrentIndex(entry);
+        showPanelInputs(combo, false);
+        combo->setFocus();
+        return;
+    }
+    if (mode == QStringLiteral("是否")) {
+        combo->setCurrentIndex(entry);
+        showPanelInputs(combo, false);
+        combo->setFocus();
+        return;
+    }
+    combo->setCurrentIndex(combo->findText(GivenEntry));
+    showPanelInputs(combo, true);
+    const auto [first, second] = SplitRange(text);
+    const bool range = mode.endsWith(QStringLiteral("范围"));
+    if (combo == CboExample) {
+        const bool number = mode.startsWith(QStringLiteral("数字"));
+        txtExample[0]->setText(number ? NumberValueText(range ? first : text) : (range ? first : text));
+        txtExample[1]->setText(number ? NumberValueText(second) : second);
+        txtExample[0]->setFocus();
+    } else if (combo == CboPeriod) {
+        txtPeriod[0]->setText(NumberValueText(range ? first : text));
+        txtPeriod[1]->setText(NumberValueText(second));
+        txtPeriod[0]->setFocus();
+    } else {
+        auto setMoment = [this](int dateBox, int timeBox, const QString& value, bool withDate, bool withTime) {
+            const QString v = value.trimmed();
+            if (withDate)
+                DT[size_t(dateBox)]->setDate(QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd")));
+            if (withTime)
+                DT[size_t(timeBox)]->setTime(QTime::fromString(withDate ? v.mid(11, 5) : v.left(5), QStringLiteral("HH:mm")));
+        };
+        const bool withDate = mode.startsWith(QStringLiteral("日期"));
+        const bool withTime = mode.startsWith(QStringLiteral("时间")) || mode.startsWith(QStringLiteral("日期时间"));
+        setMoment(0, 1, range ? first : text, withDate, withTime);
+        if (range)
+            setMoment(2, 3, second, withDate, withTime);
+        (withDate ? DT[0] : DT[1])->setFocus();
+    }
+}
+
+QString dlgCtSQL::panelText(QComboBox* combo) const
+{
+    if (combo->currentText() != GivenEntry)
+        return combo->currentText();
+    const QString mode = modeOf(combo);
+    if (combo == CboExample)
+        return ValueModeText(mode, txtExample[0]->text(), txtExample[1]->text());
+    if (combo == CboPeriod)
+        return ValueModeText(mode, txtPeriod[0]->text(), txtPeriod[1]->text());
+    const bool withDate = mode.startsWith(QStringLiteral("日期"));
+    const bool withTime = mode.startsWith(QStringLiteral("时间")) || mode.startsWith(QStringLiteral("日期时间"));
+    auto moment = [&](int dateBox, int timeBox) {
+        QStringList parts;
+        if (withDate)
+            parts << DT[size_t(dateBox)]->date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (withTime)
+            parts << DT[size_t(timeBox)]->time().toString(QStringLiteral("HH:mm"));
+        return parts.join(u' ');
+    };
+    return ValueModeText(mode, moment(0, 1), moment(2, 3));
+}
+
+void dlgCtSQL::enterConditionCell(int g)
+{
+    FlexGrid* grid = FlexGrid1[size_t(g)];
+    const int row = grid->Row();
+    const int col = grid->Col();
+    MarkConditionRow(state_.Cond[size_t(g)], row);
+    rendering_ = true;
+    for (int r = 1; r < grid->Rows(); ++r)
+        grid->SetTextMatrix(r, CondMarker, state_.Cond[size_t(g)].Text(r, CondMarker));
+    rendering_ = false;
+    if (!ConditionRowEditable(state_, g, row))
+        return;
+    const QString field = state_.Cond[size_t(g)].Text(row, CondField).trimmed();
+    if (col == CondValue) {
+        openValueEditor(g, row);
+        return;
+    }
+    const int picker = col == CondField ? 0 : col == CondOperator ? 1 : col == CondLink ? 2 : -1;
+    if (picker < 0)
+        return;
+    QComboBox* c = CboFilter[size_t(picker)];
+    c->setEnabled(col == CondField || !field.isEmpty());
+    c->setEditText(state_.Cond[size_t(g)].Text(row, col));
+    overlay_.Open(c, grid, row, col, [this, c, g](FlexGrid*, int r, int column) {
+        QString text = c->currentText();
+        if (column == CondField && text == QStringLiteral("(无)")) {
+            ClearConditionField(state_, g, r);
+            text.clear();
+        }
+        state_.Cond[size_t(g)].SetText(r, column, text);
+        ApplyOpenRowRule(state_, g, r, text);
+        showConditionGrid(g);
+    });
+}
+
+void dlgCtSQL::openValueEditor(int g, int row)
+{
+    FlexGrid* grid = FlexGrid1[size_t(g)];
+    const QString step = QStringLiteral("调入条件值列表失败！");
+    const ValueEditorChoice choice =
+        ChooseValueEditor(state_, g, row, QueryTableList(CboTable->currentText(), QStringLiteral("取单字类型")));
+    const QString cell = state_.Cond[size_t(g)].Text(row, CondValue);
+    auto writeInto = [this, g](QComboBox* c) {
+        return [this, g, c](FlexGrid*, int r, int column) {
+            state_.Cond[size_t(g)].SetText(r, column, c->currentText());
+            showConditionGrid(g);
+        };
+    };
+    switch (choice.Kind) {
+    case ValueEditorKind::None:
+        return;
+    case ValueEditorKind::List: {
+        QStringList values;
+        QString error;
+        if (!ReadValueList(AisConnection(), choice, values, error)) {
+            MsgBox(step + DesignCrLf + error, vbInformation, DesignBoxTitle);
+            return;
+        }
+        DataCombo1->clear();
+        DataCombo1->addItems(values);
+        DataCombo1->setEditText(cell);
+        const bool like = state_.Cond[size_t(g)].Text(row, CondOperator).toUpper().contains(QStringLiteral("LIKE"));
+        DataCombo1->setToolTip(like ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）")
+                                    : QStringLiteral("指定条件值,注意：<全部>代表所有"));
+        overlay_.Open(DataCombo1, grid, row, CondValue, writeInto(DataCombo1));
+        return;
+    }
+    case ValueEditorKind::User:
+        if (CboUser->count() <= 1) {
+            CboUser->clear();
+            CboUser->addItems({QStringLiteral("<全部>"), QStringLiteral("当前操作员")});
+            db::Recordset rs;
+            if (!rs.Open(QStringLiteral("Select * From DBUser"), AisConnection())) {
+                MsgBox(QStringLiteral("打开系统数据库错误。") + DesignCrLf + rs.LastError().Description, vbInformation,
+                       DesignBoxTitle);
+                return;
+            }
+            for (; !rs.Eof(); rs.MoveNext())
+                CboUser->addItem(rs.Fields(QStringLiteral("FUserName")).Value().toString());
+        }
+        CboUser->setCurrentIndex(CboUser->findText(cell));
+        overlay_.Open(CboUser, grid, row, CondValue, writeInto(CboUser));
+        return;
+    case ValueEditorKind::YesNo:
+        CboYesNo->clear();
+        CboYesNo->addItems(choice.Entries);
+        CboYesNo->setCurrentIndex(CboYesNo->findText(cell));
+        overlay_.Open(CboYesNo, grid, row, CondValue, writeInto(CboYesNo));
+        return;
+    default:
+        break;
+    }
+    QComboBox* combo = choice.Kind == ValueEditorKind::Period ? CboPeriod
+                       : choice.Kind == ValueEditorKind::DateTime ? cboDate
+                                                                  : CboExample;
+    combo->clear();
+    combo->addItems(choice.Entries);
+    combo->setProperty("mode", choice.Mode);
+    if (combo == CboExample)
+        for (QLineEdit* t : txtExample)
+            VbForm::SetTag(t, QString::number(choice.TypeCode));
+    overlay_.Open(combo->parentWidget(), grid, row, CondValue, [this, g, combo](FlexGrid*, int r, int column) {
+        state_.Cond[size_t(g)].SetText(r, column, panelText(combo));
+        showConditionGrid(g);
+    });
+    loadPanel(combo, cell);
+}
+
+void dlgCtSQL::enterOutputCell()
+{
+    if (!FlexGrid2->hasFocus())
+        return;
+    const int row = FlexGrid2->Row();
+    const int col = FlexGrid2->Col();
+    if (col < 1)
+        return;
+    markedColumn_ = col;
+    MarkOutputColumn(state_.Output, col);
+    rendering_ = true;
+    for (int c = 1; c < state_.Output.Cols; ++c)
+        FlexGrid2->SetTextMatrix(0, c, state_.Output.Text(0, c));
+    rendering_ = false;
+    if (row < OutTitle || row > OutCriterion)
+        return;
+    const bool locked = OutputCellLocked(state_, row, col);
+    const QString text = state_.Output.Text(row, col);
+    QWidget* editor = nullptr;
+    bool picker = false;
+    if (row >= OutField && row <= OutSort) {
+        QComboBox* c = CboFld[size_t(row - OutField)];
+        c->setEnabled(!locked);
+        c->setEditText(text);
+        editor = c;
+        picker = true;
+    } else {
+        QLineEdit* t = txtInput[size_t(row == OutTitle ? 0 : row - OutShown + 1)];
+        t->setReadOnly(locked);
+        t->setText(text);
+        editor = t;
+    }
+    overlay_.Open(editor, FlexGrid2, row, col, [this, editor, picker](FlexGrid*, int r, int c) {
+        QString value = picker ? static_cast<QComboBox*>(editor)->currentText() : static_cast<QLineEdit*>(editor)->text();
+        if (picker && value == QStringLiteral("(无)")) {
+            if (r == OutField)
+                ClearOutputColumn(state_, c);
+            value.clear();
+        }
+        state_.Output.SetText(r, c, value);
+        showOutputGrid();
+    }, picker);
+}
+
+void dlgCtSQL::pickerKey(QComboBox* picker, QKeyEvent* key, bool& eaten)
+{
+    eaten = false;
+    const int k = key->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab || k == Qt::Key_Backtab)
+        return;
+    const bool fieldPicker = picker == CboFld[0];
+    const QString text = picker->currentText();
+    const int caret = picker->lineEdit() ? picker->lineEdit()->cursorPosition() : 0;
+    const bool expression = fieldPicker && text.startsWith(QStringLiteral("Exp:"));
+    if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
+        if (expression && caret >= (k == Qt::Key_Backspace ? 5 : 4))
+            return;
+        eaten = true;
+        picker->setEditText(QString());
+        if (!overlay_.IsOpen())
+            return;
+        if (picker == CboFilter[0]) {
+            const int g = overlay_.Grid() == FlexGrid1[1] ? 1 : 0;
+            ClearConditionField(state_, g, overlay_.Row());
+            showConditionGrid(g);
+        } else if (fieldPicker) {
+            ClearOutputColumn(state_, overlay_.Col());
+        }
+        return;
+    }
+    if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+        eaten = !(expression && caret >= 4);
+        return;
+    }
+    if (k == Qt::Key_Left || k == Qt::Key_Right)
+        eaten = !expression;
+}
+
+void dlgCtSQL::periodMenu(int i)
+{
+    const qint32 period = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, false);
+    if (period > 0)
+        txtPeriod[size_t(i)]->setText(QString::number(period));
+}
+
+void dlgCtSQL::CmdInsert_Click(int g)
+{
+    const int row = FlexGrid1[size_t(g)]->Row();
+    InsertCondition(state_, g, row);
+    MarkConditionRow(state_.Cond[size_t(g)], row);
+    showConditionGrid(g);
+}
+
+void dlgCtSQL::CmdDel_Click(int g)
+{
+    const int row = FlexGrid1[size_t(g)]->Row();
+    if (!ConditionRowDeletable(state_, g, row))
+        return;
+    if (MsgBox(QStringLiteral("删除条件吗？"), vbYesNo + vbQuestion, DesignBoxTitle) != vbYes)
+        return;
+    DeleteCondition(state_, g, row);
+    MarkConditionRow(state_.Cond[size_t(g)], FlexGrid1[size_t(g)]->Row());
+    showConditionGrid(g);
+}
+
+void dlgCtSQL::CmdAll_Click()
+{
+    FlexGrid* basic = FlexGrid1[0];
+    FlexGrid* general = FlexGrid1[1];
+    if (CmdAll->text() == QStringLiteral("显示")) {
+        basic->show();
+        CmdDel[0]->show();
+        CmdInsert[0]->show();
+        general->setGeometry(general->x(), Twips(1785), general->width(), Twips(945));
+        CmdDel[1]->move(CmdDel[1]->x(), Twips(1965));
+        CmdInsert[1]->move(CmdInsert[1]->x(), Twips(2370));
+        general->SetRowHeight(0, 0);
+        CmdAll->setText(QStringLiteral("隐藏"));
+        CmdAll->setToolTip(QStringLiteral("隐藏‘基本条件’框"));
+    } else if (CmdAll->text() == QStringLiteral("隐藏")) {
+        basic->hide();
+        CmdDel[0]->hide();
+        CmdInsert[0]->hide();
+        general->setGeometry(general->x(), basic->y(), general->width(), basic->height() + Twips(945));
+        CmdDel[1]->move(CmdDel[1]->x(), CmdDel[0]->y());
+        CmdInsert[1]->move(CmdInsert[1]->x(), CmdInsert[0]->y());
+        general->SetRowHeight(0, basic->RowHeight(0) > 0 ? basic->RowHeight(0) : 300);
+        CmdAll->setText(QStringLiteral("显示"));
+        CmdAll->setToolTip(QStringLiteral("显示‘基本条件’框"));
+    }
+}
+
+void dlgCtSQL::CmdOut_Click(int i)
+{
+    const int col = FlexGrid2->Col();
+    const int to = OutputOrderTarget(i, col);
+    MoveOutputColumn(state_, col, to);
+    markedColumn_ = to;
+    MarkOutputColumn(state_.Output, to);
+    showOutputGrid();
+    rendering_ = true;
+    FlexGrid2->SetCol(to);
+    FlexGrid2->scrollTo(FlexGrid2->model()->index(0, to), QAbstractItemView::PositionAtTop);
+    rendering_ = false;
+}
+
 // ---- commands -------------------------------------------------------------------------------
 
 bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
@@ -336,6 +903,64 @@ bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
     if (watched == FlexGrid2->horizontalHeader()->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
         draggingHeader_ = event->type() == QEvent::MouseButtonPress;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (QComboBox* picker : {CboFilter[0], CboFilter[1], CboFilter[2], CboFld[0], CboFld[1], CboFld[2]}) {
+            if (watched == picker || watched == picker->lineEdit()) {
+                bool eaten = false;
+                pickerKey(picker, key, eaten);
+                if (eaten)
+                    return true;
+            }
+        }
+        // pick-only value combos: Left and Right step through the entries, nothing is typed
+        for (QComboBox* combo : {CboYesNo, CboUser, cboDate, CboExample, CboPeriod}) {
+            if (watched != combo)
+                continue;
+            const int k = key->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab)
+                return false;
+            if ((k == Qt::Key_Left && combo->currentIndex() > 0)
+                || (k == Qt::Key_Right && combo->currentIndex() + 1 < combo->count())) {
+                combo->setCurrentIndex(combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1));
+                emit combo->activated(combo->currentIndex());
+            }
+            return true;
+        }
+        // 显示 and 合计 take their values by key
+        if ((watched == txtInput[1] || watched == txtInput[2]) && key->key() != Qt::Key_Return
+            && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            if (box->isReadOnly())
+                return true;
+            if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+                box->clear();
+            else if (!key->text().isEmpty())
+                box->setText(watched == txtInput[1] ? ShownByKey(box->text(), key->text().at(0))
+                                                    : TotalByKey(box->text(), key->text().at(0)));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == txtInput[1] || watched == txtInput[2])) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (!box->isReadOnly())
+            box->setText(watched == txtInput[1] ? ShownByDoubleClick(box->text()) : TotalByDoubleClick(box->text()));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && (watched == CmdPeriod[0] || watched == CmdPeriod[1])) {
+        periodMenu(watched == CmdPeriod[0] ? 0 : 1);
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // the value boxes' tooltips follow the row's operator
+        for (QLineEdit* t : txtExample) {
+            if (watched == t && overlay_.IsOpen()) {
+                const int g = overlay_.Grid() == FlexGrid1[1] ? 1 : 0;
+                const bool like = state_.Cond[size_t(g)].Text(overlay_.Row(), CondOperator).toUpper().contains(QStringLiteral("LIKE"));
+                t->setToolTip(like ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）") : QStringLiteral("指定条件值"));
+            }
+        }
+    }
     if (watched == CboTable && event->type() == QEvent::KeyPress) {
         // a table is chosen from the list; typed characters change nothing
         auto* key = static_cast<QKeyEvent*>(event);
@@ -469,6 +1094,7 @@ void dlgCtSQL::CmdOK_Click()
     // an open editor writes its text back when it loses the focus
     CmdOK->setFocus();
     QCoreApplication::processEvents();
+    overlay_.Close();
     saving_ = true;
     const bool saved = SaveDefinition(state_.WorkId);
     saving_ = false;

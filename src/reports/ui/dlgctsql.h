@@ -10,11 +10,16 @@
 #include "platform/ui/vbwindow.h"
 #include "reports/designer.h"
 
+#include "platform/ui/celloverlay.h"
+
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QComboBox;
+class QDateTimeEdit;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class FlexGrid;
@@ -84,6 +89,28 @@ public:
     std::vector<QLineEdit*> txtInput;      // 0 title, 1 shown, 2 total, 3 criterion
     QLabel* LabSet = nullptr;
     QPushButton* CmdSet = nullptr;
+    QPushButton* Command1 = nullptr;       // the focus sink: a thin separator across the window
+
+    // The value editors.
+    QComboBox* CboYesNo = nullptr;
+    QComboBox* CboUser = nullptr;
+    QComboBox* DataCombo1 = nullptr;
+    QWidget* PicDateTime = nullptr;
+    QComboBox* cboDate = nullptr;
+    std::vector<QDateTimeEdit*> DT;        // 0 date, 1 time, 2 to date, 3 to time
+    QLabel* txtDT = nullptr;
+    QWidget* PicExample = nullptr;
+    QComboBox* CboExample = nullptr;
+    std::vector<QLineEdit*> txtExample;
+    QLabel* TxtExamZH = nullptr;
+    QWidget* PicPeriod = nullptr;
+    QComboBox* CboPeriod = nullptr;
+    std::vector<QLineEdit*> txtPeriod;
+    std::vector<QPushButton*> CmdPeriod;
+    QLabel* txtPeriodZH = nullptr;
+
+    // The editor laid over a grid cell.
+    CellOverlay& Overlay() { return overlay_; }
 
     // The commands.
     void CboTable_Click();
@@ -92,6 +119,10 @@ public:
     void CmdSave_Click();
     void CmdOK_Click();
     void CmdCancel_Click();
+    void CmdInsert_Click(int g);
+    void CmdDel_Click(int g);
+    void CmdAll_Click();
+    void CmdOut_Click(int i);
 
 protected:
     void FormLoad() override;
@@ -108,6 +139,21 @@ private:
     void fillFieldPickers();
     void refreshReportLists(qint32 id);
     void loadFailed(const QString& message);
+    void buildEditors();
+    void enterConditionCell(int g);
+    void enterOutputCell();
+    void openValueEditor(int g, int row);
+    void loadPanel(QComboBox* combo, const QString& text);
+    QString panelText(QComboBox* combo) const;
+    void showPanelInputs(QComboBox* combo, bool given);
+    void pickerKey(QComboBox* picker, QKeyEvent* key, bool& eaten);
+    void periodMenu(int i);
+
+    CellOverlay overlay_;
+    bool rendering_ = false;
+    int markedColumn_ = 0;
+    std::unique_ptr<QMenu> periodMenu_;
+    std::vector<int> savedGeneral_;   // the general grid's top and height, its buttons' tops
 
     DesignState state_;
     bool holdsConnection_ = false;
