@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -297,6 +298,100 @@ TEST_F(DesignerWindowTest, EnterFinishesEscCancelsAndAFailedSaveKeepsTheWindowOp
               OpenOutcome::Shown);
     EXPECT_EQ(CtSQLParam.Result, QStringLiteral("CANCEL"));
     EXPECT_EQ(stored(405), before);
+}
+
+// Clicks the cell (row, col) of a grid with the mouse.
+void clickCell(FlexGrid* grid, int row, int col)
+{
+    const int tableRow = row - (grid->FixedRows() > 0 ? 1 : 0);
+    grid->scrollTo(grid->model()->index(tableRow, col));
+    click(grid->viewport(), grid->visualRect(grid->model()->index(tableRow, col)).center());
+}
+
+TEST_F(DesignerWindowTest, AConditionBegunInTheOpenRowIsSavedAndRun)
+{
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  FlexGrid* general = w.FlexGrid1[1];
+                  // the field picker of the open row: typing changes nothing, a field is chosen
+                  clickCell(general, 2, 1);
+                  ASSERT_TRUE(w.CboFilter[0]->isVisible());
+                  EXPECT_EQ(w.Overlay().Row(), 2);
+                  typeText(w.CboFilter[0], QStringLiteral("abc"));
+                  EXPECT_EQ(w.CboFilter[0]->currentText(), QString());
+                  const int client = w.CboFilter[0]->findText(QStringLiteral("客户"));
+                  ASSERT_GT(client, 0);
+                  w.CboFilter[0]->setCurrentIndex(client);
+                  emit w.CboFilter[0]->activated(client);
+                  // the value cell: its list of clients; the field picker has written back
+                  clickCell(general, 2, 3);
+                  EXPECT_FALSE(w.CboFilter[0]->isVisible());
+                  EXPECT_EQ(w.State().CondRows[1], 2);
+                  EXPECT_EQ(general->TextMatrix(2, 1), QStringLiteral("客户"));
+                  EXPECT_EQ(general->TextMatrix(2, 2), QStringLiteral("="));
+                  EXPECT_EQ(general->TextMatrix(2, 4), QStringLiteral("AND"));
+                  EXPECT_EQ(general->TextMatrix(2, 0), QStringLiteral(">"));
+                  ASSERT_TRUE(w.DataCombo1->isVisible());
+                  EXPECT_EQ(w.DataCombo1->itemText(0), QStringLiteral("Ann"));
+                  w.DataCombo1->setEditText(QStringLiteral("Ann"));
+                  // the link of row 1 joins it with OR
+                  clickCell(general, 1, 4);
+                  EXPECT_EQ(general->TextMatrix(2, 3), QStringLiteral("Ann"));
+                  ASSERT_TRUE(w.CboFilter[2]->isVisible());
+                  w.CboFilter[2]->setCurrentIndex(1);
+                  emit w.CboFilter[2]->activated(1);
+                  click(w.CmdOK);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
+    const QStringList saved = stored(1001);
+    EXPECT_TRUE(saved.contains(QStringLiteral("条件|5|0|金额|>|OR||||1"))) << saved.join(u'\n').toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("条件|Ann|0|客户|=|||||2"))) << saved.join(u'\n').toStdString();
+
+    ReportQueryInputs in = inputs(1001);
+    const ReportQuery q = BuildReportQuery(AisConnection(), in);
+    ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
+    EXPECT_EQ(RunReportQuery(AisConnection(), q, RowsTable), QString());
+}
+
+TEST_F(DesignerWindowTest, AnOpenEditorWritesIntoItsOwnCell)
+{
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  // scrolling the output grid: the title box writes into the column it was opened for
+                  clickCell(w.FlexGrid2, 1, 1);
+                  ASSERT_TRUE(w.txtInput[0]->isVisible());
+                  EXPECT_EQ(w.FlexGrid2->TextMatrix(0, 1), QStringLiteral("←1→"));
+                  w.txtInput[0]->selectAll();
+                  typeText(w.txtInput[0], QStringLiteral("单据号"));
+                  w.FlexGrid2->horizontalScrollBar()->setValue(w.FlexGrid2->horizontalScrollBar()->maximum());
+                  QCoreApplication::processEvents();
+                  EXPECT_FALSE(w.txtInput[0]->isVisible());
+                  EXPECT_EQ(w.State().Output.Text(OutTitle, 1), QStringLiteral("单据号"));
+                  EXPECT_EQ(w.State().Output.Text(OutTitle, 29), QString());
+
+                  // 显示 by keys and double clicks; 合计 of a text field stays locked
+                  clickCell(w.FlexGrid2, OutShown, 1);
+                  typeText(w.txtInput[1], QStringLiteral("n"));
+                  EXPECT_EQ(w.txtInput[1]->text(), QStringLiteral("数字"));
+                  doubleClick(w.txtInput[1]);
+                  EXPECT_EQ(w.txtInput[1]->text(), QStringLiteral("No"));
+                  clickCell(w.FlexGrid2, OutTotal, 1);
+                  EXPECT_EQ(w.State().Output.Text(OutShown, 1), QStringLiteral("No"));
+                  EXPECT_TRUE(w.txtInput[2]->isReadOnly());
+                  typeText(w.txtInput[2], QStringLiteral("y"));
+                  EXPECT_EQ(w.txtInput[2]->text(), QString());
+
+                  // 确定 with the title box open stores what it holds
+                  clickCell(w.FlexGrid2, OutTitle, 2);
+                  w.txtInput[0]->selectAll();
+                  typeText(w.txtInput[0], QStringLiteral("销售额"));
+                  EXPECT_EQ(w.State().Output.Text(OutTitle, 2), QStringLiteral("金额"));
+                  click(w.CmdOK);
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
+    const QStringList saved = stored(1001);
+    EXPECT_TRUE(saved.contains(QStringLiteral("输出|单据号|1300|单号|GROUP|No||||1"))) << saved.join(u'\n').toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("输出|销售额|1300|金额|求和|Yes||||2"))) << saved.join(u'\n').toStdString();
 }
 
 TEST_F(DesignerWindowTest, TheReportWindowOpenedForDesignRunsWhatTheDesignerFinished)
