@@ -407,31 +407,21 @@ ValueEditorChoice ChooseValueEditor(const DesignState& state, int g, int row, co
     }
     const qint32 type = DesignFieldType(state, title).value_or(0);
     choice.TypeCode = type;
+    auto set = [&](ValueEditorKind kind, const char16_t* single, const char16_t* ranged) {
+        choice.Kind = kind;
+        choice.Mode = QString::fromUtf16(range ? ranged : single);
+    };
     switch (type) {
     case -3: case 2: case 3: case 4: case 5: case 6: case 17: case 20: case 131:
-        choice.Kind = ValueEditorKind::Example;
-        choice.Mode = range ? QStringLiteral("数字范围") : QStringLiteral("数字");
+        set(ValueEditorKind::Example, u"数字", u"数字范围");
         break;
-    case 7:
-        choice.Kind = ValueEditorKind::DateTime;
-        choice.Mode = range ? QStringLiteral("日期范围") : QStringLiteral("日期");
-        break;
-    case 11:
-        choice.Kind = ValueEditorKind::Example;
-        choice.Mode = QStringLiteral("是否");
-        break;
+    case 7: set(ValueEditorKind::DateTime, u"日期", u"日期范围"); break;
+    case 11: set(ValueEditorKind::Example, u"是否", u"是否"); break;
     case 129: case 130: case 200: case 201: case 202: case 203:
-        choice.Kind = ValueEditorKind::Example;
-        choice.Mode = range ? QStringLiteral("文本范围") : QStringLiteral("文本");
+        set(ValueEditorKind::Example, u"文本", u"文本范围");
         break;
-    case 134:
-        choice.Kind = ValueEditorKind::DateTime;
-        choice.Mode = range ? QStringLiteral("时间范围") : QStringLiteral("时间");
-        break;
-    case 141:
-        choice.Kind = ValueEditorKind::DateTime;
-        choice.Mode = range ? QStringLiteral("日期时间范围") : QStringLiteral("日期时间");
-        break;
+    case 134: set(ValueEditorKind::DateTime, u"时间", u"时间范围"); break;
+    case 141: set(ValueEditorKind::DateTime, u"日期时间", u"日期时间范围"); break;
     default:
         choice.Kind = ValueEditorKind::Example;
         choice.Mode = QString::number(type);

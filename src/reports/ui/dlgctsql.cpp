@@ -443,11 +443,16 @@ void dlgCtSQL::buildEditors()
     for (QComboBox* c : {CboYesNo, CboUser})
         c->installEventFilter(this);
 
-    PicDateTime = new QWidget(Picture1);
-    designPlace(PicDateTime, 0, 0, 4710, 300);
-    PicDateTime->hide();
-    cboDate = new QComboBox(PicDateTime);
-    cboDate->setToolTip(QStringLiteral("指定模式"));
+    // a value panel: its mode combo across the whole panel, the inputs laid on top of it
+    auto panel = [this](QComboBox*& combo) {
+        auto* pic = new QWidget(Picture1);
+        designPlace(pic, 0, 0, 4710, 300);
+        pic->hide();
+        combo = new QComboBox(pic);
+        combo->setToolTip(QStringLiteral("指定模式"));
+        return pic;
+    };
+    PicDateTime = panel(cboDate);
     const QString dtTips[4] = {QStringLiteral("指定日期"), QStringLiteral("指定时间"), QStringLiteral("指定到日期"),
                                QStringLiteral("指定到时间")};
     for (int i = 0; i < 4; ++i) {
@@ -460,11 +465,7 @@ void dlgCtSQL::buildEditors()
     txtDT = rangeLabel(PicDateTime);
     txtDT->hide();
 
-    PicExample = new QWidget(Picture1);
-    designPlace(PicExample, 0, 0, 4710, 300);
-    PicExample->hide();
-    CboExample = new QComboBox(PicExample);
-    CboExample->setToolTip(QStringLiteral("指定模式"));
+    PicExample = panel(CboExample);
     for (int i = 0; i < 2; ++i) {
         auto* t = new QLineEdit(PicExample);
         t->hide();
@@ -475,11 +476,7 @@ void dlgCtSQL::buildEditors()
     TxtExamZH = rangeLabel(PicExample);
     TxtExamZH->hide();
 
-    PicPeriod = new QWidget(Picture1);
-    designPlace(PicPeriod, 0, 0, 4710, 300);
-    PicPeriod->hide();
-    CboPeriod = new QComboBox(PicPeriod);
-    CboPeriod->setToolTip(QStringLiteral("指定模式"));
+    PicPeriod = panel(CboPeriod);
     for (int i = 0; i < 2; ++i) {
         auto* t = new QLineEdit(PicPeriod);
         VbForm::SetTag(t, QStringLiteral("-3"));
