@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -392,6 +393,92 @@ TEST_F(DesignerWindowTest, AnOpenEditorWritesIntoItsOwnCell)
     const QStringList saved = stored(1001);
     EXPECT_TRUE(saved.contains(QStringLiteral("输出|单据号|1300|单号|GROUP|No||||1"))) << saved.join(u'\n').toStdString();
     EXPECT_TRUE(saved.contains(QStringLiteral("输出|销售额|1300|金额|求和|Yes||||2"))) << saved.join(u'\n').toStdString();
+}
+
+TEST_F(DesignerWindowTest, InsertDeleteAndTheBasicAreaSwitch)
+{
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  FlexGrid* basic = w.FlexGrid1[0];
+                  // 删除 on the open row asks nothing
+                  clickCell(basic, 2, 1);
+                  click(w.CmdDel[0]);
+                  EXPECT_EQ(w.State().CondRows[0], 1);
+                  // 插入 above the row in use; 删除 asks first
+                  clickCell(basic, 1, 2);
+                  click(w.CmdInsert[0]);
+                  EXPECT_EQ(w.State().CondRows[0], 2);
+                  EXPECT_EQ(basic->TextMatrix(2, 1), QStringLiteral("单号"));
+                  EXPECT_EQ(basic->TextMatrix(1, 1), QString());
+                  Boxes().expect(QStringLiteral("删除条件吗？"), vbNo);
+                  click(w.CmdDel[0]);
+                  EXPECT_EQ(w.State().CondRows[0], 2);
+                  Boxes().expect(QStringLiteral("删除条件吗？"), vbYes);
+                  click(w.CmdDel[0]);
+                  EXPECT_EQ(w.State().CondRows[0], 1);
+                  EXPECT_EQ(basic->TextMatrix(1, 1), QStringLiteral("单号"));
+                  EXPECT_EQ(basic->Rows(), 5);
+                  pressEsc(&w);
+              }),
+              OpenOutcome::Shown);
+
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  auto top = [](QWidget* c) { return ToTwips(c->y()); };
+                  click(w.CmdAll);
+                  EXPECT_EQ(w.CmdAll->text(), QStringLiteral("隐藏"));
+                  EXPECT_FALSE(w.FlexGrid1[0]->isHidden());
+                  EXPECT_EQ(top(w.FlexGrid1[1]), 1785);
+                  EXPECT_EQ(ToTwips(w.FlexGrid1[1]->height()), 945);
+                  EXPECT_EQ(top(w.CmdDel[1]), 1965);
+                  EXPECT_EQ(top(w.CmdInsert[1]), 2370);
+                  click(w.CmdAll);
+                  EXPECT_EQ(w.CmdAll->text(), QStringLiteral("显示"));
+                  EXPECT_TRUE(w.FlexGrid1[0]->isHidden());
+                  EXPECT_EQ(top(w.FlexGrid1[1]), 510);
+                  EXPECT_EQ(ToTwips(w.FlexGrid1[1]->height()), 1245 + 945);
+                  EXPECT_EQ(top(w.CmdDel[1]), 645);
+                  EXPECT_EQ(top(w.CmdInsert[1]), 1050);
+                  pressEsc(&w);
+              },
+                   QStringLiteral("Condition")),
+              OpenOutcome::Shown);
+}
+
+TEST_F(DesignerWindowTest, ValuePanelsShowAndWriteTheirTexts)
+{
+    define(406, QStringLiteral("SALES"), QStringLiteral("|时刻|范围|<全部>|AND;|金额|=|12.50|"),
+           QStringLiteral("金额|求和|||||金额"));
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  FlexGrid* general = w.FlexGrid1[1];
+                  clickCell(general, 1, 3);
+                  ASSERT_TRUE(w.PicDateTime->isVisible());
+                  EXPECT_EQ(w.cboDate->currentText(), QStringLiteral("<全部>"));
+                  // pick-only: letters do nothing, Right steps to the next entry
+                  typeText(w.cboDate, QStringLiteral("x"));
+                  EXPECT_EQ(w.cboDate->currentText(), QStringLiteral("<全部>"));
+                  pressKey(w.cboDate, Qt::Key_Right);
+                  pressKey(w.cboDate, Qt::Key_Right);
+                  EXPECT_EQ(w.cboDate->currentText(), QStringLiteral("<指定>"));
+                  EXPECT_TRUE(w.DT[1]->isVisible());
+                  EXPECT_EQ(w.DT[3]->time(), QTime(23, 59));
+                  // moving inside the panel writes nothing
+                  w.DT[3]->setFocus();
+                  EXPECT_EQ(w.State().Cond[1].Text(1, CondValue), QStringLiteral("<全部>"));
+                  // the next cell: the range is written once; the number shows without its zero
+                  clickCell(general, 2, 3);
+                  EXPECT_EQ(w.State().Cond[1].Text(1, CondValue), QStringLiteral("00:00 至 23:59"));
+                  ASSERT_TRUE(w.PicExample->isVisible());
+                  EXPECT_EQ(w.CboExample->currentText(), QStringLiteral("<指定>"));
+                  EXPECT_EQ(w.txtExample[0]->text(), QStringLiteral("12.5"));
+                  EXPECT_EQ(w.txtExample[0]->toolTip(), QStringLiteral("指定条件值"));
+                  typeText(w.txtExample[0], QStringLiteral("a1"));
+                  EXPECT_EQ(w.txtExample[0]->text(), QStringLiteral("12.51"));
+                  click(w.CmdOK);
+              },
+                   QString(), QStringLiteral("406")),
+              OpenOutcome::Shown);
+    const QStringList saved = stored(1001);
+    EXPECT_TRUE(saved.contains(QStringLiteral("条件|00:00 至 23:59|0|时刻|范围|AND||||1"))) << saved.join(u'\n').toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("条件|12.51|0|金额|=|||||2"))) << saved.join(u'\n').toStdString();
 }
 
 TEST_F(DesignerWindowTest, TheReportWindowOpenedForDesignRunsWhatTheDesignerFinished)
