@@ -11,6 +11,7 @@
 #include "platform/vbrt/vbrt.h"
 #include "reports/reportstore.h"
 #include "reports/ui/dlgctsql.h"
+#include "reports/ui/reportprinting.h"
 
 #include <QAction>
 #include <QBrush>
@@ -169,6 +170,15 @@ FrmReport::FrmReport(QWidget* parent) : VbWindow<QWidget>(parent), engine_(AisCo
     FlexGrid1->installEventFilter(this);
     FlexGrid1->viewport()->installEventFilter(this);
     layout->addWidget(FlexGrid1);
+    // the wait panel over the grid while an export writes
+    PicWait = new QWidget(this);
+    PicWait->setObjectName(QStringLiteral("PicWait"));
+    PicWait->setAutoFillBackground(true);
+    LabCaption = new QLabel(QStringLiteral("正在进行数据导出，请稍等......"), PicWait);
+    LabCaption->adjustSize();
+    PicWait->resize(LabCaption->width() + Twips(600), LabCaption->height() + Twips(400));
+    LabCaption->move(Twips(300), Twips(200));
+    PicWait->hide();
     installEventFilter(this);
 }
 
@@ -414,6 +424,27 @@ void FrmReport::ToolbarCommand(const QString& key)
             return;
         if (openDesigner(key == QStringLiteral("条件")))
             RefreshReport();
+    } else if (key == QStringLiteral("打印")) {
+        std::vector<ReportPrintColumn> columns = GridPrintColumns(s, FlexGrid1);
+        OpenRequest request;
+        request.className = QStringLiteral("dlgPrnSetup");
+        request.writes = {{QStringLiteral("Tag"), QString()},
+                          {QStringLiteral("Result"), QString()},
+                          {QStringLiteral("StartTab"), QString()},
+                          {QStringLiteral("SetupText"), s.ReportPrintSetup},
+                          {QStringLiteral("Target"), QString::number(s.SourceReportId)}};
+        request.statusElement = QStringLiteral("Result");
+        request.show = ShowAs::ModalOwned;
+        if (OpenWindow(request, this).outcome == OpenOutcome::NotRegistered)
+            return;
+        s.ReportPrintSetup = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(s.ReportPrintSetup);
+        if (ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("Result")).value_or(QString()) == QStringLiteral("OK"))
+            PrintReportByStyle(QStringLiteral("打印"), columns, engine_, lblBT->text(), this);
+    } else if (key == QStringLiteral("预览")) {
+        std::vector<ReportPrintColumn> columns = GridPrintColumns(s, FlexGrid1);
+        PrintReportByStyle(QStringLiteral("预览"), columns, engine_, lblBT->text(), this);
+    } else if (key == QStringLiteral("导出")) {
+        ExportReport(engine_, this, PicWait);
     } else if (key == QStringLiteral("打印设置")) {
         OpenRequest request;
         request.className = QStringLiteral("dlgPrnSetup");
@@ -452,7 +483,7 @@ void FrmReport::ToolbarCommand(const QString& key)
     } else if (key == QStringLiteral("关闭")) {
         close();
     }
-    // 打印, 预览 and 导出 come with the report printing; 剪切, 复制 and 粘贴 do nothing
+    // 剪切, 复制 and 粘贴 do nothing
 }
 
 void registerReportWindows()

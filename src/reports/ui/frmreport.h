@@ -55,6 +55,7 @@ public:
     QTableView* Grid() const { return FlexGrid1; }
     ReportGridModel* Model() const { return model_; }
     QLabel* TitleLabel() const { return lblBT; }
+    QWidget* WaitPanel() const { return PicWait; }
     // The toolbar's button of `key`.
     QAction* Button(const QString& key) const;
 
@@ -83,6 +84,8 @@ private:
     QLabel* lblBT = nullptr;
     QTableView* FlexGrid1 = nullptr;
     ReportGridModel* model_ = nullptr;
+    QWidget* PicWait = nullptr;
+    QLabel* LabCaption = nullptr;
 };
 
 // Registers FrmReport with the window registry.
