@@ -7,6 +7,13 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/windowregistry.h"
 #include "core/dbconn.h"
+#include "platform/print/pageprinter.h"
+#include "printing/ui/dlgprnsetup.h"
+#include "printing/ui/reportpreview.h"
+#include "../printing/printrig.h"
+#include "../platform/device/xlsx_reader.h"
+
+#include <QFile>
 
 #include <QAction>
 #include <QDialog>
@@ -280,6 +287,150 @@ TEST_F(ReportWindowTest, DrillDownOpensTheBillWindow)
     w->Grid()->selectRow(5);
     w->Button(QStringLiteral("调阅"))->trigger();
     EXPECT_EQ(opened.size(), 1);
+}
+
+// Printing, preview and export through the toolbar, on the recording printer.
+class ReportPrintWindowTest : public ReportWindowTest {
+protected:
+    print::PageRecording rec;
+    std::unique_ptr<PrinterRig> rig;
+
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        registerPrintingWindows();
+        exec("UPDATE MMAisSet SET FSalesPrintCorp = '星光超市'");
+        ASSERT_TRUE(LoadAisSettings().Ok);
+        rig = std::make_unique<PrinterRig>(path("rig"));
+        rig->addQueue("报表");
+        rig->setDefault("报表");
+        print::ResetPrinter();
+        print::Printer().SetRecorder(&rec);
+        // a hundred more goods sold this period: in the account set's 6 mm rows the report
+        // runs over three pages
+        for (int i = 100; i < 200; ++i) {
+            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo, FSnprc) "
+                                "VALUES ('G%1', '货品%1', '个', 1, 1)").arg(i));
+            exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum2, FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt) "
+                                "VALUES (%1, 4, 202602, '销', 'XS-4', 'G%1', 1, 1, 1)").arg(i));
+        }
+        define(700, QStringLiteral("SALESDETAIL"), QString(),
+               QStringLiteral("品名|GROUP|升序||||品名;数量|求和||合计|||数量;金额|求和||合计|||金额"));
+    }
+    void TearDown() override
+    {
+        print::ResetPrinter();
+        rig.reset();
+        ReportWindowTest::TearDown();
+    }
+    // 确定 in the print settings dialog.
+    static void confirmSettings() { Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) { click(d.Cmd[0]); }); }
+};
+
+TEST_F(ReportPrintWindowTest, PrintedPagesCarryTheHeaderOnEachPageAndTheTotalsOnTheLast)
+{
+    FrmReport* w = open(QStringLiteral("700"));
+    ASSERT_TRUE(w);
+    confirmSettings();
+    w->Button(QStringLiteral("打印"))->trigger();
+    ASSERT_EQ(rec.documents, 1);
+    const QStringList pages = rec.pageTexts();
+    ASSERT_EQ(pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(pages[p].startsWith(QStringLiteral("测试报表 编制单位：星光超市 第 %1 页 共 3 页 品名 数量 金额 ").arg(p + 1)))
+            << pages[p].toStdString();
+    }
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("货品100 1 1.00")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("合计 112 ￥215.25 操作员：张三 打印日期：")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("合计")));
+    // frames: the header's and the rows' cells are drawn
+    EXPECT_TRUE(std::any_of(rec.items.begin(), rec.items.end(), [](const print::PageItem& i) { return i.kind == print::PageItem::Line; }));
+
+    // a page range prints that page alone; without BZDW and YM the line and numbers go
+    w->Engine().State().ReportPrintSetup = "SCOPE=PAGE\r\nFROM=2\r\nTO=2\r\nBZDW=不打印\r\nYM=不打印";
+    confirmSettings();
+    w->Button(QStringLiteral("打印"))->trigger();
+    ASSERT_EQ(rec.documents, 2);
+    EXPECT_EQ(rec.pagesPerDocument.back(), 1);
+    EXPECT_TRUE(rec.pageTexts(2)[0].startsWith(QStringLiteral("测试报表 品名 数量 金额 ")));
+
+    // 取消 in the dialog prints nothing; 58mm is no page style
+    Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) { click(d.Cmd[1]); });
+    w->Button(QStringLiteral("打印"))->trigger();
+    w->Engine().State().ReportPrintSetup = "DR=58mm";
+    Boxes().expect("指定报表打印模式不存在！");
+    w->Button(QStringLiteral("预览"))->trigger();
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("报表打印"));
+    EXPECT_EQ(rec.documents, 2);
+
+    // no printer: the print layer's box, then the report's own
+    w->Engine().State().ReportPrintSetup.clear();
+    rig.reset();
+    PrinterRig none(path("none"));
+    print::ResetPrinter();
+    Boxes().expect("系统未安装打印机！\n\r");
+    Boxes().expect("报表打印失败！\r\n");
+    w->Button(QStringLiteral("预览"))->trigger();
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("报表"));
+    pressEsc(w->Grid());
+}
+
+TEST_F(ReportPrintWindowTest, ThePreviewShowsThePagesAndRendersToPdf)
+{
+    FrmReport* w = open(QStringLiteral("700"));
+    ASSERT_TRUE(w);
+    // a wider first column previews wider
+    w->Grid()->setColumnWidth(0, w->Grid()->columnWidth(0) * 2);
+    const QString pdf = path("preview.pdf");
+    Modals().expect<ReportPreview>([&](ReportPreview& p) {
+        // the stored settings name no row height: 10 mm rows, five pages of them
+        EXPECT_EQ(p.PageCount(), 5);
+        const auto marks = p.Marks(1);
+        const auto name = std::find_if(marks.begin(), marks.end(), [](const PageMark& m) { return m.Text == QStringLiteral("品名"); });
+        const auto qty = std::find_if(marks.begin(), marks.end(), [](const PageMark& m) { return m.Text == QStringLiteral("数量"); });
+        ASSERT_TRUE(name != marks.end() && qty != marks.end());
+        EXPECT_GT(qty->Left - name->Left, 2 * 20 * 12);
+        EXPECT_TRUE(p.SaveAsPdf(pdf));
+        click(p.cmdClose);
+    });
+    w->Button(QStringLiteral("预览"))->trigger();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    EXPECT_EQ(rec.documents, 0);
+    pressEsc(w->Grid());
+}
+
+TEST_F(ReportPrintWindowTest, ExportWritesTheRowsUnderBoldHeadings)
+{
+    FrmReport* w = open(QStringLiteral("700"));
+    ASSERT_TRUE(w);
+    w->Grid()->setColumnHidden(2, true);
+    // cancelled: nothing written, no box
+    FileDialogShown shown;
+    expectFileDialog(QString(), &shown);
+    w->Button(QStringLiteral("导出"))->trigger();
+    EXPECT_EQ(shown.Title, QStringLiteral("另存为"));
+    EXPECT_EQ(shown.Name, QStringLiteral("测试报表"));
+    EXPECT_TRUE(w->WaitPanel()->isHidden());
+
+    // a name without an extension gets .xlsx
+    const QString chosen = path("销售");
+    expectFileDialog(chosen);
+    Boxes().expect("报表导出完成。");
+    w->Button(QStringLiteral("导出"))->trigger();
+    EXPECT_TRUE(w->WaitPanel()->isHidden());
+    EXPECT_FALSE(QFile::exists(chosen));
+    const auto sheet = xlsx_reader::read(chosen + ".xlsx");
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.at("A1").value, QStringLiteral("品名"));
+    EXPECT_TRUE(sheet.at("A1").bold);
+    EXPECT_EQ(sheet.at("C1").value, QStringLiteral("金额"));   // the hidden column too
+    EXPECT_EQ(sheet.at("A2").value, QStringLiteral("苹果"));
+    EXPECT_EQ(sheet.at("B2").value, QStringLiteral("11"));
+    EXPECT_EQ(sheet.at("B2").type, QStringLiteral("n"));
+    EXPECT_EQ(sheet.lastRow(), 103);   // 102 rows, no totals row
+    pressEsc(w->Grid());
 }
 
 } // namespace
