@@ -3,3 +3,4 @@
 BillParam JinHuoParam;
 BillParam RukuParam;
 BillParam LingliaoParam;
+BillParam TiaoJiaParam;

@@ -8,3 +8,5 @@ extern BillParam JinHuoParam;
 extern BillParam RukuParam;
 // The requisition window's opening record (FrmLingliao).
 extern BillParam LingliaoParam;
+// The price-change window's opening record (FrmTiaoJia).
+extern BillParam TiaoJiaParam;

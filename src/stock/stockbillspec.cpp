@@ -119,6 +119,7 @@ StockBillSpec makeRuku()
     s.PartyMarkStep = u8("更新部门信息表失败！");
     s.DetailStep = u8("存储入库单明细表失败！");
     s.SupplierAccount = false;
+    s.NotFoundAsInformation = true;
     return s;
 }
 
@@ -193,9 +194,20 @@ StockBillSpec makeTiaoJia()
     s.Party = Counterpart::None;
     s.HasStorage = false;
     s.Revalue = true;
+    s.HeightTwips = 6150;
     s.PriceCaption = u8("新价");
     s.GridFormat = u8("^NO.|<编码    |<名称                     |^单位  |数量    |原加权价   |新加权价   |"
                       "调价金额     |<备注              ");
+    s.VisibleLines = 7;
+    s.GridColumns = 14;
+    s.AmountCell = 7;
+    s.F4Code = 7;
+    s.Chain = {
+        {1, 501, -1},    {501, 2, 1},     {2, 3, 501},     {3, 4, 2},       {4, 0, 3},
+        {0, 100, 4},     {100, 101, 5},   {101, 102, 100}, {102, 104, 101}, {104, 103, 100},
+        {103, 15, 104},  {701, 7, 103},   {702, 101, 100}, {400, 401, 100}, {401, 101, 400},
+        {9, 8, 10},      {8, -1, 11},     {502, 501, -1},
+    };
     s.PriceRangeMessage = u8("调价单价超出范围。");
     s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
                    u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
@@ -206,6 +218,12 @@ StockBillSpec makeTiaoJia()
     s.NoLinesFocus = 100;
     s.ClosedYearMessage = u8("本帐套为往年数据，不能进行调价操作。");
     s.DetailStep = u8("存储调价单明细表失败！");
+    s.MakerBox = 10;
+    s.NewBillFocus = 100;
+    s.PickerFocus = 104;
+    s.PagingAcrossWords = true;
+    s.DescriptionFirst = true;
+    s.NotFoundAsInformation = true;
     return s;
 }
 

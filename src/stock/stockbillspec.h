@@ -54,7 +54,8 @@ struct StockBillSpec {
     // Captions that are the window's own.
     QString EmployeeCaption;      // "采购："
     QString PriceCaption;         // the price box's label ("单价")
-    QString GridFormat;           // headings, alignments and widths of columns 0..7
+    QString GridFormat;           // headings, alignments and widths of the shown columns
+    int AmountCell = 6;           // the grid column of the line amount, summed into the total box
 
     // Messages.
     QString PriceRangeMessage;    // "进货单价超出范围。"
@@ -88,6 +89,18 @@ struct StockBillSpec {
     bool SupplierAccount = false;  // a payable (and a payment for cash) in CAPayment
     bool HasStorage = true;        // the bill names a warehouse
     int NoLinesFocus = 0;          // where "no lines" sends the focus
+    int MakerBox = 12;             // the header box of the bill's maker
+    int NewBillFocus = -1;         // where a new bill puts the focus; −1: along the chain from
+                                   // the serial box
+    int PickerFocus = -1;          // where the goods picker leaves the focus; −1: unchanged
+    // Paging walks the bills of every word of the period, not only those of the record's word.
+    bool PagingAcrossWords = false;
+    // A bill asked for at the opening that is not there: an information box titled with the
+    // window's caption (otherwise the opening's failure report).
+    bool NotFoundAsInformation = false;
+    // A failed save's box: the error's description first, then the step message (otherwise the
+    // step message first).
+    bool DescriptionFirst = false;
     // A price change: the lines revalue their goods to the new price instead of moving stock,
     // and the header names only the approver and the maker.
     bool Revalue = false;

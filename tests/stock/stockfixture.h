@@ -52,7 +52,19 @@ protected:
     // with lines is abandoned when the drive leaves the window open.
     OpenOutcome open(const char* billName, std::function<void(FrmJinHuo&)> drive = {}, const char* mode = "开单")
     {
-        Modals().expect<FrmJinHuo>([drive](FrmJinHuo& w) {
+        return openWindow<FrmJinHuo>(QStringLiteral("FrmJinHuo"),
+                                     {{QStringLiteral("Mode"), QString::fromUtf8(mode)},
+                                      {QStringLiteral("Period"), QStringLiteral("202603")},
+                                      {QStringLiteral("BillName"), QString::fromUtf8(billName)}},
+                                     std::move(drive));
+    }
+
+    // Opens the stock-bill window `window` with the record fields `writes`, as `open` does.
+    template <class W>
+    OpenOutcome openWindow(const QString& window, std::vector<std::pair<QString, QString>> writes,
+                           std::function<void(W&)> drive = {})
+    {
+        Modals().expect<W>([drive](W& w) {
             if (drive)
                 drive(w);
             if (w.isVisible()) {
@@ -61,11 +73,7 @@ protected:
                 w.close();
             }
         });
-        OpenRequest request{QStringLiteral("FrmJinHuo"),
-                            {{QStringLiteral("Mode"), QString::fromUtf8(mode)},
-                             {QStringLiteral("Period"), QStringLiteral("202603")},
-                             {QStringLiteral("BillName"), QString::fromUtf8(billName)}},
-                            QStringLiteral("Mode"),
+        OpenRequest request{window, std::move(writes), QStringLiteral("Mode"),
                             StatusTest::IsError,
                             ShowAs::Modal};
         const OpenOutcome outcome = OpenWindow(request, nullptr).outcome;
@@ -75,8 +83,8 @@ protected:
     }
 
     // The control of a code in the window.
-    static QWidget* at(FrmJinHuo& w, int code) { return w.form.control(code); }
-    static int focusCode(FrmJinHuo& w)
+    static QWidget* at(StockBillWindow& w, int code) { return w.form.control(code); }
+    static int focusCode(StockBillWindow& w)
     {
         QWidget* f = w.form.activeControl();
         return f ? w.form.codeOf(f) : -2;

@@ -18,12 +18,22 @@ FrmLingliao::FrmLingliao(QWidget* parent)
 {
 }
 
+FrmTiaoJia::FrmTiaoJia(QWidget* parent)
+    : StockBillWindow(stock::TiaoJiaSpec(), TiaoJiaParam, parent)
+{
+}
+
 void registerStockWindows()
 {
     RegisterWindow(QStringLiteral("FrmLingliao"), WindowClass{
         .create = CreateWindow<FrmLingliao>,
         .load = {},
         .record = GadgetRecord(LingliaoParam),
+    });
+    RegisterWindow(QStringLiteral("FrmTiaoJia"), WindowClass{
+        .create = CreateWindow<FrmTiaoJia>,
+        .load = {},
+        .record = GadgetRecord(TiaoJiaParam),
     });
     RegisterWindow(QStringLiteral("FrmRuku"), WindowClass{
         .create = CreateWindow<FrmRuku>,

@@ -25,5 +25,13 @@ public:
     explicit FrmLingliao(QWidget* parent = nullptr);
 };
 
+// FrmTiaoJia: the price-change window. Lines of goods with their stock quantity and average cost,
+// each given a new average cost that the save revalues the stock to. Opened through
+// TiaoJiaParam; registered as "FrmTiaoJia".
+class FrmTiaoJia : public StockBillWindow {
+public:
+    explicit FrmTiaoJia(QWidget* parent = nullptr);
+};
+
 // Registers the stock-bill windows with the window registry.
 void registerStockWindows();

@@ -43,13 +43,13 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString ModeNew = QStringLiteral("开单");
 const QString ModeBrowse = QStringLiteral("浏览");
 
-// The grid's columns from the window's format string: eight shown, the ninth (the goods' used
-// mark) and any after it hidden.
+// The grid's columns: those of the window's format string shown, the rest (the first of them
+// the goods' used mark) hidden.
 std::vector<BillColumn> gridColumns(const stock::StockBillSpec& spec)
 {
     std::vector<BillColumn> cols;
     const std::vector<stock::GridHeading> headings = stock::ParseGridFormat(spec.GridFormat);
-    for (int c = 0; c < 8; ++c) {
+    for (int c = 0; c < int(headings.size()); ++c) {
         BillColumn col;
         const stock::GridHeading h = c < int(headings.size()) ? headings[c] : stock::GridHeading{};
         col.caption = h.Caption;
@@ -59,13 +59,14 @@ std::vector<BillColumn> gridColumns(const stock::StockBillSpec& spec)
         case stock::GridHeading::Align::Centre: col.alignment = Qt::AlignCenter; break;
         case stock::GridHeading::Align::Left: col.alignment = Qt::AlignLeft | Qt::AlignVCenter; break;
         case stock::GridHeading::Align::Default:
-            // The grid's default: numbers right, text left. Columns 4 to 6 hold numbers.
-            col.alignment = (c >= 4 && c <= 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            // The grid's default: numbers right, text left. Columns 4 to the amount hold numbers.
+            col.alignment = (c >= 4 && c <= spec.AmountCell ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             break;
         }
         cols.push_back(col);
     }
-    for (int c = 8; c < std::max(9, spec.GridColumns); ++c) {
+    const int shown = int(cols.size());
+    for (int c = shown; c < std::max(shown + 1, spec.GridColumns); ++c) {
         BillColumn hidden;
         hidden.width = 0;
         cols.push_back(hidden);
@@ -216,6 +217,10 @@ void StockBillWindow::buildControls()
         txtField[5]->hide();
         DBCombo[0]->hide();
     }
+    if (!Spec.HasStorage) {
+        lblStorage->hide();
+        Combo[3]->hide();
+    }
 
     // The lines.
     FG = new BillGrid(this);
@@ -234,7 +239,7 @@ void StockBillWindow::buildControls()
     txtField[6]->setPalette(yellow);
     txtField[6]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    txtDetail.resize(4);
+    txtDetail.resize(Spec.Revalue ? 5 : 4);
     txtGoods.resize(3);
     label(QStringLiteral("编码(F3)"), 120, 4440);
     txtDetail[0] = edit(this, 900, 4410, 1300);
@@ -243,15 +248,26 @@ void StockBillWindow::buildControls()
     Cmd[2]->setGeometry(Twips(2220), Twips(4410), Twips(300), Twips(300));
     Cmd[2]->setToolTip(QStringLiteral("商品资料"));
     Cmd[2]->setEnabled(false);
-    txtGoods[0] = edit(this, 2560, 4410, 2000);
+    if (Spec.Revalue) {
+        // The goods' stock quantity and average cost shown, then the new price typed.
+        txtGoods[0] = edit(this, 2560, 4410, 1700);
+        txtDetail[1] = edit(this, 4300, 4410, 800);
+        txtDetail[2] = edit(this, 5150, 4410, 900);
+        lblPrice = label(Spec.PriceCaption, 6100, 4440);
+        txtDetail[4] = edit(this, 6550, 4410, 900);
+        label(QStringLiteral("备注"), 7500, 4440);
+        txtDetail[3] = edit(this, 7950, 4410, 1450);
+    } else {
+        txtGoods[0] = edit(this, 2560, 4410, 2000);
+        lblPrice = label(Spec.PriceCaption, 4600, 4440);
+        txtDetail[1] = edit(this, 5200, 4410, 900);
+        label(QStringLiteral("数量"), 6150, 4440);
+        txtDetail[2] = edit(this, 6600, 4410, 800);
+        label(QStringLiteral("备注"), 7450, 4440);
+        txtDetail[3] = edit(this, 7900, 4410, 1500);
+    }
     txtGoods[0]->setFrame(false);
     txtGoods[0]->setReadOnly(true);
-    lblPrice = label(Spec.PriceCaption, 4600, 4440);
-    txtDetail[1] = edit(this, 5200, 4410, 900);
-    label(QStringLiteral("数量"), 6150, 4440);
-    txtDetail[2] = edit(this, 6600, 4410, 800);
-    label(QStringLiteral("备注"), 7450, 4440);
-    txtDetail[3] = edit(this, 7900, 4410, 1500);
     Cmd[1] = new QPushButton(QStringLiteral("＋"), this);
     Cmd[1]->setGeometry(Twips(9450), Twips(4410), Twips(400), Twips(300));
     Cmd[1]->setToolTip(QStringLiteral("更新明细"));
@@ -266,18 +282,29 @@ void StockBillWindow::buildControls()
     }
 
     // The footer row.
-    lblEmployee = label(Spec.EmployeeCaption, 120, 5280);
-    // A longer caption ("经办人：", or the kind's own) moves the employee list right.
-    const bool wide = Spec.EmployeeCaption.isEmpty() || Spec.EmployeeCaption.size() > 3;
-    txtField[9] = edit(this, wide ? 900 : 700, 5250, wide ? 1050 : 1200);
     Combo[0] = new QComboBox(this);
-    Combo[0]->setGeometry(Twips(wide ? 900 : 700), Twips(5250), Twips(wide ? 1050 : 1200), Twips(300));
-    label(QStringLiteral("发货："), 2000, 5280);
-    txtField[10] = edit(this, 2550, 5250, 1000);
-    label(Spec.ReceiverCaption, 3650, 5280);
-    txtField[11] = edit(this, 4200, 5250, 1000);
-    label(QStringLiteral("制单："), 5300, 5280);
-    txtField[12] = edit(this, 5850, 5250, 1000);
+    if (Spec.Revalue) {
+        // The approver typed, the maker shown; no employee, shipper or receiver.
+        lblEmployee = label(QStringLiteral("审核："), 120, 5280);
+        txtField[9] = edit(this, 700, 5250, 1200);
+        label(QStringLiteral("制单："), 2000, 5280);
+        txtField[10] = edit(this, 2550, 5250, 1000);
+        txtField[11] = edit(Hidden, 0, 0, 100);
+        txtField[12] = edit(Hidden, 0, 0, 100);
+        Combo[0]->setParent(Hidden);
+    } else {
+        lblEmployee = label(Spec.EmployeeCaption, 120, 5280);
+        // A longer caption ("经办人：", or the kind's own) moves the employee list right.
+        const bool wide = Spec.EmployeeCaption.isEmpty() || Spec.EmployeeCaption.size() > 3;
+        txtField[9] = edit(this, wide ? 900 : 700, 5250, wide ? 1050 : 1200);
+        Combo[0]->setGeometry(Twips(wide ? 900 : 700), Twips(5250), Twips(wide ? 1050 : 1200), Twips(300));
+        label(QStringLiteral("发货："), 2000, 5280);
+        txtField[10] = edit(this, 2550, 5250, 1000);
+        label(Spec.ReceiverCaption, 3650, 5280);
+        txtField[11] = edit(this, 4200, 5250, 1000);
+        label(QStringLiteral("制单："), 5300, 5280);
+        txtField[12] = edit(this, 5850, 5250, 1000);
+    }
     label(QStringLiteral("备注："), 6950, 5280);
     txtField[8] = edit(this, 7500, 5250, 2500);
     Cmd[0] = new QPushButton(QStringLiteral("Esc"), this);
@@ -293,18 +320,27 @@ void StockBillWindow::buildControls()
     // Columns of the header and line tables.
     const char* const fields[] = {"FSerialNum", "FPeriod", "FGroup", "FNum", "FDate", "FCustNo", "FIamt",
                                   "", "FNote", "F业务员", "F发货人", "F收货人", "F制单人", "FStorageNo"};
+    const char* const revalued[] = {"FSerialNum", "FPeriod", "FGroup", "FNum", "FDate", "", "FIamt",
+                                    "", "FNote", "F审核人", "F制单人", "", "", ""};
     for (int i = 0; i < 14; ++i)
-        SetDataField(txtField[i], QString::fromUtf8(fields[i]));
+        SetDataField(txtField[i], QString::fromUtf8(Spec.Revalue ? revalued[i] : fields[i]));
+    if (!Spec.EmployeeColumn.isEmpty())
+        SetDataField(txtField[9], Spec.EmployeeColumn);
+    if (!Spec.Revalue) {
+        SetDataField(txtField[6], Spec.AmountColumn);
+        SetDataField(txtField[11], Spec.ReceiverColumn);
+    }
     const char* const details[] = {"FIncode", "FInprc", "FQty", "FNote"};
-    for (int i = 0; i < 4; ++i)
-        SetDataField(txtDetail[i], QString::fromUtf8(details[i]));
+    const char* const revaluedDetails[] = {"FIncode", "FQty", "FAvgInprc0", "FNote", "FAvgInprc"};
+    for (int i = 0; i < int(txtDetail.size()); ++i)
+        SetDataField(txtDetail[i], QString::fromUtf8(Spec.Revalue ? revaluedDetails[i] : details[i]));
 
     // Design marks: every box read-only; TabStop off on the boxes the operator never types in.
     for (QLineEdit* e : txtField)
         VbForm::SetLocked(e, true);
     for (QLineEdit* e : txtDetail)
         VbForm::SetLocked(e, true);
-    for (int i : {0, 1, 2, 12, 13})
+    for (int i : {0, 1, 2, 12, 13, Spec.MakerBox})
         VbForm::SetTabStop(txtField[i], false);
     // The total is the sum of the lines: nobody types it, and the header's unlocking leaves it
     // read-only.
@@ -315,6 +351,12 @@ void StockBillWindow::buildControls()
         VbForm::SetTabStop(e, false);
     if (!Spec.PriceEditable)
         VbForm::SetTabStop(txtDetail[1], false);
+    if (Spec.Revalue)
+        // The stock quantity and the old price are the goods' own: shown, never typed.
+        for (QLineEdit* e : {txtDetail[1], txtDetail[2]}) {
+            VbForm::SetTabStop(e, false);
+            e->setReadOnly(true);
+        }
     if (Spec.WordList) {
         // The word list stands where the word box would: the box is kept out of sight.
         Combo[1]->show();
@@ -443,8 +485,11 @@ void StockBillWindow::openingSteps()
 
     // Boxes and modes.
     txtField[2]->setText(Param.Group);
-    txtField[9]->hide();
-    Combo[0]->show();
+    if (!Spec.EmployeeColumn.isEmpty()) {
+        // The employee list stands over the employee box.
+        txtField[9]->hide();
+        Combo[0]->show();
+    }
     st.LineCount = 0;
     st.VisibleRows = Spec.VisibleLines;
     st.RowMode = ModeBrowse;
@@ -480,7 +525,11 @@ void StockBillWindow::openingSteps()
                           qint32(stock::ReadNumber(Param.SerialNum).floor().toDouble()))) {
                 st.StepMessage = u'\'' + Param.Group + u'-' + Param.Num + QStringLiteral("'号") + Param.BillName
                                  + QStringLiteral("不存在！");
-                return refuse();
+                if (!Spec.NotFoundAsInformation)
+                    return refuse();
+                MsgBox(st.StepMessage, vbInformation, windowTitle());
+                Param.Mode = QStringLiteral("ERROR");
+                return;
             }
         } else if (!OpenBill(QStringLiteral("TOP"), Param.Period, Param.Group, QString(), 0)) {
             ClearBill();
@@ -567,6 +616,8 @@ bool StockBillWindow::loadLists()
     }
 
     // Warehouses: the last marked one in number order is selected.
+    if (!Spec.HasStorage)
+        return true;
     int marked = -1;
     {
         const QSignalBlocker quiet(Combo[3]);
@@ -598,6 +649,14 @@ void StockBillWindow::FormActivate()
     // A new bill begun while the window was loading takes the focus now that it is shown.
     placeTotalBox();
     if (BillMode() == ModeNew)
+        newBillFocus();
+}
+
+void StockBillWindow::newBillFocus()
+{
+    if (Spec.NewBillFocus >= 0)
+        SetFocusByCode(Spec.NewBillFocus);
+    else
         MoveFocus(txtField[0], QStringLiteral("ENTER"));
 }
 
@@ -667,12 +726,12 @@ bool StockBillWindow::StartNewBill()
         c->setCurrentIndex(-1);
     }
     emptyEditor();
-    txtField[12]->setText(G().OperatorName);
+    txtField[Spec.MakerBox]->setText(G().OperatorName);
     ProposeBillNumber(st.BillType, txtField[2]->text());
     LockHeader(false);
     BeginAddRow();
     if (isVisible())
-        MoveFocus(txtField[0], QStringLiteral("ENTER"));
+        newBillFocus();
     UpdateToolbar();
     return true;
 }
@@ -711,7 +770,8 @@ bool StockBillWindow::SaveBill()
     case stock::StockSaveResult::Outcome::Failed:
         txtField[0]->setText(r.Serial > 0 ? QString::number(r.Serial) : txtField[0]->text());
         txtField[3]->setText(r.Number);
-        MsgBox(r.Message + CrLf + r.Detail, vbCritical, G().AppTitle);
+        MsgBox(Spec.DescriptionFirst ? r.Detail + CrLf + r.Message : r.Message + CrLf + r.Detail, vbCritical,
+               G().AppTitle);
         return false;
     case stock::StockSaveResult::Outcome::Saved:
         break;
@@ -788,7 +848,7 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
             sql += nav == u"NEXT" ? QStringLiteral(" and FSerialNum > ?") : QStringLiteral(" and FSerialNum < ?");
             p.push_back(serial);
         }
-        if (!w.isEmpty()) {
+        if (!w.isEmpty() && !Spec.PagingAcrossWords) {
             sql += QStringLiteral(" and FGroup = ?");
             p.push_back(w);
         }
@@ -840,12 +900,11 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     txtField[6]->setText(signedAmount(Spec.AmountColumn.toUtf8().constData()));
     if (Spec.HasCash)
         txtField[7]->setText(signedAmount("FPayment"));
-    txtField[8]->setText(text("FNote"));
-    txtField[9]->setText(text(Spec.EmployeeColumn.toUtf8().constData()));
-    txtField[10]->setText(text("F发货人"));
-    txtField[11]->setText(text(Spec.ReceiverColumn.toUtf8().constData()));
-    txtField[12]->setText(text("F制单人"));
-    txtField[13]->setText(text("FStorageNo"));
+    // The note, the people and the warehouse: each box from its own column.
+    for (int box = 8; box < int(txtField.size()); ++box) {
+        const QString column = DataField(txtField[box]);
+        txtField[box]->setText(!column.isEmpty() && rs.HasField(column) ? text(column.toUtf8().constData()) : QString());
+    }
     rs.Close();
     Param.Group = foundWord;
     if (Spec.WordList) {
@@ -857,7 +916,8 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     }
 
     // The names that belong to the numbers.
-    LookupEmployee(QStringLiteral("FNAME"), txtField[9]->text());
+    if (!Spec.EmployeeColumn.isEmpty())
+        LookupEmployee(QStringLiteral("FNAME"), txtField[9]->text());
     if (!Spec.PartyTable.isEmpty())
         LookupParty(QStringLiteral("FNO"), txtField[5]->text());
     {
@@ -892,6 +952,22 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
         const vb::Variant amount = rs.Fields(Spec.AmountColumn).Value();
         const Decimal q = qty.isNull() ? Decimal() : Decimal::fromText(QString::number(qty.toDouble(), 'g', 15));
         const Decimal a = amount.isNull() ? Decimal() : Decimal::fromMoney(amount.toCurrency());
+        if (Spec.Revalue) {
+            // As stored: the quantity and prices when the line was entered, and its amount.
+            const QStringList cells = {QString::number(r),
+                                       text("FIncode"),
+                                       text("FName"),
+                                       text("FUnit"),
+                                       text("FQty"),
+                                       text("FAvgInprc0"),
+                                       text("FAvgInprc"),
+                                       amount.isNull() ? QString() : vb::Format(amount, QStringLiteral("0.00##")),
+                                       text("FNote"),
+                                       text("FFlag")};
+            for (int c = 1; c < cells.size(); ++c)
+                Lines.SetText(r - 1, c, cells[c]);
+            continue;
+        }
         const QStringList cells = {
             QString::number(r),
             text("FIncode"),
@@ -916,7 +992,7 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
 void StockBillWindow::ClearBill()
 {
     for (int i = 3; i < int(txtField.size()); ++i)
-        if (i != 12)
+        if (i != Spec.MakerBox)
             txtField[i]->clear();
     for (QLineEdit* e : txtParty)
         e->clear();
@@ -1022,15 +1098,29 @@ bool StockBillWindow::LookupGoods(const QString& code)
             txtGoods[1]->setText(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FUnit")))));
             txtGoods[2]->setText(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FFlag")))));
             // The price as stored, not rounded: the price box's check rounds it.
-            const vb::Variant price = rs.Value(Spec.DefaultPriceColumn);
-            txtDetail[1]->setText(price.isNull() ? QString() : stock::ReadNumber(vb::CStr(price)).plainText());
+            const auto number = [&](const QString& column) {
+                const vb::Variant v = rs.Value(column);
+                return v.isNull() ? QString() : stock::ReadNumber(vb::CStr(v)).plainText();
+            };
+            if (Spec.Revalue) {
+                // The stock and its average cost now; the average is proposed as the new price.
+                txtDetail[1]->setText(number(QStringLiteral("FQty")));
+                txtDetail[2]->setText(number(QStringLiteral("FAvgInprc")));
+                txtDetail[4]->setText(txtDetail[2]->text());
+            } else {
+                txtDetail[1]->setText(number(Spec.DefaultPriceColumn));
+            }
         } else {
             message = Spec.GoodsNotFoundMessage;
         }
     }
-    if (!found)
+    if (!found) {
         for (QLineEdit* e : {txtDetail[0], txtDetail[1], txtGoods[0], txtGoods[1], txtGoods[2]})
             e->clear();
+        if (Spec.Revalue)
+            for (QLineEdit* e : {txtDetail[2], txtDetail[4]})
+                e->clear();
+    }
     VbForm::SetDataChanged(txtDetail[0], false);
     VbForm::SetDataChanged(txtDetail[1], false);
     if (!message.isEmpty())
@@ -1122,6 +1212,8 @@ bool StockBillWindow::ValidateControl(QWidget* control)
                 break;
             [[fallthrough]];
         case 2: {
+            if (Spec.Revalue)
+                break;   // the goods' own quantity and old price: shown, not checked
             const bool price = index == 1;
             if (stock::WithinLimit(stock::ReadNumber(e->text()))) {
                 e->setText(stock::NumberText(e->text(), stock::Places(price ? QStringLiteral("FDecimalInprc")
@@ -1133,6 +1225,16 @@ bool StockBillWindow::ValidateControl(QWidget* control)
             }
             break;
         }
+        case 4:
+            // The new average price, with the average-price places.
+            if (stock::WithinLimit(stock::ReadNumber(e->text()))) {
+                e->setText(stock::NumberText(e->text(), stock::Places(QStringLiteral("FDecimalAvgPrc"))));
+            } else {
+                e->clear();
+                message = Spec.PriceRangeMessage;
+                ok = false;
+            }
+            break;
         default: break;
         }
     }
@@ -1359,6 +1461,8 @@ void StockBillWindow::Cmd_Click(int index)
         if (opened.outcome == OpenOutcome::NotRegistered || opened.outcome == OpenOutcome::BadElement)
             return;
         LookupGoods(ReadParam(QStringLiteral("dlgGoods"), QStringLiteral("Code")).value_or(QString()));
+        if (Spec.PickerFocus >= 0)
+            SetFocusByCode(Spec.PickerFocus);
         return;
     }
     if (index == 3) {
@@ -1487,7 +1591,7 @@ stock::StockBill StockBillWindow::CurrentBill() const
     b.Period = txtField[1]->text().trimmed().isEmpty() ? -1 : whole(txtField[1]->text());
     b.Date = txtField[4]->text();
     b.Counterpart = txtField[5]->text();
-    b.Operator = txtField[12]->text();
+    b.Operator = txtField[Spec.MakerBox]->text();
     b.Note = txtField[8]->text();
     b.Amount = stock::Money(txtField[6]->text());
     b.Direction = st.Direction;
@@ -1497,8 +1601,25 @@ stock::StockBill StockBillWindow::CurrentBill() const
     b.Receiver = txtField[11]->text();
     b.Cash = Spec.HasCash ? stock::Money(txtField[7]->text()) : vb::Currency{};
     b.PartyUsedMark = txtParty.size() > 1 ? txtParty[1]->text() : QString();
+    if (Spec.Revalue) {
+        b.Employee.clear();
+        b.Approver = txtField[9]->text();
+    }
     for (int line = 0; line < st.LineCount; ++line) {
         stock::StockLine l;
+        if (Spec.Revalue) {
+            l.Code = Lines.Text(line, 1);
+            l.Name = Lines.Text(line, 2);
+            l.Unit = Lines.Text(line, 3);
+            l.Qty = stock::ReadNumber(Lines.Text(line, 4));
+            l.OldPrice = stock::Money(Lines.Text(line, 5));
+            l.Price = stock::Money(Lines.Text(line, 6));
+            l.Amount = stock::Money(Lines.Text(line, 7));
+            l.Note = Lines.Text(line, 8);
+            l.UsedMark = Lines.Text(line, 9);
+            b.Lines.push_back(l);
+            continue;
+        }
         l.Code = Lines.Text(line, 1);
         l.Name = Lines.Text(line, 2);
         l.Unit = Lines.Text(line, 3);
@@ -1551,7 +1672,7 @@ void StockBillWindow::InitGrid()
     st.LineCount = 0;
     Lines.Clear();
     FG->SetFillerRows(st.VisibleRows);
-    for (int c = 8; c < Lines.ColumnCount(); ++c)
+    for (int c = int(stock::ParseGridFormat(Spec.GridFormat).size()); c < Lines.ColumnCount(); ++c)
         FG->setColumnHidden(c, true);
     // The heading row and the visible line rows share the grid's height.
     const int rowHeight = std::max(Twips(240), FG->viewport()->height() / (st.VisibleRows + 1));
@@ -1568,8 +1689,9 @@ void StockBillWindow::placeTotalBox()
 {
     // The total box stands in the totals row, under the amount column.
     const int bar = FG->fontMetrics().height() + 8;
-    const int x = FG->x() + FG->frameWidth() + FG->columnViewportPosition(6);
-    txtField[6]->setGeometry(x, FG->y() + FG->height() - FG->frameWidth() - bar, FG->columnWidth(6), bar);
+    const int x = FG->x() + FG->frameWidth() + FG->columnViewportPosition(Spec.AmountCell);
+    txtField[6]->setGeometry(x, FG->y() + FG->height() - FG->frameWidth() - bar, FG->columnWidth(Spec.AmountCell),
+                             bar);
 }
 
 void StockBillWindow::emptyEditor()
@@ -1637,7 +1759,7 @@ void StockBillWindow::recomputeTotal()
 {
     std::vector<QString> amounts;
     for (int line = 0; line < st.LineCount; ++line)
-        amounts.push_back(Lines.Text(line, 6));
+        amounts.push_back(Lines.Text(line, Spec.AmountCell));
     txtField[6]->setText(stock::TotalText(amounts, stock::Places(QStringLiteral("FDecimalJE"))));
     VbForm::SetDataChanged(txtField[6], false);
 }
@@ -1647,7 +1769,16 @@ bool StockBillWindow::CommitDetailRow()
     if (st.RowMode == u"增加" || st.RowMode == u"修改") {
         txtDetail[0]->setText(stock::CleanCode(txtDetail[0]->text()));
         const stock::LineEntry line = editorLine();
-        if (const std::optional<stock::LineRefusal> refusal = stock::CheckLine(line, Spec.AmountRangeMessage, Spec.CommitCodeMessage)) {
+        std::optional<stock::LineRefusal> refusal;
+        if (Spec.Revalue) {
+            std::vector<QString> codes;
+            for (int j = 0; j < st.LineCount; ++j)
+                codes.push_back(Lines.Text(j, 1));
+            refusal = stock::CheckPriceChangeLine(line.Code, codes, st.RowMode == u"修改" ? CurrentRow() : 0);
+        } else {
+            refusal = stock::CheckLine(line, Spec.AmountRangeMessage, Spec.CommitCodeMessage);
+        }
+        if (refusal) {
             MsgBox(refusal->Message, vbInformation, Spec.CommitTitle.isEmpty() ? G().AppTitle : Spec.CommitTitle);
             if (refusal->FocusCode >= 0)
                 SetFocusByCode(refusal->FocusCode);
@@ -1664,8 +1795,12 @@ bool StockBillWindow::CommitDetailRow()
             if (r < 1 || r > st.LineCount)
                 return false;
         }
-        QStringList cells = stock::LineCells(r, line, places());
-        if (!Spec.PriceRule)
+        QStringList cells =
+            Spec.Revalue ? stock::PriceChangeCells(r, {line.Code, line.Name, line.Unit, line.Mark, txtDetail[1]->text(),
+                                                       txtDetail[2]->text(), txtDetail[4]->text(), line.Note},
+                                                   stock::Places(QStringLiteral("FDecimalJE")))
+                         : stock::LineCells(r, line, places());
+        if (!Spec.Revalue && !Spec.PriceRule)
             cells[4] = line.Price;   // the cost as typed or proposed
         for (int c = 1; c < cells.size(); ++c)
             Lines.SetText(r - 1, c, cells[c]);
@@ -1687,6 +1822,14 @@ bool StockBillWindow::CommitDetailRow()
 
 void StockBillWindow::showEditorLine(const QStringList& cells)
 {
+    if (Spec.Revalue) {
+        const std::pair<QLineEdit*, int> from[] = {{txtDetail[0], 1}, {txtGoods[0], 2}, {txtGoods[1], 3},
+                                                   {txtGoods[2], 9},  {txtDetail[1], 4}, {txtDetail[2], 5},
+                                                   {txtDetail[4], 6}, {txtDetail[3], 8}};
+        for (const auto& [box, column] : from)
+            box->setText(cells.value(column));
+        return;
+    }
     txtDetail[0]->setText(cells.value(1));
     txtDetail[1]->setText(cells.value(4));
     txtDetail[2]->setText(cells.value(5));

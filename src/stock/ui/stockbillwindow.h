@@ -164,6 +164,7 @@ protected:
     void showEditorLine(const QStringList& cells);
     void emptyEditor();
     void placeTotalBox();
+    void newBillFocus();
     void recomputeTotal();
     stock::LinePlaces places() const;
     qint32 serialShown() const;
