@@ -82,6 +82,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("交班"), 16, &ShiftTablesSteps},
         {QStringLiteral("卡销售单视图"), 17, &CardSendViewSteps},
         {QStringLiteral("调价单据"), 18, &PriceChangeTablesSteps},
+        {QStringLiteral("借入借出单据"), 19, &BorrowLendTablesSteps},
     };
     return areas;
 }

@@ -138,3 +138,42 @@ SchemaSteps PriceChangeTablesSteps(const AccountSetContext&)
         "FROM ICTiaojiaDetail d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode")));
     return steps;
 }
+
+SchemaSteps BorrowLendTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // Borrow/lend bills: goods borrowed in (借入) or lent goods returned in (还入), lent out (借出)
+    // or borrowed goods returned out (还出), for a counterparty named in free text; quantities and
+    // amounts carry the word's sign.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICJrjc (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FStorageNo TEXT(10), FCACorp TEXT(50), FIamt CURRENCY DEFAULT 0, "
+        "FNote TEXT(50), FEmployee TEXT(20), F发货人 TEXT(20), F收货人 TEXT(20), F制单人 TEXT(20), "
+        "FFlag TEXT(1))")));
+    headerKeys(steps, QStringLiteral("ICJrjc"));
+    lineTable(steps, QStringLiteral("ICJrjcDetail"));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Jrjc AS SELECT h.*, s.FName AS FStorageName "
+        "FROM ICJrjc h LEFT JOIN MMStorage s ON s.FStorageNo = h.FStorageNo")));
+    steps.push_back(SqlStep(lineView(QStringLiteral("JrjcDetail"), QStringLiteral("ICJrjcDetail"), QStringLiteral("ICJrjc"))));
+
+    // What is still owed per counterparty and goods item: borrowed in less returned out (JrGroup),
+    // lent out less returned in (JcGroup). The stored signs make the first a plain sum and the
+    // second its negation.
+    const struct {
+        const char* view;
+        const char* words;
+        const char* sign;
+    } balances[] = {{"JrGroup", "'借入', '还出'", ""}, {"JcGroup", "'借出', '还入'", "-"}};
+    for (const auto& b : balances) {
+        steps.push_back(SqlStep(QStringLiteral("DROP VIEW ") + QLatin1String(b.view)));
+        steps.push_back(SqlStep(QStringLiteral(
+            "CREATE VIEW %1 AS SELECT h.FCACorp AS FCACorp, d.FIncode AS FIncode, g.FName AS FName, g.FUnit AS FUnit, "
+            "%3Sum(d.FQty) AS FQty, %3Sum(d.FIamt) AS FIamt "
+            "FROM (ICJrjcDetail d INNER JOIN ICJrjc h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup "
+            "AND h.FNum = d.FNum) LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode "
+            "WHERE d.FGroup IN (%2) GROUP BY h.FCACorp, d.FIncode, g.FName, g.FUnit")
+                                    .arg(QLatin1String(b.view), QString::fromUtf8(b.words), QLatin1String(b.sign))));
+    }
+    return steps;
+}

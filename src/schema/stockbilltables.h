@@ -19,3 +19,8 @@ SchemaSteps RequisitionTablesSteps(const AccountSetContext& context);
 // average cost before and after, the revaluation amount) and their views Tiaojia and
 // TiaojiaDetail.
 SchemaSteps PriceChangeTablesSteps(const AccountSetContext& context);
+
+// The borrow/lend area: ICJrjc / ICJrjcDetail (words 借入, 还入, 借出, 还出; the counterparty
+// FCACorp in free text), their views Jrjc and JrjcDetail, and the balances JrGroup and JcGroup
+// per counterparty and goods item.
+SchemaSteps BorrowLendTablesSteps(const AccountSetContext& context);

@@ -669,6 +669,33 @@ TEST_F(AccountSetUpgrade, FileBeforeThePriceChangeAreaGainsItsTablesAndViews)
     EXPECT_EQ(rows("SELECT FNum, FIamt FROM Tiaojia"), QStringList({"1|5"}));
 }
 
+// A file of the version before the borrow/lend area: its tables come in and the balances,
+// empty stand-ins until then, read the bills.
+TEST_F(AccountSetUpgrade, FileBeforeTheBorrowLendAreaGainsItsTablesAndRealBalances)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &BorrowLendTablesSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("borrowlend.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICJrjc")));
+    }
+    openAsTheProgramDoes(QStringLiteral("borrowlend.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    exec("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FCACorp, FIamt) VALUES (1, 202603, '借出', '1', '邻店', -5)");
+    exec("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FIamt) VALUES "
+         "(1, 202603, '借出', '1', 'G1', -1, -5)");
+    EXPECT_EQ(rows("SELECT FCACorp, FIncode, FQty, FIamt FROM JcGroup"), QStringList({"邻店|G1|1|5"}));
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);

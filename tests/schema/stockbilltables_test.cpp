@@ -10,7 +10,7 @@ class StockBillTables : public AccountSetTest {};
 
 TEST_F(StockBillTables, SerialAndWordWithNumberAreEachTakenOnce)
 {
-    for (const char* table : {"ICJinhuo", "ICRuku", "CAPayment", "ICTiaojia"}) {
+    for (const char* table : {"ICJinhuo", "ICRuku", "CAPayment", "ICTiaojia", "ICJrjc"}) {
         SCOPED_TRACE(table);
         const QString insert = QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum) VALUES (%2)")
                                    .arg(QLatin1String(table));
@@ -109,6 +109,29 @@ TEST_F(StockBillTables, PriceChangeLinesShowTheGoodsAndBothAverages)
     EXPECT_EQ(rows("SELECT FSerialNum, FIncode, FName, FUnit, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote FROM TiaojiaDetail "
                    "WHERE FPeriod = 200705 AND FGroup = '调价' AND FNum = '7' ORDER BY FSerialNum2"),
               QStringList({"1|G1|可乐|瓶|3|2.5|3.1234|1.87|n", "2|GONE|Null|Null|0|1|0|0|"}));
+}
+
+// Borrow/lend bills of two counterparties: the line view carries the warehouse and classes the
+// stock summary reads, and the balances net each word against its return.
+TEST_F(StockBillTables, BorrowLendBalancesNetEachWordAgainstItsReturn)
+{
+    exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1) VALUES ('G1', '可乐', '瓶', '饮料')");
+    exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('01', '总库')");
+    exec("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FCACorp, FIamt) VALUES "
+         "(1, 200705, '借入', '1', '01', '邻店', 20), (2, 200705, '还出', '1', '01', '邻店', -6), "
+         "(3, 200705, '借出', '1', '01', '邻店', -10), (4, 200705, '还入', '1', '01', '邻店', 4), "
+         "(5, 200705, '借入', '2', '01', '对面', 2)");
+    exec("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt) VALUES "
+         "(1, 200705, '借入', '1', 'G1', 2, 10, 20), (1, 200705, '还出', '1', 'G1', 2, -3, -6), "
+         "(1, 200705, '借出', '1', 'G1', 2, -5, -10), (1, 200705, '还入', '1', 'G1', 2, 2, 4), "
+         "(1, 200705, '借入', '2', 'G1', 2, 1, 2)");
+    EXPECT_EQ(rows("SELECT FGroup, FStorageName, FCACorp FROM Jrjc WHERE FSerialNum = 2"), QStringList({"还出|总库|邻店"}));
+    EXPECT_EQ(rows("SELECT FIncode, FName, FUnit, FQty, FIamt, FStorageNo, FClass1 FROM JrjcDetail "
+                   "WHERE FGroup = '借出'"),
+              QStringList({"G1|可乐|瓶|-5|-10|01|饮料"}));
+    EXPECT_EQ(rows("SELECT FCACorp, FIncode, FName, FUnit, FQty, FIamt FROM JrGroup ORDER BY FCACorp"),
+              QStringList({"对面|G1|可乐|瓶|1|2", "邻店|G1|可乐|瓶|7|14"}));
+    EXPECT_EQ(rows("SELECT FCACorp, FIncode, FQty, FIamt FROM JcGroup"), QStringList({"邻店|G1|3|6"}));
 }
 
 } // namespace
