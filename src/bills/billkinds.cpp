@@ -22,7 +22,7 @@ const Stock StockKinds[] = {
     {"进货退货单", "进货退货", "FrmJinHuo", "进货单", "Jinhuo", -1, "进货退货单", "采购员："},
     {"调拨单", "", "", "调拨单", "Diaobo", 1, "仓库调拨单", "经办人："},
     {"调拨退调单", "", "", "调拨单", "Diaobo", -1, "仓库调拨退调单", "经办人："},
-    {"库存变动单", "", "", "库存变动单", "Jrjc", 1, "库存变动单", "经办人："},
+    {"库存变动单", "", "FrmJrJc", "库存变动单", "Jrjc", 1, "库存变动单", "经办人："},
     {"领料单", "领料", "FrmLingliao", "领料单", "Ling", 1, "领 料 单", "领料人："},
     {"退料单", "退料", "FrmLingliao", "领料单", "Ling", -1, "退 料 单", "退料人："},
     {"盘点单", "", "", "盘点单", "Pandian", 1, "库存盘点单", "盘点人："},
@@ -58,6 +58,8 @@ const StockFrame StockFrames[] = {
     {"领料单", "领", "LL", "领料", "领 料 单", false, "", "领料仓：", "ICLing", "", "Select * From MMDept"},
     {"退料单", "退领", "TL", "退料", "退 料 单", true, "", "退进仓：", "ICLing", "", "Select * From MMDept"},
     {"调价单", "调价", "CHTJ", "存货调价", "库存货品调价单", false, "", "", "ICTiaojia", "", ""},
+    // No right: the borrow/lend window opens for every operator; its word list switches the word.
+    {"库存变动单", "借入", "", "库存变动", "库存变动单", false, "", "进仓：", "ICJrjc", "", ""},
 };
 
 BillKind sale(const char* name, const char* entry, int direction, const char* right, const char* title,

@@ -4,3 +4,4 @@ BillParam JinHuoParam;
 BillParam RukuParam;
 BillParam LingliaoParam;
 BillParam TiaoJiaParam;
+BillParam JrJcParam;

@@ -10,3 +10,5 @@ extern BillParam RukuParam;
 extern BillParam LingliaoParam;
 // The price-change window's opening record (FrmTiaoJia).
 extern BillParam TiaoJiaParam;
+// The borrow/lend window's opening record (FrmJrJc).
+extern BillParam JrJcParam;

@@ -227,11 +227,67 @@ StockBillSpec makeTiaoJia()
     return s;
 }
 
+// The borrow/lend bill: one kind whose four words move goods in or out of a warehouse for a
+// counterparty named in free text, at the goods' average cost.
+StockBillSpec makeJrJc()
+{
+    StockBillSpec s;
+    s.Window = QStringLiteral("FrmJrJc");
+    s.Kinds = {u8("库存变动单")};
+    s.Party = Counterpart::FreeText;
+    s.PartyArray = QStringLiteral("txtDept");
+    s.PriceEditable = false;
+    s.WordList = true;
+    s.EmployeeCaption = u8("经办人：");
+    s.PriceCaption = u8("成本价");
+    s.GridFormat = u8("^NO.|<商品编码|<商品名称                   |^计量单位|成本价     |数量       |"
+                      "金额         |<备注                  ");
+    s.PriceRangeMessage = u8("库存变动单价超出范围。");
+    s.QtyRangeMessage = u8("库存变动数量超出范围。");
+    s.AmountRangeMessage = u8("库存变动金额超出范围。");
+    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
+                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.F4Code = -1;
+    s.EscEditCode = 500;
+    s.Chain = {
+        {502, 501, -1},  {501, 2, 502},   {2, 3, 501},     {3, 4, 2},       {4, 0, 3},
+        {0, 503, 4},     {503, 5, 0},     {5, 100, 503},   {100, 101, 5},   {702, 101, 100},
+        {101, 102, 100}, {102, 103, 101}, {103, 500, 102}, {701, 7, 103},   {7, 9, 103},
+        {9, 500, 103},   {500, 10, 9},    {10, 11, 500},   {11, 8, 10},     {8, -1, 11},
+    };
+    s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
+    s.GoodsPickerKind = QStringLiteral("Stock");
+    s.PickerFocus = 102;
+    s.NoLinesMessage = u8("没有库存变动明细！");
+    s.EmployeeMissingMessage = u8("经办人未指定！");
+    s.ClosedYearMessage = u8("本帐套为往年数据，不能进行进库存变动操作。");
+    s.PartyColumn = QStringLiteral("FCACorp");
+    s.EmployeeColumn = QStringLiteral("FEmployee");
+    s.DetailStep = u8("存储库存变动单明细表失败！");
+    s.Words = {{u8("借入"), 1, u8("进仓："), QStringLiteral("JrGroup")},
+               {u8("还入"), 1, u8("进仓："), QStringLiteral("JcGroup")},
+               {u8("借出"), -1, u8("出仓："), QStringLiteral("JcGroup")},
+               {u8("还出"), -1, u8("出仓："), QStringLiteral("JrGroup")}};
+    s.WordLabel = u8("库存变动（%1）单");
+    s.PeriodList = true;
+    s.DateInPeriod = true;
+    s.PrintAfterSaveSetting = QStringLiteral("FSalesPrintFlag");
+    s.RetryFailedSave = true;
+    return s;
+}
+
 } // namespace
 
 const StockBillSpec& LingliaoSpec()
 {
     static const StockBillSpec s = makeLingliao();
+    return s;
+}
+
+const StockBillSpec& JrJcSpec()
+{
+    static const StockBillSpec s = makeJrJc();
     return s;
 }
 

@@ -15,6 +15,15 @@ enum class Counterpart {
     Supplier,     // txtCust, looked up in MMCust
     Department,   // txtDept, looked up in MMDept
     Warehouse,    // a second warehouse
+    FreeText,     // txtField(5), a name typed as it stands (往来单位)
+};
+
+// A word of a window whose one kind has several words, each with its own direction.
+struct WordRow {
+    QString Word;
+    int Direction = 1;
+    QString StorageCaption;   // the warehouse label ("进仓：")
+    QString BalanceList;      // the list the 往来帐 button opens ("JrGroup")
 };
 
 // How the lines of a bill move stock in the save.
@@ -64,7 +73,7 @@ struct StockBillSpec {
     QString CommitTitle;          // the title of the line commit's refusals; empty: AppTitle
 
     QStringList HelpLines;        // the lines of the F1 box
-    int F4Code = 7;               // where F4 sends the focus
+    int F4Code = 7;               // where F4 sends the focus; −1: F4 is not the window's key
     int EscEditCode = 7;          // where Esc sends it after leaving a changed line
 
     std::vector<ChainLink> Chain;  // the design's links; controls not listed hold 0 and 0
@@ -101,6 +110,22 @@ struct StockBillSpec {
     // A failed save's box: the error's description first, then the step message (otherwise the
     // step message first).
     bool DescriptionFirst = false;
+
+    // One kind with several words (the word list switches the word, not the kind): the words
+    // the window knows and the bill label of a word ("库存变动（%1）单"). An opener's word stays.
+    std::vector<WordRow> Words;
+    QString WordLabel;
+    // The period list Combo(2) ("全部", then the periods of the current year up to the current
+    // one) stands where the period box and its button would.
+    bool PeriodList = false;
+    // The bill date lies within the current period (FCurrBeginDate to FCurrEndDate): a new
+    // bill's date and a refused date are moved into it.
+    bool DateInPeriod = false;
+    // The setting that prints a saved bill when it reads "保存后打印"; empty: the print settings'
+    // SAVE&PRINT decides.
+    QString PrintAfterSaveSetting;
+    // A failed save asks Retry or Cancel (titled with the step message); Retry saves again.
+    bool RetryFailedSave = false;
     // A price change: the lines revalue their goods to the new price instead of moving stock,
     // and the header names only the approver and the maker.
     bool Revalue = false;
@@ -133,5 +158,7 @@ const StockBillSpec& RukuSpec();
 const StockBillSpec& LingliaoSpec();
 // The price-change window's spec (调价单).
 const StockBillSpec& TiaoJiaSpec();
+// The borrow/lend window's spec (库存变动单, words 借入, 还入, 借出, 还出).
+const StockBillSpec& JrJcSpec();
 
 } // namespace stock

@@ -95,4 +95,27 @@ QString TotalText(const std::vector<QString>& amounts, int places)
     return NumberText(sum, places);
 }
 
+QStringList PeriodListItems(qint32 startYear, qint32 startPeriod, qint32 currYear, qint32 currPeriod)
+{
+    const qint32 first = currYear > startYear ? currYear * 100 + 1 : startPeriod;
+    QStringList items;
+    for (qint32 p = first; p <= currPeriod && items.size() < 100; ++p)
+        items << QString::number(p);
+    return items;
+}
+
+bool WithinPeriod(const QDate& date, const QDate& begin, const QDate& end)
+{
+    return date.isValid() && !(begin.isValid() && date < begin) && !(end.isValid() && date > end);
+}
+
+QDate MovedIntoPeriod(const QDate& date, const QDate& begin, const QDate& end)
+{
+    if (begin.isValid() && date < begin)
+        return begin;
+    if (end.isValid() && date > end)
+        return end;
+    return date;
+}
+
 } // namespace stock

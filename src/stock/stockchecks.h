@@ -86,4 +86,14 @@ QStringList PriceChangeCells(int number, const PriceChangeEntry& line, int amoun
 // significant digits, then written with the amount places.
 QString TotalText(const std::vector<QString>& amounts, int places);
 
+// The periods of the period list: from the first period shown to the current one, each
+// year × 100 + period. The first is the account set's start period while the current year is
+// its first year, otherwise period 1 of the current year.
+QStringList PeriodListItems(qint32 startYear, qint32 startPeriod, qint32 currYear, qint32 currPeriod);
+
+// A date of the accounting period [begin, end] (an invalid bound does not limit).
+bool WithinPeriod(const QDate& date, const QDate& begin, const QDate& end);
+// `date` moved into the period: the first day when it lies before it, the last when after.
+QDate MovedIntoPeriod(const QDate& date, const QDate& begin, const QDate& end);
+
 } // namespace stock

@@ -56,6 +56,7 @@ private:
         r_.outcome = StockSaveResult::Outcome::Failed;
         r_.Message = step_;
         r_.Detail = detail;
+        r_.ErrorNumber = detail.isEmpty() ? 0 : conn_.LastError().Number;
         return false;
     }
     bool failDb() { return fail(conn_.LastError().Description); }

@@ -26,6 +26,7 @@ struct StockSaveResult {
     // is). Failed: the step message and the reason (box titled AppTitle).
     QString Message;
     QString Detail;
+    long long ErrorNumber = 0;   // Failed: the database error's number (0 when there was none)
     int Focus = -1;
     // The numbers of the last numbering pass (also after a failure): the window shows them.
     qint32 Serial = 0;

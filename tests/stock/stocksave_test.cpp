@@ -613,4 +613,85 @@ TEST_F(PriceChangeSave, AFailureAtAnyStepLeavesNothing)
     }
 }
 
+// Borrow/lend bills: each word moves its goods in or out of warehouse 002 at the line's amount,
+// the header and lines stored with the word's sign.
+class BorrowLendSave : public PurchaseSave {
+protected:
+    static StockBill borrowLend(const char* word, int direction, std::vector<StockLine> lines)
+    {
+        StockBill b;
+        b.BillName = u8("库存变动单");
+        b.Word = u8(word);
+        b.Direction = direction;
+        b.Serial = 1;
+        b.Number = QStringLiteral("1");
+        b.Period = 202603;
+        b.Date = QStringLiteral("2026-03-05");
+        b.StorageNo = QStringLiteral("002");
+        b.Counterpart = u8("邻店's");
+        b.Employee = u8("李四");
+        b.Operator = u8("张三");
+        b.Lines = std::move(lines);
+        return b;
+    }
+    StockSaveResult save(const StockBill& b) { return SaveStockBill(b, JrJcSpec(), StockSaveSettings::Read(JrJcSpec())); }
+};
+
+TEST_F(BorrowLendSave, EachWordMovesTheStockByItsDirection)
+{
+    struct Case {
+        const char* word;
+        int direction;
+        const char* q;
+        const char* header;   // FGroup|FStorageNo|FCACorp|FIamt|FEmployee
+        const char* line;     // FInprc|FQty|FIamt
+        const char* stock;    // G1: FQty|FIamt|FAvgInprc after
+        const char* store;    // G1 in 002: FQty|FIamt after
+    };
+    const Case cases[] = {
+        {"借入", 1, "3", "借入|002|邻店's|30|李四", "10|3|30", "13|130|10", "3|30"},
+        {"还入", 1, "2", "还入|002|邻店's|20|李四", "10|2|20", "12|120|10", "2|20"},
+        {"借出", -1, "5", "借出|002|邻店's|-50|李四", "10|-5|-50", "5|50|10", "-5|-50"},
+        {"还出", -1, "10", "还出|002|邻店's|-100|李四", "10|-10|-100", "0|0|10", "-10|-100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        exec("DELETE FROM ICJrjc");
+        exec("DELETE FROM ICJrjcDetail");
+        exec("DELETE FROM ICStorage");
+        exec("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 100, FAvgInprc = 10 WHERE FIncode = 'G1'");
+        const StockSaveResult r = save(borrowLend(c.word, c.direction, {line("G1", "可乐", "10", c.q)}));
+        ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+        EXPECT_EQ(r.Message, u8("［库存变动单］保存成功！"));
+        EXPECT_EQ(rows("SELECT FGroup, FStorageNo, FCACorp, FIamt, FEmployee FROM ICJrjc"), QStringList({u8(c.header)}));
+        EXPECT_EQ(rows("SELECT FInprc, FQty, FIamt FROM ICJrjcDetail"), QStringList({u8(c.line)}));
+        EXPECT_EQ(value("SELECT FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode = 'G1'"), u8(c.stock));
+        EXPECT_EQ(value("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'G1' AND FStorageNo = '002'"), u8(c.store));
+        EXPECT_EQ(value("SELECT FFlag FROM MMStorage WHERE FStorageNo = '002'"), "Y");
+    }
+    // The words' counters: the serial runs across the bill type and never goes back.
+    EXPECT_EQ(rows("SELECT FGroup, FNumNext FROM MMBillGroup WHERE FBillType = '库存变动单' ORDER BY FOrder"),
+              QStringList({u8("借入|2"), u8("还入|2"), u8("借出|2"), u8("还出|2")}));
+}
+
+TEST_F(BorrowLendSave, ChecksTheWarehouseAndTheEmployeeButNotTheCounterpart)
+{
+    exec("UPDATE MMAisSet SET FInputEmployeeRule = '必须输入'");
+    ResetAisSettingsCache();
+    ASSERT_TRUE(LoadAisSettings());
+    StockBill b = borrowLend("借出", -1, {});
+    EXPECT_EQ(save(b).Message, u8("没有库存变动明细！"));
+    EXPECT_EQ(save(b).Focus, 0);
+    b = borrowLend("借出", -1, {line("G1", "可乐", "10", "1")});
+    b.StorageNo.clear();
+    EXPECT_EQ(save(b).Message, u8("仓库未指定！"));
+    b.StorageNo = QStringLiteral("002");
+    b.Employee.clear();
+    EXPECT_EQ(save(b).Message, u8("经办人未指定！"));
+    EXPECT_EQ(save(b).Focus, 500);
+    b.Employee = u8("李四");
+    b.Counterpart.clear();
+    EXPECT_EQ(save(b).outcome, StockSaveResult::Outcome::Saved);
+}
+
 } // namespace stocksave_t

@@ -140,6 +140,7 @@ std::vector<FuncTableEntry> buildTable()
     t.push_back(bill(names({"仓库调拨"}), "FrmDiaoBo", "调拨单", Emptied::GroupNum));
     t.push_back(bill(names({"库存盘点"}), "FrmPanDian", "盘点单"));
     t.push_back(bill(names({"存货调价"}), "FrmTiaoJia", "调价单"));
+    t.push_back(bill(names({"库存变动"}), "FrmJrJc", "库存变动单", Emptied::GroupNum));
     t.push_back(bill(names({"应收帐款单"}), "FrmGatherBill", "应收帐款单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"挂帐结算单"}), "FrmGatherBill", "挂帐结算单", Emptied::GroupNumSerial));
     t.push_back(bill(names({"现金收款单"}), "FrmGatherBill", "现金收款单", Emptied::GroupNumSerial));

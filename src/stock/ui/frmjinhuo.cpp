@@ -23,12 +23,22 @@ FrmTiaoJia::FrmTiaoJia(QWidget* parent)
 {
 }
 
+FrmJrJc::FrmJrJc(QWidget* parent)
+    : StockBillWindow(stock::JrJcSpec(), JrJcParam, parent)
+{
+}
+
 void registerStockWindows()
 {
     RegisterWindow(QStringLiteral("FrmLingliao"), WindowClass{
         .create = CreateWindow<FrmLingliao>,
         .load = {},
         .record = GadgetRecord(LingliaoParam),
+    });
+    RegisterWindow(QStringLiteral("FrmJrJc"), WindowClass{
+        .create = CreateWindow<FrmJrJc>,
+        .load = {},
+        .record = GadgetRecord(JrJcParam),
     });
     RegisterWindow(QStringLiteral("FrmTiaoJia"), WindowClass{
         .create = CreateWindow<FrmTiaoJia>,

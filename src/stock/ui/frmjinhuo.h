@@ -33,5 +33,13 @@ public:
     explicit FrmTiaoJia(QWidget* parent = nullptr);
 };
 
+// FrmJrJc: the borrow/lend window. Goods borrowed in (借入) or lent out (借出) and their returns
+// (还出, 还入) for a counterparty named in free text, the word list switching the word and its
+// direction. Opened through JrJcParam with the bill name "库存变动单"; registered as "FrmJrJc".
+class FrmJrJc : public StockBillWindow {
+public:
+    explicit FrmJrJc(QWidget* parent = nullptr);
+};
+
 // Registers the stock-bill windows with the window registry.
 void registerStockWindows();

@@ -122,14 +122,20 @@ void StockBillWindow::buildControls()
 
     ToolBar = new QToolBar(this);
     ToolBar->setGeometry(0, 0, Twips(10170), Twips(600));
-    for (const char* key : {"新单", "保存", "上一张", "下一张", "定位", "打印", "增加", "修改", "删除", "调阅", "关闭"}) {
-        const QString k = QString::fromUtf8(key);
+    QStringList keys;
+    for (const char* key : {"新单", "保存", "上一张", "下一张", "定位", "打印", "增加", "修改", "删除", "调阅", "关闭"})
+        keys << QString::fromUtf8(key);
+    if (!Spec.Words.empty())
+        keys.insert(keys.size() - 1, QStringLiteral("往来帐"));
+    for (const QString& k : keys) {
         QAction* a = ToolBar->addAction(k);
         a->setObjectName(k);
         Buttons[k] = a;
         connect(a, &QAction::triggered, this, [this, k] { ToolBar_ButtonClick(k); });
     }
     Buttons[QStringLiteral("调阅")]->setVisible(false);
+    if (Buttons.count(QStringLiteral("往来帐")))
+        Buttons[QStringLiteral("往来帐")]->setToolTip(QStringLiteral("调阅库存变动往来帐务"));
     // The drop-down entries of 定位 and 打印.
     const struct {
         const char* button;
@@ -213,6 +219,10 @@ void StockBillWindow::buildControls()
         label(Spec.PartyNameCaption, 5100, 1440);
         txtField[5]->setGeometry(Twips(3550), Twips(1410), Twips(1100), Twips(300));
         DBCombo[0]->setGeometry(Twips(6050), Twips(1410), Twips(3000), Twips(300));
+    } else if (Spec.Party == stock::Counterpart::FreeText) {
+        label(QStringLiteral("往来单位："), 2750, 1440);
+        txtField[5]->setGeometry(Twips(3750), Twips(1410), Twips(3000), Twips(300));
+        DBCombo[0]->hide();
     } else {
         txtField[5]->hide();
         DBCombo[0]->hide();
@@ -314,6 +324,13 @@ void StockBillWindow::buildControls()
     txtGoods[1] = edit(Hidden, 0, 0, 100);
     txtGoods[2] = edit(Hidden, 0, 0, 100);
     Combo[2] = new QComboBox(Hidden);
+    if (Spec.PeriodList) {
+        // The period list stands where the period box and its button would.
+        Combo[2]->setParent(this);
+        Combo[2]->setGeometry(Twips(720), Twips(690), Twips(1220), Twips(300));
+        txtField[1]->setParent(Hidden);
+        CmdPeriod->hide();
+    }
     txtField[13] = edit(Hidden, 0, 0, 100);
     txtParty = {edit(Hidden, 0, 0, 100), edit(Hidden, 0, 0, 100)};
 
@@ -330,6 +347,8 @@ void StockBillWindow::buildControls()
         SetDataField(txtField[6], Spec.AmountColumn);
         SetDataField(txtField[11], Spec.ReceiverColumn);
     }
+    if (!Spec.PartyColumn.isEmpty())
+        SetDataField(txtField[5], Spec.PartyColumn);
     const char* const details[] = {"FIncode", "FInprc", "FQty", "FNote"};
     const char* const revaluedDetails[] = {"FIncode", "FQty", "FAvgInprc0", "FNote", "FAvgInprc"};
     for (int i = 0; i < int(txtDetail.size()); ++i)
@@ -473,11 +492,15 @@ void StockBillWindow::openingSteps()
         st.StepMessage = QStringLiteral("制定单据名称错误！");
         return refuse();
     }
-    if (!HasRight(kind->Right, G().OperatorRights)) {
+    if (!kind->Right.isEmpty() && !HasRight(kind->Right, G().OperatorRights)) {
         st.StepMessage = QStringLiteral("您无“") + kind->RefusalName + QStringLiteral("”权限！");
         return refuse();
     }
+    // A window of several words keeps the word its opener asks for.
+    const QString openerWord = Spec.Words.empty() ? QString() : Param.Group;
     applyKind(*kind);
+    if (!openerWord.isEmpty())
+        applyWord(openerWord);
 
     // Tool tips of the toolbar, with the bill name.
     const QString n = Param.BillName;
@@ -498,7 +521,7 @@ void StockBillWindow::openingSteps()
         return;
 
     InitGrid();
-    Combo[2]->clear();
+    fillPeriodList();
 
     st.StepMessage = BindFieldTypes(QStringLiteral("SELECT * FROM ") + st.HeaderTable, AisConnection(), txtField, false);
     if (!st.StepMessage.isEmpty())
@@ -563,6 +586,49 @@ void StockBillWindow::applyKind(const BillKind& kind)
         lblEmployee->setText(kind.PagePerson);
 }
 
+bool StockBillWindow::applyWord(const QString& word)
+{
+    txtField[2]->setText(word);
+    Param.Group = word;
+    LblBillName->setText(Spec.WordLabel.arg(word));
+    for (const stock::WordRow& w : Spec.Words)
+        if (w.Word == word) {
+            st.Direction = w.Direction;
+            lblStorage->setText(w.StorageCaption);
+            kindWord_ = word;
+            return true;
+        }
+    return false;
+}
+
+void StockBillWindow::fillPeriodList()
+{
+    const QSignalBlocker quiet(Combo[2]);
+    Combo[2]->clear();
+    if (!Spec.PeriodList)
+        return;
+    const auto setting = [](const char* name) {
+        return qint32(stock::ReadNumber(vb::CStr(GetAisSet(QString::fromUtf8(name), QStringLiteral("处理NULL=T"))))
+                          .floor()
+                          .toDouble());
+    };
+    Combo[2]->addItem(QStringLiteral("全部"));
+    Combo[2]->addItems(stock::PeriodListItems(setting("FStartYear"), setting("FStartPeriod"), setting("FCurrYear"),
+                                              setting("FCurrPeriod")));
+    selectPeriod(Param.Period);
+}
+
+void StockBillWindow::selectPeriod(const QString& period)
+{
+    const QSignalBlocker quiet(Combo[2]);
+    if (period == u"*") {
+        Combo[2]->setCurrentIndex(0);
+        return;
+    }
+    const qint32 wanted = qint32(stock::ReadNumber(period).floor().toDouble());
+    Combo[2]->setCurrentIndex(Combo[2]->findText(QString::number(wanted), Qt::MatchExactly));
+}
+
 bool StockBillWindow::loadLists()
 {
     db::Connection& conn = AisConnection();
@@ -612,6 +678,14 @@ bool StockBillWindow::loadLists()
         }
         rs.Close();
         Combo[1]->setCurrentIndex(-1);
+        if (!Spec.Words.empty()) {
+            // The opener's word chosen as if from the list, without a new bill.
+            const int at = Combo[1]->findText(txtField[2]->text(), Qt::MatchExactly);
+            if (at >= 0) {
+                Combo[1]->setCurrentIndex(at);
+                Combo_Click(1);
+            }
+        }
         VbForm::SetTag(Combo[1], QString());
     }
 
@@ -679,7 +753,7 @@ bool StockBillWindow::StartNewBill()
 {
     // A bill of the other kind shown while browsing: a new one of that kind needs its right,
     // otherwise the window goes back to the kind it was opened with.
-    if (Spec.WordList && !HasRight(kindRight_, G().OperatorRights)) {
+    if (Spec.WordList && !kindRight_.isEmpty() && !HasRight(kindRight_, G().OperatorRights)) {
         MsgBox(QStringLiteral("您无“") + kindRefusal_ + QStringLiteral("”权限！"), vbInformation);
         if (const BillKind* opened = BillKinds::Find(Spec.Window, Param.BillName)) {
             applyKind(*opened);
@@ -693,11 +767,18 @@ bool StockBillWindow::StartNewBill()
         MsgBox(Spec.ClosedYearMessage, vbInformation);
         return false;
     }
-    // A bill begun right after a save keeps the saved bill's date; otherwise today's.
+    // A bill begun right after a save keeps the saved bill's date; otherwise today's. Where
+    // the date lies in the current period, a shown date within it stays, any other becomes
+    // today moved into the period.
     QDate date = QDate::currentDate();
-    if (BillMode() == ModeNew && !txtField[4]->text().isEmpty())
-        if (const std::optional<QString> kept = stock::DateText(txtField[4]->text()))
-            date = QDate::fromString(*kept, QStringLiteral("yyyy-MM-dd"));
+    const std::optional<QString> shown = stock::DateText(txtField[4]->text());
+    const QDate shownDate = shown ? QDate::fromString(*shown, QStringLiteral("yyyy-MM-dd")) : QDate();
+    if (Spec.DateInPeriod) {
+        const auto [begin, end] = currentPeriodDates();
+        date = stock::WithinPeriod(shownDate, begin, end) ? shownDate : stock::MovedIntoPeriod(date, begin, end);
+    } else if (BillMode() == ModeNew && shownDate.isValid()) {
+        date = shownDate;
+    }
     txtField[4]->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
 
     setWindowTitle(LblBillName->text() + QStringLiteral(" - 开单"));
@@ -713,6 +794,10 @@ bool StockBillWindow::StartNewBill()
         txtField[2]->setText(Param.Group);
     if (Spec.WordList)
         selectWord(txtField[2]->text());
+    if (Spec.PeriodList) {
+        const QSignalBlocker quiet(Combo[2]);
+        Combo[2]->setCurrentIndex(Combo[2]->findText(txtField[1]->text(), Qt::MatchExactly));
+    }
     for (int i : {3, 5, 8, 9, 10, 11, 13})
         txtField[i]->clear();
     if (Spec.HasCash)
@@ -768,6 +853,14 @@ bool StockBillWindow::SaveBill()
             SetFocusByCode(r.Focus);
         return false;
     case stock::StockSaveResult::Outcome::Failed:
+        if (Spec.RetryFailedSave) {
+            // Nothing of the bill was kept; Retry saves it again, Cancel leaves it on screen.
+            if (MsgBox(QStringLiteral("错误号：") + QString::number(r.ErrorNumber) + QStringLiteral("   错误信息：") + r.Detail,
+                       vbRetryCancel + vbQuestion, r.Message)
+                == vbRetry)
+                return SaveBill();
+            return false;
+        }
         txtField[0]->setText(r.Serial > 0 ? QString::number(r.Serial) : txtField[0]->text());
         txtField[3]->setText(r.Number);
         MsgBox(Spec.DescriptionFirst ? r.Detail + CrLf + r.Message : r.Message + CrLf + r.Detail, vbCritical,
@@ -881,14 +974,23 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     }
     if (rs.Eof())
         return false;
-    const int d = st.Direction;
     const auto text = [&](const char* column) { return vb::CStr(NullToEmpty(rs.Fields(QString::fromUtf8(column)))); };
+    const QString foundWord = text("FGroup");
+    // The bill's word, and with it its kind or direction, before its figures are shown.
+    Param.Group = foundWord;
+    if (Spec.WordList) {
+        VbForm::SetTag(Combo[1], QStringLiteral("N"));
+        selectWord(foundWord);
+        Combo_Click(1);
+        VbForm::SetTag(Combo[1], QString());
+        txtField[2]->setText(foundWord);
+    }
+    const int d = st.Direction;
     const auto signedAmount = [&](const char* column) {
         const vb::Variant v = rs.Fields(QString::fromUtf8(column)).Value();
         const Decimal amount = v.isNull() ? Decimal() : Decimal::fromMoney(v.toCurrency());
         return vb::Format(vb::Variant((amount * Decimal::fromInt(d)).toDouble()), QStringLiteral("0.00##"));
     };
-    const QString foundWord = text("FGroup");
     const QString foundNumber = text("FNum");
     txtField[0]->setText(text("FSerialNum"));
     txtField[1]->setText(text("FPeriod"));
@@ -906,14 +1008,6 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
         txtField[box]->setText(!column.isEmpty() && rs.HasField(column) ? text(column.toUtf8().constData()) : QString());
     }
     rs.Close();
-    Param.Group = foundWord;
-    if (Spec.WordList) {
-        VbForm::SetTag(Combo[1], QStringLiteral("N"));
-        selectWord(foundWord);
-        Combo_Click(1);
-        VbForm::SetTag(Combo[1], QString());
-        txtField[2]->setText(foundWord);
-    }
 
     // The names that belong to the numbers.
     if (!Spec.EmployeeColumn.isEmpty())
@@ -1168,17 +1262,28 @@ bool StockBillWindow::ValidateControl(QWidget* control)
         ok = LookupParty(QStringLiteral("FName"), DBCombo[0]->currentText().trimmed());
     } else if (array == u"txtField") {
         switch (index) {
-        case 4:
-            if (const std::optional<QString> d = stock::DateText(box(control)->text())) {
-                box(control)->setText(*d);
-            } else {
+        case 4: {
+            const std::optional<QString> d = stock::DateText(box(control)->text());
+            const auto [begin, end] = Spec.DateInPeriod ? currentPeriodDates() : std::pair<QDate, QDate>{};
+            if (!d) {
                 message = QStringLiteral("输入单据日期无效。");
-                box(control)->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-                ok = false;
+            } else if (Spec.DateInPeriod
+                       && !stock::WithinPeriod(QDate::fromString(*d, QStringLiteral("yyyy-MM-dd")), begin, end)) {
+                message = QStringLiteral("日期范围必须在本会计期间的日期界定范围内。");
+            } else {
+                box(control)->setText(*d);
+                break;
             }
+            ok = false;
+            MsgBox(message, vbInformation);
+            message.clear();
+            box(control)->setText(stock::MovedIntoPeriod(QDate::currentDate(), begin, end)
+                                      .toString(QStringLiteral("yyyy-MM-dd")));
             break;
+        }
         case 5:
-            ok = LookupParty(QStringLiteral("FNO"), box(control)->text());
+            if (Spec.Party != stock::Counterpart::FreeText)
+                ok = LookupParty(QStringLiteral("FNO"), box(control)->text());
             break;
         case 7:
             if (Spec.HasCash) {
@@ -1265,6 +1370,8 @@ void StockBillWindow::LockHeader(bool locked)
     VbForm::SetLocked(DBCombo[0], locked);
     if (Spec.Party == stock::Counterpart::Supplier)
         VbForm::SetLocked(Combo[1], locked);
+    if (Spec.PeriodList)
+        VbForm::SetLocked(Combo[2], !locked);
     VScroll1->setEnabled(!locked);
 }
 
@@ -1305,7 +1412,7 @@ VbForm::Key StockBillWindow::Form_KeyDown(QKeyEvent* e)
             Cmd_Click(2);
         return used();
     case Qt::Key_F4:
-        if (!plain)
+        if (!plain || Spec.F4Code < 0)
             return VbForm::Key::Default;
         SetFocusByCode(Spec.F4Code);
         return used();
@@ -1373,10 +1480,16 @@ void StockBillWindow::ToolBar_ButtonClick(const QString& key)
     } else if (key == u"打印") {
         ToolBar_ButtonMenuClick(QStringLiteral("打印"));
         return;
+    } else if (key == u"往来帐") {
+        ShowBalanceList();
     } else if (key == u"保存") {
         if (BillMode() == ModeNew) {
             if (SaveBill()) {
-                if (GetLineValue(st.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T")
+                const bool print =
+                    Spec.PrintAfterSaveSetting.isEmpty()
+                        ? GetLineValue(st.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T"
+                        : vb::CStr(GetAisSet(Spec.PrintAfterSaveSetting, QStringLiteral("处理NULL=T"))) == u"保存后打印";
+                if (print)
                     PrintBill();
                 StartNewBill();
             }
@@ -1427,6 +1540,32 @@ void StockBillWindow::ToolBar_ButtonMenuClick(const QString& key)
             EndRowEdit();
     }
     UpdateToolbar();
+}
+
+void StockBillWindow::ShowBalanceList()
+{
+    // The list of what is owed with the bill's counterparty: borrowed or lent, by the word.
+    QString kind;
+    for (const stock::WordRow& w : Spec.Words)
+        if (w.Word == txtField[2]->text())
+            kind = w.BalanceList;
+    if (kind.isEmpty())
+        kind = ReadParam(QStringLiteral("dlgSet"), QStringLiteral("Kind")).value_or(QString());
+    OpenModalWindow(QStringLiteral("dlgSet"),
+                    {{QStringLiteral("Kind"), kind},
+                     {QStringLiteral("Mode"), QStringLiteral("获取编码")},
+                     {QStringLiteral("Col1"), txtField[5]->text()},
+                     {QStringLiteral("Result"), QString()}},
+                    QStringLiteral("Result"), this);
+}
+
+std::pair<QDate, QDate> StockBillWindow::currentPeriodDates() const
+{
+    const auto date = [](const char* name) {
+        const vb::Variant v = GetAisSet(QString::fromUtf8(name));
+        return v.isNull() || v.isEmpty() ? QDate() : vb::CDate(v).date();
+    };
+    return {date("FCurrBeginDate"), date("FCurrEndDate")};
 }
 
 qint32 StockBillWindow::serialShown() const
@@ -1548,6 +1687,26 @@ void StockBillWindow::Combo_Click(int index)
             LookupEmployee(QStringLiteral("FNAME"), Combo[0]->currentText());
         else
             txtField[9]->clear();
+    } else if (index == 1 && !Spec.Words.empty()) {
+        const QString word = Combo[1]->currentIndex() >= 0 ? Combo[1]->currentText() : QString();
+        const bool marked = !VbForm::Tag(Combo[1]).isEmpty();
+        // A word picked while a bill with lines is entered: the bill is given up only on Yes;
+        // No puts the word back.
+        if (!marked && word != kindWord_ && !ConfirmAbandon()) {
+            selectWord(kindWord_);
+            return;
+        }
+        if (applyWord(word) && !marked)
+            StartNewBill();
+    } else if (index == 2 && Spec.PeriodList) {
+        if (BillMode() != ModeBrowse)
+            return;
+        Param.Period = Combo[2]->currentIndex() <= 0 ? QStringLiteral("*") : Combo[2]->currentText();
+        if (OpenBill(QStringLiteral("TOP"), Param.Period, QString(), QString(), 0))
+            EndRowEdit();
+        else
+            ClearBill();
+        UpdateToolbar();
     } else if (index == 1 && Spec.WordList) {
         txtField[2]->setText(Combo[1]->currentIndex() >= 0 ? Combo[1]->currentText() : QString());
         const BillKind* kind = nullptr;

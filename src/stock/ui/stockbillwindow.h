@@ -19,6 +19,7 @@
 #include "stock/stockbillspec.h"
 #include "stock/stockchecks.h"
 
+#include <QDate>
 #include <QString>
 #include <map>
 #include <memory>
@@ -120,6 +121,8 @@ public:
     void CmdPeriod_MouseUp();
     void PeriodChosen(qint32 period);
     void Combo_Click(int index);
+    // The 往来帐 button: the balance list of the bill's word, opened on its counterparty.
+    void ShowBalanceList();
     QString HelpText() const;
 
     // What the bill services bring: a new bill, its abandoning, a saved bill.
@@ -165,6 +168,13 @@ protected:
     void emptyEditor();
     void placeTotalBox();
     void newBillFocus();
+    // A window of several words: the word, its direction, bill label and warehouse caption;
+    // false for a word the window does not know (its label shows, nothing else changes).
+    bool applyWord(const QString& word);
+    void fillPeriodList();
+    void selectPeriod(const QString& period);   // the period list shows `period` ("*": 全部)
+    // The first and last day of the current accounting period (invalid when not set).
+    std::pair<QDate, QDate> currentPeriodDates() const;
     void recomputeTotal();
     stock::LinePlaces places() const;
     qint32 serialShown() const;
