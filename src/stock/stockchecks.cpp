@@ -95,6 +95,21 @@ QString TotalText(const std::vector<QString>& amounts, int places)
     return NumberText(sum, places);
 }
 
+QString OnAccountText(const QString& word, const QString& total, const QString& cash, const QString& kept)
+{
+    const Decimal d = ReadNumber(cash) - ReadNumber(total);
+    Decimal amount;
+    if (word == u"进")
+        amount = -d;
+    else if (word == u"退进")
+        amount = d;
+    else
+        amount = ReadNumber(kept);
+    if (amount.isZero())
+        return QString();
+    return vb::Format(vb::Variant(amount.roundedTo(4).toDouble()), QStringLiteral("0.00##"));
+}
+
 QStringList PeriodListItems(qint32 startYear, qint32 startPeriod, qint32 currYear, qint32 currPeriod)
 {
     const qint32 first = currYear > startYear ? currYear * 100 + 1 : startPeriod;

@@ -86,6 +86,11 @@ QStringList PriceChangeCells(int number, const PriceChangeEntry& line, int amoun
 // significant digits, then written with the amount places.
 QString TotalText(const std::vector<QString>& amounts, int places);
 
+// The on-account amount of a purchase bill: the part of the total not paid in cash, by the
+// bill's direction ("进": total − cash, "退进": cash − total) and written "0.00##"; "" when it
+// is 0. Another word keeps the text `kept`.
+QString OnAccountText(const QString& word, const QString& total, const QString& cash, const QString& kept);
+
 // The periods of the period list: from the first period shown to the current one, each
 // year × 100 + period. The first is the account set's start period while the current year is
 // its first year, otherwise period 1 of the current year.

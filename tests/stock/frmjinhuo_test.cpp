@@ -3,6 +3,10 @@
 #include "stockfixture.h"
 
 #include "bills/billkinds.h"
+#include "core/optiontext.h"
+#include "platform/print/pageprinter.h"
+#include "printing/printrig.h"
+#include "printing/ui/dlgprnsetup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -931,6 +935,166 @@ TEST_F(StockWindowTest, TheReceiptWindowSwitchesItsKindByTheWordListOnlyWithTheR
                                   ShowAs::Modal};
         EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
     }
+    RukuParam.Clear();
+}
+
+TEST_F(StockWindowTest, TheOnAccountAmountShowsWhatCashLeavesUnpaid)
+{
+    open("进货单", [&](FrmJinHuo& w) {
+        EXPECT_FALSE(w.txtKeep->isVisibleTo(&w));
+        typeLine(w, "A01", "10", "2");
+        EXPECT_EQ(w.txtKeep->text(), u8("20.00"));
+        EXPECT_TRUE(w.txtKeep->isVisibleTo(&w));
+        EXPECT_TRUE(w.lblKeep->isVisibleTo(&w));
+        const struct {
+            const char* cash;
+            const char* kept;   // "": hidden
+        } cases[] = {{"5", "15.00"}, {"20", ""}, {"0", "20.00"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.cash);
+            w.SetFocusByCode(7);
+            w.txtField[7]->setText(u8(c.cash));
+            pressEnter(&w);
+            EXPECT_EQ(w.txtKeep->text(), u8(c.kept));
+            EXPECT_EQ(w.txtKeep->isVisibleTo(&w), *c.kept != 0);
+        }
+        // a new bill starts without it
+        Boxes().expect(u8("放弃本进货单的保存吗？"), vbYes);
+        w.ToolBar_ButtonMenuClick(u8("首张单"));
+        w.ToolBar_ButtonClick(u8("保存"));
+        EXPECT_EQ(w.txtKeep->text(), QString());
+        EXPECT_FALSE(w.txtKeep->isVisibleTo(&w));
+    });
+}
+
+TEST_F(StockWindowTest, ASavedBillIsPrintedAsItsPrintSettingsSay)
+{
+    registerPrintingWindows();
+    PrinterRig rig(path(QStringLiteral("rig")));
+    rig.addFilePrinter(QStringLiteral("小票"));
+    print::PageRecording rec;
+    print::Printer().SetRecorder(&rec);
+    struct Case {
+        const char* setup;
+        int documents;   // pages of the saved bill printed
+        bool unknownMode;
+    };
+    const Case cases[] = {
+        {"SAVE&PRINT=T\r\nPRN=小票\r\nMRPRN=T", 1, false},
+        {"SAVE&PRINT=T\r\nDR=普通\r\nPRN=小票\r\nMRPRN=T", 1, false},
+        {"SAVE&PRINT=F\r\nPRN=小票\r\nMRPRN=T", 0, false},
+        {"PRN=小票\r\nMRPRN=T", 0, false},
+        {"SAVE&PRINT=T\r\nDR=58mm\r\nPRN=小票\r\nMRPRN=T", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        rec.clear();
+        exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '进货单'"), {u8(c.setup)});
+        open("进货单", [&](FrmJinHuo& w) {
+            w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("001|总库")));
+            typeLine(w, "A01", "10", "2");
+            Boxes().expect(u8("［进货单］保存成功！"));
+            if (c.unknownMode)
+                Boxes().expect(u8("指定打印模式不存在！"));
+            pressF(&w, 2);
+            if (c.unknownMode) {
+                EXPECT_EQ(Boxes().last().title, u8("单据打印"));
+            }
+            EXPECT_EQ(w.BillMode(), u8("开单"));
+            EXPECT_EQ(w.st.LineCount, 0);
+        });
+        // the saved bill's page, once
+        int pages = 0;
+        for (int d = 1; d <= rec.documents; ++d)
+            pages += rec.texts(1, d).contains(u8("进货单")) ? 1 : 0;
+        EXPECT_EQ(pages, c.documents);
+        Boxes().reset();
+    }
+    print::ResetPrinter();
+}
+
+TEST_F(StockWindowTest, PageSettingsHandTheirTextBackToTheWindow)
+{
+    registerPrintingWindows();
+    G().OperatorRights = QStringLiteral("JH=T,YMSZ=T");
+    exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'DR=普通' WHERE FBillType = '进货单'"));
+    open("进货单", [&](FrmJinHuo& w) {
+        EXPECT_EQ(w.st.PrintSetup, u8("DR=普通"));
+        Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) {
+            EXPECT_EQ(PrnSetupParam.Target, u8("进货单"));
+            EXPECT_EQ(GetLineValue(PrnSetupParam.SetupText, QStringLiteral("DR"), QString()), u8("普通"));
+            PrnSetupParam.SetupText = u8("DR=普通\r\nSAVE&PRINT=T");
+            click(d.Cmd[1]);
+        });
+        w.ToolBar_ButtonMenuClick(u8("页面"));
+        EXPECT_EQ(w.st.PrintSetup, PrnSetupParam.SetupText);
+    });
+}
+
+// ---- the production receipt window: its chain and a missing bill ------------------------------
+
+TEST_F(StockWindowTest, TheReceiptWindowsChainKeysWalkItsOwnLinks)
+{
+    G().OperatorRights = QStringLiteral("RK=T");
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {
+        // Enter from the word list to the warehouse, the goods, over the price box it never types
+        {501, Qt::Key_Return, 3}, {3, Qt::Key_Return, 4}, {4, Qt::Key_Return, 0}, {0, Qt::Key_Return, 503},
+        {503, Qt::Key_Return, 100}, {100, Qt::Key_Return, 101}, {102, Qt::Key_Return, 103},
+        {103, Qt::Key_Return, 701}, {103, Qt::Key_Down, 500}, {500, Qt::Key_Return, 10},
+        {11, Qt::Key_Return, 8}, {8, Qt::Key_Return, 8},
+        // Up
+        {3, Qt::Key_Up, 501}, {100, Qt::Key_Up, 503}, {500, Qt::Key_Up, 103}, {8, Qt::Key_Up, 11},
+    };
+    RukuParam.Clear();
+    Modals().expect<FrmRuku>([&](FrmRuku& w) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(c.key));
+            ASSERT_EQ(w.SetFocusByCode(c.from), nullptr);
+            pressKey(&w, c.key);
+            EXPECT_EQ(focusCode(w), c.to);
+        }
+        // F4 goes to the hidden cash box: nothing moves
+        w.SetFocusByCode(10);
+        pressF(&w, 4);
+        EXPECT_EQ(focusCode(w), 10);
+        w.close();
+    });
+    const OpenRequest request{QStringLiteral("FrmRuku"),
+                              {{QStringLiteral("Mode"), QStringLiteral("开单")},
+                               {QStringLiteral("Period"), QStringLiteral("202603")},
+                               {QStringLiteral("BillName"), u8("入库单")}},
+                              QStringLiteral("Mode"),
+                              StatusTest::IsError,
+                              ShowAs::Modal};
+    EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
+    RukuParam.Clear();
+}
+
+TEST_F(StockWindowTest, AReceiptAskedForThatIsNotThereIsAnInformationBoxTitledWithTheCaption)
+{
+    G().OperatorRights = QStringLiteral("RK=T");
+    RukuParam.Clear();
+    Modals().reset();
+    const OpenRequest request{QStringLiteral("FrmRuku"),
+                              {{QStringLiteral("Mode"), QStringLiteral("浏览")},
+                               {QStringLiteral("Group"), u8("入")},
+                               {QStringLiteral("Num"), QStringLiteral("12")},
+                               {QStringLiteral("Period"), QStringLiteral("202603")},
+                               {QStringLiteral("BillName"), u8("入库单")}},
+                              QStringLiteral("Mode"),
+                              StatusTest::IsError,
+                              ShowAs::Modal};
+    Boxes().expect(u8("'入-12'号入库单不存在！"));
+    EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Refused);
+    ASSERT_EQ(Boxes().boxes().size(), 1u);
+    EXPECT_EQ(Boxes().last().icon, vbInformation);
+    EXPECT_EQ(Boxes().last().title, u8("产品入库单 - 浏览"));
+    EXPECT_EQ(AisOpenCount, 0);
     RukuParam.Clear();
 }
 

@@ -156,6 +156,26 @@ TEST(StockLines, APriceChangeLineTakesEachGoodsItemOnceAndItsRevaluation)
     EXPECT_EQ(PriceChangeCells(1, half, 2)[7], "-0.01");
 }
 
+TEST(StockChecks, TheOnAccountAmountIsTheTotalNotPaidInCashByTheWord)
+{
+    struct Case {
+        const char* word;
+        const char* total;
+        const char* cash;
+        const char* kept;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"进", "100.00", "30.00", "", "70.00"},      {"进", "100.00", "100.00", "9", ""},
+        {"进", "12.3456", "", "", "12.3456"},        {"进", "0.00", "5.00", "", "-5.00"},
+        {"退进", "100.00", "30.00", "", "-70.00"},   {"退进", "-40.00", "-10.00", "", "30.00"},
+        {"入", "100.00", "30.00", "12.5", "12.50"},  {"入", "100.00", "30.00", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OnAccountText(txt(c.word), txt(c.total), txt(c.cash), txt(c.kept)), txt(c.shown))
+            << c.word << " " << c.total << " " << c.cash;
+}
+
 TEST(StockBillSpecs, TheFormatStringGivesHeadingsAlignmentsAndWidths)
 {
     const std::vector<GridHeading> h = ParseGridFormat(JinHuoSpec().GridFormat);

@@ -284,6 +284,11 @@ void StockBillWindow::buildControls()
 
     lblCash = label(QStringLiteral("现金付款(F4)"), 120, 4860);
     txtField[7] = edit(this, 1400, 4830, 1300);
+    lblKeep = label(QStringLiteral("记帐："), 2900, 4860);
+    txtKeep = edit(this, 3500, 4830, 1300);
+    txtKeep->setReadOnly(true);
+    lblKeep->hide();
+    txtKeep->hide();
     if (Spec.HasCash) {
         VbForm::SetTag(txtField[7], QStringLiteral("6"));
     } else {
@@ -802,6 +807,9 @@ bool StockBillWindow::StartNewBill()
         txtField[i]->clear();
     if (Spec.HasCash)
         txtField[7]->clear();
+    txtKeep->clear();
+    txtKeep->hide();
+    lblKeep->hide();
     for (QLineEdit* e : txtParty)
         e->clear();
     DBCombo[0]->setCurrentIndex(-1);
@@ -1022,6 +1030,7 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
                 at = i;
         Combo[3]->setCurrentIndex(at);
     }
+    ShowOnAccount();
 
     // The lines, in the order they were saved.
     p = periodOnly;
@@ -1088,6 +1097,7 @@ void StockBillWindow::ClearBill()
     for (int i = 3; i < int(txtField.size()); ++i)
         if (i != Spec.MakerBox)
             txtField[i]->clear();
+    txtKeep->clear();
     for (QLineEdit* e : txtParty)
         e->clear();
     DBCombo[0]->setCurrentIndex(-1);
@@ -1290,6 +1300,7 @@ bool StockBillWindow::ValidateControl(QWidget* control)
                 if (stock::CashSignAllowed(stock::ReadNumber(box(control)->text()),
                                            stock::ReadNumber(txtField[6]->text()))) {
                     box(control)->setText(stock::CashText(box(control)->text(), stock::Places(QStringLiteral("FDecimalJE"))));
+                    ShowOnAccount();
                 } else {
                     box(control)->clear();
                     message = QStringLiteral("结算金额方向与合计金额不符，请重新输入。");
@@ -1921,6 +1932,17 @@ void StockBillWindow::recomputeTotal()
         amounts.push_back(Lines.Text(line, Spec.AmountCell));
     txtField[6]->setText(stock::TotalText(amounts, stock::Places(QStringLiteral("FDecimalJE"))));
     VbForm::SetDataChanged(txtField[6], false);
+    ShowOnAccount();
+}
+
+void StockBillWindow::ShowOnAccount()
+{
+    if (!Spec.HasCash)
+        return;
+    txtKeep->setText(stock::OnAccountText(txtField[2]->text(), txtField[6]->text(), txtField[7]->text(), txtKeep->text()));
+    const bool shown = !txtKeep->text().isEmpty();
+    txtKeep->setVisible(shown);
+    lblKeep->setVisible(shown);
 }
 
 bool StockBillWindow::CommitDetailRow()

@@ -71,6 +71,8 @@ public:
     std::vector<QPushButton*> Cmd;       // 0..3 (3 only with a supplier)
     QLabel* LblBillName = nullptr;
     QLabel* lblCash = nullptr;           // lbl(13), the cash box's label
+    QLabel* lblKeep = nullptr;           // "记帐：", shown with txtKeep
+    QLineEdit* txtKeep = nullptr;        // the on-account amount of a bill with a cash box
     QLabel* lblStorage = nullptr;
     QLabel* lblEmployee = nullptr;
     QLabel* lblPrice = nullptr;
@@ -146,6 +148,9 @@ public:
     virtual bool LookupParty(const QString& column, const QString& value);
     virtual bool LookupEmployee(const QString& column, const QString& value);
     virtual bool LookupGoods(const QString& code);
+    // The on-account amount (the part of the total not paid in cash) into txtKeep, shown only
+    // while it is not 0; windows without a cash box have none.
+    void ShowOnAccount();
 
     // The bill shown, as a value: the header boxes and the lines of the grid.
     stock::StockBill CurrentBill() const;
