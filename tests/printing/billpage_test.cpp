@@ -39,6 +39,8 @@ protected:
         exec(QStringLiteral("CREATE TABLE JinhuoDetail (FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), "
                             "FIncode TEXT(30), FName TEXT(100), FUnit TEXT(10), FInprc CURRENCY, FQty DOUBLE, "
                             "FIamt CURRENCY)"));
+        exec(QStringLiteral("DROP VIEW Jrjc"));
+        exec(QStringLiteral("DROP VIEW JrjcDetail"));
         exec(QStringLiteral(
             "CREATE TABLE Jrjc (FSerialNum LONG, FPeriod LONG, FGroup TEXT(10), FNum TEXT(20), FDate DATETIME, "
             "FStorageName TEXT(50), FCACorp TEXT(100), FIamt CURRENCY, FEmployee TEXT(20), F发货人 TEXT(20), "

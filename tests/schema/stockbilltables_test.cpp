@@ -116,7 +116,6 @@ TEST_F(StockBillTables, PriceChangeLinesShowTheGoodsAndBothAverages)
 TEST_F(StockBillTables, BorrowLendBalancesNetEachWordAgainstItsReturn)
 {
     exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1) VALUES ('G1', '可乐', '瓶', '饮料')");
-    exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('01', '总库')");
     exec("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FCACorp, FIamt) VALUES "
          "(1, 200705, '借入', '1', '01', '邻店', 20), (2, 200705, '还出', '1', '01', '邻店', -6), "
          "(3, 200705, '借出', '1', '01', '邻店', -10), (4, 200705, '还入', '1', '01', '邻店', 4), "
@@ -125,7 +124,7 @@ TEST_F(StockBillTables, BorrowLendBalancesNetEachWordAgainstItsReturn)
          "(1, 200705, '借入', '1', 'G1', 2, 10, 20), (1, 200705, '还出', '1', 'G1', 2, -3, -6), "
          "(1, 200705, '借出', '1', 'G1', 2, -5, -10), (1, 200705, '还入', '1', 'G1', 2, 2, 4), "
          "(1, 200705, '借入', '2', 'G1', 2, 1, 2)");
-    EXPECT_EQ(rows("SELECT FGroup, FStorageName, FCACorp FROM Jrjc WHERE FSerialNum = 2"), QStringList({"还出|总库|邻店"}));
+    EXPECT_EQ(rows("SELECT FGroup, FStorageName, FCACorp FROM Jrjc WHERE FSerialNum = 2"), QStringList({"还出|总仓|邻店"}));
     EXPECT_EQ(rows("SELECT FIncode, FName, FUnit, FQty, FIamt, FStorageNo, FClass1 FROM JrjcDetail "
                    "WHERE FGroup = '借出'"),
               QStringList({"G1|可乐|瓶|-5|-10|01|饮料"}));

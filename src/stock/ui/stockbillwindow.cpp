@@ -186,6 +186,8 @@ void StockBillWindow::buildControls()
     Combo.resize(4);
     Combo[1] = new QComboBox(this);
     Combo[1]->setGeometry(Twips(7400), Twips(660), Twips(700), Twips(300));
+    if (!Spec.Words.empty())
+        Combo[1]->setGeometry(Twips(7350), Twips(660), Twips(820), Twips(300));   // words of two characters
     Combo[1]->hide();
     label(QStringLiteral("单据号："), 8200, 690);
     txtField[3] = edit(this, 8950, 660, 900);
