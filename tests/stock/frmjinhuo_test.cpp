@@ -1051,7 +1051,11 @@ TEST_F(StockWindowTest, TheReceiptWindowsChainKeysWalkItsOwnLinks)
         {3, Qt::Key_Up, 501}, {100, Qt::Key_Up, 503}, {500, Qt::Key_Up, 103}, {8, Qt::Key_Up, 11},
     };
     RukuParam.Clear();
-    Modals().expect<FrmRuku>([&](FrmRuku& w) {
+    const OpenOutcome opened = openWindow<FrmRuku>(QStringLiteral("FrmRuku"),
+                                                   {{QStringLiteral("Mode"), QStringLiteral("开单")},
+                                                    {QStringLiteral("Period"), QStringLiteral("202603")},
+                                                    {QStringLiteral("BillName"), u8("入库单")}},
+                                                   [&](FrmRuku& w) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(c.key));
             ASSERT_EQ(w.SetFocusByCode(c.from), nullptr);
@@ -1062,16 +1066,8 @@ TEST_F(StockWindowTest, TheReceiptWindowsChainKeysWalkItsOwnLinks)
         w.SetFocusByCode(10);
         pressF(&w, 4);
         EXPECT_EQ(focusCode(w), 10);
-        w.close();
     });
-    const OpenRequest request{QStringLiteral("FrmRuku"),
-                              {{QStringLiteral("Mode"), QStringLiteral("开单")},
-                               {QStringLiteral("Period"), QStringLiteral("202603")},
-                               {QStringLiteral("BillName"), u8("入库单")}},
-                              QStringLiteral("Mode"),
-                              StatusTest::IsError,
-                              ShowAs::Modal};
-    EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
+    EXPECT_EQ(opened, OpenOutcome::Shown);
     RukuParam.Clear();
 }
 
@@ -1079,18 +1075,14 @@ TEST_F(StockWindowTest, AReceiptAskedForThatIsNotThereIsAnInformationBoxTitledWi
 {
     G().OperatorRights = QStringLiteral("RK=T");
     RukuParam.Clear();
-    Modals().reset();
-    const OpenRequest request{QStringLiteral("FrmRuku"),
-                              {{QStringLiteral("Mode"), QStringLiteral("浏览")},
-                               {QStringLiteral("Group"), u8("入")},
-                               {QStringLiteral("Num"), QStringLiteral("12")},
-                               {QStringLiteral("Period"), QStringLiteral("202603")},
-                               {QStringLiteral("BillName"), u8("入库单")}},
-                              QStringLiteral("Mode"),
-                              StatusTest::IsError,
-                              ShowAs::Modal};
     Boxes().expect(u8("'入-12'号入库单不存在！"));
-    EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Refused);
+    EXPECT_EQ(openWindow<FrmRuku>(QStringLiteral("FrmRuku"),
+                                  {{QStringLiteral("Mode"), QStringLiteral("浏览")},
+                                   {QStringLiteral("Group"), u8("入")},
+                                   {QStringLiteral("Num"), QStringLiteral("12")},
+                                   {QStringLiteral("Period"), QStringLiteral("202603")},
+                                   {QStringLiteral("BillName"), u8("入库单")}}),
+              OpenOutcome::Refused);
     ASSERT_EQ(Boxes().boxes().size(), 1u);
     EXPECT_EQ(Boxes().last().icon, vbInformation);
     EXPECT_EQ(Boxes().last().title, u8("产品入库单 - 浏览"));
