@@ -116,6 +116,7 @@ TEST_F(PaymentWindowTest, TheKindAndTheRightDecideWhatOpens)
                               EXPECT_EQ(w.txtField[2]->text(), u8(c.word));
                               EXPECT_EQ(w.Param.Group, u8(c.word));
                               EXPECT_EQ(w.Buttons[u8("保存")]->text(), u8("保存(F2)"));
+                              EXPECT_EQ(w.Buttons[u8("定位")]->text(), u8("定位单据"));
                               EXPECT_TRUE(w.Combo[4]->isVisible());
                               EXPECT_FALSE(w.txtField[9]->isVisible());
                               EXPECT_EQ(w.Combo[4]->count(), 2);
@@ -261,6 +262,9 @@ TEST_F(PaymentWindowTest, TheBoxesCheckWhatIsTyped)
 TEST_F(PaymentWindowTest, UpFromTheCounterpartReachesTheSerialThenTheDate)
 {
     openPayment(u8("其他收入单"), [&](FrmPaymentBill& w) {
+        Boxes().expect(u8("F1        帮助         \r\n\r\nF2        保存         \r\n\r\nF4        资料设置     "));
+        pressF(&w, 1);
+        EXPECT_EQ(Boxes().last().title, u8("帮助"));
         w.SetFocusByCode(5);
         pressUp(&w);
         EXPECT_EQ(focusOf(w), u8("txtField0"));

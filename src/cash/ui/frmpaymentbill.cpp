@@ -62,6 +62,7 @@ void FrmPaymentBill::buildControls()
 
     ToolBar = nullptr;
     addBrowseButtons();
+    Buttons[QStringLiteral("定位")]->setText(QStringLiteral("定位单据"));
     addSaveButton();
     addPrintButton();
     addButton(QStringLiteral("类型"), QStringLiteral("类型"), QStringLiteral("类型设置"), QStyle::SP_FileDialogNewFolder);
