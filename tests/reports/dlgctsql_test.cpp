@@ -481,6 +481,27 @@ TEST_F(DesignerWindowTest, ValuePanelsShowAndWriteTheirTexts)
     EXPECT_TRUE(saved.contains(QStringLiteral("条件|12.51|0|金额|=|||||2"))) << saved.join(u'\n').toStdString();
 }
 
+TEST_F(DesignerWindowTest, TheSmallClassListFollowsTheBigClassRow)
+{
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '食品'), ('02', '饮料')"));
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('12', '面包', '食品'), "
+                        "('11', '饼干', '食品'), ('21', '果汁', '饮料')"));
+    define(406, QStringLiteral("SALES"), QStringLiteral("|大类|=|食品|AND;|小类|=|<全部>|"), QStringLiteral("金额|求和|||||金额"));
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  clickCell(w.FlexGrid1[1], 2, 3);
+                  ASSERT_TRUE(w.DataCombo1->isVisible());
+                  QStringList listed;
+                  for (int i = 0; i < w.DataCombo1->count(); ++i)
+                      listed << w.DataCombo1->itemText(i);
+                  EXPECT_EQ(listed, (QStringList{"饼干", "面包"}));
+                  EXPECT_EQ(w.DataCombo1->currentText(), QStringLiteral("<全部>"));
+                  EXPECT_EQ(w.DataCombo1->toolTip(), QStringLiteral("指定条件值,注意：<全部>代表所有"));
+                  pressEsc(&w);
+              },
+                   QString(), QStringLiteral("406")),
+              OpenOutcome::Shown);
+}
+
 TEST_F(DesignerWindowTest, TheReportWindowOpenedForDesignRunsWhatTheDesignerFinished)
 {
     ReportSlots().fill(QString());
