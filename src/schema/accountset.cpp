@@ -83,6 +83,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("卡销售单视图"), 17, &CardSendViewSteps},
         {QStringLiteral("调价单据"), 18, &PriceChangeTablesSteps},
         {QStringLiteral("借入借出单据"), 19, &BorrowLendTablesSteps},
+        {QStringLiteral("调拨单据"), 20, &TransferTablesSteps},
     };
     return areas;
 }

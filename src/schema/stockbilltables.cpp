@@ -24,16 +24,16 @@ void lineTable(SchemaSteps& steps, const QString& table, const QString& amount =
 // The line view: every line column, the goods' name, unit and classes, and the warehouse of
 // its bill. A line whose goods or header row is gone is still listed.
 QString lineView(const QString& view, const QString& lines, const QString& headers,
-                 const QString& amount = QStringLiteral("FIamt"))
+                 const QString& amount = QStringLiteral("FIamt"), const QString& headerColumns = QString())
 {
     return QStringLiteral(
                "CREATE VIEW %1 AS SELECT d.FSerialNum2 AS FSerialNum2, d.FSerialNum AS FSerialNum, "
                "d.FPeriod AS FPeriod, d.FGroup AS FGroup, d.FNum AS FNum, d.FIncode AS FIncode, g.FName AS FName, "
                "g.FUnit AS FUnit, d.FInprc AS FInprc, d.FQty AS FQty, d.%4 AS %4, d.FNote AS FNote, "
-               "d.FFlag AS FFlag, h.FStorageNo AS FStorageNo, g.FClass1 AS FClass1, g.FClass2 AS FClass2 "
+               "d.FFlag AS FFlag, h.FStorageNo AS FStorageNo%5, g.FClass1 AS FClass1, g.FClass2 AS FClass2 "
                "FROM (%2 d LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode) "
                "LEFT JOIN %3 h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum")
-        .arg(view, lines, headers, amount);
+        .arg(view, lines, headers, amount, headerColumns);
 }
 
 } // namespace
@@ -175,5 +175,25 @@ SchemaSteps BorrowLendTablesSteps(const AccountSetContext&)
             "WHERE d.FGroup IN (%2) GROUP BY h.FCACorp, d.FIncode, g.FName, g.FUnit")
                                     .arg(QLatin1String(b.view), QString::fromUtf8(b.words), QLatin1String(b.sign))));
     }
+
+SchemaSteps TransferTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // Transfers (调) from the out-warehouse FStorageNo to the in-warehouse FStorageNo2 at the
+    // goods' average cost, and their reversals (退调) with the signs turned.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICDiaobo (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FStorageNo TEXT(10), FStorageNo2 TEXT(10), FInIamt CURRENCY DEFAULT 0, "
+        "FNote TEXT(50), FEmployee TEXT(20), F发货人 TEXT(20), F收货人 TEXT(20), F制单人 TEXT(20), "
+        "FFlag TEXT(1))")));
+    headerKeys(steps, QStringLiteral("ICDiaobo"));
+    lineTable(steps, QStringLiteral("ICDiaoboDetail"), QStringLiteral("FInIamt"));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Diaobo AS SELECT h.*, s.FName AS FStorageName, s2.FName AS FStorageName2 "
+        "FROM (ICDiaobo h LEFT JOIN MMStorage s ON s.FStorageNo = h.FStorageNo) "
+        "LEFT JOIN MMStorage s2 ON s2.FStorageNo = h.FStorageNo2")));
+    steps.push_back(SqlStep(lineView(QStringLiteral("DiaoboDetail"), QStringLiteral("ICDiaoboDetail"),
+                                     QStringLiteral("ICDiaobo"), QStringLiteral("FInIamt"),
+                                     QStringLiteral(", h.FStorageNo2 AS FStorageNo2"))));
     return steps;
 }

@@ -24,3 +24,5 @@ SchemaSteps PriceChangeTablesSteps(const AccountSetContext& context);
 // FCACorp in free text), their views Jrjc and JrjcDetail, and the balances JrGroup and JcGroup
 // per counterparty and goods item.
 SchemaSteps BorrowLendTablesSteps(const AccountSetContext& context);
+// The warehouse transfer bills: ICDiaobo, ICDiaoboDetail and their views Diaobo, DiaoboDetail.
+SchemaSteps TransferTablesSteps(const AccountSetContext& context);

@@ -696,6 +696,40 @@ TEST_F(AccountSetUpgrade, FileBeforeTheBorrowLendAreaGainsItsTablesAndRealBalanc
     EXPECT_EQ(rows("SELECT FCACorp, FIncode, FQty, FIamt FROM JcGroup"), QStringList({"邻店|G1|1|5"}));
 }
 
+// A file of the version before the transfer area: its tables and views come in, and the line
+// view names both warehouses of its bill.
+TEST_F(AccountSetUpgrade, FileBeforeTheTransferAreaGainsItsTablesAndViews)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &TransferTablesSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("transfer.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICDiaobo")));
+    }
+    openAsTheProgramDoes(QStringLiteral("transfer.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('101', '东库'), ('102', '西库')");
+    exec("INSERT INTO ICDiaobo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FStorageNo2, FInIamt) "
+         "VALUES (1, 202603, '调', '1', '101', '102', 30)");
+    exec("INSERT INTO ICDiaoboDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+         "VALUES (1, 202603, '调', '1', 'A1', 10, 3, 30)");
+    EXPECT_EQ(rows("SELECT FNum, FStorageName, FStorageName2, FInIamt FROM Diaobo"), QStringList({QString::fromUtf8("1|东库|西库|30")}));
+    EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FStorageNo2, FQty, FInIamt FROM DiaoboDetail"),
+              QStringList({"A1|101|102|3|30"}));
+    // a second bill of the same word and number is refused as a duplicate
+    EXPECT_FALSE(conn().Execute(QStringLiteral("INSERT INTO ICDiaobo (FSerialNum, FGroup, FNum) VALUES (2, '调', '1')")));
+    EXPECT_TRUE(conn().LastError().IsDuplicateKey());
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
