@@ -20,8 +20,8 @@ struct Stock {
 const Stock StockKinds[] = {
     {"进货单", "进货开单", "FrmJinHuo", "进货单", "Jinhuo", 1, "进货单", "采购员："},
     {"进货退货单", "进货退货", "FrmJinHuo", "进货单", "Jinhuo", -1, "进货退货单", "采购员："},
-    {"调拨单", "", "", "调拨单", "Diaobo", 1, "仓库调拨单", "经办人："},
-    {"调拨退调单", "", "", "调拨单", "Diaobo", -1, "仓库调拨退调单", "经办人："},
+    {"调拨单", "", "FrmDiaoBo", "调拨单", "Diaobo", 1, "仓库调拨单", "经办人："},
+    {"调拨退调单", "", "FrmDiaoBo", "调拨单", "Diaobo", -1, "仓库调拨退调单", "经办人："},
     {"库存变动单", "", "FrmJrJc", "库存变动单", "Jrjc", 1, "库存变动单", "经办人："},
     {"领料单", "领料", "FrmLingliao", "领料单", "Ling", 1, "领 料 单", "领料人："},
     {"退料单", "退料", "FrmLingliao", "领料单", "Ling", -1, "退 料 单", "退料人："},
@@ -57,6 +57,8 @@ const StockFrame StockFrames[] = {
     {"入库退入单", "退入", "RKTR", "产品入库退入", "入库退入单", true, "", "", "ICRuku", "", "Select * From MMDept"},
     {"领料单", "领", "LL", "领料", "领 料 单", false, "", "领料仓：", "ICLing", "", "Select * From MMDept"},
     {"退料单", "退领", "TL", "退料", "退 料 单", true, "", "退进仓：", "ICLing", "", "Select * From MMDept"},
+    {"调拨单", "调", "CKDB", "仓库调拨", "仓库调拨单", false, "", "调出仓：", "ICDiaobo", "", ""},
+    {"调拨退调单", "退调", "CKDB", "仓库调拨", "仓库调拨退调单", true, "", "调出仓：", "ICDiaobo", "", ""},
     {"调价单", "调价", "CHTJ", "存货调价", "库存货品调价单", false, "", "", "ICTiaojia", "", ""},
     // No right: the borrow/lend window opens for every operator; its word list switches the word.
     {"库存变动单", "借入", "", "库存变动", "库存变动单", false, "", "进仓：", "ICJrjc", "", ""},

@@ -153,6 +153,66 @@ std::optional<PostingFailure> RevalueStockLine(db::Connection& conn, const QStri
     return std::nullopt;
 }
 
+namespace {
+
+// A warehouse row of `code` moved by `change`, its whole value restated at `average`; a missing
+// row comes in with the change alone.
+bool restateWarehouse(db::Connection& conn, const QString& code, const QString& storage, const Decimal& change,
+                      Currency average, const StockPlaces& places, QString& error)
+{
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn, {code, storage})) {
+        error = rs.LastError().Description;
+        return false;
+    }
+    const bool found = !rs.Eof();
+    const Decimal held = found ? stored(rs.Value(QStringLiteral("FQty"))) : Decimal();
+    rs.Close();
+    const Decimal left = held + change;
+    const Currency value = RoundedTo15(Decimal::fromMoney(average) * left, places.Amount).money(4);
+    const bool ok = found ? db::ExecuteOneRow(conn, QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? "
+                                                                   "WHERE FIncode = ? AND FStorageNo = ?"),
+                                              {value, left.toDouble(), code, storage})
+                          : conn.Execute(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, "
+                                                        "FIamt0, FFlag) Values (?, ?, ?, ?, 0, 0, 'N')"),
+                                         {code, storage, left.toDouble(), value});
+    if (!ok)
+        error = conn.LastError().Description;
+    return ok;
+}
+
+} // namespace
+
+std::optional<PostingFailure> PostTransferLine(db::Connection& conn, const TransferMovement& line,
+                                               const StockPlaces& places)
+{
+    const QString code = line.Code.trimmed();
+    QString step = QStringLiteral("更新商品库存表失败！");
+    Currency average;
+    try {
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT FAvgInprc FROM Stock WHERE FIncode = ?"), conn, {code}))
+            return PostingFailure{step, rs.LastError().Description};
+        if (rs.Eof())
+            return PostingFailure{QStringLiteral("库存商品编码不存在！"), QString()};
+        average = stored(rs.Value(QStringLiteral("FAvgInprc"))).money(4);
+        rs.Close();
+        if (line.UsedMark != u"Y"
+            && !conn.Execute(QStringLiteral("UPDATE Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code}))
+            return PostingFailure{step, conn.LastError().Description};
+
+        step = QStringLiteral("更新商品仓库库存表失败！");
+        const Decimal moved = line.Qty * Decimal::fromInt(line.Direction);
+        QString error;
+        if (!restateWarehouse(conn, code, line.From, Decimal() - moved, average, places, error)
+            || !restateWarehouse(conn, code, line.To, moved, average, places, error))
+            return PostingFailure{step, error};
+    } catch (const vb::VbError& e) {
+        return PostingFailure{step, e.description()};
+    }
+    return std::nullopt;
+}
+
 std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line, const StockPlaces& places)
 {
     const int dir = line.Direction;

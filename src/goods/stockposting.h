@@ -71,6 +71,26 @@ struct IssueMovement {
 std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line,
                                             const StockPlaces& places);
 
+// One transferred line: `Qty` (as typed, never rounded) leaves `From` and enters `To`; a
+// reversal (−1) moves it back.
+struct TransferMovement {
+    QString Code;
+    QString From;
+    QString To;
+    int Direction = 1;
+    bills::Decimal Qty;
+    QString UsedMark;
+};
+
+// Posts one transfer line: the company-wide stock keeps its quantity and value (it is only
+// marked used unless `UsedMark` is "Y"); its average, taken to four places, restates both
+// warehouse rows, the out-warehouse's at its quantity − d × q and the in-warehouse's at its
+// quantity + d × q, a missing row coming in with that quantity. The steps are
+// "更新商品库存表失败！" and "更新商品仓库库存表失败！"; a code without a Stock row fails as
+// "库存商品编码不存在！". Nothing on success.
+std::optional<PostingFailure> PostTransferLine(db::Connection& conn, const TransferMovement& line,
+                                               const StockPlaces& places);
+
 // Revalues one goods item to `price` (a price-change line): the company-wide row keeps its
 // quantity, its value becomes quantity × price rounded to the amount places, its average and
 // purchase price become the price, and it is marked used unless `usedMark` is "Y"; every

@@ -5,3 +5,4 @@ BillParam RukuParam;
 BillParam LingliaoParam;
 BillParam TiaoJiaParam;
 BillParam JrJcParam;
+BillParam DiaoBoParam;

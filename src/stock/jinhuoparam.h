@@ -12,3 +12,5 @@ extern BillParam LingliaoParam;
 extern BillParam TiaoJiaParam;
 // The borrow/lend window's opening record (FrmJrJc).
 extern BillParam JrJcParam;
+// The warehouse transfer window's opening record (FrmDiaoBo).
+extern BillParam DiaoBoParam;

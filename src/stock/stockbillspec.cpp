@@ -184,6 +184,55 @@ StockBillSpec makeLingliao()
     return s;
 }
 
+// The transfer: goods leave the out-warehouse (Combo(4), preselected by the start-up mark) for
+// the in-warehouse (Combo(3)) at their average cost; paging runs through every word.
+StockBillSpec makeDiaoBo()
+{
+    StockBillSpec s;
+    s.Window = QStringLiteral("FrmDiaoBo");
+    s.Kinds = {u8("调拨单"), u8("调拨退调单")};
+    s.Party = Counterpart::Warehouse;
+    s.PartyNameCaption = u8("调入仓：");
+    s.HeightTwips = 6030;
+    s.VisibleLines = 7;
+    s.GridColumns = 14;
+    s.EmployeeCaption = u8("经办人：");
+    s.PriceCaption = u8("成本价");
+    s.PriceRule = false;
+    s.GridFormat = u8("^NO.|<编码      |<名称                     |^计量单位|成本单价   |数量       |"
+                      "金额         |<备注                  ");
+    s.QtyRangeMessage = u8("调拨数量超出范围。");
+    s.CommitTitle = u8("提示");
+    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
+                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.F4Code = 7;
+    s.EscEditCode = -1;
+    s.Chain = {
+        {0, 504, 4},    {1, 501, -1},   {2, 3, 501},     {3, 4, 2},       {4, 0, 3},      {5, 0, 0},
+        {6, 0, 0},      {7, 0, 0},      {8, -1, 11},     {9, 500, 103},   {10, 11, 500},  {11, 8, 10},
+        {12, 0, 0},     {100, 101, 5},  {101, 102, 100}, {102, 103, 101}, {103, 500, 102},
+        {400, 401, 100}, {401, 101, 400}, {500, 10, 9},  {501, 2, 1},     {503, 100, 504}, {504, 503, 0},
+        {701, 7, 103},  {702, 101, 100},
+    };
+    s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
+    s.GoodsPickerKind = QStringLiteral("STOCK");
+    s.NoLinesMessage = u8("没有调拨明细！");
+    s.NoLinesFocus = 100;
+    s.StorageMissingFocus = 504;
+    s.PartyMissingMessage = u8("到仓库未指定！");
+    s.ClosedYearMessage = u8("本帐套为往年数据，不能进行调拨操作。");
+    s.PartyColumn = QStringLiteral("FStorageNo2");
+    s.EmployeeColumn = QStringLiteral("FEmployee");
+    s.AmountColumn = QStringLiteral("FInIamt");
+    s.DetailStep = u8("更新库存调拨明细表失败！");
+    s.WindowRight = QStringLiteral("CKDB");
+    s.WindowRefusal = u8("仓库调拨");
+    s.AcrossWords = true;
+    s.Rule = Posting::Transfer;
+    return s;
+}
+
 // The price change: one kind, no warehouse, employee or counterpart; the line editor takes the
 // new average price and the lines revalue their goods.
 StockBillSpec makeTiaoJia()
@@ -288,6 +337,12 @@ const StockBillSpec& LingliaoSpec()
 const StockBillSpec& JrJcSpec()
 {
     static const StockBillSpec s = makeJrJc();
+    return s;
+}
+
+const StockBillSpec& DiaoBoSpec()
+{
+    static const StockBillSpec s = makeDiaoBo();
     return s;
 }
 

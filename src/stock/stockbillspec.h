@@ -14,7 +14,8 @@ enum class Counterpart {
     None,
     Supplier,     // txtCust, looked up in MMCust
     Department,   // txtDept, looked up in MMDept
-    Warehouse,    // a second warehouse
+    Warehouse,    // a second warehouse: the in-warehouse list Combo(3) beside the out-warehouse
+                  // list Combo(4)
     FreeText,     // txtField(5), a name typed as it stands (往来单位)
 };
 
@@ -30,6 +31,7 @@ struct WordRow {
 enum class Posting {
     Receipt,   // into stock at the line's price (purchases, production receipts)
     Issue,     // out of stock at the line's cost price (requisitions)
+    Transfer,  // from one warehouse to another at the average cost (transfers)
 };
 
 // One link of the input chain: the control's code, the code Enter and Down go to, the code Up
@@ -148,6 +150,10 @@ struct StockBillSpec {
     int PartyMissingFocus = 600;
     bool EmployeeBeforeStorage = false;   // the employee is checked before the warehouse
     bool PartyMarkWhenN = false;          // the department is marked used only when its mark read "N"
+    int StorageMissingFocus = 503;        // where "仓库未指定！" sends the focus
+    QString WindowRight;                  // a right tested before the bill name; empty: the kind's
+    QString WindowRefusal;                //   the name its refusal gives
+    bool AcrossWords = false;             // paging runs through the bills of every word
 };
 
 // The purchase window's spec (进货单, 进货退货单).
@@ -156,6 +162,8 @@ const StockBillSpec& JinHuoSpec();
 const StockBillSpec& RukuSpec();
 // The requisition window's spec (领料单, 退料单).
 const StockBillSpec& LingliaoSpec();
+// The warehouse transfer window's spec (调拨单, 调拨退调单).
+const StockBillSpec& DiaoBoSpec();
 // The price-change window's spec (调价单).
 const StockBillSpec& TiaoJiaSpec();
 // The borrow/lend window's spec (库存变动单, words 借入, 还入, 借出, 还出).

@@ -41,7 +41,7 @@ std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amoun
     const Decimal q = ReadNumber(line.Qty);
     if (q.isZero())
         return LineRefusal{QStringLiteral("数量不能为零。"), 102};
-    if (!WithinLimit(ReadNumber(line.Price) * q))
+    if (!amountMessage.isEmpty() && !WithinLimit(ReadNumber(line.Price) * q))
         return LineRefusal{amountMessage, -1};
     return std::nullopt;
 }

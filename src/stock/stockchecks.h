@@ -50,8 +50,8 @@ struct LineRefusal {
 QString CleanCode(const QString& code);
 // The checks of a line before it is written: a goods code, a quantity other than 0, and an
 // amount (price × quantity, from the unrounded texts) within 9E14. `amountMessage` is the
-// window's range message, `codeMessage` its refusal of a line without a code. Nothing when the
-// line may be written.
+// window's range message (empty: the amount is not bounded), `codeMessage` its refusal of a
+// line without a code. Nothing when the line may be written.
 std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage,
                                      const QString& codeMessage = QStringLiteral("没有指定商品！"));
 

@@ -191,10 +191,14 @@ bool StockBillWriter::usedMarks()
     }
     if (!spec_.HasStorage)
         return true;
+    // A transfer marks both of its warehouses in the one update.
+    const bool two = spec_.Party == Counterpart::Warehouse;
     step_ = QStringLiteral("更新仓库信息表失败！");
-    if (!conn_.Execute(QStringLiteral("Update MMStorage SET FFlag = 'Y' WHERE FStorageNo = ? "
-                                      "AND (FFlag IS NULL OR FFlag <> 'Y')"),
-                       {in_.StorageNo.trimmed()}))
+    if (!conn_.Execute(QStringLiteral("Update MMStorage SET FFlag = 'Y' WHERE (FStorageNo = ?%1) "
+                                      "AND (FFlag IS NULL OR FFlag <> 'Y')")
+                           .arg(two ? QStringLiteral(" OR FStorageNo = ?") : QString()),
+                       two ? db::Params{in_.StorageNo.trimmed(), in_.Counterpart.trimmed()}
+                           : db::Params{in_.StorageNo.trimmed()}))
         return failDb();
     return true;
 }
@@ -225,7 +229,11 @@ bool StockBillWriter::revaluedLines()
 bool StockBillWriter::post(const StockLine& l, const goods::StockPlaces& places)
 {
     std::optional<goods::PostingFailure> f;
-    if (spec_.Rule == Posting::Issue) {
+    if (spec_.Rule == Posting::Transfer) {
+        f = goods::PostTransferLine(conn_, {l.Code, in_.StorageNo.trimmed(), in_.Counterpart.trimmed(), d(), l.Qty,
+                                            l.UsedMark},
+                                    places);
+    } else if (spec_.Rule == Posting::Issue) {
         goods::IssueMovement movement{l.Code.trimmed(), in_.StorageNo.trimmed(), d(), l.Qty.toDouble(), l.Price,
                                       l.UsedMark};
         movement.StockedOnly = true;
@@ -353,6 +361,15 @@ StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec,
     // The date and the cash once more, as the boxes may have changed since they were checked.
     if (!DateText(bill.Date))
         return refused(QStringLiteral("输入单据日期无效。"), 4);
+    if (spec.Party == Counterpart::Warehouse) {
+        // A transfer needs both warehouses, and two different ones.
+        if (empty(bill.StorageNo))
+            return refused(QStringLiteral("仓库未指定！"), spec.StorageMissingFocus);
+        if (empty(bill.Counterpart))
+            return refused(spec.PartyMissingMessage, 503);
+        if (bill.StorageNo.trimmed() == bill.Counterpart.trimmed())
+            return refused(QStringLiteral("不能在同一个仓库中调拨商品！"), 503);
+    }
     if (settings.PartyRule == u"必须输入" && empty(bill.Counterpart))
         return refused(spec.PartyMissingMessage, spec.PartyMissingFocus);
     const bool employeeMissing =
@@ -360,7 +377,7 @@ StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec,
     if (spec.EmployeeBeforeStorage && employeeMissing)
         return refused(spec.EmployeeMissingMessage, 500);
     if (spec.HasStorage && empty(bill.StorageNo))
-        return refused(QStringLiteral("仓库未指定！"), 503);
+        return refused(QStringLiteral("仓库未指定！"), spec.StorageMissingFocus);
     if (employeeMissing)
         return refused(spec.EmployeeMissingMessage, 500);
     if (spec.HasCash

@@ -1,6 +1,8 @@
-// The requisition save through the one stock-bill save: goods leave (or come back to) the
-// warehouse at the line's cost price, the average follows, the warehouse row is restated at the
-// new average; every row of the bill, Stock, ICStorage, the marks and the counters checked.
+// The requisition and transfer saves through the one stock-bill save. A requisition: goods leave
+// (or come back to) the warehouse at the line's cost price, the average follows, the warehouse
+// row is restated at the new average. A transfer: the goods move between two warehouses, both
+// restated at the average, the company-wide stock untouched. Every row of the bill, Stock,
+// ICStorage, the marks and the counters checked.
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -297,6 +299,136 @@ TEST_F(RequisitionSave, AFailureAtAnyStepLeavesNothing)
     const StockSaveResult r = save(bill({line("G1' OR '1'='1", "1", "1")}));
     EXPECT_EQ(r.Message, u8("商品编码不存在！"));
     EXPECT_EQ(written(), before);
+}
+
+
+// ---- the transfer ------------------------------------------------------------------------------
+
+class TransferSave : public RequisitionSave {
+protected:
+    static StockBill transfer(std::vector<StockLine> lines, bool reversal = false)
+    {
+        StockBill b = bill(std::move(lines));
+        b.BillName = reversal ? u8("调拨退调单") : u8("调拨单");
+        b.Word = reversal ? u8("退调") : u8("调");
+        b.Direction = reversal ? -1 : 1;
+        b.Counterpart = QStringLiteral("002");   // the in-warehouse
+        b.PartyUsedMark.clear();
+        return b;
+    }
+    StockSaveResult saveTransfer(const StockBill& b)
+    {
+        return SaveStockBill(b, DiaoBoSpec(), StockSaveSettings::Read(DiaoBoSpec()));
+    }
+    QStringList moved()
+    {
+        QStringList out;
+        out << rows("SELECT FSerialNum, FGroup, FNum, FStorageNo, FStorageNo2, FInIamt, FEmployee, F发货人, F收货人, "
+                    "F制单人 FROM ICDiaobo ORDER BY FSerialNum");
+        out << rows("SELECT FSerialNum, FGroup, FIncode, FInprc, FQty, FInIamt FROM ICDiaoboDetail ORDER BY FSerialNum2");
+        out << rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FFlag FROM Stock ORDER BY FIncode");
+        out << rows("SELECT FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage "
+                    "ORDER BY FIncode, FStorageNo");
+        out << rows("SELECT FGroup, FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '调拨单' ORDER BY FGroup");
+        out << rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo");
+        return out;
+    }
+};
+
+TEST_F(TransferSave, ATransferRestatesBothWarehousesAtTheAverageAndLeavesStockAlone)
+{
+    exec("UPDATE MMStorage SET FFlag = 'N' WHERE FStorageNo = '002'");
+    // G1: 3 from 001 (10 at 95) to 002 (none); G3: 1.5 from a warehouse that holds none
+    StockSaveResult r = saveTransfer(transfer({line("G1", "10", "3"), line("G3", "5", "1.5")}));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Message, u8("［调拨单］保存成功！"));
+    EXPECT_EQ(moved(), QStringList({
+                           u8("1|调|1|001|002|37.5|李四|王五|赵六|张三"),
+                           u8("1|调|G1|10|3|30"), u8("2|调|G3|5|1.5|7.5"),
+                           "G1|50|500|10|Y", "G2|0|0|0|Y", "G3|4|20|5|Y",
+                           // 7 × 10, not 95 − 30
+                           "G1|001|7|70|0|0|N", "G1|002|3|30|0|0|N", "G3|001|-1.5|-7.5|0|0|N", "G3|002|1.5|7.5|0|0|N",
+                           u8("调|2|2"),
+                           "001|Y", "002|Y", "01|N",
+                       }));
+    // the reversal (numbered in a word of its own) moves them back and stores its figures negative
+    exec("INSERT INTO MMBillGroup (FBillType, FGroup, FSerialNumNext, FNumNext) VALUES ('调拨单', '退调', 2, 1)");
+    r = saveTransfer(transfer({line("G1", "10", "1")}, true));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Message, u8("［调拨退调单］保存成功！"));
+    EXPECT_EQ(rows("SELECT FGroup, FInIamt FROM ICDiaobo WHERE FSerialNum = 2"), QStringList({u8("退调|-10")}));
+    EXPECT_EQ(rows("SELECT FQty, FInIamt FROM ICDiaoboDetail WHERE FGroup = '退调'"), QStringList({"-1|-10"}));
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage WHERE FIncode = 'G1' ORDER BY FStorageNo"),
+              QStringList({"001|8|80", "002|2|20"}));
+}
+
+TEST_F(TransferSave, ChecksRefuseBeforeAnythingIsWritten)
+{
+    const QStringList before = moved();
+    const struct {
+        const char* name;
+        std::function<void(StockBill&)> change;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {"no lines", [](StockBill& b) { b.Lines.clear(); }, "没有调拨明细！", 100},
+        {"no serial", [](StockBill& b) { b.Serial = 0; }, "单据顺序号未指定！", 0},
+        {"no out-warehouse", [](StockBill& b) { b.StorageNo.clear(); }, "仓库未指定！", 504},
+        {"no in-warehouse", [](StockBill& b) { b.Counterpart = QStringLiteral(" "); }, "到仓库未指定！", 503},
+        {"the same warehouse", [](StockBill& b) { b.Counterpart = QStringLiteral("001"); },
+         "不能在同一个仓库中调拨商品！", 503},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StockBill b = transfer({line("G1", "10", "1")});
+        c.change(b);
+        const StockSaveResult r = saveTransfer(b);
+        EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Refused);
+        EXPECT_EQ(r.Message, u8(c.message));
+        EXPECT_EQ(r.Focus, c.focus);
+    }
+    EXPECT_EQ(moved(), before);
+}
+
+TEST_F(TransferSave, AFailureAtAnyStepLeavesNothing)
+{
+    const QStringList before = moved();
+    const struct {
+        const char* name;
+        const char* sabotage;
+        const char* step;
+    } cases[] = {
+        {"header", "CREATE TEMP TRIGGER t BEFORE INSERT ON ICDiaobo BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存入主调拨单表失败！"},
+        {"warehouse marks", "CREATE TEMP TRIGGER t BEFORE UPDATE ON MMStorage BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新仓库信息表失败！"},
+        {"second line's mark",
+         "CREATE TEMP TRIGGER t BEFORE UPDATE ON ICGoods_Stock WHEN OLD.FIncode = 'G3' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新商品库存表失败！"},
+        {"second line's in-warehouse",
+         "CREATE TEMP TRIGGER t BEFORE INSERT ON ICStorage WHEN NEW.FIncode = 'G3' AND NEW.FStorageNo = '002' "
+         "BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新商品仓库库存表失败！"},
+        {"second line's row",
+         "CREATE TEMP TRIGGER t BEFORE INSERT ON ICDiaoboDetail WHEN NEW.FIncode = 'G3' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新库存调拨明细表失败！"},
+        {"third line not in stock", "UPDATE ICGoods_Stock SET FGoodsPropertyNo = 2 WHERE FIncode = 'G2'",
+         "库存商品编码不存在！"},
+    };
+    exec("UPDATE MMStorage SET FFlag = 'N' WHERE FStorageNo = '002'");
+    const QStringList marked = moved();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AisConnection().Execute(u8(c.sabotage))) << AisConnection().LastError().Description.toStdString();
+        const StockSaveResult r = saveTransfer(transfer({line("G1", "10", "3"), line("G3", "5", "1"), line("G2", "0", "1")}));
+        EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Failed);
+        EXPECT_EQ(r.Message, u8(c.step));
+        EXPECT_EQ(TransState, QStringLiteral("ROLL"));
+        AisConnection().Execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.t"));
+        AisConnection().Execute(QStringLiteral("UPDATE ICGoods_Stock SET FGoodsPropertyNo = 1"));
+        EXPECT_EQ(moved(), marked);
+    }
+    EXPECT_NE(before, marked);
 }
 
 } // namespace requisition_t

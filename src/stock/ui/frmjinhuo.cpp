@@ -28,8 +28,18 @@ FrmJrJc::FrmJrJc(QWidget* parent)
 {
 }
 
+FrmDiaoBo::FrmDiaoBo(QWidget* parent)
+    : StockBillWindow(stock::DiaoBoSpec(), DiaoBoParam, parent)
+{
+}
+
 void registerStockWindows()
 {
+    RegisterWindow(QStringLiteral("FrmDiaoBo"), WindowClass{
+        .create = CreateWindow<FrmDiaoBo>,
+        .load = {},
+        .record = GadgetRecord(DiaoBoParam),
+    });
     RegisterWindow(QStringLiteral("FrmLingliao"), WindowClass{
         .create = CreateWindow<FrmLingliao>,
         .load = {},

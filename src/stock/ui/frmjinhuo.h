@@ -41,5 +41,12 @@ public:
     explicit FrmJrJc(QWidget* parent = nullptr);
 };
 
+// FrmDiaoBo: the warehouse transfer window. Transfers (调拨单) of goods from an out-warehouse to
+// an in-warehouse at their average cost. Opened through DiaoBoParam; registered as "FrmDiaoBo".
+class FrmDiaoBo : public StockBillWindow {
+public:
+    explicit FrmDiaoBo(QWidget* parent = nullptr);
+};
+
 // Registers the stock-bill windows with the window registry.
 void registerStockWindows();

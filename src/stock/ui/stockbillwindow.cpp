@@ -183,7 +183,8 @@ void StockBillWindow::buildControls()
     LblBillName->setFont(big);
     label(QStringLiteral("单据字："), 6600, 690);
     txtField[2] = edit(this, 7400, 660, 700);
-    Combo.resize(4);
+    const bool transfer = Spec.Party == stock::Counterpart::Warehouse;
+    Combo.resize(transfer ? 5 : 4);
     Combo[1] = new QComboBox(this);
     Combo[1]->setGeometry(Twips(7400), Twips(660), Twips(700), Twips(300));
     if (!Spec.Words.empty())
@@ -204,6 +205,13 @@ void StockBillWindow::buildControls()
     lblStorage = label(QStringLiteral("仓库："), 120, 1440);
     Combo[3] = new QComboBox(this);
     Combo[3]->setGeometry(Twips(900), Twips(1410), Twips(1700), Twips(300));
+    if (transfer) {
+        // The out-warehouse list takes the warehouse's place; the in-warehouse list stands beside it.
+        Combo[4] = new QComboBox(this);
+        Combo[4]->setGeometry(Combo[3]->geometry());
+        label(Spec.PartyNameCaption, 2750, 1440);
+        Combo[3]->setGeometry(Twips(3550), Twips(1410), Twips(1700), Twips(300));
+    }
     DBCombo.resize(1);
     DBCombo[0] = new QComboBox(this);
     DBCombo[0]->setEditable(true);
@@ -492,6 +500,12 @@ void StockBillWindow::openingSteps()
     for (QString* e : {&Param.Group, &Param.Num, &Param.Period, &Param.SerialNum})
         *e = e->trimmed();
 
+    // A window with a right of its own asks for it before it looks at the bill name.
+    if (!Spec.WindowRight.isEmpty() && !HasRight(Spec.WindowRight, G().OperatorRights)) {
+        st.StepMessage = QStringLiteral("您无“") + Spec.WindowRefusal + QStringLiteral("”权限！");
+        return refuse();
+    }
+
     // The kind.
     st.Direction = 1;
     const BillKind* kind = Spec.Kinds.contains(Param.BillName) ? BillKinds::Find(Param.BillName) : nullptr;
@@ -699,29 +713,37 @@ bool StockBillWindow::loadLists()
     // Warehouses: the last marked one in number order is selected.
     if (!Spec.HasStorage)
         return true;
+    // A transfer's in-warehouse list holds the same items and is not preselected.
     int marked = -1;
-    {
-        const QSignalBlocker quiet(Combo[3]);
-        Combo[3]->clear();
+    QComboBox* const list = storageList();
+    std::vector<QComboBox*> lists = {list};
+    if (list != Combo[3])
+        lists.push_back(Combo[3]);
+    for (QComboBox* c : lists) {
+        const QSignalBlocker quiet(c);
+        c->clear();
     }
     txtField[13]->clear();
     if (!rs.Open(QStringLiteral("SELECT * FROM MMStorage ORDER BY FStorageNo"), conn))
         return failed();
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QSignalBlocker quiet(Combo[3]);   // the list selects its first item by itself
         const QString no = vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FStorageNo"))));
-        Combo[3]->addItem(no.leftJustified(3, u' ', true) + u'|'
-                          + vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
+        for (QComboBox* c : lists) {
+            const QSignalBlocker quiet(c);   // the list selects its first item by itself
+            c->addItem(no.leftJustified(3, u' ', true) + u'|' + vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
+            c->setCurrentIndex(-1);
+        }
         // The default warehouse mark; an account set without the column marks none.
         const vb::Variant startup = rs.HasField(QStringLiteral("FStartup")) ? rs.Value(QStringLiteral("FStartup"))
                                                                              : vb::Variant();
         if (!startup.isNull() && !startup.isEmpty() && vb::CBool(startup))
-            marked = Combo[3]->count() - 1;
-        Combo[3]->setCurrentIndex(marked);
+            marked = list->count() - 1;
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(marked);
     }
     rs.Close();
     // The selection handler puts the marked warehouse's number (or none) into its box.
-    Combo_Click(3);
+    Combo_Click(int(lists.size()) > 1 ? 4 : 3);
     return true;
 }
 
@@ -816,7 +838,7 @@ bool StockBillWindow::StartNewBill()
         e->clear();
     DBCombo[0]->setCurrentIndex(-1);
     DBCombo[0]->setEditText(QString());
-    for (QComboBox* c : {Combo[0], Combo[3]}) {
+    for (QComboBox* c : {Combo[0], Combo[3], storageList()}) {
         const QSignalBlocker quiet(c);
         c->setCurrentIndex(-1);
     }
@@ -951,7 +973,7 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
             sql += nav == u"NEXT" ? QStringLiteral(" and FSerialNum > ?") : QStringLiteral(" and FSerialNum < ?");
             p.push_back(serial);
         }
-        if (!w.isEmpty() && !Spec.PagingAcrossWords) {
+        if (!w.isEmpty() && !Spec.PagingAcrossWords && !Spec.AcrossWords) {
             sql += QStringLiteral(" and FGroup = ?");
             p.push_back(w);
         }
@@ -1024,14 +1046,17 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
         LookupEmployee(QStringLiteral("FNAME"), txtField[9]->text());
     if (!Spec.PartyTable.isEmpty())
         LookupParty(QStringLiteral("FNO"), txtField[5]->text());
-    {
-        const QSignalBlocker quiet(Combo[3]);
+    const auto selectStorage = [](QComboBox* c, const QString& no) {
+        const QSignalBlocker quiet(c);
         int at = -1;
-        for (int i = 0; i < Combo[3]->count() && at < 0; ++i)
-            if (Combo[3]->itemText(i).left(3).trimmed() == txtField[13]->text())
+        for (int i = 0; i < c->count() && at < 0; ++i)
+            if (c->itemText(i).left(3).trimmed() == no)
                 at = i;
-        Combo[3]->setCurrentIndex(at);
-    }
+        c->setCurrentIndex(at);
+    };
+    selectStorage(storageList(), txtField[13]->text());
+    if (storageList() != Combo[3])
+        selectStorage(Combo[3], txtField[5]->text());
     ShowOnAccount();
 
     // The lines, in the order they were saved.
@@ -1294,7 +1319,7 @@ bool StockBillWindow::ValidateControl(QWidget* control)
             break;
         }
         case 5:
-            if (Spec.Party != stock::Counterpart::FreeText)
+            if (Spec.Party != stock::Counterpart::FreeText && !Spec.PartyTable.isEmpty())
                 ok = LookupParty(QStringLiteral("FNO"), box(control)->text());
             break;
         case 7:
@@ -1380,6 +1405,7 @@ void StockBillWindow::LockHeader(bool locked)
     }
     VbForm::SetLocked(Combo[0], locked);
     VbForm::SetLocked(Combo[3], locked);
+    VbForm::SetLocked(storageList(), locked);
     VbForm::SetLocked(DBCombo[0], locked);
     if (Spec.Party == stock::Counterpart::Supplier)
         VbForm::SetLocked(Combo[1], locked);
@@ -1738,9 +1764,17 @@ void StockBillWindow::Combo_Click(int index)
         applyKind(*kind);
         if (!marked)
             StartNewBill();
-    } else if (index == 3) {
-        txtField[13]->setText(Combo[3]->currentIndex() >= 0 ? Combo[3]->currentText().left(3).trimmed() : QString());
+    } else if (index == 3 || index == 4) {
+        // The bill's warehouse, or a transfer's in-warehouse (Combo(3)) and out-warehouse (Combo(4)).
+        QComboBox* const c = Combo[index];
+        QLineEdit* const box = c == storageList() ? txtField[13] : txtField[5];
+        box->setText(c->currentIndex() >= 0 ? c->currentText().left(3).trimmed() : QString());
     }
+}
+
+QComboBox* StockBillWindow::storageList() const
+{
+    return Combo.size() > 4 ? Combo[4] : Combo[3];
 }
 
 void StockBillWindow::selectWord(const QString& word)

@@ -66,7 +66,7 @@ public:
     std::vector<QLineEdit*> txtDetail;   // 0..3
     std::vector<QLineEdit*> txtParty;    // 0..1: txtCust or txtDept, by the spec
     std::vector<QLineEdit*> txtGoods;    // 0..2
-    std::vector<QComboBox*> Combo;       // 0..3
+    std::vector<QComboBox*> Combo;       // 0..3 (4: a transfer's out-warehouse)
     std::vector<QComboBox*> DBCombo;     // 0
     std::vector<QPushButton*> Cmd;       // 0..3 (3 only with a supplier)
     QLabel* LblBillName = nullptr;
@@ -183,7 +183,9 @@ protected:
     void recomputeTotal();
     stock::LinePlaces places() const;
     qint32 serialShown() const;
-    void selectWord(const QString& word);   // the word list shows `word` (no kind switch)   // the serial box as a whole number (0 when empty)
+    void selectWord(const QString& word);
+    // The list that chooses the bill's warehouse (FStorageNo): Combo(3), a transfer's Combo(4).
+    QComboBox* storageList() const;   // the word list shows `word` (no kind switch)   // the serial box as a whole number (0 when empty)
 
     AisLease lease_;
     bool saving_ = false;
