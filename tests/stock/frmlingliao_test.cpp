@@ -1,6 +1,6 @@
-// The requisition window as an operator uses it: its two kinds and their rights, the chain
-// through the department, the line editor's cost and refusals, the save by F2 and the
-// navigation within the word of the window's kind.
+// The requisition and transfer windows as an operator uses them: their kinds and rights, the
+// chains through the department or the two warehouses, the line editor's cost and refusals,
+// the save by F2, and paging within the window's word (requisition) or across words (transfer).
 #include "stockfixture.h"
 
 #include <QComboBox>
@@ -317,6 +317,199 @@ TEST_F(RequisitionWindowTest, EachKindPagesThroughItsOwnWord)
             EXPECT_EQ(w.DBCombo[0]->currentText(), u8("车间"));
         });
     }
+}
+
+
+// ---- the transfer window -------------------------------------------------------------------------
+
+class TransferWindowTest : public RequisitionWindowTest {
+protected:
+    void SetUp() override
+    {
+        RequisitionWindowTest::SetUp();
+        DiaoBoParam.Clear();
+        G().OperatorRights = QStringLiteral("CKDB=T");
+    }
+    void TearDown() override
+    {
+        DiaoBoParam.Clear();
+        RequisitionWindowTest::TearDown();
+    }
+    OpenOutcome openDiaoBo(const char* billName, std::function<void(FrmDiaoBo&)> drive = {}, const char* mode = "开单")
+    {
+        Modals().expect<FrmDiaoBo>([drive](FrmDiaoBo& w) {
+            if (drive)
+                drive(w);
+            if (w.isVisible()) {
+                if (w.BillMode() == u"开单" && w.st.LineCount > 0)
+                    Boxes().answer(vbYes);
+                w.close();
+            }
+        });
+        OpenRequest request{QStringLiteral("FrmDiaoBo"),
+                            {{QStringLiteral("Mode"), u8(mode)},
+                             {QStringLiteral("Period"), QStringLiteral("202603")},
+                             {QStringLiteral("BillName"), u8(billName)}},
+                            QStringLiteral("Mode"),
+                            StatusTest::IsError,
+                            ShowAs::Modal};
+        const OpenOutcome outcome = OpenWindow(request, nullptr).outcome;
+        if (outcome != OpenOutcome::Shown)
+            Modals().reset();
+        return outcome;
+    }
+    static int code(FrmDiaoBo& w)
+    {
+        QWidget* f = w.form.activeControl();
+        return f ? w.form.codeOf(f) : -2;
+    }
+    static void typeLine(FrmDiaoBo& w, const char* goods, const char* qty)
+    {
+        w.SetFocusByCode(100);
+        typeText(&w, u8(goods));
+        pressEnter(&w);
+        pressEnter(&w);
+        typeText(&w, u8(qty));
+        pressKeypadPlus(&w);
+    }
+};
+
+TEST_F(TransferWindowTest, TheRightComesBeforeTheBillName)
+{
+    const struct {
+        const char* billName;
+        const char* rights;
+        const char* refusal;
+    } cases[] = {
+        {"调拨单", "LL=T", "您无“仓库调拨”权限！\r\n"},
+        {"盘点单", "LL=T", "您无“仓库调拨”权限！\r\n"},
+        {"盘点单", "CKDB=T", "制定单据名称错误！\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.billName) + " " + c.rights);
+        G().OperatorRights = u8(c.rights);
+        Boxes().expect(u8(c.refusal));
+        EXPECT_EQ(openDiaoBo(c.billName), OpenOutcome::Refused);
+        EXPECT_EQ(Boxes().last().title, u8(c.billName));
+    }
+    G().OperatorRights = QStringLiteral("CKDB=T");
+    EXPECT_EQ(openDiaoBo("调拨单", [&](FrmDiaoBo& w) {
+        EXPECT_EQ(w.windowTitle(), u8("仓库调拨单 - 开单"));
+        EXPECT_EQ(w.lblStorage->text(), u8("调出仓："));
+        EXPECT_EQ(w.lblEmployee->text(), u8("经办人："));
+        EXPECT_EQ(w.txtField[2]->text(), u8("调"));
+        // both lists hold every warehouse; a new bill leaves both without a choice
+        ASSERT_EQ(w.Combo.size(), 5u);
+        EXPECT_EQ(w.Combo[4]->count(), w.Combo[3]->count());
+        EXPECT_EQ(w.Combo[4]->itemText(0), u8("001|总库"));
+        EXPECT_EQ(w.Combo[4]->currentIndex(), -1);
+        EXPECT_EQ(w.Combo[3]->currentIndex(), -1);
+        EXPECT_EQ(code(w), 504);
+    }), OpenOutcome::Shown);
+}
+
+TEST_F(TransferWindowTest, TheChainRunsThroughBothWarehouses)
+{
+    openDiaoBo("调拨单", [&](FrmDiaoBo& w) {
+        const struct {
+            int from;
+            Qt::Key key;
+            int to;
+        } steps[] = {
+            {0, Qt::Key_Return, 504}, {504, Qt::Key_Return, 503}, {503, Qt::Key_Return, 100}, {100, Qt::Key_Up, 0},
+            {503, Qt::Key_Up, 504},   {504, Qt::Key_Up, 0},       {103, Qt::Key_Down, 500},
+            {500, Qt::Key_Up, 103},   {500, Qt::Key_Return, 10},  {11, Qt::Key_Return, 8},
+        };
+        for (const auto& st : steps) {
+            SCOPED_TRACE(std::to_string(st.from) + " → " + std::to_string(st.to));
+            w.SetFocusByCode(st.from);
+            pressKey(&w, st.key);
+            EXPECT_EQ(code(w), st.to);
+        }
+    });
+}
+
+TEST_F(TransferWindowTest, LinesTakeAnyAmountAndF2SavesBetweenTwoDifferentWarehouses)
+{
+    openDiaoBo("调拨单", [&](FrmDiaoBo& w) {
+        w.txtField[4]->setText(u8("2026-03-09"));
+        // an empty code, titled 提示
+        w.SetFocusByCode(103);
+        Boxes().expect(u8("没有指定商品！"));
+        pressKeypadPlus(&w);
+        EXPECT_EQ(Boxes().last().title, u8("提示"));
+        EXPECT_EQ(code(w), 100);
+        typeLine(w, "A01", "3");
+        EXPECT_EQ(w.Lines.Text(0, 4), u8("10"));
+        EXPECT_EQ(w.Lines.Text(0, 6), u8("30.00"));
+        // the amount is not bounded
+        typeLine(w, "B02", "900000000000000");
+        EXPECT_EQ(w.st.LineCount, 2);
+        pressKey(&w, Qt::Key_Delete);   // nothing: the editor has the focus
+        w.FG->setFocus();
+        w.SetCurrentRow(2);
+        pressKey(&w, Qt::Key_Delete);
+        EXPECT_EQ(w.st.LineCount, 1);
+        w.BeginAddRow();
+
+        w.Combo[4]->setCurrentIndex(w.Combo[4]->findText(u8("002|二库")));
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
+        Boxes().expect(u8("不能在同一个仓库中调拨商品！"));
+        pressF(&w, 2);
+        EXPECT_EQ(code(w), 503);
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("001|总库")));
+        Boxes().expect(u8("［调拨单］保存成功！"));
+        pressF(&w, 2);
+        EXPECT_EQ(w.txtField[2]->text(), u8("调"));
+        EXPECT_EQ(w.txtField[0]->text(), u8("2"));
+    });
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FStorageNo, FStorageNo2, FInIamt FROM ICDiaobo"),
+              QStringList({u8("1|调|1|002|001|30")}));
+    EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FStorageNo"),
+              QStringList({"A01|001|3|30", "A01|002|-3|-30"}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt FROM Stock WHERE FIncode = 'A01'"), QStringList({"50|500"}));
+}
+
+TEST_F(TransferWindowTest, PagingRunsThroughEveryWordAndAnUnreadableHeaderStopsAtItsLines)
+{
+    // 调 bills 1 and 3 and a 退调 bill 2; bill 4 has no in-warehouse
+    for (const auto& [serial, word, num] : {std::tuple{1, "调", "1"}, {2, "退调", "1"}, {3, "调", "2"}, {4, "调", "3"}}) {
+        exec(QStringLiteral("INSERT INTO ICDiaobo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FStorageNo2, FInIamt) "
+                            "VALUES (?, 202603, ?, ?, '001', ?, 10)"),
+             {serial, u8(word), u8(num), serial == 4 ? vb::Variant() : vb::Variant(QStringLiteral("002"))});
+        exec(QStringLiteral("INSERT INTO ICDiaoboDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+                            "VALUES (1, 202603, ?, ?, 'A01', 1.23456, 1, 10)"),
+             {u8(word), u8(num)});
+    }
+    openDiaoBo("调拨单", [&](FrmDiaoBo& w) {
+        const struct {
+            const char* key;
+            int serial;
+            const char* word;
+        } walk[] = {{"首张单", 1, "调"}, {"下一张", 2, "退调"}, {"下一张", 3, "调"}, {"上一张", 2, "退调"}};
+        for (const auto& step : walk) {
+            SCOPED_TRACE(step.key);
+            if (u8(step.key) == u"首张单")
+                w.ToolBar_ButtonMenuClick(u8(step.key));
+            else
+                w.ToolBar_ButtonClick(u8(step.key));
+            EXPECT_EQ(w.txtField[0]->text(), QString::number(step.serial));
+            EXPECT_EQ(w.txtField[2]->text(), u8(step.word));
+            EXPECT_EQ(w.Combo[4]->currentText(), u8("001|总库"));
+            EXPECT_EQ(w.Combo[3]->currentText(), u8("002|二库"));
+            EXPECT_EQ(w.Lines.Text(0, 4), u8("1.2346"));
+        }
+        // a new bill keeps the word shown
+        w.ToolBar_ButtonClick(u8("保存"));
+        EXPECT_EQ(w.BillMode(), u8("开单"));
+        EXPECT_EQ(w.txtField[2]->text(), u8("退调"));
+        // the last bill: its header shows, its missing in-warehouse stops the lines
+        Boxes().expect(u8("程序在执行打开指定单号明细表操作时发生错误。\r\n无效使用 Null"));
+        w.ToolBar_ButtonMenuClick(u8("末张单"));
+        EXPECT_EQ(Boxes().last().title, u8("调拨单查询"));
+        EXPECT_EQ(w.txtField[0]->text(), u8("4"));
+        EXPECT_EQ(w.st.LineCount, 0);
+    });
 }
 
 } // namespace lingliao_t

@@ -33,8 +33,34 @@ StockLine goodsLine(const char* code, const char* price)
     return l;
 }
 
+// What a transferring child does: `count` transfers of 1 G1 and 2 G2 from warehouse 001 to 002.
+int childTransfers(int count)
+{
+    const StockSaveSettings settings = StockSaveSettings::Read(DiaoBoSpec());
+    for (int i = 1; i <= count; ++i) {
+        StockBill b;
+        b.BillName = u8("调拨单");
+        b.Word = u8("调");
+        b.Serial = 1;
+        b.Number = QStringLiteral("1");
+        b.Period = 202603;
+        b.Date = QStringLiteral("2026-03-05");
+        b.StorageNo = QStringLiteral("001");
+        b.Counterpart = QStringLiteral("002");
+        b.Operator = u8("张三");
+        b.Lines = {goodsLine("G1", "10"), goodsLine("G2", "5")};
+        b.Lines[1].Qty = bills::Decimal::fromInt(2);
+        const StockSaveResult r = SaveStockBill(b, DiaoBoSpec(), settings);
+        if (r.outcome != StockSaveResult::Outcome::Saved) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(r.Message), qPrintable(r.Detail));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // What a child does: `count` purchases of one G1 and one G2 into warehouse 002 (a negative
-// count runs until the process is killed).
+// count runs until the process is killed), or the transfers above.
 int childPurchases(const QString& file, int count)
 {
     QFileInfo info(file);
@@ -42,6 +68,8 @@ int childPurchases(const QString& file, int count)
     G().AisDbName = info.fileName();
     if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         return 2;
+    if (qEnvironmentVariable("STOCKSAVE_CHILD_KIND") == u"transfer")
+        return childTransfers(count);
     const StockSaveSettings settings = StockSaveSettings::Read(JinHuoSpec());
     std::printf("saving\n");
     std::fflush(stdout);
@@ -87,10 +115,11 @@ protected:
         closeOwn();
     }
 
-    std::unique_ptr<QProcess> child(int count)
+    std::unique_ptr<QProcess> child(int count, const QString& kind = QString())
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("STOCKSAVE_CHILD_KIND"), kind);
         env.insert(QStringLiteral("STOCKSAVE_CHILD_FILE"), aisFile);
         env.insert(QStringLiteral("STOCKSAVE_CHILD_COUNT"), QString::number(count));
         p->setProcessEnvironment(env);
@@ -138,6 +167,39 @@ TEST_F(StockSaveProcessTest, WorkstationsSavingPurchasesOfSharedGoodsAtOnce)
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM ICJinhuo"), QString::number(3 * ChildPurchases));
     expectConsistent();
+}
+
+TEST_F(StockSaveProcessTest, TwoWorkstationsTransferringTheSameGoodsAtOnce)
+{
+    exec("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总库', 'Y')");
+    exec("UPDATE ICGoods_Stock SET FAvgInprc = 10");
+    closeOwn();
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i)
+        children.push_back(child(ChildPurchases / 2, QStringLiteral("transfer")));
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICDiaobo"), QString::number(ChildPurchases));
+    EXPECT_EQ(value("SELECT COUNT(*) - COUNT(DISTINCT FSerialNum) + COUNT(*) - COUNT(DISTINCT FGroup || '|' || FNum) "
+                    "FROM ICDiaobo"),
+              "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICDiaobo h WHERE (SELECT COUNT(*) FROM ICDiaoboDetail d "
+                    "WHERE d.FGroup = h.FGroup AND d.FNum = h.FNum) <> 2"),
+              "0");
+    // each warehouse holds what the lines moved; the company-wide stock did not move
+    // (each goods item at the average 10)
+    const auto held = [](const char* code, const char* storage, int qty) {
+        return QStringLiteral("%1|%2|%3|%4").arg(QLatin1String(code), QLatin1String(storage)).arg(qty).arg(qty * 10);
+    };
+    const int n = ChildPurchases;
+    EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FIncode, FStorageNo"),
+              QStringList({held("G1", "001", -n), held("G1", "002", n), held("G2", "001", -2 * n),
+                           held("G2", "002", 2 * n)}));
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt FROM Stock ORDER BY FIncode"), QStringList({"G1|0|0", "G2|0|0"}));
 }
 
 TEST_F(StockSaveProcessTest, AChildKilledAtAnyMomentLeavesNoPartialPurchase)

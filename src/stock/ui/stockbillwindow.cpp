@@ -1030,10 +1030,26 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     txtField[3]->setText(foundNumber);
     const vb::Variant date = rs.Fields(QStringLiteral("FDate")).Value();
     txtField[4]->setText(date.isNull() ? QString() : vb::Format(date, QStringLiteral("yyyy-mm-dd")));
-    txtField[5]->setText(Spec.PartyColumn.isEmpty() ? QString() : text(Spec.PartyColumn.toUtf8().constData()));
+    // A transfer takes its two warehouse numbers as they are: a Null cannot stand in its box, which
+    // keeps what it held, and the bill is reported unreadable when its lines are read.
+    bool unreadable = false;
+    const auto warehouse = [&](const QString& column, QLineEdit* box) {
+        const vb::Variant v = rs.Fields(column).Value();
+        if (v.isNull())
+            unreadable = true;
+        else
+            box->setText(vb::CStr(v));
+    };
+    const bool transfer = Spec.Party == stock::Counterpart::Warehouse;
+    if (transfer)
+        warehouse(Spec.PartyColumn, txtField[5]);
+    else
+        txtField[5]->setText(Spec.PartyColumn.isEmpty() ? QString() : text(Spec.PartyColumn.toUtf8().constData()));
     txtField[6]->setText(signedAmount(Spec.AmountColumn.toUtf8().constData()));
     if (Spec.HasCash)
         txtField[7]->setText(signedAmount("FPayment"));
+    if (transfer && rs.Fields(QStringLiteral("FStorageNo")).Value().isNull())
+        unreadable = true;
     // The note, the people and the warehouse: each box from its own column.
     for (int box = 8; box < int(txtField.size()); ++box) {
         const QString column = DataField(txtField[box]);
@@ -1065,8 +1081,10 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     p.push_back(foundNumber);
     if (!rs.Open(QStringLiteral("Select * From ") + st.LineView + where
                      + QStringLiteral(" and FGroup = ? and FNum = ? ORDER BY FSerialNum2"),
-                 conn, p)) {
-        MsgBox(QStringLiteral("程序在执行打开指定单号明细表操作时发生错误。") + CrLf + rs.LastError().Description,
+                 conn, p)
+        || unreadable) {
+        MsgBox(QStringLiteral("程序在执行打开指定单号明细表操作时发生错误。") + CrLf
+                   + (unreadable ? vb::VbError(vb::vbErrInvalidUseOfNull).description() : rs.LastError().Description),
                vbCritical, title);
         return false;
     }
