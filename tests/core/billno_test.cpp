@@ -137,9 +137,12 @@ TEST_F(BillNumbering, FailureTexts)
         {"单据字", "没有的单", "进", "\r\n"},
         {"单据帐", "没有的单", "进", "单据类型不存在！\r\n"},
         {"最大", "进货单", "进", "指定方式错误！\r\n"},
-        // Bill types whose tables do not exist yet in this account set.
+        // A bill type whose table this account set lacks (dropped below).
         {"单据帐", "调拨单", "调", "获取单据帐最大流水号失败！\r\n…"},
     };
+    exec("DROP VIEW DiaoboDetail");
+    exec("DROP VIEW Diaobo");
+    exec("DROP TABLE ICDiaobo");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         qint32 serial = 100, number = 200;

@@ -348,11 +348,10 @@ TEST_F(TransferSave, ATransferRestatesBothWarehousesAtTheAverageAndLeavesStockAl
                            "G1|50|500|10|Y", "G2|0|0|0|Y", "G3|4|20|5|Y",
                            // 7 × 10, not 95 − 30
                            "G1|001|7|70|0|0|N", "G1|002|3|30|0|0|N", "G3|001|-1.5|-7.5|0|0|N", "G3|002|1.5|7.5|0|0|N",
-                           u8("调|2|2"),
+                           u8("调|2|2"), u8("退调|2|1"),
                            "001|Y", "002|Y", "01|N",
                        }));
     // the reversal (numbered in a word of its own) moves them back and stores its figures negative
-    exec("INSERT INTO MMBillGroup (FBillType, FGroup, FSerialNumNext, FNumNext) VALUES ('调拨单', '退调', 2, 1)");
     r = saveTransfer(transfer({line("G1", "10", "1")}, true));
     ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
     EXPECT_EQ(r.Message, u8("［调拨退调单］保存成功！"));
