@@ -175,6 +175,8 @@ SchemaSteps BorrowLendTablesSteps(const AccountSetContext&)
             "WHERE d.FGroup IN (%2) GROUP BY h.FCACorp, d.FIncode, g.FName, g.FUnit")
                                     .arg(QLatin1String(b.view), QString::fromUtf8(b.words), QLatin1String(b.sign))));
     }
+    return steps;
+}
 
 SchemaSteps TransferTablesSteps(const AccountSetContext&)
 {
