@@ -1,10 +1,16 @@
 #include "cards/ui/cardbillparts.h"
 
+#include "core/aissettings.h"
+#include "core/billno.h"
+#include "core/optiontext.h"
+#include "core/ui/dbconnbox.h"
+#include "core/ui/periodmenu.h"
 #include "platform/ui/vbform.h"
 #include "platform/vbrt/vbrt.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <cmath>
 #include <memory>
@@ -12,6 +18,12 @@
 QString CardBillWholeText(double v)
 {
     return QString::number(static_cast<qint64>(std::llround(v)));
+}
+
+qint64 CardBillCurrentPeriod()
+{
+    const vb::Variant current = GetAisSet(QStringLiteral("FCurrPeriod"));
+    return current.isNull() ? -1 : static_cast<qint64>(vb::Val(vb::CStr(current)));
 }
 
 QAction* CardBillTool(const std::vector<QAction*>& tools, const QString& key)
@@ -43,4 +55,97 @@ QScrollBar* NewBillNumberSpinner(QWidget* parent, const QRect& geometry, QLineEd
         *spinning = false;
     });
     return bar;
+}
+
+CardBillDialog::CardBillDialog(BillParam& record, QWidget* parent)
+    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      record_(record)
+{
+}
+
+QAction* CardBillDialog::ToolButton(const QString& key) const
+{
+    return CardBillTool(tools_, key);
+}
+
+QString CardBillDialog::Box(int index) const
+{
+    return txtField[static_cast<std::size_t>(index)]->text();
+}
+
+void CardBillDialog::SetBox(int index, const QString& text)
+{
+    txtField[static_cast<std::size_t>(index)]->setText(text);
+}
+
+void CardBillDialog::ProposeBillNumber(const QString& billType, const QString& word)
+{
+    qint32 serial = 0;
+    qint32 number = 0;
+    QString options;
+    const QString error = GetBillNo(QString(), billType, word, serial, number, options);
+    SetBox(0, error.isEmpty() ? QString::number(serial) : QString());
+    SetBox(3, error.isEmpty() ? QString::number(number) : QString());
+}
+
+qint64 CardBillDialog::NewBillPeriod() const
+{
+    const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
+    if (!closing.isNull() && closing.toBool())
+        return -1;
+    const qint64 current = CardBillCurrentPeriod();
+    if (current < 0 || static_cast<qint64>(vb::Val(record_.Period)) != current)
+        return -1;
+    return current;
+}
+
+bool CardBillDialog::QueryUnload()
+{
+    return !isVisible() || ConfirmAbandon();
+}
+
+void CardBillDialog::FormUnload()
+{
+    ShownCloseDatabase(lease_.Release());
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
+}
+
+void CardBillDialog::TakeCurrentPeriod()
+{
+    const qint64 current = CardBillCurrentPeriod();
+    if (current >= 0 && static_cast<qint64>(vb::Val(record_.Period)) != current)
+        record_.Period = QString::number(current);
+}
+
+void CardBillDialog::CmdClick(int index)
+{
+    if (saving_)
+        return;
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        if (!Entering()) {
+            TakeCurrentPeriod();
+            StartNewBill();
+        } else if (SaveBill()) {
+            if (GetLineValue(PrintSetupText(), QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == QStringLiteral("T"))
+                PrintBill();
+            StartNewBill();
+        }
+        ShowMode();
+        break;
+    case 3:
+        if (Entering()) {
+            if (!SaveBill())
+                return;
+            EndEntering();
+        }
+        close();
+        break;
+    default:
+        OtherButton(index);
+        break;
+    }
 }

@@ -10,7 +10,6 @@
 #include "core/aissettings.h"
 #include "core/billno.h"
 #include "core/ui/boundfields.h"
-#include "core/ui/dbconnbox.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/ui/periodmenu.h"
@@ -139,13 +138,6 @@ const CardDesign CntCards[] = {
     {6, "", 0, 0, true},
 };
 
-// The account set's current period; −1 when it has none.
-qint64 CurrentPeriod()
-{
-    const vb::Variant current = GetAisSet(QStringLiteral("FCurrPeriod"));
-    return current.isNull() ? -1 : static_cast<qint64>(vb::Val(vb::CStr(current)));
-}
-
 QString CardBillToday()
 {
     return vb::Date().date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -207,8 +199,7 @@ QLineEdit* NewBox(QWidget* parent, const QString& name)
 } // namespace
 
 CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget* parent)
-    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      window_(window), record_(record)
+    : CardBillDialog(record, parent), window_(window)
 {
     setObjectName(window);
     state_.Window = window;
@@ -432,26 +423,11 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
 
 CardBillWindow::~CardBillWindow() = default;
 
-QAction* CardBillWindow::ToolButton(const QString& key) const
-{
-    return CardBillTool(tools_, key);
-}
-
 // The word list lies where the word box is: one of the two is in sight.
 void CardBillWindow::ShowWordList(bool shown)
 {
     Combo[1]->setVisible(shown);
     txtField[2]->setVisible(!shown);
-}
-
-QString CardBillWindow::Box(int index) const
-{
-    return txtField[static_cast<std::size_t>(index)]->text();
-}
-
-void CardBillWindow::SetBox(int index, const QString& text)
-{
-    txtField[static_cast<std::size_t>(index)]->setText(text);
 }
 
 bool CardBillWindow::IsHeaderBox(int index) const
@@ -552,7 +528,7 @@ QString CardBillWindow::LoadSteps()
     txtField[5]->setMaxLength(std::max(1, CardNumberRulesFromSettings().CardLen));
 
     if (record_.Mode == QStringLiteral("开单")) {
-        const qint64 current = CurrentPeriod();
+        const qint64 current = CardBillCurrentPeriod();
         record_.Period = current < 0 ? QString() : QString::number(current);
         StartNewBill();
     } else if (record_.Mode == QStringLiteral("浏览")) {
@@ -573,17 +549,6 @@ QString CardBillWindow::LoadSteps()
         VScroll1->setEnabled(false);
     }
     return QString();
-}
-
-bool CardBillWindow::QueryUnload()
-{
-    return !isVisible() || ConfirmAbandon();
-}
-
-void CardBillWindow::FormUnload()
-{
-    ShownCloseDatabase(lease_.Release());
-    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
 }
 
 bool CardBillWindow::OpenBill(const QString& move, const QString& period, QString& word, QString& number,
@@ -703,13 +668,8 @@ void CardBillWindow::ShowOnAccount()
 
 bool CardBillWindow::StartNewBill()
 {
-    // A closed earlier year starts no bill; a Null flag counts as open.
-    const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
-    if (!closing.isNull() && closing.toBool())
-        return false;
-    // An account set without a current period (not yet started) starts no bill either.
-    const qint64 current = CurrentPeriod();
-    if (current < 0 || static_cast<qint64>(vb::Val(record_.Period)) != current)
+    const qint64 current = NewBillPeriod();
+    if (current < 0)
         return false;
 
     const bool counts = window_ == CardCntAddWindow;
@@ -757,16 +717,6 @@ bool CardBillWindow::StartNewBill()
     ApplyBillMode();
     SetFocusByCode(5);
     return true;
-}
-
-void CardBillWindow::ProposeBillNumber(const QString& billType, const QString& word)
-{
-    qint32 serial = 0;
-    qint32 number = 0;
-    QString options;
-    const QString error = GetBillNo(QString(), billType, word, serial, number, options);
-    SetBox(0, error.isEmpty() ? QString::number(serial) : QString());
-    SetBox(3, error.isEmpty() ? QString::number(number) : QString());
 }
 
 void CardBillWindow::WordClick()
@@ -1116,41 +1066,10 @@ void CardBillWindow::ApplyItemLayout(const QString& layout)
 
 // ---- buttons, keys and the period ---------------------------------------------------------
 
-void CardBillWindow::CmdClick(int index)
+void CardBillWindow::EndEntering()
 {
-    if (saving_)
-        return;
-    switch (index) {
-    case 0:
-        close();
-        break;
-    case 1:
-        if (!state_.Adding()) {
-            const qint64 current = CurrentPeriod();
-            if (current >= 0 && static_cast<qint64>(vb::Val(record_.Period)) != current)
-                record_.Period = QString::number(current);
-            StartNewBill();
-        } else if (SaveBill()) {
-            if (GetLineValue(state_.PrintSetup, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == QStringLiteral("T"))
-                PrintBill();
-            StartNewBill();
-        }
-        ApplyBillMode();
-        break;
-    case 3:
-        if (state_.Adding()) {
-            if (!SaveBill())
-                return;
-            state_.ModeWord = CardBillModeBrowse;
-        }
-        close();
-        break;
-    default:
-        break;
-    }
+    state_.ModeWord = CardBillModeBrowse;
 }
-
-// ---- the save -----------------------------------------------------------------------------
 
 bool CardBillWindow::SaveBill()
 {

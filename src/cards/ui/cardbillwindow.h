@@ -13,6 +13,7 @@
 // the windows' own SaveBill, OpenBill and PrintBill.
 #include "bills/billparam.h"
 #include "cards/cardbill.h"
+#include "cards/ui/cardbillparts.h"
 #include "core/dbconn.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
@@ -53,14 +54,14 @@ extern CardAddParamRecord CardAddParam;
 extern CardMarkParamRecord CardMarkParam;
 extern CardCntAddParamRecord CardCntAddParam;
 
-class CardBillWindow : public VbDialog {
+class CardBillWindow : public CardBillDialog {
     Q_OBJECT
 public:
     // `window`: "FrmCardAdd", "FrmCardMark" or "FrmCardCntAdd"; `record` its opening record.
     CardBillWindow(const QString& window, BillParam& record, QWidget* parent = nullptr);
     ~CardBillWindow() override;
 
-    std::vector<QLineEdit*> txtField;     // 0..12
+    // txtField: 0..12
     std::vector<QLineEdit*> txtCard;      // the card display
     std::vector<QLineEdit*> txtPassword;  // FrmCardAdd, FrmCardMark: one hidden box, never used
     std::vector<QLineEdit*> txtGoods;     // FrmCardCntAdd: item name and price
@@ -80,27 +81,24 @@ public:
 
     CardBillState& State() { return state_; }
     const QString& WindowName() const { return window_; }
-    QAction* ToolButton(const QString& key) const;
     VbForm& Form() { return form_; }
 
-    bool StartNewBill();
-    bool ConfirmAbandon();
+    bool StartNewBill() override;
+    bool ConfirmAbandon() override;
     void ClearBill();
     void LockHeader(bool locked);
     void ResetDataChanged();
     void ApplyBillMode();
-    void ProposeBillNumber(const QString& billType, const QString& word);
     QWidget* SetFocusByCode(int code);
     void MoveFocus(QWidget* control, VbForm::Direction direction);
     bool LoadCard(const QString& number);
     bool ValidateControl(QWidget* control);
     void WordClick();
     void PaymentKindClick();
-    void CmdClick(int index);
     void PeriodChosen(qint32 chosen);
     bool OpenBill(const QString& move, const QString& period, QString& word, QString& number, qint32 serial);
-    bool SaveBill();
-    void PrintBill();
+    bool SaveBill() override;
+    void PrintBill() override;
     // The toolbar's buttons by key (钱箱, 打印, 页面, 首张单, 上一张, 下一张, 末张单, 设置, 调阅).
     void ToolClick(const QString& key);
     // True while a save runs: the keys and buttons that save are ignored.
@@ -108,10 +106,6 @@ public:
 
 protected:
     void FormLoad() override;
-    bool QueryUnload() override;
-    void FormUnload() override;
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,20 +124,16 @@ private:
     bool LookupGoods(const QString& code);
     void ApplyItemLayout(const QString& layout);
     void ShowWordList(bool shown);
-    QString Box(int index) const;
-    void SetBox(int index, const QString& text);
+    bool Entering() const override { return state_.Adding(); }
+    void EndEntering() override;
+    void ShowMode() override { ApplyBillMode(); }
+    QString PrintSetupText() const override { return state_.PrintSetup; }
     bool IsHeaderBox(int index) const;
 
     QString window_;
-    BillParam& record_;
     CardBillState state_;
-    VbForm form_{this};
-    AisLease lease_;
     CardSwipeBox* cardBox_ = nullptr;
-    std::unique_ptr<QMenu> periodMenu_;
-    std::vector<QAction*> tools_;
     bool wordClicking_ = false;
-    bool saving_ = false;
     bool paymentKeyed_ = false;   // a key is being taken by the payment-kind list
 };
 

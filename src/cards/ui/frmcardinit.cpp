@@ -15,7 +15,6 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
-#include "core/ui/dbconnbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +83,7 @@ QLabel* Caption(const QString& text, QWidget* parent, int left, int top)
 } // namespace
 
 FrmCardInit::FrmCardInit(QWidget* parent)
-    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : CardBillDialog(CardInitParam, parent)
 {
     setObjectName(QStringLiteral("FrmCardInit"));
     setWindowTitle(G().AppTitle);
@@ -231,21 +230,6 @@ FrmCardInit::FrmCardInit(QWidget* parent)
 
 FrmCardInit::~FrmCardInit() = default;
 
-QAction* FrmCardInit::ToolButton(const QString& key) const
-{
-    return CardBillTool(tools_, key);
-}
-
-QString FrmCardInit::Box(int index) const
-{
-    return txtField[static_cast<std::size_t>(index)]->text();
-}
-
-void FrmCardInit::SetBox(int index, const QString& text)
-{
-    txtField[static_cast<std::size_t>(index)]->setText(text);
-}
-
 // ---- loading and closing ------------------------------------------------------------------
 
 void FrmCardInit::FormLoad()
@@ -332,17 +316,6 @@ QString FrmCardInit::LoadSteps(QString& runtimeError)
     return QString();
 }
 
-bool FrmCardInit::QueryUnload()
-{
-    return !isVisible() || ConfirmAbandon();
-}
-
-void FrmCardInit::FormUnload()
-{
-    ShownCloseDatabase(lease_.Release());
-    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, 0, 0, false);
-}
-
 // ---- entry of a new bill ------------------------------------------------------------------
 
 bool FrmCardInit::StartNewBill()
@@ -364,7 +337,7 @@ bool FrmCardInit::StartNewBill()
         SetFlag(i, false);
     Combo[2]->setCurrentIndex(-1);
 
-    ProposeBillNumber();
+    ProposeBillNumber(CardInitBillType, CardInitParam.Group);
 
     // A bill that follows a saved one keeps its date.
     if (modeWord_ != CardInitModeWordAdd || vb::Trim(Box(4)).isEmpty())
@@ -377,21 +350,6 @@ bool FrmCardInit::StartNewBill()
     RefreshCaption();
     form_.SetFocusByCode(5);
     return true;
-}
-
-void FrmCardInit::ProposeBillNumber()
-{
-    qint32 serial = 0;
-    qint32 number = 0;
-    QString options;
-    const QString error = GetBillNo(QString(), CardInitBillType, CardInitParam.Group, serial, number, options);
-    if (error.isEmpty()) {
-        SetBox(0, QString::number(serial));
-        SetBox(3, QString::number(number));
-    } else {
-        SetBox(0, QString());
-        SetBox(3, QString());
-    }
 }
 
 void FrmCardInit::RefreshCaption()
@@ -542,38 +500,11 @@ bool FrmCardInit::SaveBill()
 
 // ---- buttons, keys and the period ---------------------------------------------------------
 
-void FrmCardInit::CmdClick(int index)
+void FrmCardInit::TakeCurrentPeriod()
 {
-    if (saving_)
-        return;
-    const bool adding = modeWord_ == CardInitModeWordAdd;
-    switch (index) {
-    case 1:
-        if (adding) {
-            if (SaveBill())
-                StartNewBill();
-        } else {
-            const QString current = GetAisSet(QStringLiteral("FCurrPeriod")).toString();
-            if (CardInitParam.Period != current)
-                CardInitParam.Period = current;
-            StartNewBill();
-        }
-        RefreshCaption();
-        break;
-    case 3:
-        if (adding) {
-            if (!SaveBill())
-                return;
-            modeWord_ = CardInitModeWordBrowse;
-        }
-        close();
-        break;
-    case 0:
-        close();
-        break;
-    default:
-        break;
-    }
+    const QString current = GetAisSet(QStringLiteral("FCurrPeriod")).toString();
+    if (CardInitParam.Period != current)
+        CardInitParam.Period = current;
 }
 
 VbForm::Key FrmCardInit::PreviewKey(QKeyEvent* event)

@@ -8,6 +8,7 @@
 // The window registry does exactly that for "FrmCardInit".
 #include "bills/billparam.h"
 #include "cards/cardinit.h"
+#include "cards/ui/cardbillparts.h"
 #include "core/dbconn.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
@@ -38,16 +39,15 @@ extern CardInitParamRecord CardInitParam;
 inline const QString CardInitModeWordBrowse = QStringLiteral("浏览");
 inline const QString CardInitModeWordAdd = QStringLiteral("增加");
 
-class FrmCardInit : public VbDialog {
+class FrmCardInit : public CardBillDialog {
     Q_OBJECT
 public:
     explicit FrmCardInit(QWidget* parent = nullptr);
     ~FrmCardInit() override;
 
-    // Boxes by index: 0 serial, 1 period, 2 word, 3 number, 4 date, 5 first card, 6 last card,
+    // txtField by index: 0 serial, 1 period, 2 word, 3 number, 4 date, 5 first card, 6 last card,
     // 7 card-type code, 8 sale price, 9/10 validity start and end, 11 note, 12 maker, 13 count,
     // 14 stored value, 15-20 the six flags, 21/22 unused password boxes, 23 remaining uses.
-    std::vector<QLineEdit*> txtField;
     std::vector<QCheckBox*> chkField;   // the six flags: 充值 积分 折扣 减值 计次 消费储值
     std::vector<QComboBox*> Combo;      // 0 spare word list, 1 word list, 2 card types
     std::vector<QPushButton*> Cmd;      // 0 取消, 1 保存并新增, 3 确定 (2 is none)
@@ -58,12 +58,10 @@ public:
     QFrame* Frame3 = nullptr;
 
     QString ModeWord() const { return modeWord_; }
-    // The toolbar's button with `key` (its caption).
-    QAction* ToolButton(const QString& key) const;
 
-    bool StartNewBill();
-    bool SaveBill();
-    bool ConfirmAbandon();
+    bool StartNewBill() override;
+    bool SaveBill() override;
+    bool ConfirmAbandon() override;
     bool OpenBill(QString direction, const QString& period, QString word, QString number, qint32& serial);
     void ClearBill();
     void LockHeader(bool locked);
@@ -71,33 +69,27 @@ public:
     bool CheckCardFree(const QString& cardNo);
     bool ApplyCardTypeDefaults(const QString& column, const QString& value);
     bool ValidateControl(QWidget* control);
-    void ProposeBillNumber();
     void RefreshCaption();
 
 protected:
     void FormLoad() override;
-    bool QueryUnload() override;
-    void FormUnload() override;
+    bool Entering() const override { return modeWord_ == CardInitModeWordAdd; }
+    void EndEntering() override { modeWord_ = CardInitModeWordBrowse; }
+    void ShowMode() override { RefreshCaption(); }
+    // The record takes the current period as the settings keep it, text for text.
+    void TakeCurrentPeriod() override;
 
 private:
     QString LoadSteps(QString& runtimeError);
     VbForm::Key PreviewKey(QKeyEvent* event);
-    void CmdClick(int index);
     void ToolClick(const QString& key);
     void PeriodClick();
     void CardTypeClick();
     void SetFlag(int index, bool on);
-    void SetBox(int index, const QString& text);
-    QString Box(int index) const;
     bool ReadOnlyBox(int index) const;
 
-    VbForm form_{this};
-    AisLease lease_;
     QString modeWord_ = CardInitModeWordBrowse;
     QString title_;
-    std::unique_ptr<QMenu> periodMenu_;
-    std::vector<QAction*> tools_;
-    bool saving_ = false;
     bool abandonRefused_ = false;   // the last OpenBill stopped at the abandon question
 };
 

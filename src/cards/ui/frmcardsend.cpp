@@ -9,7 +9,6 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/ui/boundfields.h"
-#include "core/ui/dbconnbox.h"
 #include "core/ui/periodmenu.h"
 #include "core/ui/uiservices.h"
 #include "platform/db/connection.h"
@@ -89,12 +88,6 @@ QString SendDateText(const vb::Variant& v)
     return vb::CDate(v).date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-qint64 SendCurrentPeriod()
-{
-    const vb::Variant current = GetAisSet(QStringLiteral("FCurrPeriod"));
-    return current.isNull() ? -1 : static_cast<qint64>(vb::Val(vb::CStr(current)));
-}
-
 int SendAmountDecimals()
 {
     const vb::Variant d = GetAisSet(QStringLiteral("FDecimalJE"));
@@ -104,7 +97,7 @@ int SendAmountDecimals()
 } // namespace
 
 FrmCardSend::FrmCardSend(QWidget* parent)
-    : VbDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : CardBillDialog(CardSendParam, parent)
 {
     setObjectName(QStringLiteral("FrmCardSend"));
     setWindowTitle(G().AppTitle);
@@ -347,16 +340,6 @@ FrmCardSend::FrmCardSend(QWidget* parent)
 
 FrmCardSend::~FrmCardSend() = default;
 
-QAction* FrmCardSend::ToolButton(const QString& key) const
-{
-    return CardBillTool(tools_, key);
-}
-
-QString FrmCardSend::Box(int index) const
-{
-    return txtField[static_cast<std::size_t>(index)]->text();
-}
-
 void FrmCardSend::SetBox(int index, const QString& text)
 {
     QLineEdit* box = txtField[static_cast<std::size_t>(index)];
@@ -545,7 +528,7 @@ QString FrmCardSend::LoadSteps(QString& runtimeError)
     SetMaxLength(txtField[EndCardNo], cardLen);
 
     if (CardSendParam.Mode == QStringLiteral("开单")) {
-        const qint64 current = SendCurrentPeriod();
+        const qint64 current = CardBillCurrentPeriod();
         CardSendParam.Period = current < 0 ? QString() : QString::number(current);
         StartNewBill();
     } else if (CardSendParam.Mode == QStringLiteral("浏览")) {
@@ -574,26 +557,12 @@ QString FrmCardSend::LoadSteps(QString& runtimeError)
     return QString();
 }
 
-bool FrmCardSend::QueryUnload()
-{
-    return !isVisible() || ConfirmAbandon();
-}
-
-void FrmCardSend::FormUnload()
-{
-    ShownCloseDatabase(lease_.Release());
-    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, -8888, -8888, false);
-}
-
 // ---- entry of a new bill ------------------------------------------------------------------
 
 bool FrmCardSend::StartNewBill()
 {
-    const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
-    if (!closing.isNull() && closing.toBool())
-        return false;
-    const qint64 current = SendCurrentPeriod();
-    if (current < 0 || static_cast<qint64>(vb::Val(CardSendParam.Period)) != current)
+    const qint64 current = NewBillPeriod();
+    if (current < 0)
         return false;
 
     Cmd[2]->setEnabled(true);
@@ -636,16 +605,6 @@ bool FrmCardSend::StartNewBill()
     UpdateCaption();
     SetFocusByCode(CardNo);
     return true;
-}
-
-void FrmCardSend::ProposeBillNumber(const QString& billType, const QString& word)
-{
-    qint32 serial = 0;
-    qint32 number = 0;
-    QString options;
-    const QString error = GetBillNo(QString(), billType, word, serial, number, options);
-    SetBox(SerialNum, error.isEmpty() ? QString::number(serial) : QString());
-    SetBox(Num, error.isEmpty() ? QString::number(number) : QString());
 }
 
 void FrmCardSend::LockHeader(bool locked)
@@ -775,46 +734,15 @@ bool FrmCardSend::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void FrmCardSend::CmdClick(int index)
+void FrmCardSend::OtherButton(int index)
 {
-    if (saving_)
-        return;
-    switch (index) {
-    case 0:
-        close();
-        break;
-    case 1:
-        if (!state_.Entering()) {
-            const qint64 current = SendCurrentPeriod();
-            if (current >= 0 && static_cast<qint64>(vb::Val(CardSendParam.Period)) != current)
-                CardSendParam.Period = QString::number(current);
-            StartNewBill();
-        } else if (SaveBill()) {
-            if (GetLineValue(printSetup_, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == QStringLiteral("T"))
-                PrintBill();
-            StartNewBill();
-        }
-        UpdateCaption();
-        break;
-    case 2:
+    if (index == 2)
         MemberPicker();
-        UpdateCaption();
-        break;
-    case 3:
-        if (state_.Entering()) {
-            if (!SaveBill())
-                return;
-            state_.BillMode = CardSendModeBrowse;
-        }
-        close();
-        break;
-    case 4:
+    else if (index == 4)
         MoreDetails();
-        UpdateCaption();
-        break;
-    default:
-        break;
-    }
+    else
+        return;
+    UpdateCaption();
 }
 
 void FrmCardSend::MemberPicker()

@@ -12,6 +12,7 @@
 // CardSendState that the window gathers from its boxes and shows again.
 #include "bills/billparam.h"
 #include "cards/cardsend.h"
+#include "cards/ui/cardbillparts.h"
 #include "core/dbconn.h"
 #include "platform/ui/vbform.h"
 #include "platform/ui/vbwindow.h"
@@ -38,13 +39,13 @@ public:
 };
 extern CardSendParamRecord CardSendParam;
 
-class FrmCardSend : public VbDialog {
+class FrmCardSend : public CardBillDialog {
     Q_OBJECT
 public:
     explicit FrmCardSend(QWidget* parent = nullptr);
     ~FrmCardSend() override;
 
-    std::vector<QLineEdit*> txtField;   // 0..33 (cardsend::Box)
+    // txtField: 0..33 (cardsend::Box)
     std::vector<QLineEdit*> txtCard;    // 0..3
     std::vector<QCheckBox*> chkField;   // 储值 积分 折扣 减值 计次 消费储值
     std::vector<QComboBox*> Combo;      // 0 spare, 1 word list (hidden), 2 sex, 3 card type
@@ -63,32 +64,33 @@ public:
     const CardSendState& State();
     QString BillMode() const { return state_.BillMode; }
     QString PrintSetup() const { return printSetup_; }
-    QAction* ToolButton(const QString& key) const;
     VbForm& Form() { return form_; }
 
-    bool StartNewBill();
-    void ProposeBillNumber(const QString& billType, const QString& word);
+    bool StartNewBill() override;
     void LockHeader(bool locked);
     void ResetDataChanged();
     void UpdateCaption();
     QWidget* SetFocusByCode(int code);
     void MoveFocus(QWidget* control, VbForm::Direction direction);
     bool ValidateControl(QWidget* control);
-    void CmdClick(int index);
     void ToolClick(const QString& key);
     void PeriodChosen(qint32 chosen);
 
-    bool SaveBill();
+    bool SaveBill() override;
     bool OpenBill(QString direction, const QString& period, QString word, QString number, qint32& serial);
-    bool ConfirmAbandon();
+    bool ConfirmAbandon() override;
     void ClearBill();
-    void PrintBill();
+    void PrintBill() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormLoad() override;
-    bool QueryUnload() override;
-    void FormUnload() override;
+    bool Entering() const override { return state_.Entering(); }
+    void EndEntering() override { state_.BillMode = CardSendModeBrowse; }
+    void ShowMode() override { UpdateCaption(); }
+    QString PrintSetupText() const override { return printSetup_; }
+    // 会员[F3] (2) and 更多... (4).
+    void OtherButton(int index) override;
 
 private:
     QString LoadSteps(QString& runtimeError);
@@ -102,16 +104,12 @@ private:
     void Gather();
     void Show();
     CardSendPrompts Prompts();
-    QString Box(int index) const;
-    void SetBox(int index, const QString& text);
+    // Sets a box only when its text changes: showing the state again leaves the caret and the
+    // selection of the box being typed in where they are.
+    void SetBox(int index, const QString& text) override;
 
     CardSendState state_;
-    VbForm form_{this};
-    AisLease lease_;
     QString printSetup_;
-    std::unique_ptr<QMenu> periodMenu_;
-    std::vector<QAction*> tools_;
-    bool saving_ = false;
     bool abandonRefused_ = false;
 };
 
