@@ -99,6 +99,16 @@ qint64 CardBillDialog::NewBillPeriod() const
     return current;
 }
 
+void CardBillDialog::ApplyDrawerRule()
+{
+    const vb::Variant door = GetAisSet(QStringLiteral("FDoorRule"));
+    const QString doorRule = door.isNull() ? QString() : vb::CStr(door);
+    if (doorRule == QStringLiteral("不启用"))
+        ToolButton(QStringLiteral("钱箱"))->setVisible(false);
+    else if (doorRule == QStringLiteral("启用"))
+        ToolButton(QStringLiteral("钱箱"))->setVisible(true);
+}
+
 bool CardBillDialog::QueryUnload()
 {
     return !isVisible() || ConfirmAbandon();

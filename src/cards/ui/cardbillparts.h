@@ -61,6 +61,9 @@ protected:
     // earlier year being closed, a Null flag counting as open; no current period, as in a set
     // not yet started; the record on another period).
     qint64 NewBillPeriod() const;
+    // The drawer button 钱箱 as the setting FDoorRule says: hidden with 不启用, shown with 启用,
+    // left as it is otherwise.
+    void ApplyDrawerRule();
 
     // Closing asks about the bill being entered only while the window is in sight.
     bool QueryUnload() override;

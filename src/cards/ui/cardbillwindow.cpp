@@ -487,14 +487,8 @@ QString CardBillWindow::LoadSteps()
     }
     setWindowTitle(state_.Title);
 
-    if (window_ != CardMarkWindow) {
-        const vb::Variant door = GetAisSet(QStringLiteral("FDoorRule"));
-        const QString doorRule = door.isNull() ? QString() : vb::CStr(door);
-        if (doorRule == QStringLiteral("不启用"))
-            ToolButton(QStringLiteral("钱箱"))->setVisible(false);
-        else if (doorRule == QStringLiteral("启用"))
-            ToolButton(QStringLiteral("钱箱"))->setVisible(true);
-    }
+    if (window_ != CardMarkWindow)
+        ApplyDrawerRule();
     state_.ModeWord = CardBillModeBrowse;
     if (window_ == CardCntAddWindow) {
         const vb::Variant item = GetAisSet(QStringLiteral("FCntIncode"));

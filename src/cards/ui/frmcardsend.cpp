@@ -475,12 +475,7 @@ QString FrmCardSend::LoadSteps(QString& runtimeError)
     }
     setWindowTitle(kind->Title);
 
-    const vb::Variant door = GetAisSet(QStringLiteral("FDoorRule"));
-    const QString doorRule = door.isNull() ? QString() : vb::CStr(door);
-    if (doorRule == QStringLiteral("不启用"))
-        ToolButton(QStringLiteral("钱箱"))->setVisible(false);
-    else if (doorRule == QStringLiteral("启用"))
-        ToolButton(QStringLiteral("钱箱"))->setVisible(true);
+    ApplyDrawerRule();
 
     state_.BillMode = CardSendModeBrowse;
     state_.NewMember = true;
