@@ -63,6 +63,8 @@ CardBillDialog::CardBillDialog(BillParam& record, QWidget* parent)
 {
 }
 
+CardBillDialog::~CardBillDialog() = default;
+
 QAction* CardBillDialog::ToolButton(const QString& key) const
 {
     return CardBillTool(tools_, key);

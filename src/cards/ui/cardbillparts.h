@@ -54,6 +54,7 @@ public:
 
 protected:
     CardBillDialog(BillParam& record, QWidget* parent);
+    ~CardBillDialog() override;
 
     QString Box(int index) const;
     virtual void SetBox(int index, const QString& text);
