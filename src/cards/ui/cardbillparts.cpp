@@ -6,6 +6,7 @@
 #include "core/ui/dbconnbox.h"
 #include "core/ui/periodmenu.h"
 #include "platform/ui/vbform.h"
+#include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 
 #include <QAction>
@@ -109,6 +110,36 @@ void CardBillDialog::ApplyDrawerRule()
         ToolButton(QStringLiteral("钱箱"))->setVisible(false);
     else if (doorRule == QStringLiteral("启用"))
         ToolButton(QStringLiteral("钱箱"))->setVisible(true);
+}
+
+bool CardBillDialog::PageBills(const QString& key)
+{
+    const bool stepping = key == QStringLiteral("上一张") || key == QStringLiteral("下一张");
+    QString direction;
+    if (key == QStringLiteral("首张单"))
+        direction = QStringLiteral("TOP");
+    else if (key == QStringLiteral("上一张"))
+        direction = QStringLiteral("PREV");
+    else if (key == QStringLiteral("下一张"))
+        direction = QStringLiteral("NEXT");
+    else if (key == QStringLiteral("末张单"))
+        direction = QStringLiteral("END");
+    else
+        return false;
+    qint32 serial = stepping ? static_cast<qint32>(std::llround(vb::Val(Box(0)))) : 0;
+    if (!OpenBillBy(direction, serial) && key == QStringLiteral("下一张") && !abandonRefused_)
+        StartNewBill();
+    return true;
+}
+
+void CardBillDialog::OpenCardSettings()
+{
+    OpenRequest request;
+    request.className = QStringLiteral("dlgOptions");
+    request.writes = {{QStringLiteral("StartTab"), QStringLiteral("3")}};
+    request.statusElement = QStringLiteral("Status");
+    request.show = ShowAs::ModalOwned;
+    OpenWindow(request, this);
 }
 
 bool CardBillDialog::QueryUnload()

@@ -66,6 +66,15 @@ protected:
     // left as it is otherwise.
     void ApplyDrawerRule();
 
+    // The paging buttons of a window that opens its bills by direction and serial (OpenBillBy):
+    // 首张单, 上一张 and 末张单 open the first, the previous and the last bill; 下一张 the next
+    // one, or a new bill after the last unless the operator kept the bill being entered
+    // (abandonRefused_). False for any other key.
+    bool PageBills(const QString& key);
+    virtual bool OpenBillBy(const QString& /*direction*/, qint32& /*serial*/) { return false; }
+    // 设置: the options dialog on its member-card page.
+    void OpenCardSettings();
+
     // Closing asks about the bill being entered only while the window is in sight.
     bool QueryUnload() override;
     // Gives the account set back and drops the period menu.
@@ -92,4 +101,5 @@ protected:
     std::unique_ptr<QMenu> periodMenu_;
     std::vector<QAction*> tools_;
     bool saving_ = false;
+    bool abandonRefused_ = false;   // the last OpenBill stopped at the abandon question
 };

@@ -669,30 +669,13 @@ void FrmCardInit::ToolClick(const QString& key)
 {
     if (saving_)
         return;
-    const QString& period = CardInitParam.Period;
-    const QString& word = CardInitParam.Group;
-    qint32 serial = 0;
     if (key == QStringLiteral("设置")) {
-        OpenRequest request;
-        request.className = QStringLiteral("dlgOptions");
-        request.writes = {{QStringLiteral("StartTab"), QStringLiteral("3")}};
-        request.statusElement = QStringLiteral("Status");
-        request.show = ShowAs::ModalOwned;
-        OpenWindow(request, this);
+        OpenCardSettings();
         SetMaxLength(txtField[5], CardNumberRulesFromSettings().CardLen);
         SetMaxLength(txtField[6], CardNumberRulesFromSettings().CardLen);
         CountRangeCards();
-    } else if (key == QStringLiteral("首张单")) {
-        OpenBill(QStringLiteral("TOP"), period, word, QString(), serial);
-    } else if (key == QStringLiteral("上一张")) {
-        serial = static_cast<qint32>(std::llround(vb::Val(Box(0))));
-        OpenBill(QStringLiteral("PREV"), period, word, QString(), serial);
-    } else if (key == QStringLiteral("下一张")) {
-        serial = static_cast<qint32>(std::llround(vb::Val(Box(0))));
-        if (!OpenBill(QStringLiteral("NEXT"), period, word, QString(), serial) && !abandonRefused_)
-            StartNewBill();
-    } else if (key == QStringLiteral("末张单")) {
-        OpenBill(QStringLiteral("END"), period, word, QString(), serial);
+    } else {
+        PageBills(key);
     }
     RefreshCaption();
 }

@@ -73,6 +73,10 @@ public:
 
 protected:
     void FormLoad() override;
+    bool OpenBillBy(const QString& direction, qint32& serial) override
+    {
+        return OpenBill(direction, CardInitParam.Period, CardInitParam.Group, QString(), serial);
+    }
     bool Entering() const override { return modeWord_ == CardInitModeWordAdd; }
     void EndEntering() override { modeWord_ = CardInitModeWordBrowse; }
     void ShowMode() override { RefreshCaption(); }
@@ -90,7 +94,6 @@ private:
 
     QString modeWord_ = CardInitModeWordBrowse;
     QString title_;
-    bool abandonRefused_ = false;   // the last OpenBill stopped at the abandon question
 };
 
 // Registers FrmCardInit (record CardInitParam) with the window registry.

@@ -1002,9 +1002,6 @@ void FrmCardSend::ToolClick(const QString& key)
 {
     if (saving_)
         return;
-    const QString& period = CardSendParam.Period;
-    const QString& word = CardSendParam.Group;
-    qint32 serial = 0;
     if (key == QStringLiteral("钱箱")) {
         if (ToolButton(key)->isVisible())
             DrawerClick();
@@ -1030,23 +1027,9 @@ void FrmCardSend::ToolClick(const QString& key)
         if (OpenWindow(request, this).outcome == OpenOutcome::Shown)
             printSetup_ = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(printSetup_);
     } else if (key == QStringLiteral("设置")) {
-        OpenRequest request;
-        request.className = QStringLiteral("dlgOptions");
-        request.writes = {{QStringLiteral("StartTab"), QStringLiteral("3")}};
-        request.statusElement = QStringLiteral("Status");
-        request.show = ShowAs::ModalOwned;
-        OpenWindow(request, this);
-    } else if (key == QStringLiteral("首张单")) {
-        OpenBill(QStringLiteral("TOP"), period, word, QString(), serial);
-    } else if (key == QStringLiteral("上一张")) {
-        serial = static_cast<qint32>(std::llround(vb::Val(Box(SerialNum))));
-        OpenBill(QStringLiteral("PREV"), period, word, QString(), serial);
-    } else if (key == QStringLiteral("下一张")) {
-        serial = static_cast<qint32>(std::llround(vb::Val(Box(SerialNum))));
-        if (!OpenBill(QStringLiteral("NEXT"), period, word, QString(), serial) && !abandonRefused_)
-            StartNewBill();
-    } else if (key == QStringLiteral("末张单")) {
-        OpenBill(QStringLiteral("END"), period, word, QString(), serial);
+        OpenCardSettings();
+    } else {
+        PageBills(key);
     }
     UpdateCaption();
 }

@@ -85,6 +85,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormLoad() override;
+    bool OpenBillBy(const QString& direction, qint32& serial) override
+    {
+        return OpenBill(direction, CardSendParam.Period, CardSendParam.Group, QString(), serial);
+    }
     bool Entering() const override { return state_.Entering(); }
     void EndEntering() override { state_.BillMode = CardSendModeBrowse; }
     void ShowMode() override { UpdateCaption(); }
@@ -110,7 +114,6 @@ private:
 
     CardSendState state_;
     QString printSetup_;
-    bool abandonRefused_ = false;
 };
 
 // Registers FrmCardSend (record CardSendParam) with the window registry.
