@@ -22,12 +22,7 @@ void PlaceHeaderCell(PageReport& report, double left, double top, double height,
                      const QString& caption, int label, int rectangle, const PageFont& font)
 {
     ReportSection& header = report.Section(PageHeader);
-    ReportControl& frame = header.Control(rectangle);
-    frame.Left = left;
-    frame.Top = top;
-    frame.Width = width;
-    frame.Height = height;
-    frame.Visible = true;
+    header.Control(rectangle).Place(left, top, width, height, true);
 
     ReportControl& text = header.Control(label);
     text.FontName = font.Name;
@@ -158,12 +153,7 @@ double LayoutStockSummary(PageReport& report, const std::vector<SummaryColumn>& 
         if (w == 0)
             continue;
         const int k = int(i) + 1;
-        ReportControl& frame = detail.Control(k + 30);
-        frame.Left = x;
-        frame.Top = 0;
-        frame.Width = w;
-        frame.Height = rowHeight;
-        frame.Visible = true;
+        detail.Control(k + 30).Place(x, 0, w, rowHeight, true);
         ReportControl& field = detail.Control(k);
         field.DataField = int(i);
         field.Alignment = FieldTypeAlignment(columns[i].FieldType);

@@ -40,6 +40,16 @@ struct ReportControl {
     double Height = 0;
     int Alignment = 0;   // 0 left, 1 right, 2 centred
     int DataField = 0;   // text field: the 0-based field of the data source it prints
+
+    // Puts the control at that place and size and shows or hides it.
+    void Place(double left, double top, double width, double height, bool visible)
+    {
+        Left = left;
+        Top = top;
+        Width = width;
+        Height = height;
+        Visible = visible;
+    }
 };
 
 class ReportSection {

@@ -109,12 +109,7 @@ double LayoutReportPage(PageReport& report, std::vector<ReportPrintColumn>& colu
         if (slot > ColumnSlots)
             throw vb::VbError(ReportSlotMissing, QStringLiteral("下标越界"));
 
-        ReportControl& frame = header.Control(slot + 30);
-        frame.Left = x;
-        frame.Top = headerTop;
-        frame.Width = w;
-        frame.Height = headerHeight;
-        frame.Visible = frames;
+        header.Control(slot + 30).Place(x, headerTop, w, headerHeight, frames);
 
         ReportControl& label = header.Control(slot);
         label.FontName = headerFont.Name;
@@ -141,12 +136,7 @@ double LayoutReportPage(PageReport& report, std::vector<ReportPrintColumn>& colu
         }
         label.Visible = true;
 
-        ReportControl& cellFrame = detail.Control(slot + 30);
-        cellFrame.Left = x;
-        cellFrame.Top = 0;
-        cellFrame.Width = w;
-        cellFrame.Height = bodyHeight;
-        cellFrame.Visible = frames;
+        detail.Control(slot + 30).Place(x, 0, w, bodyHeight, frames);
 
         ReportControl& cell = detail.Control(slot);
         cell.DataField = int(i);
@@ -165,14 +155,8 @@ double LayoutReportPage(PageReport& report, std::vector<ReportPrintColumn>& colu
         cell.Visible = true;
 
         if (totals) {
-            for (int row = 0; row < 2; ++row) {
-                ReportControl& f = footer.Control(QStringLiteral("Shape%1").arg(60 + row * 30 + slot));
-                f.Left = x;
-                f.Top = row * bodyHeight;
-                f.Width = w;
-                f.Height = bodyHeight;
-                f.Visible = frames;
-            }
+            for (int row = 0; row < 2; ++row)
+                footer.Control(QStringLiteral("Shape%1").arg(60 + row * 30 + slot)).Place(x, row * bodyHeight, w, bodyHeight, frames);
             ReportControl& sum = footer.Control(QStringLiteral("Label%1").arg(37 + slot));
             sum.FontName = bodyFont.Name;
             sum.FontSize = bodyFont.Size;
