@@ -25,7 +25,7 @@ const Stock StockKinds[] = {
     {"库存变动单", "", "FrmJrJc", "库存变动单", "Jrjc", 1, "库存变动单", "经办人："},
     {"领料单", "领料", "FrmLingliao", "领料单", "Ling", 1, "领 料 单", "领料人："},
     {"退料单", "退料", "FrmLingliao", "领料单", "Ling", -1, "退 料 单", "退料人："},
-    {"盘点单", "", "", "盘点单", "Pandian", 1, "库存盘点单", "盘点人："},
+    {"盘点单", "", "FrmPanDian", "盘点单", "Pandian", 1, "库存盘点单", "盘点人："},
     {"入库单", "商品入库", "FrmRuku", "入库单", "Ruku", 1, "产品入库单", "经办人："},
     {"入库退入单", "", "FrmRuku", "入库单", "Ruku", -1, "入库退入单", "经办人："},
     {"调价单", "", "FrmTiaoJia", "调价单", "Tiaojia", 1, "库存货品调价单", ""},
@@ -59,6 +59,7 @@ const StockFrame StockFrames[] = {
     {"退料单", "退领", "TL", "退料", "退 料 单", true, "", "退进仓：", "ICLing", "", "Select * From MMDept"},
     {"调拨单", "调", "CKDB", "仓库调拨", "仓库调拨单", false, "", "调出仓：", "ICDiaobo", "", ""},
     {"调拨退调单", "退调", "CKDB", "仓库调拨", "仓库调拨退调单", true, "", "调出仓：", "ICDiaobo", "", ""},
+    {"盘点单", "盘点", "CKPD", "仓库盘点", "库存盘点单", false, "", "盘点仓：", "ICPandian", "", ""},
     {"调价单", "调价", "CHTJ", "存货调价", "库存货品调价单", false, "", "", "ICTiaojia", "", ""},
     // No right: the borrow/lend window opens for every operator; its word list switches the word.
     {"库存变动单", "借入", "", "库存变动", "库存变动单", false, "", "进仓：", "ICJrjc", "", ""},

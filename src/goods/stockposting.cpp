@@ -213,6 +213,40 @@ std::optional<PostingFailure> PostTransferLine(db::Connection& conn, const Trans
     return std::nullopt;
 }
 
+std::optional<PostingFailure> PostCountLine(db::Connection& conn, const StockMovement& line, const StockPlaces& places)
+{
+    const QString code = line.Code.trimmed();
+    QString step = QStringLiteral("更新商品库存库失败！");
+    try {
+        db::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode = ?"), conn, {code}))
+            return PostingFailure{step, rs.LastError().Description};
+        if (rs.Eof())
+            return PostingFailure{QStringLiteral("库存商品编码不存在！"), QString()};
+        const Decimal moved = line.Qty * Decimal::fromInt(line.Direction);
+        const Decimal qty = RoundedTo15(stored(rs.Value(QStringLiteral("FQty"))) + moved, places.Qty);
+        const Currency value = RoundedTo15(stored(rs.Value(QStringLiteral("FIamt")))
+                                               + Decimal::fromMoney(line.Amount) * Decimal::fromInt(line.Direction),
+                                           places.Amount)
+                                   .money(4);
+        const Currency average = stored(rs.Value(QStringLiteral("FAvgInprc"))).money(4);
+        rs.Close();
+        const QString usedMark = line.UsedMark == u"Y" ? QString() : QStringLiteral(", FFlag = 'Y'");
+        if (!db::ExecuteOneRow(conn, QStringLiteral("UPDATE Stock SET FQty = ?, FIamt = ?") + usedMark
+                                         + QStringLiteral(" WHERE FIncode = ?"),
+                               {qty.toDouble(), value, code}))
+            return PostingFailure{step, conn.LastError().Description};
+
+        step = QStringLiteral("存储仓库库存失败！");
+        QString error;
+        if (!restateWarehouse(conn, code, line.StorageNo, moved, average, places, error))
+            return PostingFailure{step, error};
+    } catch (const vb::VbError& e) {
+        return PostingFailure{step, e.description()};
+    }
+    return std::nullopt;
+}
+
 std::optional<PostingFailure> PostIssueLine(db::Connection& conn, const IssueMovement& line, const StockPlaces& places)
 {
     const int dir = line.Direction;

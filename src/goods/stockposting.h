@@ -91,6 +91,13 @@ struct TransferMovement {
 std::optional<PostingFailure> PostTransferLine(db::Connection& conn, const TransferMovement& line,
                                                const StockPlaces& places);
 
+// Posts one counted line (a surplus, or a shortage with a negative quantity and amount): the
+// company-wide quantity and value move by the line, rounded to their places, the average is
+// never recomputed, and the warehouse row is restated at it; the item is marked used unless
+// `UsedMark` is "Y". The steps are "更新商品库存库失败！" and "存储仓库库存失败！"; a code
+// without a Stock row fails as "库存商品编码不存在！". Nothing on success.
+std::optional<PostingFailure> PostCountLine(db::Connection& conn, const StockMovement& line, const StockPlaces& places);
+
 // Revalues one goods item to `price` (a price-change line): the company-wide row keeps its
 // quantity, its value becomes quantity × price rounded to the amount places, its average and
 // purchase price become the price, and it is marked used unless `usedMark` is "Y"; every

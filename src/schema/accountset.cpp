@@ -84,6 +84,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("调价单据"), 18, &PriceChangeTablesSteps},
         {QStringLiteral("借入借出单据"), 19, &BorrowLendTablesSteps},
         {QStringLiteral("调拨单据"), 20, &TransferTablesSteps},
+        {QStringLiteral("盘点单据"), 21, &CountTablesSteps},
     };
     return areas;
 }

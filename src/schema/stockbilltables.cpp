@@ -199,3 +199,22 @@ SchemaSteps TransferTablesSteps(const AccountSetContext&)
                                      QStringLiteral(", h.FStorageNo2 AS FStorageNo2"))));
     return steps;
 }
+
+SchemaSteps CountTablesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // Stock counts (盘点) of one warehouse: per line the signed surplus or shortage and its
+    // value at the cost entered.
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE TABLE ICPandian (FSerialNum LONG NOT NULL PRIMARY KEY, FPeriod LONG, FGroup TEXT(20), "
+        "FNum TEXT(20), FDate DATETIME, FStorageNo TEXT(10), FInIamt CURRENCY DEFAULT 0, FNote TEXT(50), "
+        "FEmployee TEXT(20), F审核人 TEXT(20), F制单人 TEXT(20), FFlag TEXT(1))")));
+    headerKeys(steps, QStringLiteral("ICPandian"));
+    lineTable(steps, QStringLiteral("ICPandianDetail"), QStringLiteral("FInIamt"));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW Pandian AS SELECT h.*, s.FName AS FStorageName "
+        "FROM ICPandian h LEFT JOIN MMStorage s ON s.FStorageNo = h.FStorageNo")));
+    steps.push_back(SqlStep(lineView(QStringLiteral("PandianDetail"), QStringLiteral("ICPandianDetail"),
+                                     QStringLiteral("ICPandian"), QStringLiteral("FInIamt"))));
+    return steps;
+}

@@ -26,3 +26,5 @@ SchemaSteps PriceChangeTablesSteps(const AccountSetContext& context);
 SchemaSteps BorrowLendTablesSteps(const AccountSetContext& context);
 // The warehouse transfer bills: ICDiaobo, ICDiaoboDetail and their views Diaobo, DiaoboDetail.
 SchemaSteps TransferTablesSteps(const AccountSetContext& context);
+// The stock count bills: ICPandian, ICPandianDetail and their views Pandian, PandianDetail.
+SchemaSteps CountTablesSteps(const AccountSetContext& context);

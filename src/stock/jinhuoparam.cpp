@@ -6,3 +6,4 @@ BillParam LingliaoParam;
 BillParam TiaoJiaParam;
 BillParam JrJcParam;
 BillParam DiaoBoParam;
+BillParam PanDianParam;

@@ -14,3 +14,5 @@ extern BillParam TiaoJiaParam;
 extern BillParam JrJcParam;
 // The warehouse transfer window's opening record (FrmDiaoBo).
 extern BillParam DiaoBoParam;
+// The stock count window's opening record (FrmPanDian).
+extern BillParam PanDianParam;

@@ -233,6 +233,55 @@ StockBillSpec makeDiaoBo()
     return s;
 }
 
+// The stock count: one warehouse, per line the counted surplus (or, negative, the shortage) at
+// the cost entered; paging runs through every word.
+StockBillSpec makePanDian()
+{
+    StockBillSpec s;
+    s.Window = QStringLiteral("FrmPanDian");
+    s.Kinds = {u8("盘点单")};
+    s.HeightTwips = 6030;
+    s.VisibleLines = 7;
+    s.GridColumns = 14;
+    s.EmployeeCaption = u8("盘点人：");
+    s.PriceCaption = u8("成本价");
+    s.QtyCaption = u8("盈亏数量");
+    s.PriceRule = false;
+    s.ZeroQtyAllowed = true;
+    s.GridFormat = u8("^NO.|<编码    |<名称                       |^计量单位|成本单价   |盈亏数量   |"
+                      "金额         |<备注                  ");
+    s.QtyRangeMessage = u8("盘点数量超出范围。");
+    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
+                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.F4Code = 7;
+    s.EscEditCode = -1;
+    // Box 11 is the approver here (the design's box 10), box 10 and the shipper are not shown.
+    s.Chain = {
+        {0, 503, 4},    {1, 501, -1},   {2, 3, 501},     {3, 4, 2},       {4, 0, 3},      {5, 0, 0},
+        {6, 0, 0},      {7, 0, 0},      {8, -1, 11},     {9, 500, 103},   {10, 0, 0},     {11, 8, 500},
+        {12, 0, 0},     {100, 101, 5},  {101, 102, 100}, {102, 103, 101}, {103, 500, 102},
+        {400, 401, 100}, {401, 101, 400}, {500, 11, 9},  {501, 2, 1},     {502, 501, -1}, {503, 100, 0},
+        {701, 7, 103},  {702, 101, 100},
+    };
+    s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
+    s.GoodsPickerKind = QStringLiteral("Stock");
+    s.NoLinesMessage = u8("没有盘点明细！");
+    s.NoLinesFocus = 100;
+    s.ClosedYearMessage = u8("本帐套为往年数据，不能进行盘点操作。");
+    s.EmployeeColumn = QStringLiteral("FEmployee");
+    s.ShipperColumn.clear();
+    s.ReceiverColumn = u8("F审核人");
+    s.ReceiverCaption = u8("审核：");
+    s.AmountColumn = QStringLiteral("FInIamt");
+    s.DetailStep = u8("更新库存盘点明细表失败！");
+    s.WindowRight = QStringLiteral("CKPD");
+    s.WindowRefusal = u8("仓库盘点");
+    s.AcrossWords = true;
+    s.Rule = Posting::Count;
+    return s;
+}
+
 // The price change: one kind, no warehouse, employee or counterpart; the line editor takes the
 // new average price and the lines revalue their goods.
 StockBillSpec makeTiaoJia()
@@ -343,6 +392,12 @@ const StockBillSpec& JrJcSpec()
 const StockBillSpec& DiaoBoSpec()
 {
     static const StockBillSpec s = makeDiaoBo();
+    return s;
+}
+
+const StockBillSpec& PanDianSpec()
+{
+    static const StockBillSpec s = makePanDian();
     return s;
 }
 

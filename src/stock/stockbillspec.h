@@ -32,6 +32,7 @@ enum class Posting {
     Receipt,   // into stock at the line's price (purchases, production receipts)
     Issue,     // out of stock at the line's cost price (requisitions)
     Transfer,  // from one warehouse to another at the average cost (transfers)
+    Count,     // a counted surplus or shortage at the cost entered, the average kept (stock counts)
 };
 
 // One link of the input chain: the control's code, the code Enter and Down go to, the code Up
@@ -154,6 +155,9 @@ struct StockBillSpec {
     QString WindowRight;                  // a right tested before the bill name; empty: the kind's
     QString WindowRefusal;                //   the name its refusal gives
     bool AcrossWords = false;             // paging runs through the bills of every word
+    QString QtyCaption = QStringLiteral("数量");          // the quantity box's label
+    QString ShipperColumn = QStringLiteral("F发货人");    // box 10's column; empty: no such box
+    bool ZeroQtyAllowed = false;          // a line may have the quantity 0
 };
 
 // The purchase window's spec (进货单, 进货退货单).
@@ -164,6 +168,8 @@ const StockBillSpec& RukuSpec();
 const StockBillSpec& LingliaoSpec();
 // The warehouse transfer window's spec (调拨单, 调拨退调单).
 const StockBillSpec& DiaoBoSpec();
+// The stock count window's spec (盘点单).
+const StockBillSpec& PanDianSpec();
 // The price-change window's spec (调价单).
 const StockBillSpec& TiaoJiaSpec();
 // The borrow/lend window's spec (库存变动单, words 借入, 还入, 借出, 还出).

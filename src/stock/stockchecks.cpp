@@ -34,12 +34,13 @@ QString CleanCode(const QString& code)
     return c;
 }
 
-std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage, const QString& codeMessage)
+std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage, const QString& codeMessage,
+                                     bool zeroQtyAllowed)
 {
     if (CleanCode(line.Code).trimmed().isEmpty())
         return LineRefusal{codeMessage, 100};
     const Decimal q = ReadNumber(line.Qty);
-    if (q.isZero())
+    if (q.isZero() && !zeroQtyAllowed)
         return LineRefusal{QStringLiteral("数量不能为零。"), 102};
     if (!amountMessage.isEmpty() && !WithinLimit(ReadNumber(line.Price) * q))
         return LineRefusal{amountMessage, -1};

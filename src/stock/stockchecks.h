@@ -51,9 +51,11 @@ QString CleanCode(const QString& code);
 // The checks of a line before it is written: a goods code, a quantity other than 0, and an
 // amount (price × quantity, from the unrounded texts) within 9E14. `amountMessage` is the
 // window's range message (empty: the amount is not bounded), `codeMessage` its refusal of a
-// line without a code. Nothing when the line may be written.
+// line without a code; `zeroQtyAllowed` lets the quantity 0 pass. Nothing when the line may be
+// written.
 std::optional<LineRefusal> CheckLine(const LineEntry& line, const QString& amountMessage,
-                                     const QString& codeMessage = QStringLiteral("没有指定商品！"));
+                                     const QString& codeMessage = QStringLiteral("没有指定商品！"),
+                                     bool zeroQtyAllowed = false);
 
 // The nine cells of grid line `number`: number, code, name, unit, price, quantity, amount
 // (price × quantity from the unrounded texts), note, used mark.

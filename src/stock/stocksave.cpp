@@ -112,7 +112,12 @@ bool StockBillWriter::header()
     if (spec_.Revalue)
         columns << QStringLiteral("F审核人");
     else
-        columns << spec_.EmployeeColumn << QStringLiteral("F发货人") << spec_.ReceiverColumn;
+    {
+        columns << spec_.EmployeeColumn;
+        if (!spec_.ShipperColumn.isEmpty())
+            columns << spec_.ShipperColumn;
+        columns << spec_.ReceiverColumn;
+    }
     columns << QStringLiteral("F制单人") << QStringLiteral("FFlag");
     const QString sql = QStringLiteral("Insert Into %1 (%2) Values (%3)")
                             .arg(kind_.HeaderTable, columns.join(QStringLiteral(", ")),
@@ -135,7 +140,8 @@ bool StockBillWriter::header()
             p.push_back(in_.Approver);
         else
             for (const QString* t : {&in_.Employee, &in_.Shipper, &in_.Receiver})
-                p.push_back(*t);
+                if (t != &in_.Shipper || !spec_.ShipperColumn.isEmpty())
+                    p.push_back(*t);
         p.push_back(in_.Operator);
         conn_.Execute(sql, p);
         return conn_.LastError();
@@ -229,7 +235,10 @@ bool StockBillWriter::revaluedLines()
 bool StockBillWriter::post(const StockLine& l, const goods::StockPlaces& places)
 {
     std::optional<goods::PostingFailure> f;
-    if (spec_.Rule == Posting::Transfer) {
+    if (spec_.Rule == Posting::Count) {
+        f = goods::PostCountLine(conn_, {l.Code, in_.StorageNo.trimmed(), d(), l.Qty, l.Amount, l.Price, l.UsedMark},
+                                 places);
+    } else if (spec_.Rule == Posting::Transfer) {
         f = goods::PostTransferLine(conn_, {l.Code, in_.StorageNo.trimmed(), in_.Counterpart.trimmed(), d(), l.Qty,
                                             l.UsedMark},
                                     places);
@@ -372,8 +381,8 @@ StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec,
     }
     if (settings.PartyRule == u"必须输入" && empty(bill.Counterpart))
         return refused(spec.PartyMissingMessage, spec.PartyMissingFocus);
-    const bool employeeMissing =
-        !spec.EmployeeColumn.isEmpty() && settings.EmployeeRule == u"必须输入" && empty(bill.Employee);
+    const bool employeeMissing = !spec.EmployeeMissingMessage.isEmpty() && settings.EmployeeRule == u"必须输入"
+                                 && empty(bill.Employee);
     if (spec.EmployeeBeforeStorage && employeeMissing)
         return refused(spec.EmployeeMissingMessage, 500);
     if (spec.HasStorage && empty(bill.StorageNo))

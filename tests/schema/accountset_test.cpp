@@ -730,6 +730,35 @@ TEST_F(AccountSetUpgrade, FileBeforeTheTransferAreaGainsItsTablesAndViews)
     EXPECT_TRUE(conn().LastError().IsDuplicateKey());
 }
 
+// A file of the version before the count area: its tables and views come in.
+TEST_F(AccountSetUpgrade, FileBeforeTheCountAreaGainsItsTablesAndViews)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &CountTablesSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("count.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICPandian")));
+    }
+    openAsTheProgramDoes(QStringLiteral("count.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('101', '东库')");
+    exec("INSERT INTO ICPandian (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FInIamt) "
+         "VALUES (1, 202603, '盘点', '1', '101', -5)");
+    exec("INSERT INTO ICPandianDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+         "VALUES (1, 202603, '盘点', '1', 'A1', 5, -1, -5)");
+    EXPECT_EQ(rows("SELECT FNum, FStorageName, FInIamt FROM Pandian"), QStringList({QString::fromUtf8("1|东库|-5")}));
+    EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FInIamt FROM PandianDetail"), QStringList({"A1|101|-1|-5"}));
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -33,8 +33,18 @@ FrmDiaoBo::FrmDiaoBo(QWidget* parent)
 {
 }
 
+FrmPanDian::FrmPanDian(QWidget* parent)
+    : StockBillWindow(stock::PanDianSpec(), PanDianParam, parent)
+{
+}
+
 void registerStockWindows()
 {
+    RegisterWindow(QStringLiteral("FrmPanDian"), WindowClass{
+        .create = CreateWindow<FrmPanDian>,
+        .load = {},
+        .record = GadgetRecord(PanDianParam),
+    });
     RegisterWindow(QStringLiteral("FrmDiaoBo"), WindowClass{
         .create = CreateWindow<FrmDiaoBo>,
         .load = {},

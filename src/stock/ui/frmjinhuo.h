@@ -48,5 +48,13 @@ public:
     explicit FrmDiaoBo(QWidget* parent = nullptr);
 };
 
+// FrmPanDian: the stock count window. Count bills (盘点单) of one warehouse, per line the
+// surplus or shortage found at the cost entered. Opened through PanDianParam; registered as
+// "FrmPanDian".
+class FrmPanDian : public StockBillWindow {
+public:
+    explicit FrmPanDian(QWidget* parent = nullptr);
+};
+
 // Registers the stock-bill windows with the window registry.
 void registerStockWindows();

@@ -281,7 +281,7 @@ void StockBillWindow::buildControls()
         txtGoods[0] = edit(this, 2560, 4410, 2000);
         lblPrice = label(Spec.PriceCaption, 4600, 4440);
         txtDetail[1] = edit(this, 5200, 4410, 900);
-        label(QStringLiteral("数量"), 6150, 4440);
+        label(Spec.QtyCaption, 6150, 4440);
         txtDetail[2] = edit(this, 6600, 4410, 800);
         label(QStringLiteral("备注"), 7450, 4440);
         txtDetail[3] = edit(this, 7900, 4410, 1500);
@@ -323,8 +323,12 @@ void StockBillWindow::buildControls()
         const bool wide = Spec.EmployeeCaption.isEmpty() || Spec.EmployeeCaption.size() > 3;
         txtField[9] = edit(this, wide ? 900 : 700, 5250, wide ? 1050 : 1200);
         Combo[0]->setGeometry(Twips(wide ? 900 : 700), Twips(5250), Twips(wide ? 1050 : 1200), Twips(300));
-        label(QStringLiteral("发货："), 2000, 5280);
+        QLabel* shipper = label(QStringLiteral("发货："), 2000, 5280);
         txtField[10] = edit(this, 2550, 5250, 1000);
+        if (Spec.ShipperColumn.isEmpty()) {
+            shipper->hide();
+            txtField[10]->setParent(Hidden);
+        }
         label(Spec.ReceiverCaption, 3650, 5280);
         txtField[11] = edit(this, 4200, 5250, 1000);
         label(QStringLiteral("制单："), 5300, 5280);
@@ -361,6 +365,7 @@ void StockBillWindow::buildControls()
     if (!Spec.Revalue) {
         SetDataField(txtField[6], Spec.AmountColumn);
         SetDataField(txtField[11], Spec.ReceiverColumn);
+        SetDataField(txtField[10], Spec.ShipperColumn);
     }
     if (!Spec.PartyColumn.isEmpty())
         SetDataField(txtField[5], Spec.PartyColumn);
@@ -2011,7 +2016,7 @@ bool StockBillWindow::CommitDetailRow()
                 codes.push_back(Lines.Text(j, 1));
             refusal = stock::CheckPriceChangeLine(line.Code, codes, st.RowMode == u"修改" ? CurrentRow() : 0);
         } else {
-            refusal = stock::CheckLine(line, Spec.AmountRangeMessage, Spec.CommitCodeMessage);
+            refusal = stock::CheckLine(line, Spec.AmountRangeMessage, Spec.CommitCodeMessage, Spec.ZeroQtyAllowed);
         }
         if (refusal) {
             MsgBox(refusal->Message, vbInformation, Spec.CommitTitle.isEmpty() ? G().AppTitle : Spec.CommitTitle);
