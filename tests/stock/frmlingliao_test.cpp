@@ -512,4 +512,160 @@ TEST_F(TransferWindowTest, PagingRunsThroughEveryWordAndAnUnreadableHeaderStopsA
     });
 }
 
+// ---- the stock count window ----------------------------------------------------------------------
+
+class CountWindowTest : public RequisitionWindowTest {
+protected:
+    void SetUp() override
+    {
+        RequisitionWindowTest::SetUp();
+        PanDianParam.Clear();
+        G().OperatorRights = QStringLiteral("CKPD=T");
+    }
+    void TearDown() override
+    {
+        PanDianParam.Clear();
+        RequisitionWindowTest::TearDown();
+    }
+    OpenOutcome openPanDian(const char* billName, std::function<void(FrmPanDian&)> drive = {})
+    {
+        Modals().expect<FrmPanDian>([drive](FrmPanDian& w) {
+            if (drive)
+                drive(w);
+            if (w.isVisible()) {
+                if (w.BillMode() == u"开单" && w.st.LineCount > 0)
+                    Boxes().answer(vbYes);
+                w.close();
+            }
+        });
+        OpenRequest request{QStringLiteral("FrmPanDian"),
+                            {{QStringLiteral("Mode"), QStringLiteral("开单")},
+                             {QStringLiteral("Group"), QStringLiteral("X")},
+                             {QStringLiteral("Period"), QStringLiteral("202603")},
+                             {QStringLiteral("BillName"), u8(billName)}},
+                            QStringLiteral("Mode"),
+                            StatusTest::IsError,
+                            ShowAs::Modal};
+        const OpenOutcome outcome = OpenWindow(request, nullptr).outcome;
+        if (outcome != OpenOutcome::Shown)
+            Modals().reset();
+        return outcome;
+    }
+    static int code(FrmPanDian& w)
+    {
+        QWidget* f = w.form.activeControl();
+        return f ? w.form.codeOf(f) : -2;
+    }
+    static void typeLine(FrmPanDian& w, const char* goods, const char* cost, const char* qty)
+    {
+        w.SetFocusByCode(100);
+        typeText(&w, u8(goods));
+        pressEnter(&w);
+        if (*cost) {
+            w.txtDetail[1]->selectAll();
+            typeText(&w, u8(cost));
+        }
+        pressEnter(&w);
+        typeText(&w, u8(qty));
+        pressKeypadPlus(&w);
+    }
+};
+
+TEST_F(CountWindowTest, TheRightComesFirstAndTheNameIsTakenAsPassed)
+{
+    const struct {
+        const char* billName;
+        const char* rights;
+        const char* refusal;
+    } cases[] = {
+        {"调拨单", "LL=T", "您无“仓库盘点”权限！\r\n"},
+        {"盘点单 ", "CKPD=T", "制定单据名称错误！\r\n"},
+        {"盘点单", "CKDB=T", "您无“仓库盘点”权限！\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.billName) + " " + c.rights);
+        G().OperatorRights = u8(c.rights);
+        Boxes().expect(u8(c.refusal));
+        EXPECT_EQ(openPanDian(c.billName), OpenOutcome::Refused);
+        EXPECT_EQ(Boxes().last().title, u8(c.billName));
+    }
+    G().OperatorRights = QStringLiteral("CKPD=T");
+    EXPECT_EQ(openPanDian("盘点单", [&](FrmPanDian& w) {
+        EXPECT_EQ(w.windowTitle(), u8("库存盘点单 - 开单"));
+        EXPECT_EQ(w.txtField[2]->text(), u8("盘点"));
+        EXPECT_EQ(w.lblStorage->text(), u8("盘点仓："));
+        EXPECT_EQ(w.lblEmployee->text(), u8("盘点人："));
+        EXPECT_EQ(w.FG->model()->headerData(5, Qt::Horizontal).toString(), u8("盈亏数量"));
+        EXPECT_FALSE(w.txtField[10]->isVisibleTo(&w));
+        EXPECT_EQ(code(w), 503);
+        // the chain: warehouse → code; Up from the code passes the hidden box 5 to the serial
+        pressEnter(&w);
+        EXPECT_EQ(code(w), 100);
+        pressUp(&w);
+        EXPECT_EQ(code(w), 0);
+        w.SetFocusByCode(500);
+        pressEnter(&w);
+        EXPECT_EQ(code(w), 11);
+        pressEnter(&w);
+        EXPECT_EQ(code(w), 8);
+    }), OpenOutcome::Shown);
+}
+
+TEST_F(CountWindowTest, LinesOfAnyQuantityAndTheSave)
+{
+    openPanDian("盘点单", [&](FrmPanDian& w) {
+        w.txtField[4]->setText(u8("2026-03-09"));
+        const struct {
+            const char* goods, *cost, *qty;
+            const char* amount;   // nullptr: refused
+            const char* total;
+        } lines[] = {
+            {"A01", "", "1", "10.00", "10.00"},
+            {"B02", "2.5", "-3", "-7.50", "2.50"},
+            {"A01", "", "0", "0.00", "2.50"},
+            {"", "", "1", nullptr, "2.50"},
+        };
+        for (const auto& l : lines) {
+            SCOPED_TRACE(std::string(l.goods) + " " + l.qty);
+            const int before = w.st.LineCount;
+            if (!l.amount)
+                Boxes().expect(u8("没有指定商品！"));
+            typeLine(w, l.goods, l.cost, l.qty);
+            if (l.amount) {
+                EXPECT_EQ(w.st.LineCount, before + 1);
+                EXPECT_EQ(w.Lines.Text(before, 6), u8(l.amount));
+            } else {
+                EXPECT_EQ(w.st.LineCount, before);
+                EXPECT_EQ(Boxes().last().title, G().AppTitle);
+                EXPECT_EQ(code(w), 100);
+            }
+            EXPECT_EQ(w.txtField[6]->text(), u8(l.total));
+        }
+        // a quantity past 9E14 either way is refused by its box
+        w.SetFocusByCode(102);
+        typeText(&w, u8("-900000000000001"));
+        Boxes().expect(u8("盘点数量超出范围。"));
+        pressEnter(&w);
+        EXPECT_EQ(w.txtDetail[2]->text(), QString());
+        w.txtDetail[0]->clear();
+        w.ResetDataChanged();
+
+        Boxes().expect(u8("仓库未指定！"));
+        pressF(&w, 2);
+        EXPECT_EQ(code(w), 503);
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("001|总库")));
+        Boxes().expect(u8("［盘点单］保存成功！"));
+        pressF(&w, 2);
+        EXPECT_EQ(w.txtField[0]->text(), u8("2"));
+    });
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FStorageNo, FInIamt, F制单人 FROM ICPandian"),
+              QStringList({u8("1|盘点|001|2.5|张三")}));
+    EXPECT_EQ(rows("SELECT FIncode, FInprc, FQty, FInIamt FROM ICPandianDetail ORDER BY FSerialNum2"),
+              QStringList({"A01|10|1|10", "B02|2.5|-3|-7.5", "A01|10|0|0"}));
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode IN ('A01', 'B02') ORDER BY FIncode"),
+              QStringList({"A01|51|510|10", "B02|-3|-7.5|0.126"}));
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt FROM ICStorage ORDER BY FIncode"),
+              QStringList({"A01|1|10", "B02|-3|-0.38"}));
+}
+
 } // namespace lingliao_t

@@ -430,4 +430,124 @@ TEST_F(TransferSave, AFailureAtAnyStepLeavesNothing)
     EXPECT_NE(before, marked);
 }
 
+// ---- the stock count ---------------------------------------------------------------------------
+
+class CountSave : public RequisitionSave {
+protected:
+    static StockBill count(std::vector<StockLine> lines)
+    {
+        StockBill b = bill(std::move(lines));
+        b.BillName = u8("盘点单");
+        b.Word = u8("盘点");
+        b.Counterpart.clear();
+        b.PartyUsedMark.clear();
+        b.Shipper.clear();
+        b.Receiver = u8("赵六");   // the approver
+        return b;
+    }
+    StockSaveResult saveCount(const StockBill& b)
+    {
+        return SaveStockBill(b, PanDianSpec(), StockSaveSettings::Read(PanDianSpec()));
+    }
+    QStringList counted()
+    {
+        QStringList out;
+        out << rows("SELECT FSerialNum, FGroup, FNum, FStorageNo, FInIamt, FNote, FEmployee, F审核人, F制单人, FFlag "
+                    "FROM ICPandian ORDER BY FSerialNum");
+        out << rows("SELECT FSerialNum, FGroup, FIncode, FInprc, FQty, FInIamt FROM ICPandianDetail ORDER BY FSerialNum2");
+        out << rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FFlag FROM Stock ORDER BY FIncode");
+        out << rows("SELECT FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage "
+                    "ORDER BY FIncode, FStorageNo");
+        out << rows("SELECT FGroup, FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '盘点单'");
+        out << rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo");
+        return out;
+    }
+};
+
+TEST_F(CountSave, ACountMovesStockByItsLinesAndRestatesTheWarehouseAtTheUnchangedAverage)
+{
+    // G1 short by 3 at 9.5, G3 over by 5 at 2, G2 counted right (0)
+    const StockSaveResult r = saveCount(count({line("G1", "9.5", "-3"), line("G3", "2", "5"), line("G2", "3", "0", "Y")}));
+    ASSERT_EQ(r.outcome, StockSaveResult::Outcome::Saved) << r.Message.toStdString() << r.Detail.toStdString();
+    EXPECT_EQ(r.Message, u8("［盘点单］保存成功！"));
+    EXPECT_EQ(counted(), QStringList({
+                             u8("1|盘点|1|001|-18.5|三月|李四|赵六|张三|"),
+                             u8("1|盘点|G1|9.5|-3|-28.5"), u8("2|盘点|G3|2|5|10"), u8("3|盘点|G2|3|0|0"),
+                             // the averages stay: 471.5 ÷ 47 is not 10, yet 10 it is
+                             "G1|47|471.5|10|Y", "G2|0|0|0|Y", "G3|9|30|5|Y",
+                             // 7 × 10, not 95 − 28.5; new rows at the average
+                             "G1|001|7|70|0|0|N", "G2|001|0|0|0|0|N", "G3|001|5|25|0|0|N",
+                             u8("盘点|2|2"),
+                             "001|Y", "002|Y", "01|N",
+                         }));
+}
+
+TEST_F(CountSave, ChecksRefuseBeforeAnythingIsWritten)
+{
+    const QStringList before = counted();
+    setting(QStringLiteral("FInputEmployeeRule = '必须输入'"));
+    const struct {
+        const char* name;
+        std::function<void(StockBill&)> change;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {"no lines", [](StockBill& b) { b.Lines.clear(); }, "没有盘点明细！", 100},
+        {"no serial", [](StockBill& b) { b.Serial = 0; }, "单据顺序号未指定！", 0},
+        {"no date", [](StockBill& b) { b.Date = QStringLiteral(" "); }, "单据日期未指定！", 4},
+        {"no warehouse", [](StockBill& b) { b.StorageNo.clear(); }, "仓库未指定！", 503},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StockBill b = count({line("G1", "10", "1")});
+        c.change(b);
+        const StockSaveResult r = saveCount(b);
+        EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Refused);
+        EXPECT_EQ(r.Message, u8(c.message));
+        EXPECT_EQ(r.Focus, c.focus);
+    }
+    EXPECT_EQ(counted(), before);
+    // the counter is not required, whatever the employee rule says
+    StockBill b = count({line("G1", "10", "1")});
+    b.Employee.clear();
+    EXPECT_EQ(saveCount(b).outcome, StockSaveResult::Outcome::Saved);
+}
+
+TEST_F(CountSave, AFailureAtAnyStepLeavesNothing)
+{
+    const QStringList before = counted();
+    const struct {
+        const char* name;
+        const char* sabotage;
+        const char* step;
+    } cases[] = {
+        {"header", "CREATE TEMP TRIGGER t BEFORE INSERT ON ICPandian BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存入主盘点单表失败！"},
+        {"warehouse mark", "CREATE TEMP TRIGGER t BEFORE UPDATE ON MMStorage BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新仓库信息表失败！"},
+        {"second line's stock",
+         "CREATE TEMP TRIGGER t BEFORE UPDATE ON ICGoods_Stock WHEN OLD.FIncode = 'G3' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新商品库存库失败！"},
+        {"second line's warehouse",
+         "CREATE TEMP TRIGGER t BEFORE INSERT ON ICStorage WHEN NEW.FIncode = 'G3' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "存储仓库库存失败！"},
+        {"second line's row",
+         "CREATE TEMP TRIGGER t BEFORE INSERT ON ICPandianDetail WHEN NEW.FIncode = 'G3' BEGIN SELECT RAISE(ABORT, 'no'); END",
+         "更新库存盘点明细表失败！"},
+        {"third line not in stock", "UPDATE ICGoods_Stock SET FGoodsPropertyNo = 2 WHERE FIncode = 'G2'",
+         "库存商品编码不存在！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AisConnection().Execute(u8(c.sabotage))) << AisConnection().LastError().Description.toStdString();
+        const StockSaveResult r = saveCount(count({line("G1", "10", "-3"), line("G3", "5", "1"), line("G2", "3", "1")}));
+        EXPECT_EQ(r.outcome, StockSaveResult::Outcome::Failed);
+        EXPECT_EQ(r.Message, u8(c.step));
+        EXPECT_EQ(TransState, QStringLiteral("ROLL"));
+        AisConnection().Execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.t"));
+        AisConnection().Execute(QStringLiteral("UPDATE ICGoods_Stock SET FGoodsPropertyNo = 1"));
+        EXPECT_EQ(counted(), before);
+    }
+}
+
 } // namespace requisition_t
