@@ -280,9 +280,11 @@ void StockBillWindow::buildControls()
     } else {
         txtGoods[0] = edit(this, 2560, 4410, 2000);
         lblPrice = label(Spec.PriceCaption, 4600, 4440);
-        txtDetail[1] = edit(this, 5200, 4410, 900);
-        label(Spec.QtyCaption, 6150, 4440);
-        txtDetail[2] = edit(this, 6600, 4410, 800);
+        // A longer quantity caption ("盈亏数量") narrows the price box to make room.
+        const bool longQty = Spec.QtyCaption.size() > 2;
+        txtDetail[1] = edit(this, 5200, 4410, longQty ? 700 : 900);
+        label(Spec.QtyCaption, longQty ? 5950 : 6150, 4440);
+        txtDetail[2] = edit(this, longQty ? 6700 : 6600, 4410, longQty ? 700 : 800);
         label(QStringLiteral("备注"), 7450, 4440);
         txtDetail[3] = edit(this, 7900, 4410, 1500);
     }
