@@ -228,7 +228,7 @@ StockBillSpec makeDiaoBo()
     s.DetailStep = u8("更新库存调拨明细表失败！");
     s.WindowRight = QStringLiteral("CKDB");
     s.WindowRefusal = u8("仓库调拨");
-    s.AcrossWords = true;
+    s.PagingAcrossWords = true;
     s.Rule = Posting::Transfer;
     return s;
 }
@@ -277,7 +277,7 @@ StockBillSpec makePanDian()
     s.DetailStep = u8("更新库存盘点明细表失败！");
     s.WindowRight = QStringLiteral("CKPD");
     s.WindowRefusal = u8("仓库盘点");
-    s.AcrossWords = true;
+    s.PagingAcrossWords = true;
     s.Rule = Posting::Count;
     return s;
 }

@@ -154,7 +154,6 @@ struct StockBillSpec {
     int StorageMissingFocus = 503;        // where "仓库未指定！" sends the focus
     QString WindowRight;                  // a right tested before the bill name; empty: the kind's
     QString WindowRefusal;                //   the name its refusal gives
-    bool AcrossWords = false;             // paging runs through the bills of every word
     QString QtyCaption = QStringLiteral("数量");          // the quantity box's label
     QString ShipperColumn = QStringLiteral("F发货人");    // box 10's column; empty: no such box
     bool ZeroQtyAllowed = false;          // a line may have the quantity 0

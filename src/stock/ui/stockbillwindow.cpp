@@ -980,7 +980,7 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
             sql += nav == u"NEXT" ? QStringLiteral(" and FSerialNum > ?") : QStringLiteral(" and FSerialNum < ?");
             p.push_back(serial);
         }
-        if (!w.isEmpty() && !Spec.PagingAcrossWords && !Spec.AcrossWords) {
+        if (!w.isEmpty() && !Spec.PagingAcrossWords) {
             sql += QStringLiteral(" and FGroup = ?");
             p.push_back(w);
         }
