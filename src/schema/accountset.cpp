@@ -85,6 +85,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("借入借出单据"), 19, &BorrowLendTablesSteps},
         {QStringLiteral("调拨单据"), 20, &TransferTablesSteps},
         {QStringLiteral("盘点单据"), 21, &CountTablesSteps},
+        {QStringLiteral("报表来源"), 22, &ReportSourcesSteps},
     };
     return areas;
 }

@@ -24,6 +24,23 @@ const char* const StockBillLines = R"(期间|FPeriod|3|6|
 金额|FIamt|6|10|
 备注|FNote|202|20|)";
 
+// The other-income and expense bills.
+const char* const CashBillLines = R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+客户编号|FClientNo|202|10|
+客户|FClientName|202|12|
+类别|FType|202|8|
+金额|FAmount|6|10|
+收款金额|FGathering|6|10|
+部门编号|FDeptNo|202|4|
+部门|FDeptName|202|12|
+经办人|F经办人|202|8|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)";
+
 // Lines of "display name|column|type|length|expression".
 const std::map<QString, const char*>& catalogueTexts()
 {
@@ -332,6 +349,97 @@ const std::map<QString, const char*>& catalogueTexts()
 收款方式|FGathering|202|8|
 制单人|FUserName|202|8|
 备注|FNote|202|20|)"},
+        {QStringLiteral("ICCARDSEND"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FAddDate|141|16|
+卡号|FCardNo|202|12|
+终止卡号|FEndCardNo|202|12|
+张数|FCount|3|6|
+卡类型|FCardType|202|10|
+客户|FClientName|202|12|
+电话|FTel|202|14|
+手机|FMt|202|14|
+售价|FSnprc|6|10|
+储值金额|FMoney|6|10|
+赠送金额|FSumAddMoney|6|10|
+收款金额|FGathering|6|10|
+有效日期|FEndDate|7|10|
+储值|储值|11|4|IIF([FAddFlag],'★','')
+积分|积分|11|4|IIF([FSumMarkFlag],'★','')
+折扣|折扣|11|4|IIF([FRebateFlag],'★','')
+计次|计次|11|4|IIF([FCountFlag],'★','')
+消费储值|消费储值|11|4|IIF([FConsumeAddFlag],'★','')
+制单人|FUserName|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("ICCARDINIT"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+起始卡号|FBeginCardNo|202|12|
+终止卡号|FEndCardNo|202|12|
+张数|FCount|3|6|
+卡类型|FCardType|202|10|
+售价|FSnprc|6|10|
+初始金额|FInitMoney|6|10|
+初始次数|FCntRemain|5|6|
+有效日期|FEndDate|7|10|
+储值|储值|11|4|IIF([FAddFlag],'★','')
+积分|积分|11|4|IIF([FSumMarkFlag],'★','')
+折扣|折扣|11|4|IIF([FRebateFlag],'★','')
+计次|计次|11|4|IIF([FCountFlag],'★','')
+消费储值|消费储值|11|4|IIF([FConsumeAddFlag],'★','')
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("GLINGATHER"), CashBillLines},
+        {QStringLiteral("GLPAYOUT"), nullptr},
+        {QStringLiteral("TIAOJIA"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+金额|FIamt|6|10|
+审核人|F审核人|202|8|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("TIAOJIADETAIL"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+商品码|FIncode|202|8|
+品名|FName|202|30|
+单位|FUnit|202|4|
+大类|FClass1|202|12|
+小类|FClass2|202|12|
+数量|FQty|5|8|
+原成本价|FAvgInprc0|6|10|
+新成本价|FAvgInprc|6|10|
+金额|FIamt|6|10|
+备注|FNote|202|20|)"},
+        {QStringLiteral("IC班次"), R"(班次ID|班次ID|202|10|
+收银机|FPosNo|202|4|
+收银员编号|FEmpNo|202|6|
+收银员|FEmpName|202|8|
+开始时间|FBeginDate|141|16|
+结束时间|FEndDate|141|16|
+备用金|备用金|6|10|
+应收金额|FYS_JE|6|10|
+现金|FCashGathering|6|10|
+储值卡|FCardGathering|6|10|
+信用卡|FXYGathering|6|10|
+支票|FZPGathering|6|10|
+签单|FQDGathering|6|10|
+现金券|FJQGathering|6|10|
+其它|FQTGathering|6|10|
+挂帐|FJZGathering|6|10|
+计次金额|FCntJE|6|10|
+抹零|抹零|6|10|
+折扣金额|折扣金额|6|10|
+库存商品汇总金额|库存商品汇总金额|6|12|
+服务项目汇总金额|服务项目汇总金额|6|12|
+交现金额|FCashJS_JE|6|10|)"},
     };
     return texts;
 }
@@ -354,6 +462,9 @@ std::vector<FieldCatalogueRow> FieldCatalogueRows(const QString& code)
     if (code == QStringLiteral("LINGDETAIL")) {
         // a requisition's lines carry their amount at cost
         text = QString::fromUtf8(StockBillLines).replace(QStringLiteral("|FIamt|"), QStringLiteral("|FInIamt|"));
+    } else if (code == QStringLiteral("GLPAYOUT")) {
+        // an expense bill pays out what an income bill takes in
+        text = QString::fromUtf8(CashBillLines).replace(QStringLiteral("收款金额|"), QStringLiteral("付款金额|"));
     } else {
         const auto found = catalogueTexts().find(code);
         if (found == catalogueTexts().end())

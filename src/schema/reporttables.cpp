@@ -144,3 +144,23 @@ SchemaSteps ReportTablesSteps(const AccountSetContext&)
     steps.push_back(CodeStep(QStringLiteral("固定报表"), &SeedStoredReports));
     return steps;
 }
+
+SchemaSteps ReportSourcesSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // The cash and card-initialisation bills as reports read them: a bill whose client,
+    // department or card type is gone is still listed, with its name empty.
+    const struct { const char* view; const char* table; } cash[] = {{"InGather", "GLIngather"}, {"Payout", "GLPayout"}};
+    for (const auto& c : cash)
+        steps.push_back(SqlStep(QStringLiteral("CREATE VIEW %1 AS SELECT b.*, c.FName AS FClientName, d.FName AS FDeptName "
+                                               "FROM (%2 b LEFT JOIN MMClient c ON b.FClientNo = c.FNO) "
+                                               "LEFT JOIN MMDept d ON b.FDeptNo = d.FNo")
+                                    .arg(QString::fromUtf8(c.view), QString::fromUtf8(c.table))));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW CardInit AS SELECT b.*, t.FCardType AS FCardType FROM ICCardInit b "
+        "LEFT JOIN MMCardType t ON b.FCardTypeNo = t.FCardTypeNo")));
+    // the codes whose sources came with the areas after the report area
+    steps.push_back(CodeStep(QStringLiteral("报表字段目录"), &SeedFieldCatalogue));
+    steps.push_back(CodeStep(QStringLiteral("固定报表"), &SeedStoredReports));
+    return steps;
+}

@@ -62,3 +62,7 @@ QString SeedStoredReports(db::Connection& conn);
 
 // The table MMFieldInfo and the seeds.
 SchemaSteps ReportTablesSteps(const AccountSetContext& context);
+
+// The report sources of the cash and card-initialisation bills, and the catalogue rows and
+// stored reports of the codes whose sources came with the areas after the report area.
+SchemaSteps ReportSourcesSteps(const AccountSetContext& context);

@@ -55,14 +55,23 @@ TEST_F(ReportCatalogueTest, EveryRowSelectsFromItsSource)
     }
     EXPECT_GT(checked, 100);
     // the bill codes carry period, word and number, the sale codes their shift
-    for (const char* code : {"SALES", "SALESDETAIL", "ICCARDADD", "ICCARDMARK", "CARDCNTADD", "JINHUO", "JINHUODETAIL", "RUKU", "RUKUDETAIL", "LING", "LINGDETAIL", "CAGATHERING", "CAPAYMENT"})
+    for (const char* code : {"SALES", "SALESDETAIL", "ICCARDADD", "ICCARDMARK", "ICCARDSEND", "ICCARDINIT", "CARDCNTADD",
+                             "JINHUO", "JINHUODETAIL", "RUKU", "RUKUDETAIL", "LING", "LINGDETAIL", "TIAOJIA",
+                             "TIAOJIADETAIL", "CAGATHERING", "CAPAYMENT", "GLINGATHER", "GLPAYOUT"})
         EXPECT_EQ(rows("SELECT HZ_XX FROM MMFieldInfo WHERE Table_Name = ? AND Field_Name IN ('FPeriod', 'FGroup', 'FNum') "
                        "ORDER BY FSerial",
                        {vb::Variant(QString::fromUtf8(code))}),
                   QStringList({"期间", "单字", "单号"}))
             << code;
     EXPECT_EQ(rows("SELECT Table_Name FROM MMFieldInfo WHERE Field_Name = '班次ID' ORDER BY Table_Name"),
-              QStringList({"CAGATHERING", "CAPAYMENT", "SALES", "SALESDETAIL"}));
+              QStringList({"CAGATHERING", "CAPAYMENT", "IC班次", "SALES", "SALESDETAIL"}));
+    // every code of the designer's list whose source exists has its catalogue, but the ticket
+    // sales and the codes it does not offer
+    QStringList missing;
+    for (const ReportTableSource& source : ReportTableSources())
+        if (!codes.contains(source.Code) && SourceExists(conn(), source.Source))
+            missing << source.Code;
+    EXPECT_EQ(missing, QStringList({"FILMSALES"}));
     // a field name is unique within its code only
     EXPECT_FALSE(conn().Execute(QStringLiteral("INSERT INTO MMFieldInfo (Table_Name, HZ_XX) VALUES ('SALES', '期间')")));
     EXPECT_TRUE(conn().Execute(QStringLiteral("INSERT INTO MMFieldInfo (Table_Name, HZ_XX) VALUES ('XX', '期间')")));
@@ -274,6 +283,52 @@ TEST_F(ReportUpgradeTest, UpgradeOnlyAdds)
     EXPECT_EQ(UpgradeAccountSet(conn()), QString());
     EXPECT_EQ(rows("SELECT * FROM OUTINI ORDER BY ID, Node, FSerialNum"), before);
     EXPECT_EQ(rows("SELECT * FROM MMFieldInfo ORDER BY Table_Name, FSerial"), catalogue);
+}
+
+// The sources that came after the report area: an account set of the version before gets the
+// cash and card-initialisation views, and the catalogue and reports of the shift, card-sale and
+// price-change codes; its own rows stay.
+TEST_F(ReportUpgradeTest, LaterSourcesGetTheirCatalogueAndReports)
+{
+    int sourcesArea = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Name == QStringLiteral("报表来源"))
+            sourcesArea = area.Version;
+    ASSERT_GT(sourcesArea, 1);
+    const QString old = path(QStringLiteral("old.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, sourcesArea - 1), QString());
+    db::Connection c;
+    ASSERT_TRUE(c.Open(old));
+    for (const char* sql : {"INSERT INTO MMClient (FNO, FName) VALUES ('C1', '张三')",
+                            "INSERT INTO MMDept (FNo, FName) VALUES ('01', '前台')",
+                            "INSERT INTO GLIngather (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FDeptNo, FAmount) "
+                            "VALUES (1, 202601, '收', '0001', 'C1', '01', 12.5)",
+                            "INSERT INTO GLPayout (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FDeptNo, FAmount) "
+                            "VALUES (1, 202601, '支', '0001', 'GONE', '01', 3)",
+                            "INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name) VALUES ('TIAOJIA', '我的列', 'FNote')"})
+        ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql;
+    EXPECT_FALSE(c.Execute(QStringLiteral("SELECT * FROM InGather")));
+    ASSERT_EQ(UpgradeAccountSet(c), QString());
+    c.Close();
+    closeOwn();
+    aisFile = old;
+    EXPECT_EQ(rows("SELECT FGroup, FClientName, FDeptName, FAmount FROM InGather"), QStringList({"收|张三|前台|12.5"}));
+    EXPECT_EQ(rows("SELECT FGroup, FClientName, FDeptName FROM Payout"), QStringList({"支|Null|前台"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CardInit"), QStringLiteral("0"));
+    for (const char* code : {"IC班次", "ICCARDSEND", "ICCARDINIT", "GLINGATHER", "GLPAYOUT", "TIAOJIADETAIL"})
+        EXPECT_EQ(value("SELECT COUNT(*) FROM MMFieldInfo WHERE Table_Name = ?", {vb::Variant(QString::fromUtf8(code))}),
+                  QString::number(FieldCatalogueRows(QString::fromUtf8(code)).size()))
+            << code;
+    // a code that had rows keeps them as they were
+    EXPECT_EQ(rows("SELECT HZ_XX FROM MMFieldInfo WHERE Table_Name = 'TIAOJIA'"), QStringList({"我的列"}));
+    // the report centre's shift report, keyed by the shift
+    EXPECT_EQ(rows("SELECT Node, Example FROM OUTINI WHERE ID = 409 AND Node IN ('方案', '表') ORDER BY Node"),
+              QStringList({"方案|班次收银汇总", "表|IC班次"}));
+    EXPECT_EQ(value("SELECT HZField_Name FROM OUTINI WHERE ID = 409 AND Node = '输出' AND FSerialNum = 1"),
+              QStringLiteral("班次ID"));
+    const QStringList before = rows("SELECT * FROM OUTINI ORDER BY ID, Node, FSerialNum");
+    EXPECT_EQ(UpgradeAccountSet(conn()), QString());
+    EXPECT_EQ(rows("SELECT * FROM OUTINI ORDER BY ID, Node, FSerialNum"), before);
 }
 
 } // namespace
