@@ -70,6 +70,10 @@ struct ReportState {
     QString Table2;
 };
 
+// Which reports need the operator's right "RP" + ID: every report in the MDI report window;
+// only 9999 and 8888 in the modal one.
+enum class ReportRightRule { EveryReport, OnlyReserved };
+
 // What the drill-down opens for a row.
 struct DrillTarget {
     QString WindowClass;     // "" when nothing is opened
@@ -96,7 +100,8 @@ public:
     // The load's checks and set-up: copies the record (normalising Mode and ReportId and
     // emptying ExtraWhere), the right "RP" + ID, a working slot, the rows table name, the
     // period. "" or the text of the failure box (without the connection step).
-    QString Load(ReportParamRecord& param, const QString& rights, const QString& posNo);
+    QString Load(ReportParamRecord& param, const QString& rights, const QString& posNo,
+                 ReportRightRule rule = ReportRightRule::EveryReport);
 
     // Builds and runs the report (the caller shows `error` in the "查询导向" box when not
     // empty). false when the build failed: the rows and the layout keep what they held.

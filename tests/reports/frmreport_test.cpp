@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "reports/report_fixture.h"
 #include "reports/ui/frmreport.h"
+#include "reports/ui/frmreportclone.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/windowregistry.h"
 #include "core/dbconn.h"
@@ -14,10 +15,19 @@
 #include "../platform/device/xlsx_reader.h"
 
 #include <QFile>
+#include "core/optiontext.h"
+#include "periods/ui/dlgperiodselect.h"
+#include "periods/ui/periodwindows.h"
+#include "printing/ui/dlgprnsetup.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -68,6 +78,9 @@ protected:
         DesignerStandIn = DesignerStandInRecord();
         designerAnswer = QStringLiteral("CANCEL");
         designerCopy = {};
+        registerPeriodWindows();
+        registerPrintingWindows();
+        registerReportWindows();
         RegisterWindow(QStringLiteral("dlgCtSQL"), WindowClass{
             .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
             .load = [this](QWidget&) { designerLoad(); },
@@ -137,6 +150,27 @@ protected:
             return false;
         db::Recordset rs;
         return rs.Open(QStringLiteral("SELECT COUNT(*) FROM temp.%1").arg(name), AisConnection());
+    }
+
+    // Opens the modal report window as its openers do; `drive` works it while it is shown
+    // (none for a window that must refuse to load).
+    OpenOutcome openModal(const QString& id, std::function<void(FrmReportClone&)> drive, const QString& special = {},
+                          const QString& specialArg = {})
+    {
+        OpenRequest request;
+        request.className = QStringLiteral("FrmReportClone");
+        request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
+                          {QStringLiteral("ReportId"), id},
+                          {QStringLiteral("Table1"), QString()},
+                          {QStringLiteral("Table2"), QString()},
+                          {QStringLiteral("ExtraWhere"), QString()},
+                          {QStringLiteral("Special"), special},
+                          {QStringLiteral("SpecialArg"), specialArg}};
+        request.statusElement = QStringLiteral("Mode");
+        request.show = ShowAs::ModalOwned;
+        if (drive)
+            Modals().expect<FrmReportClone>(std::move(drive));
+        return OpenWindow(request, nullptr).outcome;
     }
 
     std::unique_ptr<QPointer<FrmReport>> window;
@@ -431,6 +465,169 @@ TEST_F(ReportPrintWindowTest, ExportWritesTheRowsUnderBoldHeadings)
     EXPECT_EQ(sheet.at("B2").type, QStringLiteral("n"));
     EXPECT_EQ(sheet.lastRow(), 103);   // 102 rows, no totals row
     pressEsc(w->Grid());
+// 期间 asks for the period and its comparison and builds the report with them; a cancelled
+// choice changes nothing. 页面 edits the print settings of the report's own ID, and the window
+// takes the text back however the dialog ends.
+TEST_F(ReportWindowTest, PeriodAndPageSettingsByKeys)
+{
+    define(706, QStringLiteral("SALES"), QString(), QStringLiteral("单号||升序"));
+    exec("INSERT INTO OUTINI (ID, Node, Example) VALUES (706, '打印', 'YBT1=16')");
+    exec("UPDATE MMAisSet SET FInitFlag = -1, FStartYear = 2026, FStartPeriod = 202601, FPeriodsPerYear = 12");
+    ASSERT_TRUE(LoadAisSettings());
+    FrmReport* w = open(QStringLiteral("706"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(gridRows(w), QStringList({"XS-2", "XS-3", "XS-4"}));
+
+    Modals().expect<dlgPeriodSelect>([](dlgPeriodSelect& d) {
+        EXPECT_EQ(d.txtYear->text(), QStringLiteral("2026"));
+        EXPECT_EQ(d.txtPeriod->text(), QStringLiteral("2"));
+        d.VScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(d.txtPeriod->text(), QStringLiteral("1"));
+        click(d.CmdOK);
+    });
+    w->Button(QStringLiteral("期间"))->trigger();
+    EXPECT_EQ(gridRows(w), QStringList({"XS-1"}));
+    EXPECT_EQ(w->Engine().State().CurrentPeriod, 202601);
+
+    Modals().expect<dlgPeriodSelect>([](dlgPeriodSelect& d) {
+        d.Cbo1->setCurrentIndex(d.Cbo1->findText(QStringLiteral("大于")));
+        click(d.CmdOK);
+    });
+    w->Button(QStringLiteral("期间"))->trigger();
+    EXPECT_EQ(gridRows(w), QStringList({"XS-2", "XS-3", "XS-4"}));
+    EXPECT_EQ(w->Engine().State().PeriodCompare, QStringLiteral("大于"));
+
+    Modals().expect<dlgPeriodSelect>([](dlgPeriodSelect& d) {
+        d.VScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        pressEsc(d.CmdOK);
+    });
+    w->Button(QStringLiteral("期间"))->trigger();
+    EXPECT_EQ(w->Engine().State().CurrentPeriod, 202601);
+    EXPECT_EQ(gridRows(w), QStringList({"XS-2", "XS-3", "XS-4"}));
+
+    // 保存 writes the report's print row, 取消 closes: the window holds the stored text
+    Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) {
+        EXPECT_EQ(PrnSetupParam.Target, QStringLiteral("706"));
+        EXPECT_EQ(PrnSetupParam.SetupText, QStringLiteral("YBT1=16"));
+        EXPECT_EQ(d.tbsSetup->currentIndex(), 1);
+        click(d.optLandscape);
+        click(d.Cmd[2]);
+        click(d.Cmd[1]);
+    });
+    w->Button(QStringLiteral("打印设置"))->trigger();
+    const QString stored = value("SELECT Example FROM OUTINI WHERE ID = 706 AND Node = '打印'");
+    EXPECT_EQ(GetLineValue(stored, QStringLiteral("YBT1"), QString()), QStringLiteral("16"));
+    EXPECT_NE(stored, QStringLiteral("YBT1=16"));
+    EXPECT_EQ(w->Engine().State().ReportPrintSetup, stored);
+    // 确定 alone: the window prints with the change, the stored row stays
+    Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) {
+        click(d.optPortrait);
+        click(d.Cmd[0]);
+    });
+    w->Button(QStringLiteral("打印设置"))->trigger();
+    EXPECT_NE(w->Engine().State().ReportPrintSetup, stored);
+    EXPECT_EQ(value("SELECT Example FROM OUTINI WHERE ID = 706 AND Node = '打印'"), stored);
+    w->close();
+}
+
+// The modal window as a bill picker: a double click, Enter or a letter on a bill row hands back
+// exactly the three key lines and closes it; Esc and 关闭 leave the opener's text. However it
+// closes, its slot is free again and its rows table gone.
+TEST_F(ReportWindowTest, ModalPickerByGestures)
+{
+    define(710, QStringLiteral("SALES"), QString(), QStringLiteral("期间;单字;单号||升序"));
+    using Gesture = std::function<void(FrmReportClone&)>;
+    const struct {
+        const char* how;
+        Gesture gesture;
+        const char* result;
+    } cases[] = {
+        {"double click", [](FrmReportClone& w) {
+             doubleClick(w.Grid()->viewport(), w.Grid()->visualRect(w.Grid()->model()->index(1, 0)).center());
+         }, "FPeriod=202602\r\nFGroup=退销\r\nFNum=XS-3"},
+        {"Enter", [](FrmReportClone& w) { pressEnter(w.Grid()); }, "FPeriod=202602\r\nFGroup=退销\r\nFNum=XS-3"},
+        {"letter", [](FrmReportClone& w) { QTest::keyClick(w.Grid(), Qt::Key_K); }, "FPeriod=202602\r\nFGroup=退销\r\nFNum=XS-3"},
+        {"Esc", [](FrmReportClone& w) { pressEsc(w.TitleLabel()); }, "浏览结帐单记录"},
+        {"关闭", [](FrmReportClone& w) { w.Button(QStringLiteral("关闭"))->trigger(); }, "浏览结帐单记录"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QString rowsTable;
+        EXPECT_EQ(openModal(QStringLiteral("710"),
+                            [&](FrmReportClone& w) {
+                                EXPECT_EQ(w.windowTitle(), QStringLiteral("测试报表（浏览结帐单记录）"));
+                                EXPECT_EQ(w.WorkingId(), 1001);
+                                EXPECT_EQ(ReportSlots()[1], QStringLiteral("Y"));
+                                rowsTable = w.ViewName();
+                                EXPECT_TRUE(rowsTableExists(rowsTable));
+                                w.Grid()->selectRow(1);
+                                c.gesture(w);
+                                EXPECT_FALSE(w.isVisible());
+                            },
+                            PickBillWord, QStringLiteral("浏览结帐单记录")),
+                  OpenOutcome::Shown);
+        EXPECT_EQ(ReportParam.SpecialArg, QString::fromUtf8(c.result));
+        EXPECT_EQ(ReportParam.Special, QString());
+        EXPECT_EQ(ReportSlots()[1], QStringLiteral("N"));
+        EXPECT_FALSE(rowsTableExists(rowsTable));
+    }
+
+    // without the period column the pick is refused and the window stays; the totals row is inert
+    define(711, QStringLiteral("SALES"), QString(), QStringLiteral("单字;单号||升序;金额|||合计"));
+    EXPECT_EQ(openModal(QStringLiteral("711"),
+                        [](FrmReportClone& w) {
+                            w.Grid()->selectRow(4);
+                            pressEnter(w.Grid());
+                            w.Grid()->selectRow(0);
+                            Boxes().expect(QStringLiteral("选择单据报表中无期间、单字、单号列，无法进行操作！\r\n"));
+                            pressEnter(w.Grid());
+                            EXPECT_EQ(Boxes().last().title, QStringLiteral("测试报表（挂单）"));
+                            EXPECT_EQ(Boxes().last().icon, vbCritical);
+                            EXPECT_TRUE(w.isVisible());
+                            pressEsc(w.Grid());
+                        },
+                        PickBillWord, QStringLiteral("挂单")),
+              OpenOutcome::Shown);
+    EXPECT_EQ(ReportParam.SpecialArg, QStringLiteral("挂单"));
+}
+
+// The modal window tests the right of 9999 and 8888 only; an eleventh report window, modal or
+// not, is refused; a refused load touches no slot.
+TEST_F(ReportWindowTest, ModalWindowRightsAndSlots)
+{
+    define(712, QStringLiteral("SALES"), QString(), QStringLiteral("单号"));
+    define(9999, QStringLiteral("SALES"), QString(), QStringLiteral("单号"));
+    G().OperatorRights = QStringLiteral("RP1=T");
+    Boxes().expect(QStringLiteral("您无“使用本报表”权限！\r\n"));
+    EXPECT_EQ(openModal(QStringLiteral(" 9999 "), nullptr), OpenOutcome::Refused);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("数据报表"));
+    EXPECT_EQ(ReportParam.Mode, QStringLiteral("ERROR"));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(ReportSlots()[size_t(i)], QString());
+    EXPECT_EQ(openModal(QStringLiteral("712"),
+                        [](FrmReportClone& w) {
+                            EXPECT_EQ(w.ReportId(), 712);
+                            EXPECT_EQ(w.windowTitle(), QStringLiteral("测试报表"));
+                            EXPECT_EQ(w.Model()->DataRows(), 3);
+                            w.close();
+                        }),
+              OpenOutcome::Shown);
+
+    // nine slots taken elsewhere and one MDI report window: the modal one is the eleventh
+    for (int i = 1; i <= 9; ++i)
+        ReportSlots()[size_t(i)] = QStringLiteral("Y");
+    Boxes().expect(QStringLiteral("您无“使用本报表”权限！\r\n"));
+    FrmReport* mdi = open(QStringLiteral("712"));
+    ASSERT_TRUE(mdi == nullptr);   // the MDI window tests every report's right
+    G().OperatorRights = QStringLiteral("ALL=T");
+    mdi = open(QStringLiteral("712"));
+    ASSERT_TRUE(mdi);
+    EXPECT_EQ(mdi->Engine().State().WorkReportId, 1010);
+    Boxes().expect(QStringLiteral("没有足够的资源再运行报表程序。\r\n"));
+    EXPECT_EQ(openModal(QStringLiteral("712"), nullptr), OpenOutcome::Refused);
+    mdi->close();
+    EXPECT_EQ(ReportSlots()[10], QStringLiteral("N"));
+    EXPECT_EQ(ReportSlots()[9], QStringLiteral("Y"));
 }
 
 } // namespace
