@@ -1,4 +1,4 @@
-// The report windows over 1,000,000 sale lines of 10,000 goods: a report on SALESDETAIL grouped
+// The two report windows over 1,000,000 sale lines of 10,000 goods: a report on SALESDETAIL grouped
 // by goods (quantity and amount summed, amount descending, both totalled) opened from its load
 // to the first page shown with the totals row, side by side with the same statement run raw in
 // SQLite (every grouped row read and the two totals summed). Each window also tells how many
@@ -10,8 +10,10 @@
 #include "reports/reportengine.h"
 #include "reports/reportquery.h"
 #include "reports/ui/frmreport.h"
+#include "reports/ui/frmreportclone.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -116,8 +118,9 @@ void BM_ReportWindowOpen(benchmark::State& state)
         rowsRead = w->Model()->RowsRead();
         if (rowsRead > 500)
             std::abort();
+        QPointer<W> alive(w);
         w->close();
-        delete w;
+        delete alive.data();
     }
     state.counters["grid_rows"] = rowsRead;
 }
@@ -160,6 +163,7 @@ void BM_RawReportStatement(benchmark::State& state)
 
 BENCHMARK(BM_RawReportStatement)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_TEMPLATE(BM_ReportWindowOpen, reports::FrmReport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_TEMPLATE(BM_ReportWindowOpen, reports::FrmReportClone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

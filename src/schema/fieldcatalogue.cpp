@@ -24,6 +24,15 @@ const char* const StockBillLines = R"(期间|FPeriod|3|6|
 金额|FIamt|6|10|
 备注|FNote|202|20|)";
 
+// The flags of a card and its type, in the lists of cards and card bills ("{卡标志}" stands for
+// them in a list).
+const char* const CardFlagLines = R"(储值|储值|11|4|IIF([FAddFlag],'★','')
+积分|积分|11|4|IIF([FSumMarkFlag],'★','')
+折扣|折扣|11|4|IIF([FRebateFlag],'★','')
+计次|计次|11|4|IIF([FCountFlag],'★','')
+消费储值|消费储值|11|4|IIF([FConsumeAddFlag],'★','')
+)";
+
 // The other-income and expense bills.
 const char* const CashBillLines = R"(期间|FPeriod|3|6|
 单字|FGroup|202|4|
@@ -290,11 +299,7 @@ const std::map<QString, const char*>& catalogueTexts()
 发卡日期|FBeginDate|7|10|
 有效日期|FEndDate|7|10|
 累计消费|FTotalConsume|6|10|
-储值|储值|11|4|IIF([FAddFlag],'★','')
-积分|积分|11|4|IIF([FSumMarkFlag],'★','')
-折扣|折扣|11|4|IIF([FRebateFlag],'★','')
-计次|计次|11|4|IIF([FCountFlag],'★','')
-消费储值|消费储值|11|4|IIF([FConsumeAddFlag],'★','')
+{卡标志}
 备注|FCardNote|202|20|)"},
         {QStringLiteral("MMCARDTYPE"), R"(卡类型编号|FCardTypeNo|202|4|
 卡类型|FCardType|202|10|
@@ -366,11 +371,7 @@ const std::map<QString, const char*>& catalogueTexts()
 赠送金额|FSumAddMoney|6|10|
 收款金额|FGathering|6|10|
 有效日期|FEndDate|7|10|
-储值|储值|11|4|IIF([FAddFlag],'★','')
-积分|积分|11|4|IIF([FSumMarkFlag],'★','')
-折扣|折扣|11|4|IIF([FRebateFlag],'★','')
-计次|计次|11|4|IIF([FCountFlag],'★','')
-消费储值|消费储值|11|4|IIF([FConsumeAddFlag],'★','')
+{卡标志}
 制单人|FUserName|202|8|
 备注|FNote|202|20|)"},
         {QStringLiteral("ICCARDINIT"), R"(期间|FPeriod|3|6|
@@ -386,11 +387,7 @@ const std::map<QString, const char*>& catalogueTexts()
 初始金额|FInitMoney|6|10|
 初始次数|FCntRemain|5|6|
 有效日期|FEndDate|7|10|
-储值|储值|11|4|IIF([FAddFlag],'★','')
-积分|积分|11|4|IIF([FSumMarkFlag],'★','')
-折扣|折扣|11|4|IIF([FRebateFlag],'★','')
-计次|计次|11|4|IIF([FCountFlag],'★','')
-消费储值|消费储值|11|4|IIF([FConsumeAddFlag],'★','')
+{卡标志}
 制单人|F制单人|202|8|
 备注|FNote|202|20|)"},
         {QStringLiteral("GLINGATHER"), CashBillLines},
@@ -471,6 +468,7 @@ std::vector<FieldCatalogueRow> FieldCatalogueRows(const QString& code)
             return rows;
         text = QString::fromUtf8(found->second);
     }
+    text.replace(QStringLiteral("{卡标志}\n"), QString::fromUtf8(CardFlagLines));
     const QStringList lines = text.split(u'\n');
     for (const QString& line : lines) {
         const QStringList parts = line.split(u'|');

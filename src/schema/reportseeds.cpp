@@ -20,13 +20,14 @@ struct SeedReport {
 const std::vector<SeedReport>& seedReports()
 {
     static const std::vector<SeedReport> reports = {
-        // the goods window's print command
+        // the goods window's print command: its goods, services, stock query, low-stock and
+        // stock pickers, goods in stock and timed services
         {300, "商品资料", "MMGOODS", "", "商品码||升序;品名;单位;大类;小类;条码;零售价;会员价;成本价"},
         {309, "服务项目", "MMSERVICES", "", "商品码||升序;品名;单位;大类;小类;零售价;会员价;提成"},
-        {311, "计时服务项目", "MMTIMESERGOODS", "", "商品码||升序;品名;单位;钟长度;零售价;会员价"},
-        {312, "商品库存", "STOCK", "", "商品码||升序;品名;单位;数量|||合计;成本价;金额|||合计"},
-        {315, "库存下限", "MMGOODS", "", "商品码||升序;品名;单位;库存数量;最低库存"},
-        {319, "仓库库存", "STORAGE", "", "仓码||升序;商品码||升序;品名;单位;数量|||合计;金额|||合计"},
+        {311, "库存查询", "STOCK", "", "商品码||升序;品名;单位;数量|||合计;成本价;金额|||合计"},
+        {312, "库存下限", "MMGOODS", "", "商品码||升序;品名;单位;库存数量;最低库存"},
+        {315, "商品库存", "MMGOODS", "", "商品码||升序;品名;单位;大类;小类;零售价;库存数量|||合计;库存金额|||合计"},
+        {319, "计时服务项目", "MMTIMESERGOODS", "", "商品码||升序;品名;单位;钟长度;零售价;会员价"},
         // the master-data lists' print command
         {301, "供应商资料", "MMCUST", "", "供应商编号||升序;供应商;联系人;电话;手机;地址"},
         {302, "客户资料", "MMCLIENT", "", "客户编号||升序;客户;会员级别;卡号;电话;手机;生日"},

@@ -1,6 +1,7 @@
 #include "schema/reporttables.h"
 
 #include "platform/db/recordset.h"
+#include "schema/saletables.h"
 
 namespace {
 
@@ -159,6 +160,10 @@ SchemaSteps ReportSourcesSteps(const AccountSetContext&)
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE VIEW CardInit AS SELECT b.*, t.FCardType AS FCardType FROM ICCardInit b "
         "LEFT JOIN MMCardType t ON b.FCardTypeNo = t.FCardTypeNo")));
+    // A sale line with its bill's client, which the client's sales report asks for.
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW SalesDetail")));
+    steps.push_back(SqlStep(SalesDetailViewSql(QStringLiteral(
+        ", h.FStorageNo AS FStorageNo, g.FClass1 AS FClass1, g.FClass2 AS FClass2, h.FClientNo AS FClientNo"))));
     // the codes whose sources came with the areas after the report area
     steps.push_back(CodeStep(QStringLiteral("报表字段目录"), &SeedFieldCatalogue));
     steps.push_back(CodeStep(QStringLiteral("固定报表"), &SeedStoredReports));

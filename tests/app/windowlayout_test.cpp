@@ -291,6 +291,7 @@ TEST_F(WindowLayoutTest, EveryWindowReadsRightOnTheSmallestScreen)
         {QStringLiteral("frmJB"), {{QStringLiteral("Mode"), QStringLiteral("浏览")}, {QStringLiteral("ShiftId"), QStringLiteral("0001")}}},
         {QStringLiteral("dlgCtSQL"), {{QStringLiteral("SourceId"), QStringLiteral("405")}, {QStringLiteral("WorkId"), QStringLiteral("1001")},
                                       {QStringLiteral("OpenedId"), QStringLiteral("405")}, {QStringLiteral("Table1"), QStringLiteral("SALES")}}},
+        {QStringLiteral("FrmReportClone"), {{QStringLiteral("Mode"), QStringLiteral("BROWSER")}, {QStringLiteral("ReportId"), QStringLiteral("300")}}},
     };
     for (const auto& [cls, writes] : others) {
         if (!IsWindowRegistered(cls))

@@ -13,6 +13,7 @@
 #include "printing/printrig.h"
 #include "printing/prnsetup.h"
 #include "printing/ui/dlgprnsetup.h"
+#include "reports/realreportwindows.h"
 
 #include "schema/accountset_fixture.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include <functional>
 #include <optional>
@@ -268,6 +270,59 @@ TEST_F(ShiftWindowTest, EnterAndUpWalkTheTwoChains)
                   EXPECT_EQ(w.Form().SetFocusByCode(40), nullptr);
               }),
               OpenOutcome::Shown);
+}
+
+// The two reports with the real report window: the shift's sales and its goods, of that shift
+// only, a closed period's sales among them.
+TEST_F(ShiftWindowTest, ShiftReportsListThatShiftOnlyInAnyPeriod)
+{
+    RealReportWindows reportWindows;
+    exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod = 202403"));
+    ResetAisSettingsCache();
+    ASSERT_TRUE(LoadAisSettings());
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo) VALUES ('A01', '可乐', '瓶', 1)"));
+    exec(QStringLiteral("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FPosNo, FIamt, FCashGathering, 班次ID) "
+                        "VALUES (1, 202402, '销', 'A1', '2024-02-28 09:00:00', '01', 10, 10, 'S''1'), "
+                        "(2, 202403, '销', 'A2', '2024-03-05 09:00:00', '01', 20, 20, 'S''1'), "
+                        "(3, 202403, '销', 'A3', '2024-03-05 10:00:00', '01', 30, 30, 'S2')"));
+    exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt) "
+                        "VALUES (1, 202402, '销', 'A1', 'A01', 10, 1, 10), (2, 202403, '销', 'A2', 'A01', 10, 2, 20), "
+                        "(3, 202403, '销', 'A3', 'A01', 10, 3, 30)"));
+    const auto shown = [](reports::FrmReportClone& r) {
+        QStringList out;
+        QAbstractItemModel* m = r.Grid()->model();
+        for (int row = 0; row < m->rowCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(row, c).data().toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    QStringList bills, goods;
+    EXPECT_EQ(open(QStringLiteral("S'1"), [&](frmJB& w) {
+                  Modals().expect<reports::FrmReportClone>([&](reports::FrmReportClone& r) {
+                      EXPECT_EQ(r.size(), QSize(Twips(12000), Twips(8300)));
+                      bills = shown(r);
+                      pressEsc(r.Grid());
+                  });
+                  click(w.cmd[4]);
+                  Modals().expect<reports::FrmReportClone>([&](reports::FrmReportClone& r) {
+                      goods = shown(r);
+                      r.Button(QStringLiteral("关闭"))->trigger();
+                  });
+                  click(w.cmd[5]);
+              }),
+              OpenOutcome::Shown);
+    ASSERT_EQ(bills.size(), 4);
+    EXPECT_TRUE(bills[0].startsWith(QStringLiteral("销-A1|2024-02-28"))) << bills[0].toStdString();
+    EXPECT_TRUE(bills[1].startsWith(QStringLiteral("销-A2|2024-03-05"))) << bills[1].toStdString();
+    EXPECT_TRUE(bills[3].startsWith(QStringLiteral("合计|||￥30.00|￥30.00"))) << bills[3].toStdString();
+    ASSERT_EQ(goods.size(), 3);
+    EXPECT_EQ(goods[0], QStringLiteral("A01|可乐|3|30.00"));
+    EXPECT_TRUE(goods[2].startsWith(QStringLiteral("合计||3|￥30.00"))) << goods[2].toStdString();
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_NE(reports::ReportSlots()[size_t(i)], QStringLiteral("Y"));
 }
 
 } // namespace shift_window

@@ -1,5 +1,6 @@
 // The per-item points and discount window, used as an operator uses it; the record editor is
 // answered through the modal hook, and the stored settings are checked in the goods rows.
+#include "reports/realreportwindows.h"
 #include "common/testing.h"
 #include "loyalty/editorstandin.h"
 #include "loyalty/ui/frmmarkrebateset.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace testing_support;
 
@@ -290,6 +292,27 @@ TEST_F(MarkRebateWindow, AnEmptyGoodsTableOffersNothingToEdit)
     });
     EXPECT_EQ(open(QStringLiteral("折扣")), OpenOutcome::Shown);
     EXPECT_EQ(MarkRebateSetParam.Status, QString());
+}
+
+// 打印 opens the goods' discount standards (327) in the real modal report window, over this
+// window; Esc closes it and the standards window stays.
+TEST_F(MarkRebateWindow, PrintShowsTheStandardsReport)
+{
+    RealReportWindows reportWindows;
+    goods();
+    Modals().expect<frmMarkRebateSet>([](frmMarkRebateSet& w) {
+        Modals().expect<reports::FrmReportClone>([](reports::FrmReportClone& r) {
+            EXPECT_EQ(r.windowTitle(), QStringLiteral("单品折扣标准"));
+            EXPECT_EQ(r.Model()->DataRows(), 3);
+            EXPECT_EQ(r.Grid()->model()->index(0, 0).data().toString(), QStringLiteral("A01"));
+            pressEsc(r.Grid());
+        });
+        click(w.cmdPrint);
+        EXPECT_TRUE(w.isVisible());
+        w.close();
+    });
+    EXPECT_EQ(open(QStringLiteral("折扣")), OpenOutcome::Shown);
+    EXPECT_EQ(reports::ReportSlots()[1], QStringLiteral("N"));
 }
 
 } // namespace

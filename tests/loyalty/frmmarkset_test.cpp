@@ -11,12 +11,15 @@
 #include "platform/ui/vbform.h"
 #include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
+#include "reports/realreportwindows.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QApplication>
+#include <QTableView>
 
 using namespace testing_support;
 
@@ -336,6 +339,33 @@ TEST_F(MarkSetWindow, TheRecordEditorEditsTheStandardOfEveryTab)
         EXPECT_EQ(open(QString::fromUtf8(c.kind), QString::fromUtf8(c.tab)), OpenOutcome::Shown);
         EXPECT_EQ(rows(QString::fromUtf8(c.query)), QStringList({QString::fromUtf8(c.stored)}));
     }
+}
+
+// 打印 on the big classes closes the standards window and leaves the real report window of the
+// big classes' discount standard open over the main window, not waited for; closing it gives
+// its slot back.
+TEST_F(MarkSetWindow, PrintLeavesTheStandardsReportOpen)
+{
+    RealReportWindows reportWindows;
+    Modals().expect<frmMarkSet>([&](frmMarkSet& w) {
+        w.tbsOptions->setCurrentIndex(3);
+        click(w.cmdPrint);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(open(QStringLiteral("折扣"), QStringLiteral("5")), OpenOutcome::Shown);
+    QPointer<reports::FrmReportClone> report;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<reports::FrmReportClone*>(top); r && r->isVisible())
+            report = r;
+    ASSERT_TRUE(report);
+    EXPECT_FALSE(report->isModal());
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("大类折扣标准"));
+    EXPECT_EQ(report->Model()->DataRows(), 2);
+    EXPECT_EQ(reports::ReportSlots()[1], QStringLiteral("Y"));
+    pressEsc(report->Grid());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(report.isNull());
+    EXPECT_EQ(reports::ReportSlots()[1], QStringLiteral("N"));
 }
 
 } // namespace

@@ -315,6 +315,10 @@ TEST_F(ReportUpgradeTest, LaterSourcesGetTheirCatalogueAndReports)
     EXPECT_EQ(rows("SELECT FGroup, FClientName, FDeptName, FAmount FROM InGather"), QStringList({"收|张三|前台|12.5"}));
     EXPECT_EQ(rows("SELECT FGroup, FClientName, FDeptName FROM Payout"), QStringList({"支|Null|前台"}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM CardInit"), QStringLiteral("0"));
+    // a sale line carries its bill's client
+    exec("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FClientNo) VALUES (1, 202601, '销', 'X1', 'C1')");
+    exec("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode) VALUES (1, 202601, '销', 'X1', 'A')");
+    EXPECT_EQ(rows("SELECT FNum, FClientNo FROM SalesDetail"), QStringList({"X1|C1"}));
     for (const char* code : {"IC班次", "ICCARDSEND", "ICCARDINIT", "GLINGATHER", "GLPAYOUT", "TIAOJIADETAIL"})
         EXPECT_EQ(value("SELECT COUNT(*) FROM MMFieldInfo WHERE Table_Name = ?", {vb::Variant(QString::fromUtf8(code))}),
                   QString::number(FieldCatalogueRows(QString::fromUtf8(code)).size()))

@@ -10,27 +10,16 @@
 
 namespace reports {
 
-class FrmReport : public VbWindow<QWidget> {
+class FrmReport : public VbWindow<QWidget>, public ReportWindowParts {
     Q_OBJECT
 public:
     explicit FrmReport(QWidget* parent = nullptr);
     ~FrmReport() override;
 
-    ReportPanel* Panel() const { return panel_; }
-    ReportEngine& Engine() { return panel_->Engine(); }
-    QTableView* Grid() const { return panel_->Grid(); }
-    ReportGridModel* Model() const { return panel_->Model(); }
-    QLabel* TitleLabel() const { return panel_->TitleLabel(); }
-    QAction* Button(const QString& key) const { return panel_->Button(key); }
-    void ToolbarCommand(const QString& key) { panel_->ToolbarCommand(key); }
-
 protected:
     void FormLoad() override;
     void FormActivate() override;
     void FormUnload() override;
-
-private:
-    ReportPanel* panel_ = nullptr;
 };
 
 // Registers the report windows (FrmReport, FrmReportClone) with the window registry.

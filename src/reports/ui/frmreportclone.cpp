@@ -9,6 +9,8 @@ namespace reports {
 
 FrmReportClone::FrmReportClone(QWidget* parent) : VbDialog(parent)
 {
+    // shown without waiting (the points standards print so), it goes when it is closed
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Korvex软件"));
     setGeometry(Twips((ScreenWidth() - 9600) / 2), Twips((ScreenHeight() - 7200) / 2), Twips(9600), Twips(7200));
     auto* layout = new QVBoxLayout(this);

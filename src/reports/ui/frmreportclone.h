@@ -9,19 +9,11 @@
 
 namespace reports {
 
-class FrmReportClone : public VbDialog {
+class FrmReportClone : public VbDialog, public ReportWindowParts {
     Q_OBJECT
 public:
     explicit FrmReportClone(QWidget* parent = nullptr);
     ~FrmReportClone() override;
-
-    ReportPanel* Panel() const { return panel_; }
-    ReportEngine& Engine() { return panel_->Engine(); }
-    QTableView* Grid() const { return panel_->Grid(); }
-    ReportGridModel* Model() const { return panel_->Model(); }
-    QLabel* TitleLabel() const { return panel_->TitleLabel(); }
-    QAction* Button(const QString& key) const { return panel_->Button(key); }
-    void ToolbarCommand(const QString& key) { panel_->ToolbarCommand(key); }
 
     // The window's state by the names its openers and its printing know.
     qint32 DefinitionId() const { return state().CurrentReportId; }
@@ -40,8 +32,6 @@ protected:
 
 private:
     const ReportState& state() const { return panel_->Engine().State(); }
-
-    ReportPanel* panel_ = nullptr;
 };
 
 } // namespace reports

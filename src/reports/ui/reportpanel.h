@@ -109,4 +109,20 @@ private:
     QLabel* LabCaption = nullptr;
 };
 
+// What both report windows offer of their panel: the engine, the grid, the title and the
+// toolbar, for their openers, their printing and their tests.
+class ReportWindowParts {
+public:
+    ReportPanel* Panel() const { return panel_; }
+    ReportEngine& Engine() { return panel_->Engine(); }
+    QTableView* Grid() const { return panel_->Grid(); }
+    ReportGridModel* Model() const { return panel_->Model(); }
+    QLabel* TitleLabel() const { return panel_->TitleLabel(); }
+    QAction* Button(const QString& key) const { return panel_->Button(key); }
+    void ToolbarCommand(const QString& key) { panel_->ToolbarCommand(key); }
+
+protected:
+    ReportPanel* panel_ = nullptr;
+};
+
 } // namespace reports
