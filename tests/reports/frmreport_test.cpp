@@ -543,7 +543,9 @@ TEST_F(ReportWindowTest, ModalPickerByGestures)
         const char* result;
     } cases[] = {
         {"double click", [](FrmReportClone& w) {
-             doubleClick(w.Grid()->viewport(), w.Grid()->visualRect(w.Grid()->model()->index(1, 0)).center());
+             // straight to the grid: the window may still be settling where the modal driver shows it
+             QTest::mouseDClick(w.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                w.Grid()->visualRect(w.Grid()->model()->index(1, 0)).center());
          }, "FPeriod=202602\r\nFGroup=退销\r\nFNum=XS-3"},
         {"Enter", [](FrmReportClone& w) { pressEnter(w.Grid()); }, "FPeriod=202602\r\nFGroup=退销\r\nFNum=XS-3"},
         {"letter", [](FrmReportClone& w) { QTest::keyClick(w.Grid(), Qt::Key_K); }, "FPeriod=202602\r\nFGroup=退销\r\nFNum=XS-3"},

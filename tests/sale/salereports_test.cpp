@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 
 using namespace testing_support;
 
@@ -96,7 +97,10 @@ TEST_F(SaleReportTest, BrowsingOpensThePickedSale)
         Modals().expect<FrmReportClone>([](FrmReportClone& r) {
             EXPECT_EQ(r.windowTitle(), QStringLiteral("销售单（浏览销售单记录）"));
             ASSERT_EQ(r.Model()->DataRows(), 2);
-            doubleClick(r.Grid()->viewport(), r.Grid()->visualRect(r.Grid()->model()->index(1, 0)).center());
+            r.Grid()->selectRow(1);
+            // straight to the grid: the window may still be settling where the modal driver shows it
+            QTest::mouseDClick(r.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               r.Grid()->visualRect(r.Grid()->model()->index(1, 0)).center());
         });
         w.MenuItems[QStringLiteral("帐单浏览")]->trigger();
         EXPECT_EQ(w.txtField[3]->text(), QStringLiteral("XS-8"));
