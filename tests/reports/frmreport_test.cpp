@@ -465,6 +465,8 @@ TEST_F(ReportPrintWindowTest, ExportWritesTheRowsUnderBoldHeadings)
     EXPECT_EQ(sheet.at("B2").type, QStringLiteral("n"));
     EXPECT_EQ(sheet.lastRow(), 103);   // 102 rows, no totals row
     pressEsc(w->Grid());
+}
+
 // 期间 asks for the period and its comparison and builds the report with them; a cancelled
 // choice changes nothing. 页面 edits the print settings of the report's own ID, and the window
 // takes the text back however the dialog ends.

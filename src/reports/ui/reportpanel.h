@@ -118,6 +118,7 @@ public:
     QTableView* Grid() const { return panel_->Grid(); }
     ReportGridModel* Model() const { return panel_->Model(); }
     QLabel* TitleLabel() const { return panel_->TitleLabel(); }
+    QWidget* WaitPanel() const { return panel_->WaitPanel(); }
     QAction* Button(const QString& key) const { return panel_->Button(key); }
     void ToolbarCommand(const QString& key) { panel_->ToolbarCommand(key); }
 
