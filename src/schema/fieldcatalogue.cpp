@@ -415,6 +415,47 @@ const std::map<QString, const char*>& catalogueTexts()
 新成本价|FAvgInprc|6|10|
 金额|FIamt|6|10|
 备注|FNote|202|20|)"},
+        {QStringLiteral("JRJC"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+仓码|FStorageNo|202|4|
+仓库|FStorageName|202|12|
+往来单位|FCACorp|202|20|
+金额|FIamt|6|10|
+业务员|FEmployee|202|8|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("JRJCDETAIL"), StockBillLines},
+        {QStringLiteral("DIAOBO"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+仓码|FStorageNo|202|4|
+仓库|FStorageName|202|12|
+到仓码|FStorageNo2|202|4|
+到仓库|FStorageName2|202|12|
+金额|FInIamt|6|10|
+业务员|FEmployee|202|8|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("DIAOBODETAIL"), nullptr},
+        {QStringLiteral("PANDIAN"), R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+日期|FDate|141|16|
+仓码|FStorageNo|202|4|
+仓库|FStorageName|202|12|
+金额|FInIamt|6|10|
+业务员|FEmployee|202|8|
+审核人|F审核人|202|8|
+制单人|F制单人|202|8|
+备注|FNote|202|20|)"},
+        {QStringLiteral("PANDIANDETAIL"), nullptr},
+        {QStringLiteral("LINGDETAIL"), nullptr},
         {QStringLiteral("IC班次"), R"(班次ID|班次ID|202|10|
 收银机|FPosNo|202|4|
 收银员编号|FEmpNo|202|6|
@@ -447,7 +488,7 @@ QStringList FieldCatalogueCodes()
 {
     QStringList codes;
     for (const ReportTableSource& source : ReportTableSources())
-        if (catalogueTexts().count(source.Code) || source.Code == QStringLiteral("LINGDETAIL"))
+        if (catalogueTexts().count(source.Code))
             codes << source.Code;
     return codes;
 }
@@ -456,9 +497,14 @@ std::vector<FieldCatalogueRow> FieldCatalogueRows(const QString& code)
 {
     std::vector<FieldCatalogueRow> rows;
     QString text;
-    if (code == QStringLiteral("LINGDETAIL")) {
-        // a requisition's lines carry their amount at cost
+    if (code == QStringLiteral("LINGDETAIL") || code == QStringLiteral("PANDIANDETAIL") ||
+        code == QStringLiteral("DIAOBODETAIL")) {
+        // requisition, count and transfer lines carry their amount at cost
         text = QString::fromUtf8(StockBillLines).replace(QStringLiteral("|FIamt|"), QStringLiteral("|FInIamt|"));
+        // a transfer line also names the warehouse it goes to
+        if (code == QStringLiteral("DIAOBODETAIL"))
+            text.replace(QStringLiteral("仓码|FStorageNo|202|4|\n"),
+                         QStringLiteral("仓码|FStorageNo|202|4|\n到仓码|FStorageNo2|202|4|\n"));
     } else if (code == QStringLiteral("GLPAYOUT")) {
         // an expense bill pays out what an income bill takes in
         text = QString::fromUtf8(CashBillLines).replace(QStringLiteral("收款金额|"), QStringLiteral("付款金额|"));

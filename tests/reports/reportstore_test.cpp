@@ -57,7 +57,8 @@ TEST_F(ReportCatalogueTest, EveryRowSelectsFromItsSource)
     // the bill codes carry period, word and number, the sale codes their shift
     for (const char* code : {"SALES", "SALESDETAIL", "ICCARDADD", "ICCARDMARK", "ICCARDSEND", "ICCARDINIT", "CARDCNTADD",
                              "JINHUO", "JINHUODETAIL", "RUKU", "RUKUDETAIL", "LING", "LINGDETAIL", "TIAOJIA",
-                             "TIAOJIADETAIL", "CAGATHERING", "CAPAYMENT", "GLINGATHER", "GLPAYOUT"})
+                             "TIAOJIADETAIL", "CAGATHERING", "CAPAYMENT", "GLINGATHER", "GLPAYOUT", "JRJC", "JRJCDETAIL",
+                             "DIAOBO", "DIAOBODETAIL", "PANDIAN", "PANDIANDETAIL"})
         EXPECT_EQ(rows("SELECT HZ_XX FROM MMFieldInfo WHERE Table_Name = ? AND Field_Name IN ('FPeriod', 'FGroup', 'FNum') "
                        "ORDER BY FSerial",
                        {vb::Variant(QString::fromUtf8(code))}),
