@@ -353,3 +353,21 @@ void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& s
     };
     runSlip(m, serialNum, setupText, deviceMode, notices);
 }
+
+void PrintFilmSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString&,
+                   WorkResult& notices)
+{
+    SlipMember m;
+    m.View = QStringLiteral("FilmSales");
+    m.OpenFailure = QStringLiteral("打开售票单表失败！");
+    m.PrintFailure = QStringLiteral("打印售票单失败！");
+    m.Word = FilmWord;
+    m.OperatorColumn = QStringLiteral("F制单人");
+    m.DateColumn = QStringLiteral("FDate");
+    m.Party = cardParty;
+    m.Body = [](db::Recordset& rs, const BillWordRule& word, const auto& line, const auto&) {
+        for (const auto& [label, value] : FilmBillLines(rs, word))
+            line(label + value);
+    };
+    runSlip(m, serialNum, setupText, deviceMode, notices);
+}

@@ -1,7 +1,9 @@
 #include "printing/billtext.h"
 
 #include "core/chinesemoney.h"
+#include "core/dbconn.h"
 #include "core/optiontext.h"
+#include "platform/db/recordset.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printsetup.h"
 #include "printing/prnjob.h"
@@ -21,6 +23,14 @@ BillWordRule CardSendWord(const QString& group)
     if (group == QStringLiteral("退"))
         return {QStringLiteral("会员卡退卡单"), 1, group};
     return {QStringLiteral("会员卡销售单"), 1, group};
+}
+
+BillWordRule FilmWord(const QString& group)
+{
+    // a return stores its amounts negative
+    if (group == QStringLiteral("退销"))
+        return {QStringLiteral("退票单"), -1, QStringLiteral("退票")};
+    return {QStringLiteral("售票单"), 1, QStringLiteral("售票")};
 }
 
 BillWordRule GatherWord(const QString& group)
@@ -143,3 +153,41 @@ void PrintSlipHeading(const QString& mode, PrnJob& job, QString text, double wid
     }
     PrnWrite(job, crlf);
 }
+
+std::vector<std::pair<QString, QString>> FilmBillLines(db::Recordset& rs, const BillWordRule& word)
+{
+    const auto field = [&rs](const QString& name) { return NullToEmpty(rs.Fields(name)); };
+    const auto fieldText = [&field](const QString& name) { return field(name).toString(); };
+    const auto amount = [&](const char* column) {
+        return PlainNumber(vb::Currency{AmountOf(field(QString::fromUtf8(column))).raw * word.Sign});
+    };
+    const auto number = [&](const char* column) {
+        const vb::Variant v = field(QString::fromUtf8(column));
+        return PlainNumber(vb::Variant(vb::Val(v.toString()) * word.Sign));
+    };
+    std::vector<std::pair<QString, QString>> lines;
+    lines.emplace_back(word.Label + QStringLiteral("："),
+                       QStringLiteral("《") + fieldText(QStringLiteral("FFilmName")) + QStringLiteral("》"));
+    lines.emplace_back(QStringLiteral("场次："), fieldText(QStringLiteral("FFilmTime")) + QStringLiteral("  ")
+                                                  + fieldText(QStringLiteral("FFilmRoom")));
+    lines.emplace_back(QStringLiteral("票价："), QStringLiteral("￥") + PlainNumber(AmountOf(field(QStringLiteral("FFilmSnprc"))))
+                                                  + QStringLiteral(" × ") + number("FFilmQty") + QStringLiteral("张"));
+    lines.emplace_back(QStringLiteral("金额："), QStringLiteral("￥") + amount("FSamt"));
+    const double rate = vb::Val(fieldText(QStringLiteral("FRebateRate")));
+    if (rate >= 0 && !fieldText(QStringLiteral("FRebateRate")).isEmpty())
+        lines.emplace_back(QStringLiteral("折扣："), PlainNumber(vb::Variant(rate)) + QStringLiteral("%"));
+    const vb::Currency roundOff = AmountOf(field(QStringLiteral("抹零")));
+    if (roundOff.raw != 0)
+        lines.emplace_back(QStringLiteral("抹零："), QStringLiteral("￥") + amount("抹零"));
+    lines.emplace_back(QStringLiteral("实收："), QStringLiteral("￥") + PlainNumber(vb::Currency{
+                                                   (AmountOf(field(QStringLiteral("FIamt"))) - roundOff).raw * word.Sign}));
+    if (AmountOf(field(QStringLiteral("FCntJE"))).raw != 0) {
+        lines.emplace_back(QStringLiteral("计次卡："), QStringLiteral("￥") + amount("FCntJE"));
+        lines.emplace_back(QStringLiteral("剩余次数："), PlainNumber(field(QStringLiteral("FCardCntRemain"))));
+    } else if (AmountOf(field(QStringLiteral("FCardGathering"))).raw != 0) {
+        lines.emplace_back(QStringLiteral("储值卡："), QStringLiteral("￥") + amount("FCardGathering"));
+        lines.emplace_back(QStringLiteral("卡余额："), QStringLiteral("￥") + PlainNumber(AmountOf(field(QStringLiteral("FCardMoney")))));
+    }
+    return lines;
+}
+

@@ -4,6 +4,8 @@
 #include "platform/vbrt/variant.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 // The title word of a bill word, with the sign that turns the stored amount into the amount
 // as entered, and the prefix of the amount and note labels (receipts and payments).
@@ -24,6 +26,8 @@ BillWordRule GLBillWord(const QString& billType);
 // What the pages and slips of those bills read, FROM-ready: the bill row with its
 // counterpart's name (FClientName) and its department's name (FDeptName).
 QString GLBillSource(const QString& billType);
+// The ticket bills: 售票单 (销) and 退票单 (退销, amounts stored negative).
+BillWordRule FilmWord(const QString& group);
 
 // A column's value as an exact amount (Null and text without a number: 0).
 vb::Currency AmountOf(const vb::Variant& value);
@@ -48,6 +52,13 @@ SetupFont ReadSetupFont(const QString& setupText, const char* nameKey, const cha
 // character; never empty while `rest` is not, so that a limit below the width of one
 // character still takes one whole character and a loop over the pieces always ends.
 QString NextAnsiPiece(const QString& rest, int bytes);
+
+namespace db { class Recordset; }
+// What a ticket bill prints, for its slip and its page, as label and value: the film in 《》
+// (under 售票 or 退票), the showing, price × tickets, the amount, the rate, the rounding-off,
+// the amount paid, and the card payment with the card's balance as the bill saved it. Amounts
+// as entered: a return's stored amounts × −1.
+std::vector<std::pair<QString, QString>> FilmBillLines(db::Recordset& rs, const BillWordRule& word);
 
 struct PrnJob;
 struct WorkResult;

@@ -148,11 +148,12 @@ void cardPageHead(db::Recordset& rs, Columns& c, const PageFont& header, const Q
     c.at(1, PageRule, true);
 }
 
-void cardPageFoot(db::Recordset& rs, Columns& c, const PageFont& body, const QString& footNote)
+void cardPageFoot(db::Recordset& rs, Columns& c, const PageFont& body, const QString& footNote,
+                  const QString& makerColumn = QStringLiteral("FUserName"))
 {
     c.at(1, PageRule, true);
     c.font(body);
-    c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, QStringLiteral("FUserName")), false);
+    c.at(2, QStringLiteral("制单人：") + pageFieldText(rs, makerColumn), false);
     c.at(28, QStringLiteral("时间：") + PrintTimeText(), true);
     c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
     c.at(2, footNote, false);
@@ -313,6 +314,27 @@ void PrintGLBillPage(const QString& billType, qint32 serialNum, const QString& s
         c.at(50, QStringLiteral("时间：") + PrintTimeText(), true);
         c.at(68, QStringLiteral("签名：") + QString(7, QChar(0xFF3F)), true);
         c.at(2, footNote, false);
+    };
+    runPage(m, serialNum, setupText, notices);
+}
+
+void PrintFilmPage(qint32 serialNum, const QString& setupText, WorkResult& notices)
+{
+    PageMember m;
+    m.View = QStringLiteral("FilmSales");
+    m.OpenFailure = QStringLiteral("打开售票单表失败！");
+    m.PrintFailure = QStringLiteral("打印售票单失败！");
+    m.Word = FilmWord;
+    m.Lines = [serialNum](db::Recordset& rs, const BillWordRule& word, Columns& c, const PageFont& header,
+                          const PageFont& body, const QString& footNote) {
+        cardPageHead(rs, c, header, QStringLiteral("FDate"), serialNum);
+        // two items a line
+        const auto lines = FilmBillLines(rs, word);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const bool second = i % 2 == 1;
+            c.at(second ? 40 : 2, lines[i].first + lines[i].second, second || i + 1 == lines.size());
+        }
+        cardPageFoot(rs, c, body, footNote, QStringLiteral("F制单人"));
     };
     runPage(m, serialNum, setupText, notices);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Page prints of the single-row bills on the page printer: a stored-value bill (CardAdd), a
-// points bill (CardMark), a card sale or renewal bill (CardSend), a receipt (Gathering) and a
-// payment (Payment), one copy each.
+// points bill (CardMark), a card sale or renewal bill (CardSend), a receipt (Gathering), a
+// payment (Payment) and a ticket bill (FilmSales), one copy each.
 //
 // The page: the company text and the title word centred over a rule of 44 "─", then the
 // bill's lines at columns (a column is the average character width of the font in force;
@@ -27,3 +27,6 @@ void PrintPaymentPage(qint32 serialNum, const QString& setupText, WorkResult& no
 // amount in figures and capitals, the cash part and the part left on account, type,
 // department, note, maker, handling employee and the signature.
 void PrintGLBillPage(const QString& billType, qint32 serialNum, const QString& setupText, WorkResult& notices);
+// A ticket bill (FilmSales): the owner, card and bill line, then what its slip prints, two
+// items a line.
+void PrintFilmPage(qint32 serialNum, const QString& setupText, WorkResult& notices);

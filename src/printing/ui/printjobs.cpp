@@ -115,6 +115,16 @@ void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& s
     shownPrintRoutine([&](WorkResult& n) { PrintGLBillSlip(billType, serialNum, setupText, deviceMode, style, n); });
 }
 
+void PrintFilmPage(qint32 serialNum, const QString& setupText)
+{
+    shownPrintRoutine([&](WorkResult& n) { PrintFilmPage(serialNum, setupText, n); });
+}
+
+void PrintFilmSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString& style)
+{
+    shownPrintRoutine([&](WorkResult& n) { PrintFilmSlip(serialNum, setupText, deviceMode, style, n); });
+}
+
 void PrintGatherSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString& style)
 {
     shownPrintRoutine([&](WorkResult& n) { PrintGatherSlip(serialNum, setupText, deviceMode, style, n); });

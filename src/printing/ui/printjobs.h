@@ -28,6 +28,7 @@ void PrintCardSendPage(qint32 serialNum, const QString& setupText);
 void PrintGatherPage(qint32 serialNum, const QString& setupText);
 void PrintPaymentPage(qint32 serialNum, const QString& setupText);
 void PrintGLBillPage(const QString& billType, qint32 serialNum, const QString& setupText);
+void PrintFilmPage(qint32 serialNum, const QString& setupText);
 
 void PrintCardAddSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                       const QString& style);
@@ -43,6 +44,7 @@ void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QStri
                          const QString& style);
 void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& setupText, const QString& deviceMode,
                      const QString& style);
+void PrintFilmSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode, const QString& style);
 
 void PrintSalesSlip(const QString& billName, const QString& serialNum, const QString& setupText,
                     const vb::Variant& extra, const QString& deviceMode, const QString& style);
