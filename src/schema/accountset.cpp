@@ -86,6 +86,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("调拨单据"), 20, &TransferTablesSteps},
         {QStringLiteral("盘点单据"), 21, &CountTablesSteps},
         {QStringLiteral("报表来源"), 22, &ReportSourcesSteps},
+        {QStringLiteral("售票报表"), 23, &TicketReportsSteps},
     };
     return areas;
 }

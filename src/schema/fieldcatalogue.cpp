@@ -495,7 +495,6 @@ QStringList FieldCatalogueCodes()
 
 std::vector<FieldCatalogueRow> FieldCatalogueRows(const QString& code)
 {
-    std::vector<FieldCatalogueRow> rows;
     QString text;
     if (code == QStringLiteral("LINGDETAIL") || code == QStringLiteral("PANDIANDETAIL") ||
         code == QStringLiteral("DIAOBODETAIL")) {
@@ -511,12 +510,17 @@ std::vector<FieldCatalogueRow> FieldCatalogueRows(const QString& code)
     } else {
         const auto found = catalogueTexts().find(code);
         if (found == catalogueTexts().end())
-            return rows;
+            return {};
         text = QString::fromUtf8(found->second);
     }
     text.replace(QStringLiteral("{卡标志}\n"), QString::fromUtf8(CardFlagLines));
-    const QStringList lines = text.split(u'\n');
-    for (const QString& line : lines) {
+    return ParseFieldCatalogue(code, text);
+}
+
+std::vector<FieldCatalogueRow> ParseFieldCatalogue(const QString& code, const QString& text)
+{
+    std::vector<FieldCatalogueRow> rows;
+    for (const QString& line : text.split(u'\n')) {
         const QStringList parts = line.split(u'|');
         if (parts.size() != 5)
             continue;

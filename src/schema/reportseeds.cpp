@@ -7,15 +7,7 @@
 
 namespace {
 
-struct SeedReport {
-    int Id;
-    const char* Title;
-    const char* Code;
-    // "set|field|operator|value" joined by ";" (set "基本" or empty)
-    const char* Conditions;
-    // "field|aggregate|sort|合计" joined by ";"; a bare field name is a plain column
-    const char* Outputs;
-};
+using SeedReport = StoredReportSeed;
 
 const std::vector<SeedReport>& seedReports()
 {
@@ -144,7 +136,12 @@ QList<int> StoredReportIds()
 
 QString SeedStoredReports(db::Connection& conn)
 {
-    for (const SeedReport& report : seedReports()) {
+    return SeedReports(conn, seedReports());
+}
+
+QString SeedReports(db::Connection& conn, const std::vector<StoredReportSeed>& reports)
+{
+    for (const SeedReport& report : reports) {
         if (!SourceExists(conn, ReportSourceOf(QString::fromUtf8(report.Code)).Source))
             continue;
         db::Recordset rs;

@@ -110,24 +110,31 @@ bool hasRows(db::Connection& conn, const QString& sql, const db::Params& params,
 QString SeedFieldCatalogue(db::Connection& conn)
 {
     for (const QString& code : FieldCatalogueCodes()) {
-        const ReportTableSource source = ReportSourceOf(code);
-        if (!SourceExists(conn, source.Source))
+        if (!SourceExists(conn, ReportSourceOf(code).Source))
             continue;
-        QString error;
-        if (hasRows(conn, QStringLiteral("SELECT 1 FROM MMFieldInfo WHERE Table_Name = ?"), {vb::Variant(code)}, error))
-            continue;
+        const QString error = SeedCatalogueRows(conn, code, FieldCatalogueRows(code));
         if (!error.isEmpty())
             return error;
-        int serial = 0;
-        for (const FieldCatalogueRow& row : FieldCatalogueRows(code)) {
-            ++serial;
-            if (!conn.Execute(QStringLiteral("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Expression, "
-                                             "Field_showLen, NoUsed, NoGN_CLIENT, FSerial) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?)"),
-                              {vb::Variant(row.TableName), vb::Variant(row.HZ_XX), vb::Variant(row.FieldName),
-                               vb::Variant(row.FieldType), vb::Variant(row.Expression), vb::Variant(row.ShowLen),
-                               vb::Variant(serial)}))
-                return tableColumnsError(conn);
-        }
+    }
+    return QString();
+}
+
+QString SeedCatalogueRows(db::Connection& conn, const QString& code, const std::vector<FieldCatalogueRow>& rows)
+{
+    QString error;
+    if (hasRows(conn, QStringLiteral("SELECT 1 FROM MMFieldInfo WHERE Table_Name = ?"), {vb::Variant(code)}, error))
+        return QString();
+    if (!error.isEmpty())
+        return error;
+    int serial = 0;
+    for (const FieldCatalogueRow& row : rows) {
+        ++serial;
+        if (!conn.Execute(QStringLiteral("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Expression, "
+                                         "Field_showLen, NoUsed, NoGN_CLIENT, FSerial) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?)"),
+                          {vb::Variant(row.TableName), vb::Variant(row.HZ_XX), vb::Variant(row.FieldName),
+                           vb::Variant(row.FieldType), vb::Variant(row.Expression), vb::Variant(row.ShowLen),
+                           vb::Variant(serial)}))
+            return tableColumnsError(conn);
     }
     return QString();
 }

@@ -46,6 +46,20 @@ std::vector<FieldCatalogueRow> FieldCatalogueRows(const QString& code);
 // The codes the program brings catalogue rows for.
 QStringList FieldCatalogueCodes();
 
+// The rows of a catalogue text: lines of "display name|column|type|length|expression".
+std::vector<FieldCatalogueRow> ParseFieldCatalogue(const QString& code, const QString& text);
+
+// One stored report as the program brings it.
+struct StoredReportSeed {
+    int Id;
+    const char* Title;
+    const char* Code;
+    // "set|field|operator|value" joined by ";" (set "基本" or empty)
+    const char* Conditions;
+    // "field|aggregate|sort|合计" joined by ";"; a bare field name is a plain column
+    const char* Outputs;
+};
+
 // The IDs of the stored reports the program brings.
 QList<int> StoredReportIds();
 
@@ -56,9 +70,14 @@ bool SourceExists(db::Connection& conn, const QString& name);
 // "" or the error.
 QString SeedFieldCatalogue(db::Connection& conn);
 
+// Adds `rows` to the catalogue of `code` unless the code has rows already. "" or the error.
+QString SeedCatalogueRows(db::Connection& conn, const QString& code, const std::vector<FieldCatalogueRow>& rows);
+
 // Adds every stored report whose table code's source exists and whose ID has no OUTINI row.
 // "" or the error.
 QString SeedStoredReports(db::Connection& conn);
+// The same for `reports`.
+QString SeedReports(db::Connection& conn, const std::vector<StoredReportSeed>& reports);
 
 // The table MMFieldInfo and the seeds.
 SchemaSteps ReportTablesSteps(const AccountSetContext& context);

@@ -1,5 +1,7 @@
 #include "schema/tickettables.h"
 
+#include "schema/reporttables.h"
+
 SchemaSteps TicketTablesSteps(const AccountSetContext&)
 {
     SchemaSteps steps;
@@ -29,5 +31,62 @@ SchemaSteps TicketTablesSteps(const AccountSetContext&)
         "CREATE VIEW FilmSales AS SELECT f.*, c.FName AS FClientName, st.FName AS FStorageName "
         "FROM (ICFilmSales f LEFT JOIN MMClient c ON c.FNO = f.FClientNo) "
         "LEFT JOIN MMStorage st ON st.FStorageNo = f.FStorageNo")));
+    return steps;
+}
+
+namespace {
+
+const char* const FilmSalesFields = R"(期间|FPeriod|3|6|
+单字|FGroup|202|4|
+单号|FNum|202|12|
+单字号|单字号|202|16|[FGroup] & '-' & [FNum]
+流水号|FSerialNum|3|8|
+日期|FDate|141|16|
+卡号|FCardNo|202|12|
+客户|FClientName|202|12|
+仓库|FStorageName|202|10|
+影片|FFilmName|202|20|
+票价|FFilmSnprc|6|10|
+场次|FFilmTime|202|6|
+放映厅|FFilmRoom|202|10|
+张数|FFilmQty|5|6|
+金额|FSamt|6|10|
+折扣|FRebateRate|5|6|
+折后金额|FIamt|6|10|
+抹零|抹零|6|8|
+储值卡|FCardGathering|6|10|
+计次卡|FCntJE|6|10|
+卡余额|FCardMoney|6|10|
+剩余次数|FCardCntRemain|5|6|
+收银机|FPosNo|202|4|
+业务员|F业务员|202|8|
+制单人|F制单人|202|8|
+班次ID|班次ID|202|12|
+备注|FNote|202|20|)";
+
+const std::vector<StoredReportSeed>& ticketReports()
+{
+    static const std::vector<StoredReportSeed> reports = {
+        {380, "会员售票记录", "FILMSALES", "",
+         "单字号;日期;影片;场次;放映厅;张数|||合计;折后金额|||合计;储值卡|||合计;计次卡|||合计;卡余额"},
+        {381, "选择退票的售票单", "FILMSALES", "", "期间;单字;单号||降序;日期;卡号;客户;影片;场次;放映厅;张数;折后金额"},
+        {382, "售票单据浏览", "FILMSALES", "",
+         "期间;单字;单号||降序;日期;卡号;客户;影片;场次;张数|||合计;折后金额|||合计"},
+    };
+    return reports;
+}
+
+} // namespace
+
+SchemaSteps TicketReportsSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    steps.push_back(CodeStep(QStringLiteral("售票报表字段目录"), [](db::Connection& conn) {
+        const QString code = QStringLiteral("FILMSALES");
+        return SeedCatalogueRows(conn, code, ParseFieldCatalogue(code, QString::fromUtf8(FilmSalesFields)));
+    }));
+    steps.push_back(CodeStep(QStringLiteral("售票报表"), [](db::Connection& conn) {
+        return SeedReports(conn, ticketReports());
+    }));
     return steps;
 }

@@ -65,7 +65,7 @@ TEST_F(ReportCatalogueTest, EveryRowSelectsFromItsSource)
                   QStringList({"期间", "单字", "单号"}))
             << code;
     EXPECT_EQ(rows("SELECT Table_Name FROM MMFieldInfo WHERE Field_Name = '班次ID' ORDER BY Table_Name"),
-              QStringList({"CAGATHERING", "CAPAYMENT", "IC班次", "SALES", "SALESDETAIL"}));
+              QStringList({"CAGATHERING", "CAPAYMENT", "FILMSALES", "IC班次", "SALES", "SALESDETAIL"}));
     // every code of the designer's list whose source exists has its catalogue, but the ticket
     // sales and the codes it does not offer
     QStringList missing;
@@ -106,7 +106,7 @@ TEST_F(ReportCatalogueTest, StoredReportsStandOnTheCatalogue)
                        {vb::Variant(id)}),
                   QStringList({"基本|期间|=|<全部>"}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN 1001 AND 1010"), QStringLiteral("0"));
-    EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID IN (331, 332, 333, 380, 381, 382)"), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID IN (331, 332, 333)"), QStringLiteral("0"));
 }
 
 // The catalogue reader offers only the fields in use, outside the client feature, with a name

@@ -759,6 +759,42 @@ TEST_F(AccountSetUpgrade, FileBeforeTheCountAreaGainsItsTablesAndViews)
     EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FInIamt FROM PandianDetail"), QStringList({"A1|101|-1|-5"}));
 }
 
+// A file of the version before the ticket reports, where the operator has already made a report
+// 380 of his own: the upgrade brings the FILMSALES catalogue and the reports 381 and 382, and
+// leaves his 380 as he made it.
+TEST_F(AccountSetUpgrade, FileBeforeTheTicketReportsGainsThemAndKeepsAReportOfTheSameNumber)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &TicketReportsSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("ticketreports.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (380, '方案', '我的售票'), "
+                                             "(380, '表', 'FILMSALES')")));
+    }
+    openAsTheProgramDoes(QStringLiteral("ticketreports.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+    EXPECT_EQ(rows("SELECT Node, Example FROM OUTINI WHERE ID = 380 ORDER BY Node"),
+              QStringList({"方案|我的售票", "表|FILMSALES"}));
+    EXPECT_EQ(rows("SELECT ID, Example FROM OUTINI WHERE ID IN (381, 382) AND Node = '表' ORDER BY ID"),
+              QStringList({"381|FILMSALES", "382|FILMSALES"}));
+    // the pickers output the bill's key
+    for (const char* id : {"381", "382"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT i.Field_Name FROM OUTINI o JOIN MMFieldInfo i ON i.Table_Name = 'FILMSALES' "
+                                      "AND i.HZ_XX = o.Example WHERE o.ID = %1 AND o.Node = '输出' AND o.FSerialNum <= 3 "
+                                      "ORDER BY o.FSerialNum").arg(QString::fromUtf8(id))),
+                  QStringList({"FPeriod", "FGroup", "FNum"}))
+            << id;
+}
+
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
 {
     ASSERT_EQ(sqlite3_exec(conn().Handle(), "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
