@@ -3,6 +3,7 @@
 // client with two cards (0001 in use with 50 stored, 0002 lost), the payment kinds 现金, 储值卡,
 // 免单, 挂帐, and the window opened through the registry with a callback run while it is shown.
 #include "cards/ui/frmcardpassword.h"
+#include "common/displayport.h"
 #include "core/aissettings.h"
 #include "core/globals.h"
 #include "core/password.h"
@@ -17,10 +18,6 @@
 
 #include <functional>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -94,43 +91,6 @@ protected:
     static QString today() { return vb::Date().toString(QStringLiteral("yyyyMMdd")); }
     static QCheckBox* kind(FrmSales& w, int row) { return w.ChkGatherOpt[w.st.GatherKinds[row].CheckIndex]; }
     static QLineEdit* amount(FrmSales& w, int row) { return w.txtField[w.st.GatherKinds[row].BoxIndex]; }
-};
-
-// One end of a pseudo-terminal pair stands for the customer display's serial port.
-class DisplayPort {
-public:
-    DisplayPort()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            slave_ = QString::fromLocal8Bit(ptsname(master_));
-    }
-    ~DisplayPort()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    DisplayPort(const DisplayPort&) = delete;
-    DisplayPort& operator=(const DisplayPort&) = delete;
-    QString device() const { return slave_; }
-    // What arrived within a short while.
-    QByteArray read()
-    {
-        QByteArray out;
-        pollfd p{master_, POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, n);
-        }
-        return out;
-    }
-
-private:
-    int master_ = -1;
-    QString slave_;
 };
 
 } // namespace testing_support

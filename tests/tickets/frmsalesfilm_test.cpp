@@ -2,11 +2,15 @@
 // the input chain, a sale from the card swipe to the saved row, the payment options, paging,
 // and a return started from a sale picked in a report stand-in.
 #include "cards/ui/frmcardpassword.h"
+#include "common/displayport.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "masterdata/ui/dlgsetdlg.h"
+#include "platform/device/serialport.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
+#include "platform/vbrt/vbrt.h"
 #include "sale/salesparam.h"
 #include "schema/accountset_fixture.h"
 #include "tickets/filmtext.h"
@@ -16,7 +20,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -433,6 +439,97 @@ TEST_F(TicketWindowTest, SettingThePriceFormulaStoresItForEveryWordAndPricesByIt
         RegisterWindow(QStringLiteral("dlgSet_Dlg"), *editor);
     else
         UnregisterWindow(QStringLiteral("dlgSet_Dlg"));
+}
+
+// The window keeps its width; a taller window gives the height to the film panel, its tree and
+// the payment frame, and the bottom strip stays at the bottom.
+TEST_F(TicketWindowTest, ResizingStretchesTheFilmPanelAndKeepsTheWidth)
+{
+    open("售票单", [](FrmSalesFilm& w) {
+        const QSize first = w.size();
+        const int tree = w.tvwCls->height();
+        const int frame = w.FmSK->y();
+        w.resize(first.width() + 200, first.height() + 150);
+        EXPECT_EQ(w.width(), first.width());
+        EXPECT_EQ(w.height(), first.height() + 150);
+        EXPECT_EQ(w.Pic2->geometry().bottom() + 1, w.height() - Twips(100));
+        EXPECT_EQ(w.PicFilm->geometry().bottom() + 1, w.Pic2->y());
+        EXPECT_GE(w.tvwCls->height(), tree + 140);
+        EXPECT_GE(w.FmSK->y(), frame + 140);
+        EXPECT_EQ(w.FmSK->geometry().bottom() + 1, w.PicFilm->height() - Twips(200));
+        EXPECT_EQ(w.ChkGatherOpt[0]->y(), w.FmSK->y() - Twips(250));
+        EXPECT_EQ(w.ChkGatherOpt[8]->y(), w.ChkGatherOpt[0]->y());
+        EXPECT_GT(w.CmdFilmList->y(), w.tvwCls->geometry().bottom());
+        EXPECT_LT(w.CmdFilmList->geometry().bottom(), w.PicFilm->height());
+        // Not lower than the first height.
+        w.resize(first.width(), first.height() - 100);
+        EXPECT_EQ(w.size(), first);
+        EXPECT_EQ(w.Pic2->geometry().bottom() + 1, w.height() - Twips(100));
+    });
+}
+
+// The customer display on a pseudo-terminal: the amount due after each recalculation with
+// lamp 3, the change with lamp 4 on F12; a port that cannot be opened shows "发送失败！".
+TEST_F(TicketWindowTest, TheCustomerDisplayReceivesTheAmountDueAndTheChange)
+{
+    DisplayPort port;
+    ASSERT_FALSE(port.device().isEmpty());
+    device::SetSerialDevice(2, port.device());
+    exec(QStringLiteral("UPDATE ICFILMLIST SET FClsName = ? WHERE FClsKey = 10"),
+         {FilmNodeText(QStringLiteral("长津湖"), QStringLiteral("35.5"), QStringLiteral("45"))});
+    settings(QStringLiteral("FClientLED_Rule = '启用', FClientLED_Port = 'COM2', FClientLED_Baud = '9600', "
+                            "FClientLED_Bit = '8', FDoorRule = '不启用'"));
+    open("售票单", [&port](FrmSalesFilm& w) {
+        port.read();
+        swipe(w, "0001");
+        port.read();
+        takeShowing(w);
+        EXPECT_EQ(w.txtField[24]->text(), QStringLiteral("35.50"));
+        // cancel, the position for 4 characters on 8 digits, the amount, lamp 3
+        EXPECT_EQ(port.read().right(16), QByteArray("\x18\x1b" "l5\x1bQA35.5\r\x1bs3"));
+        // F12 with the drawer hidden still shows the change.
+        pressF(focused(&w), 12);
+        EXPECT_EQ(port.read(), QByteArray("\x18\x1b" "l8\x1bQA0\r\x1bs4"));
+    });
+    device::SetSerialDevice(2, QStringLiteral("/nonexistent/tty-of-the-display"));
+    open("售票单", [](FrmSalesFilm& w) {
+        Boxes().expect(QStringLiteral("发送失败！\r\n初始化串行口失败！\r\n\r\nNo such file or directory"));
+        pressF(focused(&w), 12);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("检测"));
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+    });
+    device::SetSerialDevice(2, QString());
+}
+
+// Where card numbers come from the reader only, the card box takes a swipe (a burst within one
+// second of the clock) and refuses keys typed by hand; Enter then reads the card.
+TEST_F(TicketWindowTest, TheCardBoxTakesSwipesOnly)
+{
+    settings(QStringLiteral("读卡规则 = '只允许刷卡'"));
+    int tick = 0;
+    vb::ScopedClock clock{vb::ClockFunction(
+        [&tick] { return QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)).addSecs(tick); })};
+    open("售票单", [&tick](FrmSalesFilm& w) {
+        QLineEdit* card = w.txtField[14];
+        card->setFocus();
+        // typed by hand: a digit into an empty reader buffer
+        Boxes().expect(QStringLiteral("请使用读卡器读取会员卡号！"));
+        typeText(card, QStringLiteral("0"));
+        EXPECT_EQ(card->text(), QString());
+        // a burst that spans two seconds
+        typeText(card, QStringLiteral(";000"));
+        tick = 1;
+        Boxes().expect(QStringLiteral("请使用读卡器读取会员卡号！"));
+        typeText(card, QStringLiteral("1?"));
+        EXPECT_EQ(card->text(), QString());
+        // a swipe
+        typeText(card, QStringLiteral(";0001?"));
+        EXPECT_EQ(card->text(), QStringLiteral("0001"));
+        pressEnter(card);
+        EXPECT_EQ(focused(&w), w.tvwCls);
+        EXPECT_EQ(w.txtLook[0]->text(), QStringLiteral("张三"));
+        EXPECT_EQ(w.txtLook[4]->text(), QStringLiteral("100"));
+    });
 }
 
 } // namespace ticket_window

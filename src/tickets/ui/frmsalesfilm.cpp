@@ -134,9 +134,9 @@ void FrmSalesFilm::build()
     }
     auto* card = new QWidget(this);
     place(card, 105, 1560, 10605, 765);
-    auto* film = new QWidget(this);
+    auto* film = PicFilm = new QWidget(this);
     place(film, 105, 2340, 10605, 4320);
-    auto* bottom = new QWidget(this);
+    auto* bottom = Pic2 = new QWidget(this);
     place(bottom, 105, 6750, 10635, 480);
     FmSK = new QWidget(film);
     place(FmSK, 120, 3030, 4455, 1170);
@@ -198,7 +198,7 @@ void FrmSalesFilm::build()
     filmBox(35, "放 映 厅：", 1300);
     filmBox(36, "购票数量：", 1700);
     filmBox(18, "金额：", 2100);
-    label(film, QStringLiteral("结算方式："), 120, 2550);
+    payLabel_ = label(film, QStringLiteral("结算方式："), 120, 2550);
     for (int i = 0; i <= 8; ++i) {
         static const char* captions[] = {"储值卡(F2)", "现金", "挂帐", "本店", "现金券", "信用卡", "支  票", "其它", "计次卡(F3)"};
         auto* chk = new QCheckBox(QString::fromUtf8(captions[i]), i == 0 || i == 8 ? film : this);
@@ -238,8 +238,8 @@ void FrmSalesFilm::build()
     tvwCls = new QTreeWidget(film);
     tvwCls->setHeaderHidden(true);
     place(tvwCls, 5670, 0, 4875, 3930);
-    auto* treeTitle = new QLabel(QStringLiteral("片次设置列表↑"), film);
-    place(treeTitle, 5670, 4020, 2000, 240);
+    treeTitle_ = new QLabel(QStringLiteral("片次设置列表↑"), film);
+    place(treeTitle_, 5670, 4020, 2000, 240);
     CmdFilmList = new QPushButton(QStringLiteral("片次设置>>"), film);
     place(CmdFilmList, 9200, 3980, 1300, 300);
     connect(CmdFilmList, &QPushButton::clicked, this, &FrmSalesFilm::CmdFilmList_Click);
@@ -1266,7 +1266,7 @@ void FrmSalesFilm::ToolBar_ButtonClick(const QString& key)
         if (NewBill()) {
             if (SaveTicketBill()) {
                 if (TicketSetting("FSalesPrintFlag") == u"保存后打印")
-                    ToolBar_ButtonMenuClick(QStringLiteral("样式"));
+                    PrintBill();
                 StartNewBill();
             }
         } else if (Browsing()) {
@@ -1304,6 +1304,20 @@ void FrmSalesFilm::ToolBar_ButtonClick(const QString& key)
     UpdateToolbar();
 }
 
+void FrmSalesFilm::PrintBill()
+{
+    // The bill shown (a saved bill: the save has written its serial into the box), read again
+    // from the account set by the print routine.
+    const QString style = GetLineValue(printText_, QStringLiteral("DR"), QStringLiteral("58mm"));
+    const qint32 serial = qint32(std::llround(vb::Val(txtField[0]->text())));
+    if (style == u"普通")
+        ::PrintFilmPage(serial, printText_);
+    else if (style == u"58mm" || style == u"75mm" || style == u"120mm")
+        ::PrintFilmSlip(serial, printText_, GetLineValue(printText_, QStringLiteral("PL"), QStringLiteral("L")), style);
+    else
+        MsgBox(QStringLiteral("指定打印模式不存在！"), vbInformation, QStringLiteral("单据打印"));
+}
+
 void FrmSalesFilm::Page(const QString& direction)
 {
     const qint32 serial = qint32(std::llround(vb::Val(txtField[0]->text())));
@@ -1316,15 +1330,15 @@ void FrmSalesFilm::ToolBar_ButtonMenuClick(const QString& key)
     const QString name = SalesParam.BillName;
     if (key == u"打印") {
         if (buttons[QStringLiteral("保存")]->isEnabled()) {
-            if (NewBill() && SaveTicketBill())
-                StartNewBill();
+            if (NewBill()) {
+                if (SaveTicketBill()) {
+                    PrintBill();
+                    StartNewBill();
+                }
+            } else if (Browsing()) {
+                PrintBill();
+            }
         }
-    } else if (key == u"样式") {
-        // The ticket window has no ticket layout: only the style is checked.
-        const QString style = GetLineValue(printText_, QStringLiteral("DR"), QStringLiteral("58mm"));
-        if (style != u"普通" && style != u"58mm" && style != u"75mm" && style != u"120mm")
-            MsgBox(QStringLiteral("指定打印模式不存在！"), vbInformation, QStringLiteral("单据打印"));
-        return;
     } else if (key == u"首张单" || key == u"末张单") {
         if (OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), SalesParam.Period,
                      SalesParam.Group, QString(), 0))
@@ -1553,8 +1567,25 @@ void FrmSalesFilm::showEvent(QShowEvent* event)
 void FrmSalesFilm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (activated_ && (height() < minimum_.height() || width() != minimum_.width()))
+    if (isMinimized() || !Pic2)
+        return;
+    if (activated_ && (height() < minimum_.height() || width() != minimum_.width())) {
         resize(minimum_.width(), std::max(height(), minimum_.height()));
+        return;   // the resize comes back here with the size it keeps
+    }
+    // The bottom strip keeps to the bottom edge; the film panel, its tree and the payment frame
+    // take up the height in between.
+    Pic2->move(Pic2->x(), height() - Pic2->height() - Twips(100));
+    PicFilm->resize(PicFilm->width(), std::max(0, Pic2->y() - PicFilm->y()));
+    const int filmHeight = PicFilm->height();
+    tvwCls->resize(tvwCls->width(), std::max(0, filmHeight - Twips(350)));
+    treeTitle_->move(treeTitle_->x(), filmHeight - Twips(300));
+    CmdFilmList->move(CmdFilmList->x(), filmHeight - Twips(340));
+    FmSK->move(FmSK->x(), filmHeight - FmSK->height() - Twips(200));
+    // the caption stands clear above the two payment options (it is a line taller than they)
+    payLabel_->move(payLabel_->x(), FmSK->y() - Twips(440));
+    for (QCheckBox* option : {ChkGatherOpt[0], ChkGatherOpt[8]})
+        option->move(option->x(), FmSK->y() - Twips(250));
 }
 
 void FrmSalesFilm::closeEvent(QCloseEvent* event)

@@ -57,6 +57,9 @@ public:
     void ToolBar_ButtonMenuClick(const QString& key);
     void UpdateToolbar();
     bool SaveTicketBill();
+    // Prints the bill shown by the style (DR) of the print settings: "普通" a page, "58mm",
+    // "75mm" and "120mm" a slip; any other style: "指定打印模式不存在！" and nothing printed.
+    void PrintBill();
     void ShowDisplayAmount(const QString& caption);
 
     // Focus and checks.
@@ -100,6 +103,8 @@ public:
     QPushButton* CmdPeriod = nullptr;
     QScrollBar* VScroll1 = nullptr;
     QWidget* FmSK = nullptr;
+    QWidget* PicFilm = nullptr;            // the film panel
+    QWidget* Pic2 = nullptr;               // the bottom strip
     QTimer* Timer1 = nullptr;
 
 protected:
@@ -153,6 +158,8 @@ private:
     bool recalculating_ = false;
     bool activated_ = false;
     QSize minimum_;
+    QLabel* treeTitle_ = nullptr;
+    QLabel* payLabel_ = nullptr;
 };
 
 // Registers FrmSalesFilm (record SalesParam); registerTicketWindows calls it.
