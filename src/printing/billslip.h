@@ -38,7 +38,7 @@ void PrintCardCntAddSlip(qint32 serialNum, const QString& setupText, const QStri
 void PrintGLBillSlip(const QString& billType, qint32 serialNum, const QString& setupText, const QString& deviceMode,
                      const QString& style, WorkResult& notices);
 // A ticket bill (FilmSales): the film, its showing, price × tickets, the amount, discount,
-// rounding-off, the card payment and the card's balances as the bill saved them; a return
+// rounding-off, the card payment and the card's balance before and after the bill; a return
 // reads 退票 with the amounts as entered.
 void PrintFilmSlip(qint32 serialNum, const QString& setupText, const QString& deviceMode,
                    const QString& style, WorkResult& notices);

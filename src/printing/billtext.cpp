@@ -183,10 +183,13 @@ std::vector<std::pair<QString, QString>> FilmBillLines(db::Recordset& rs, const 
                                                    (AmountOf(field(QStringLiteral("FIamt"))) - roundOff).raw * word.Sign}));
     if (AmountOf(field(QStringLiteral("FCntJE"))).raw != 0) {
         lines.emplace_back(QStringLiteral("计次卡："), QStringLiteral("￥") + amount("FCntJE"));
-        lines.emplace_back(QStringLiteral("剩余次数："), PlainNumber(field(QStringLiteral("FCardCntRemain"))));
+        lines.emplace_back(QStringLiteral("原剩余次数："), PlainNumber(field(QStringLiteral("FCardCntRemain"))));
     } else if (AmountOf(field(QStringLiteral("FCardGathering"))).raw != 0) {
+        // the bill keeps the card's balance as it was read before the bill
+        const vb::Currency before = AmountOf(field(QStringLiteral("FCardMoney")));
         lines.emplace_back(QStringLiteral("储值卡："), QStringLiteral("￥") + amount("FCardGathering"));
-        lines.emplace_back(QStringLiteral("卡余额："), QStringLiteral("￥") + PlainNumber(AmountOf(field(QStringLiteral("FCardMoney")))));
+        lines.emplace_back(QStringLiteral("原卡余额："), QStringLiteral("￥") + PlainNumber(before));
+        lines.emplace_back(QStringLiteral("现卡余额："), QStringLiteral("￥") + PlainNumber(before - AmountOf(field(QStringLiteral("FCardGathering")))));
     }
     return lines;
 }

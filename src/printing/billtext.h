@@ -56,8 +56,8 @@ QString NextAnsiPiece(const QString& rest, int bytes);
 namespace db { class Recordset; }
 // What a ticket bill prints, for its slip and its page, as label and value: the film in 《》
 // (under 售票 or 退票), the showing, price × tickets, the amount, the rate, the rounding-off,
-// the amount paid, and the card payment with the card's balance as the bill saved it. Amounts
-// as entered: a return's stored amounts × −1.
+// the amount paid, and the card payment with the card's balance the bill saved (as it was
+// before the bill) and the balance after it. Amounts as entered: a return's stored amounts × −1.
 std::vector<std::pair<QString, QString>> FilmBillLines(db::Recordset& rs, const BillWordRule& word);
 
 struct PrnJob;

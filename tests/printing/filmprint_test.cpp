@@ -75,8 +75,9 @@ TEST_F(FilmPrintTest, SaleAndReturnSlipsByteForByte)
     EXPECT_TRUE(Boxes().boxes().empty());
 }
 
-// The body by payment: the return reads 退票 with the amounts as entered; a count-card bill
-// shows its count amount and the counts left; a bill without a rate shows none.
+// The body by payment: the return reads 退票 with the amounts as entered and the card's balance
+// before and after it; a count-card bill shows its count amount and the counts the card had; a
+// bill without a rate shows none.
 TEST_F(FilmPrintTest, TheBodyByPaymentAndDirection)
 {
     const auto body = [this](int serial) {
@@ -88,9 +89,9 @@ TEST_F(FilmPrintTest, TheBodyByPaymentAndDirection)
         return lines.mid(first + 1, lines.indexOf(rule, first + 1) - first - 1);
     };
     EXPECT_EQ(body(2), QStringList({"退票：《长津湖》", "场次：19:30  2号厅", "票价：￥35.2 × 4张", "金额：￥140.8", "折扣：95%",
-                                    "抹零：￥0.26", "实收：￥133.5", "储值卡：￥133.5", "卡余额：￥66.5"}));
+                                    "抹零：￥0.26", "实收：￥133.5", "储值卡：￥133.5", "原卡余额：￥66.5", "现卡余额：￥200"}));
     EXPECT_EQ(body(3), QStringList({"售票：《狙击手》", "场次：21:00  1号厅", "票价：￥30 × 2张", "金额：￥60", "实收：￥60",
-                                    "计次卡：￥60", "剩余次数：3"}));
+                                    "计次卡：￥60", "原剩余次数：3"}));
     EXPECT_EQ(receiptLines()[0].trimmed(), QStringLiteral("星光影城售票单"));
 }
 
@@ -104,7 +105,7 @@ TEST_F(FilmPrintTest, ThePageOnThePagePrinter)
                                         " 客户：张三     卡号：0001   单号：退销-3   流水号：2",
                                         QString(44, QChar(0x2500)), "退票：《长津湖》", "场次：19:30  2号厅",
                                         "票价：￥35.2 × 4张", "金额：￥140.8", "折扣：95%", "抹零：￥0.26", "实收：￥133.5",
-                                        "储值卡：￥133.5", "卡余额：￥66.5", QString(44, QChar(0x2500)), "制单人：李四",
+                                        "储值卡：￥133.5", "原卡余额：￥66.5", "现卡余额：￥200", QString(44, QChar(0x2500)), "制单人：李四",
                                         "时间：2024-03-05 10:20:30", "签名：＿＿＿＿＿＿＿", "请提前十分钟入场"}));
     print::Printer().SetRecorder(nullptr);
 }
