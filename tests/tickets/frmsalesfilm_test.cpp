@@ -8,9 +8,11 @@
 #include "core/globals.h"
 #include "masterdata/ui/dlgsetdlg.h"
 #include "platform/device/serialport.h"
+#include "platform/print/pageprinter.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
+#include "printing/printrig.h"
 #include "sale/salesparam.h"
 #include "schema/accountset_fixture.h"
 #include "tickets/filmtext.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -385,8 +388,9 @@ TEST_F(TicketWindowTest, AReturnStartsFromTheSalePickedInTheReport)
         EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
         EXPECT_TRUE(w.ChkGatherOpt[0]->isChecked());
         EXPECT_EQ(w.AmountSign(), -1);
+        EXPECT_TRUE(w.buttons[QStringLiteral("保存")]->isEnabled());
         Boxes().answer(vbYes);
-        w.ToolBar_ButtonClick(QStringLiteral("保存"));
+        pressF(focused(&w), 6);
         EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("退票数量：1")));
     });
     EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FIamt, FCardGathering, FFilmName FROM ICFilmSales WHERE FGroup = "
@@ -530,6 +534,66 @@ TEST_F(TicketWindowTest, TheCardBoxTakesSwipesOnly)
         EXPECT_EQ(w.txtLook[0]->text(), QStringLiteral("张三"));
         EXPECT_EQ(w.txtLook[4]->text(), QStringLiteral("100"));
     });
+}
+
+// 打印 in 开单 saves, prints the saved bill by the style of the print settings and starts a new
+// bill; a style the window does not know shows its box and prints nothing, the bill saved; F6
+// prints after the save where the account set says "保存后打印".
+TEST_F(TicketWindowTest, PrintingSavesThenPrintsByTheStyle)
+{
+    exec(QStringLiteral("UPDATE MMCard SET FMoney = 500 WHERE FCardNo = '0001'"));
+    PrinterRig rig(path(QStringLiteral("rig")));
+    const QString slip = rig.addFilePrinter(QStringLiteral("小票"));
+    const auto printWith = [this](const char* style) {
+        exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '售票单'"),
+             {QStringLiteral("PRN=小票\r\nPL=L\r\nDR=") + QString::fromUtf8(style)});
+    };
+    const auto sell = [](FrmSalesFilm& w) {
+        swipe(w, "0001");
+        takeShowing(w);
+        Boxes().answer(vbYes);
+    };
+    printWith("58mm");
+    open("售票单", [&](FrmSalesFilm& w) {
+        sell(w);
+        w.ToolBar_ButtonClick(QStringLiteral("打印"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("2"));
+        EXPECT_EQ(w.txtField[14]->text(), QString());
+        // while browsing nothing prints
+        w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));
+        EXPECT_FALSE(w.buttons[QStringLiteral("打印")]->isEnabled());
+    });
+    const QString text = vb::StrConvToUnicode(PrinterRig::readFile(slip));
+    EXPECT_TRUE(text.contains(QStringLiteral("售票：《长津湖》\r\n场次：19:30  2号厅\r\n票价：￥35.2 × 1张\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("单字号:销-1"))) << text.toStdString();
+    QFile::remove(slip);
+
+    for (const char* style : {"158mm", "58mm(单品多行打印)"}) {
+        SCOPED_TRACE(style);
+        printWith(style);
+        open("售票单", [&](FrmSalesFilm& w) {
+            sell(w);
+            Boxes().expect(QStringLiteral("指定打印模式不存在！"));
+            w.ToolBar_ButtonClick(QStringLiteral("打印"));
+            EXPECT_EQ(Boxes().last().title, QStringLiteral("单据打印"));
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 开单"));
+        });
+        EXPECT_FALSE(QFile::exists(slip));
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICFilmSales")), QStringLiteral("3"));
+
+    printWith("普通");
+    settings(QStringLiteral("FSalesPrintFlag = '保存后打印'"));
+    print::PageRecording rec;
+    print::Printer().SetRecorder(&rec);
+    open("售票单", [&](FrmSalesFilm& w) {
+        sell(w);
+        pressF(focused(&w), 6);
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("5"));
+    });
+    EXPECT_EQ(rec.documents, 1);
+    EXPECT_TRUE(rec.texts().contains(QStringLiteral("售票：《长津湖》"))) << rec.texts().join(u'/').toStdString();
+    print::ResetPrinter();
 }
 
 } // namespace ticket_window

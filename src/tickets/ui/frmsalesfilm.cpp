@@ -237,6 +237,8 @@ void FrmSalesFilm::build()
         txtField[i]->show();
     tvwCls = new QTreeWidget(film);
     tvwCls->setHeaderHidden(true);
+    // a double click takes the node and expands it (the view's own toggle would close it again)
+    tvwCls->setExpandsOnDoubleClick(false);
     place(tvwCls, 5670, 0, 4875, 3930);
     treeTitle_ = new QLabel(QStringLiteral("片次设置列表↑"), film);
     place(treeTitle_, 5670, 4020, 2000, 240);
@@ -1415,6 +1417,8 @@ void FrmSalesFilm::ImportSale()
         const TicketItemReading item = ::ReadTicketCountItem(AisConnection(), countItemCode_, txtField[14]->text());
         bill_.Item = item.Item;
         StartNewBill();
+        // the browse step disabled 保存; the return is a new bill to save
+        buttons[QStringLiteral("保存")]->setEnabled(true);
         gatherBusy_ = true;
         ChkGatherOpt[0]->setChecked(stored);
         ChkGatherOpt[8]->setChecked(counted);
