@@ -296,6 +296,45 @@ TEST_F(ReportWindowTest, PickingABillWritesItsKeyAndCloses)
     EXPECT_FALSE(window->isNull());
 }
 
+// The ticket pickers a new account set brings: 381 and 382 open on the ticket window's filter
+// and give back the key of the bill picked by double click or by a key.
+TEST_F(ReportWindowTest, TheTicketPickersGiveTheBillPickedByDoubleClickOrAKey)
+{
+    exec("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, FIamt, FFilmName, FFilmQty) VALUES "
+         "(1, 202602, '销', '1', '2026-02-03 19:00:00', '0001', 60, '长津湖', 2), "
+         "(2, 202602, '退销', '1', '2026-02-03 19:10:00', '0001', -30, '长津湖', -1), "
+         "(3, 202602, '销', '2', '2026-02-03 20:00:00', '0002', 30, '狙击手', 1)");
+    struct Case {
+        const char* Id;
+        const char* Filter;
+        bool ByKey;
+        const char* Picked;   // the key of the grid's first row: the highest number
+    };
+    const Case cases[] = {
+        {"381", "FGroup='销'", false, "FPeriod=202602\r\nFGroup=销\r\nFNum=2"},
+        {"381", "FGroup='销'", true, "FPeriod=202602\r\nFGroup=销\r\nFNum=2"},
+        {"382", "FGroup='退销'", false, "FPeriod=202602\r\nFGroup=退销\r\nFNum=1"},
+        {"382", "FGroup='退销'", true, "FPeriod=202602\r\nFGroup=退销\r\nFNum=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Id) + (c.ByKey ? " key" : " double click"));
+        ReportParam.Special = PickBillWord;
+        ReportParam.SpecialArg = QStringLiteral("浏览售票单记录");
+        ReportParam.ExtraWhere = QString::fromUtf8(c.Filter);
+        FrmReport* w = open(QString::fromUtf8(c.Id));
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->Model()->DataRows(), QString::fromUtf8(c.Id) == u"381" ? 2 : 1);
+        w->Grid()->selectRow(0);
+        if (c.ByKey)
+            QTest::keyClick(w->Grid(), Qt::Key_Space);
+        else
+            doubleClick(w->Grid()->viewport(), w->Grid()->visualRect(w->Grid()->model()->index(0, 0)).center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window->isNull());
+        EXPECT_EQ(ReportParam.SpecialArg, QString::fromUtf8(c.Picked));
+    }
+}
+
 TEST_F(ReportWindowTest, DrillDownOpensTheBillWindow)
 {
     QStringList opened;

@@ -233,6 +233,40 @@ TEST_F(ReportQueryTest, EveryStoredReportRuns)
     EXPECT_EQ(run(shift).size(), 4);
 }
 
+// The ticket reports over ticket bills, each with the filter its opener gives: a card's bills
+// (380), the sales (381), the bills of one word (382).
+TEST_F(ReportQueryTest, TheTicketReportsRunWithTheirOpenersFilters)
+{
+    exec("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, FIamt, FCardGathering, FCntJE, "
+         "FFilmName, FFilmTime, FFilmRoom, FFilmQty, FCardMoney, FClientNo) VALUES "
+         "(1, 202601, '销', '1', '2026-01-03 19:00:00', '0001', 60, 60, 0, '长津湖', '19:30', '2号厅', 2, 100, 'C01'), "
+         "(2, 202602, '退销', '1', '2026-02-03 19:10:00', '0001', -30, -30, 0, '长津湖', '19:30', '2号厅', -1, 40, 'C01'), "
+         "(3, 202602, '销', '2', '2026-02-03 20:00:00', 'O''1', 30, 0, 30, '狙击手', '21:00', '1号厅', 1, 0, '')");
+    struct Case {
+        int Id;
+        const char* Filter;
+        QStringList Rows;
+    };
+    const Case cases[] = {
+        // a card's ticket bills in every period, their totals under them
+        {380, "FCardNo='0001'", {"销-1|2026-01-03 19:00:00|长津湖|19:30|2号厅|2|60.00|60.00|0.00|100.00",
+                                  "退销-1|2026-02-03 19:10:00|长津湖|19:30|2号厅|-1|-30.00|-30.00|0.00|40.00"}},
+        {380, "FCardNo='O''1'", {"销-2|2026-02-03 20:00:00|狙击手|21:00|1号厅|1|30.00|0.00|30.00|0.00"}},
+        {381, "FGroup='销'", {"202602|销|2|2026-02-03 20:00:00|O'1|Null|狙击手|21:00|1号厅|1|30.00",
+                              "202601|销|1|2026-01-03 19:00:00|0001|Ann|长津湖|19:30|2号厅|2|60.00"}},
+        {382, "FGroup='退销'", {"202602|退销|1|2026-02-03 19:10:00|0001|Ann|长津湖|19:30|-1|-30.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Id);
+        ReportQueryInputs in = inputs(c.Id);
+        in.ExtraWhere = QString::fromUtf8(c.Filter);
+        const ReportQuery q = BuildReportQuery(conn(), in);
+        ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
+        EXPECT_EQ(q.TableCode, QStringLiteral("FILMSALES"));
+        EXPECT_EQ(run(q), c.Rows) << q.Sql.toStdString();
+    }
+}
+
 // The print settings come from the report's own ID, everything else from the ID being run.
 TEST_F(ReportQueryTest, PrintSettingsFromTheReportsOwnId)
 {
