@@ -3,57 +3,29 @@
 // the new member, takes less cash than the price and saves with 保存并新增; the slip goes to the
 // file printer named in the print settings of 卡销售单, and the bill, the member, the card, the
 // stored value and the receipts follow the sale.
-#include "app/inithome.h"
-#include "app/startupshell.h"
-#include "app/windows.h"
+#include "app/endtoend_fixture.h"
 #include "cards/ui/frmcardsend.h"
-#include "common/testing.h"
-#include "core/aissettings.h"
-#include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/ui/startup.h"
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
-#include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
-#include "printing/printrig.h"
-#include "shell/permittedmenu.h"
 #include "shell/ui/frmmain.h"
 #include "users/ui/frmlogin.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
-#include <memory>
-
 using namespace testing_support;
 
 namespace cardsendendtoend_t {
 
-class CardSaleEndToEndTest : public TempDirTest {
+class CardSaleEndToEndTest : public EndToEndTest {
 protected:
-    QString home;
-    std::unique_ptr<PrinterRig> rig;
-    QString slipFile;
-
     void SetUp() override
     {
-        ResetGlobals();
-        ResetAisConnection();
-        ResetAisSettingsCache();
-        ResetPermittedMenu();
-        home = QDir::cleanPath(tmp.path());
-        DbSettings().ProgramFolder = home;
-        rig = std::make_unique<PrinterRig>(path(QStringLiteral("rig")));
-        slipFile = rig->addFilePrinter(QStringLiteral("小票"));
-        registerAllWindows();
-        InstallStartupShell();
-        ASSERT_EQ(InitHome(home), QString());
+        EndToEndTest::SetUp();
         // A started account set with a card type and one blank card, the slip printed after
         // each save on the file printer.
         exec(QStringLiteral("UPDATE MMAisSet SET FInitFlag = -1, FCardLen = 4, FCurrYear = 2026, FCurrPeriod = 202603, FSalesPrintCorp = '星光', "
@@ -64,45 +36,6 @@ protected:
                             "FInitMoney, FSumAddMoney) VALUES ('0007', '', '1', '待售', 0, 100, 50, 0)"));
         exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '卡销售单'"),
              {QStringLiteral("PRN=小票\r\nDR=58mm\r\nPL=L\r\nSAVE&PRINT=T")});
-    }
-
-    void TearDown() override
-    {
-        delete G().MainForm.data();
-        QApplication::closeAllWindows();
-        ResetAisConnection();
-        ResetAisSettingsCache();
-        ResetGlobals();
-        print::ResetPrinter();
-        rig.reset();
-        DbSettings().ProgramFolder.clear();
-        QDir::setCurrent(QDir::tempPath());
-    }
-
-    void exec(const QString& sql, const db::Params& params = {})
-    {
-        db::Connection c;
-        ASSERT_TRUE(c.Open(home + u'/' + InitialAccountSetName)) << c.LastError().Description.toStdString();
-        ASSERT_TRUE(c.Execute(sql, params)) << sql.toStdString() << ": " << c.LastError().Description.toStdString();
-        c.Close();
-    }
-
-    QStringList rows(const QString& sql)
-    {
-        db::Connection c;
-        EXPECT_TRUE(c.Open(home + u'/' + InitialAccountSetName));
-        db::Recordset rs;
-        EXPECT_TRUE(rs.Open(sql, c)) << sql.toStdString() << ": " << rs.LastError().Description.toStdString();
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                cells << vb::CStr(rs.Fields(i).Value());
-            out << cells.join(u'|');
-        }
-        rs.Close();
-        c.Close();
-        return out;
     }
 
     // The slip as printed, with the dates and the print time in place of their values of the day.

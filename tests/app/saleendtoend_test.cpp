@@ -3,28 +3,16 @@
 // two bar codes, pays part by stored value and the rest in cash and saves with F2; the receipt
 // goes to the printer named in the print settings of 销货单 (a file, then a printer on a TCP
 // port), and the stock, the card and the receipts in the client account follow the sale.
-#include "app/inithome.h"
-#include "app/startupshell.h"
-#include "app/windows.h"
-#include "common/testing.h"
-#include "core/aissettings.h"
-#include "core/dbconn.h"
+#include "app/endtoend_fixture.h"
 #include "core/globals.h"
 #include "core/ui/startup.h"
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
-#include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
-#include "printing/printrig.h"
 #include "sale/ui/frmsales.h"
 #include "shell/ui/frmmain.h"
-#include "shell/permittedmenu.h"
 #include "users/ui/frmlogin.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,64 +25,14 @@ using namespace testing_support;
 
 namespace saleendtoend_t {
 
-const QString HomeSet = InitialAccountSetName;
-
-class SaleEndToEndTest : public TempDirTest {
+class SaleEndToEndTest : public EndToEndTest {
 protected:
-    QString home;
-    std::unique_ptr<PrinterRig> rig;
-    QString receiptFile;
-
     void SetUp() override
     {
-        ResetGlobals();
-        ResetAisConnection();
-        ResetAisSettingsCache();
-        ResetPermittedMenu();
-        home = QDir::cleanPath(tmp.path());
-        DbSettings().ProgramFolder = home;
-        // The printers of the test (and the registry they are kept in).
-        rig = std::make_unique<PrinterRig>(path(QStringLiteral("rig")));
-        receiptFile = rig->addFilePrinter(QStringLiteral("小票"));
-        registerAllWindows();
-        InstallStartupShell();
-        ASSERT_EQ(InitHome(home), QString());
+        EndToEndTest::SetUp();
         arrangeShop();
     }
 
-    void TearDown() override
-    {
-        delete G().MainForm.data();
-        QApplication::closeAllWindows();
-        ResetAisConnection();
-        ResetAisSettingsCache();
-        ResetGlobals();
-        print::ResetPrinter();
-        rig.reset();
-        DbSettings().ProgramFolder.clear();
-        QDir::setCurrent(QDir::tempPath());
-    }
-
-    void exec(const QString& sql, const db::Params& params = {})
-    {
-        db::Connection c;
-        ASSERT_TRUE(c.Open(home + u'/' + HomeSet)) << c.LastError().Description.toStdString();
-        ASSERT_TRUE(c.Execute(sql, params)) << sql.toStdString() << ": " << c.LastError().Description.toStdString();
-        c.Close();
-    }
-
-    // The first value of a query on the account set; Null as an empty variant.
-    vb::Variant value(const QString& sql, const db::Params& params = {})
-    {
-        db::Connection c;
-        EXPECT_TRUE(c.Open(home + u'/' + HomeSet));
-        db::Recordset rs;
-        EXPECT_TRUE(rs.Open(sql, c, params)) << sql.toStdString() << ": " << rs.LastError().Description.toStdString();
-        vb::Variant v = rs.Eof() ? vb::Variant() : rs.Fields(0).Value();
-        rs.Close();
-        c.Close();
-        return v;
-    }
     double number(const QString& sql, const db::Params& params = {}) { return value(sql, params).toDouble(); }
 
     // A started account set with a warehouse, two goods with bar codes in stock, a member with
@@ -248,7 +186,7 @@ TEST_F(SaleEndToEndTest, ASaleFromTheStartToTheFilePrinter)
 {
     printTo(QStringLiteral("小票"));
     const QString next = ringUpTheSale();
-    checkTheSale(PrinterRig::readFile(receiptFile), next);
+    checkTheSale(PrinterRig::readFile(slipFile), next);
 }
 
 TEST_F(SaleEndToEndTest, ASaleToAPrinterOnTheNetwork)
