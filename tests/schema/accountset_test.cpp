@@ -8,6 +8,7 @@
 #include "schema/billwords.h"
 #include "schema/cashtables.h"
 #include "schema/stockbilltables.h"
+#include "schema/tickettables.h"
 #include "schema/cardsendview.h"
 
 #include <QFile>
