@@ -13,14 +13,13 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "reports/reportengine.h"
-#include "reports/ui/frmreport.h"
+#include "reports/ui/frmreportclone.h"
 #include "shell/ui/frmmain.h"
 #include "tickets/filmtext.h"
 #include "tickets/ui/frmsalesfilm.h"
 #include "users/ui/frmlogin.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -39,44 +38,15 @@ using namespace testing_support;
 
 namespace ticketendtoend_t {
 
-// The modal report window's ways on the report window in the frame: Enter on the grid acts as
-// any other key, and the frame closes when the report window closes (a pick, Esc or 关闭).
-class ModalReportWays : public QObject {
-public:
-    ModalReportWays(QDialog* frame, reports::FrmReport* report) : QObject(frame), frame_(frame), report_(report) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == report_->Grid() && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                report_->ToolbarCommand(ReportParam.Special == reports::PickBillWord ? reports::PickBillWord
-                                                                                      : QStringLiteral("调阅"));
-                return true;
-            }
-        }
-        if (watched == report_ && event->type() == QEvent::Hide && frame_->isVisible())
-            frame_->accept();
-        return false;
-    }
-
-private:
-    QDialog* frame_;
-    reports::FrmReport* report_;
-};
-
 class TicketEndToEndTest : public EndToEndTest {
 protected:
     std::unique_ptr<vb::ScopedClock> clock;
-    std::optional<WindowClass> savedReport;
 
     void SetUp() override
     {
         // The card reader's burst is timed by the clock.
         clock = std::make_unique<vb::ScopedClock>(vb::MakeDateTime(QDate(2026, 3, 14), QTime(19, 5, 0)));
         EndToEndTest::SetUp();
-        if (const WindowClass* report = FindWindowClass(QStringLiteral("FrmReportClone")))
-            savedReport = *report;
-        registerReportFrame();
         // A started account set with a member card holding 200, one film with a showing, and
         // the slip printed after each save on the file printer.
         exec(QStringLiteral("UPDATE MMAisSet SET FInitFlag = -1, FCardLen = 4, FCurrYear = 2026, FCurrPeriod = 202603, "
@@ -96,37 +66,12 @@ protected:
 
     void TearDown() override
     {
-        if (savedReport)
-            RegisterWindow(QStringLiteral("FrmReportClone"), *savedReport);
-        else
-            UnregisterWindow(QStringLiteral("FrmReportClone"));
         EndToEndTest::TearDown();
         clock.reset();
     }
 
-    // The modal report window: the report window in a modal frame that closes with it.
-    static void registerReportFrame()
-    {
-        RegisterWindow(QStringLiteral("FrmReportClone"), WindowClass{
-            .create = [](QWidget* owner) -> QWidget* {
-                auto* frame = new QDialog(owner);
-                auto* layout = new QVBoxLayout(frame);
-                auto* report = new reports::FrmReport(frame);
-                layout->addWidget(report);
-                frame->resize(600, 400);
-                auto* ways = new ModalReportWays(frame, report);
-                report->installEventFilter(ways);
-                report->Grid()->installEventFilter(ways);
-                return frame;
-            },
-            .load = [](QWidget& frame) { frame.findChild<reports::FrmReport*>()->load(); },
-            .record = GadgetRecord(ReportParam),
-        });
-    }
-
-    // The report window shown in the frame, with its data rows as the grid shows them.
-    static reports::FrmReport* reportIn(QDialog& frame) { return frame.findChild<reports::FrmReport*>(); }
-    static QStringList reportRows(reports::FrmReport* w)
+    // The report window's data rows as its grid shows them.
+    static QStringList reportRows(reports::FrmReportClone* w)
     {
         QStringList out;
         QAbstractItemModel* m = w->Grid()->model();
@@ -213,8 +158,8 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
 
     // The return: 引入 (F11) picks the sale in the report of ticket sales with Enter.
     openTickets("退票单", [](FrmSalesFilm& w) {
-        Modals().expect<QDialog>([](QDialog& frame) {
-            reports::FrmReport* report = reportIn(frame);
+        Modals().expect<reports::FrmReportClone>([](reports::FrmReportClone& frame) {
+            reports::FrmReportClone* report = &frame;
             ASSERT_NE(report, nullptr);
             EXPECT_EQ(reportRows(report).size(), 1);
             report->Grid()->setFocus();
@@ -240,8 +185,8 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
     openTickets("售票单", [](FrmSalesFilm& w) {
         typeText(w.txtField[14], QStringLiteral(";0001?"));
         pressEnter(w.txtField[14]);
-        Modals().expect<QDialog>([](QDialog& frame) {
-            reports::FrmReport* report = reportIn(frame);
+        Modals().expect<reports::FrmReportClone>([](reports::FrmReportClone& frame) {
+            reports::FrmReportClone* report = &frame;
             ASSERT_NE(report, nullptr);
             const QStringList listed = reportRows(report);
             ASSERT_EQ(listed.size(), 2);
@@ -254,8 +199,8 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
 
     // 帐单浏览 in the return window opens the return.
     openTickets("退票单", [](FrmSalesFilm& w) {
-        Modals().expect<QDialog>([](QDialog& frame) {
-            reports::FrmReport* report = reportIn(frame);
+        Modals().expect<reports::FrmReportClone>([](reports::FrmReportClone& frame) {
+            reports::FrmReportClone* report = &frame;
             ASSERT_NE(report, nullptr);
             ASSERT_EQ(reportRows(report).size(), 1);
             report->Grid()->setFocus();
