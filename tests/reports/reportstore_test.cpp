@@ -287,8 +287,8 @@ TEST_F(ReportUpgradeTest, UpgradeOnlyAdds)
 }
 
 // The sources that came after the report area: an account set of the version before gets the
-// cash and card-initialisation views, and the catalogue and reports of the shift, card-sale and
-// price-change codes; its own rows stay.
+// cash and card-initialisation views, and the catalogue and reports of the shift, card-sale,
+// price-change, borrow/lend, transfer and count codes; its own rows stay.
 TEST_F(ReportUpgradeTest, LaterSourcesGetTheirCatalogueAndReports)
 {
     int sourcesArea = 0;
@@ -320,7 +320,8 @@ TEST_F(ReportUpgradeTest, LaterSourcesGetTheirCatalogueAndReports)
     exec("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FClientNo) VALUES (1, 202601, '销', 'X1', 'C1')");
     exec("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode) VALUES (1, 202601, '销', 'X1', 'A')");
     EXPECT_EQ(rows("SELECT FNum, FClientNo FROM SalesDetail"), QStringList({"X1|C1"}));
-    for (const char* code : {"IC班次", "ICCARDSEND", "ICCARDINIT", "GLINGATHER", "GLPAYOUT", "TIAOJIADETAIL"})
+    for (const char* code : {"IC班次", "ICCARDSEND", "ICCARDINIT", "GLINGATHER", "GLPAYOUT", "TIAOJIADETAIL", "JRJC",
+                             "JRJCDETAIL", "DIAOBO", "DIAOBODETAIL", "PANDIAN", "PANDIANDETAIL"})
         EXPECT_EQ(value("SELECT COUNT(*) FROM MMFieldInfo WHERE Table_Name = ?", {vb::Variant(QString::fromUtf8(code))}),
                   QString::number(FieldCatalogueRows(QString::fromUtf8(code)).size()))
             << code;
