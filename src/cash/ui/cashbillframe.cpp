@@ -698,3 +698,16 @@ void CashBillFrame::Cmd_Click(int index)
         pickerClick(index);
     }
 }
+
+void CashBillFrame::ToolBar_ButtonMenuClick(const QString& key)
+{
+    if (key == u"打印") {
+        saveOrBrowse(key);
+    } else if (key == u"页面") {
+        pageSetup();
+    } else if (key == u"首张单" || key == u"末张单") {
+        OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, pagingWord(), QString(), 0);
+    } else if (key == u"指定单号") {
+        locate();
+    }
+}

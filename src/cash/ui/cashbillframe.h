@@ -79,7 +79,8 @@ public:
     virtual void PrintBill() = 0;
     virtual VbForm::Key Form_KeyDown(QKeyEvent* event) = 0;
     virtual void ToolBar_ButtonClick(const QString& key) = 0;
-    virtual void ToolBar_ButtonMenuClick(const QString& key) = 0;
+    // The drop-down menus: 打印, 页面, 首张单/末张单 within the paging word, 指定单号.
+    void ToolBar_ButtonMenuClick(const QString& key);
 
     // The shared roles.
     void ProposeBillNumber(const QString& billType, const QString& word);
@@ -104,6 +105,10 @@ protected:
     virtual void pickerClick(int index) = 0;
     // The code that takes the focus when a new bill is shown.
     virtual int firstCode() const = 0;
+    // The word the first and last bill are looked for in.
+    virtual QString pagingWord() const = 0;
+    // 指定单号: asks for the bill and opens it.
+    virtual void locate() = 0;
 
     // Building.
     static QLineEdit* newBox(QWidget* parent, const QString& name, int x, int y, int w);

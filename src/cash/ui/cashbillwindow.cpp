@@ -658,19 +658,6 @@ void CashBillWindow::ToolBar_ButtonClick(const QString& key)
     }
 }
 
-void CashBillWindow::ToolBar_ButtonMenuClick(const QString& key)
-{
-    if (key == u"打印") {
-        saveOrBrowse(key);
-    } else if (key == u"页面") {
-        pageSetup();
-    } else if (key == u"首张单" || key == u"末张单") {
-        OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, st.KindWord, QString(), 0);
-    } else if (key == u"指定单号") {
-        locate();
-    }
-}
-
 void CashBillWindow::locate()
 {
     const QString name = Param.BillName;

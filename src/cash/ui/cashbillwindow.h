@@ -66,7 +66,6 @@ public:
     void PaymentMethodStep();
     void PickerClick();
     void ToolBar_ButtonClick(const QString& key) override;
-    void ToolBar_ButtonMenuClick(const QString& key) override;
 
     // The bill shown, as a value (texts trimmed as the save reads them).
     cash::CashBill CurrentBill() const;
@@ -80,7 +79,8 @@ private:
     void buildControls();
     void applyKind(const cash::CashKindMarks& marks);
     void clearCard();
-    void locate();
+    void locate() override;
+    QString pagingWord() const override { return st.KindWord; }
     void balances();
 
     CardSwipeBox* cardBox_ = nullptr;

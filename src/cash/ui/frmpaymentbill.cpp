@@ -596,19 +596,6 @@ void FrmPaymentBill::ToolBar_ButtonClick(const QString& key)
     }
 }
 
-void FrmPaymentBill::ToolBar_ButtonMenuClick(const QString& key)
-{
-    if (key == u"打印") {
-        saveOrBrowse(key);
-    } else if (key == u"页面") {
-        pageSetup();
-    } else if (key == u"首张单" || key == u"末张单") {
-        OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, Param.Group, QString(), 0);
-    } else if (key == u"指定单号") {
-        locate();
-    }
-}
-
 void FrmPaymentBill::locate()
 {
     const QString name = Param.BillName;

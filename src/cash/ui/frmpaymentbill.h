@@ -46,7 +46,6 @@ public:
 
     VbForm::Key Form_KeyDown(QKeyEvent* event) override;
     void ToolBar_ButtonClick(const QString& key) override;
-    void ToolBar_ButtonMenuClick(const QString& key) override;
 
     // The bill shown, as a value (texts trimmed as the save reads them).
     cash::CashBill CurrentBill() const;
@@ -63,7 +62,8 @@ private:
     void onAccount();
     void typePicker(bool fromToolbar);
     void counterpartPicker();
-    void locate();
+    void locate() override;
+    QString pagingWord() const override { return Param.Group; }
 };
 
 // Registers FrmPaymentBill (record PaymentBillParam).
