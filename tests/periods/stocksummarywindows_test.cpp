@@ -14,6 +14,7 @@
 #include "../platform/device/xlsx_reader.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,62 @@ TEST_F(StockSummaryWindowTest, SummaryOfOneWarehouseFoundByCode)
         pressEsc(w.FG);
     });
     EXPECT_EQ(outcome, OpenOutcome::Shown);
+}
+
+// The heading cells of `row` as the grid's header shows them, left to right: the caption, "×n"
+// for a cell over n shown columns, "↕" for one over both heading rows. The cells lie edge to
+// edge.
+QStringList shownHeadings(const FlexGrid& g, int row)
+{
+    QStringList shown;
+    int right = -1;
+    for (int c = 0; c < g.Cols(); ++c) {
+        const FlexGrid::HeadingCell cell = g.HeadingCellAt(row, c);
+        if (cell.Rect.isEmpty() || cell.Rect.left() <= right)
+            continue;
+        if (right >= 0) {
+            EXPECT_EQ(cell.Rect.left(), right + 1) << g.TextMatrix(cell.Row, cell.Col).toStdString();
+        }
+        right = cell.Rect.right();
+        int columns = 0;
+        for (int k = cell.Col; k <= cell.LastCol; ++k)
+            columns += g.ColWidth(k) > 0 ? 1 : 0;
+        shown << g.TextMatrix(cell.Row, cell.Col) + (columns > 1 ? QStringLiteral("×%1").arg(columns) : QString())
+                     + (cell.LastRow > cell.Row ? QStringLiteral("↕") : QString());
+    }
+    return shown;
+}
+
+TEST_F(StockSummaryWindowTest, HeadingCaptionsSpanTheirShownColumns)
+{
+    const QStringList fixed{"标志↕", "编号↕", "品名规格↕", "单位↕"};
+    const QStringList before{"期初余额×2", "本期进货×2", "产品入库×2"};
+    const QStringList after{"库存变动×2", "本期领料×2", "本期销售×2", "盘点盈亏×2", "本期结存×2"};
+    struct Case {
+        const char* warehouse;
+        QStringList groups;
+        int pairs;
+    };
+    const Case cases[] = {
+        // over all warehouses the transfer pair is hidden and its neighbours meet
+        {"   |全部仓库", before + after, 8},
+        {"02 |分仓", before + QStringList{"本期调拨×2"} + after, 9},
+    };
+    for (const Case& k : cases) {
+        SelectParam.Warehouse = k.warehouse;
+        const auto outcome = openSummary([](dlgSelect& w) { click(w.CmdOK); }, [&](frmJXC& w) {
+            EXPECT_EQ(shownHeadings(*w.FG, 0), fixed + k.groups) << k.warehouse;
+            QStringList second = fixed;
+            for (int i = 0; i < k.pairs; ++i)
+                second << "数量" << "金额";
+            EXPECT_EQ(shownHeadings(*w.FG, 1), second) << k.warehouse;
+            // both heading rows stay in sight over the scrolled rows
+            w.FG->scrollToBottom();
+            EXPECT_EQ(w.FG->HeadingCellAt(1, 5).Rect.bottom(), w.FG->horizontalHeader()->height() - 1);
+            click(w.Cmd[6]);
+        });
+        EXPECT_EQ(outcome, OpenOutcome::Shown);
+    }
 }
 
 TEST_F(StockSummaryWindowTest, CancelledScopeLeavesTheWindowUnopened)

@@ -278,6 +278,11 @@ void frmJXC::SetupSummaryHeader()
     for (int i = 0; i < int(Columns.size()); ++i)
         if (FG->TextMatrix(0, i + 1) == QStringLiteral("本期调拨"))
             FG->SetColWidth(i + 1, StockSummaryParam.StorageNo.isEmpty() ? 0 : Columns[size_t(i)].ColumnWidth);
+    // Each group caption once over its 数量 and 金额; the marker, code, name and unit headings
+    // over both heading rows.
+    FG->SetMergeRow(0, true);
+    for (int c = 0; c <= 3; ++c)
+        FG->SetMergeCol(c, true);
     FG->SetRow(HeadingRows - 1);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QtDebug>
 
 #include <algorithm>
@@ -35,8 +37,68 @@ Qt::Alignment toQt(FlexAlignment a, bool numeric)
 
 } // namespace
 
+// The column header of a FlexGrid. With merged headings it draws every heading row, one band
+// each, and a merged cell once over all its columns: each column paints its own strip of the
+// whole cell, so the caption stays centred over the cell and no border shows inside it.
+class FlexHeader : public QHeaderView {
+public:
+    explicit FlexHeader(FlexGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
+    {
+        // A merged caption spans several sections: a section resized moves text drawn by
+        // its neighbours.
+        connect(this, &QHeaderView::sectionResized, this, [this] { viewport()->update(); });
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        if (grid_->mergedHeadings()) {
+            const int band = grid_->headerHeight_ > 0 ? Twips(grid_->headerHeight_) : size.height();
+            size.setHeight(band * grid_->headerRows());
+        }
+        return size;
+    }
+
+    // Top and bottom (exclusive) of heading row `row`'s band.
+    int bandTop(int row) const { return height() * row / std::max(1, grid_->headerRows()); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!grid_->mergedHeadings()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        for (int row = 0; row < grid_->headerRows(); ++row) {
+            const FlexGrid::HeadingCell cell = grid_->HeadingCellAt(row, logicalIndex);
+            if (cell.Row != row || cell.Rect.isEmpty())
+                continue;   // drawn with the row it starts in
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = cell.Rect;
+            opt.section = logicalIndex;
+            opt.text = grid_->TextMatrix(cell.Row, cell.Col);
+            opt.textAlignment = grid_->alignmentFor(cell.Row, cell.Col, opt.text);
+            opt.position = QStyleOptionHeader::Middle;
+            if (isEnabled())
+                opt.state |= QStyle::State_Enabled;
+            if (window()->isActiveWindow())
+                opt.state |= QStyle::State_Active;
+            painter->save();
+            painter->setClipRect(QRect(rect.left(), cell.Rect.top(), rect.width(), cell.Rect.height()),
+                                 Qt::IntersectClip);
+            style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+            painter->restore();
+        }
+    }
+
+private:
+    FlexGrid* grid_;
+};
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
 {
+    setHorizontalHeader(new FlexHeader(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -90,6 +152,7 @@ void FlexGrid::SetRows(int n)
     rows_ = n;
     setRowCount(n - (hasHeaderRow() ? 1 : 0));
     restyleFixed(fixedRows_, fixedCols_);
+    applyMergedHeadings();
     if (row_ >= rows_)
         row_ = std::max(0, rows_ - 1);
     rowSel_ = std::min(rowSel_, std::max(0, rows_ - 1));
@@ -119,6 +182,10 @@ void FlexGrid::SetFixedRows(int n)
 {
     n = std::clamp(n, 0, rows_);
     const int old = fixedRows_;
+    // Heading rows hidden for the header come back before the rows move.
+    for (int tr = 0; tr < std::min(hiddenHeadings_, rowCount()); ++tr)
+        setRowHidden(tr, false);
+    hiddenHeadings_ = 0;
     if (old == 0 && n > 0 && rows_ > 0) {
         // Row 0 moves from the table into the header.
         for (int c = 0; c < Cols(); ++c) {
@@ -145,6 +212,7 @@ void FlexGrid::SetFixedRows(int n)
     restyleFixed(old, fixedCols_);
     for (int c = 0; c < Cols(); ++c)
         applyColumnAlignment(c);
+    applyMergedHeadings();
 }
 
 void FlexGrid::SetFixedCols(int n)
@@ -202,6 +270,8 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text)
     }
     it->setText(text);
     it->setTextAlignment(alignmentFor(row, col, text));
+    if (row < fixedRows_ && mergedHeadings())
+        horizontalHeader()->viewport()->update();
 }
 
 void FlexGrid::styleCell(QTableWidgetItem* it, int row, int col)
@@ -378,8 +448,10 @@ int FlexGrid::RowHeight(int row) const
     if (row == 0 && hasHeaderRow()) {
         if (headerHeight_ >= 0)
             return headerHeight_;
-        return ToTwips(horizontalHeader()->sizeHint().height());
+        return ToTwips(horizontalHeader()->sizeHint().height() / std::max(1, headerRows()));
     }
+    if (row < fixedRows_ && mergedHeadings())
+        return RowHeight(0);   // one band of the header
     const int tr = tableRow(row);
     return isRowHidden(tr) ? 0 : ToTwips(rowHeight(tr));
 }
@@ -394,6 +466,8 @@ void FlexGrid::SetRowHeight(int row, int twips)
         horizontalHeader()->setMinimumHeight(twips > 0 ? Twips(twips) : 0);
         return;
     }
+    if (row < fixedRows_ && mergedHeadings())
+        return;   // the header's bands share row 0's height
     const int tr = tableRow(row);
     if (twips == 0) {
         setRowHidden(tr, true);
@@ -521,4 +595,123 @@ void FlexGrid::Clear()
             }
         }
     }
+    horizontalHeader()->viewport()->update();
+}
+
+// ---- merged headings -------------------------------------------------------------------------
+
+bool FlexGrid::MergeRow(int row) const
+{
+    return std::find(mergeRows_.begin(), mergeRows_.end(), row) != mergeRows_.end();
+}
+
+bool FlexGrid::MergeCol(int col) const
+{
+    return std::find(mergeCols_.begin(), mergeCols_.end(), col) != mergeCols_.end();
+}
+
+namespace {
+void setMember(std::vector<int>& set, int value, bool on)
+{
+    const auto at = std::find(set.begin(), set.end(), value);
+    if (on && at == set.end())
+        set.push_back(value);
+    else if (!on && at != set.end())
+        set.erase(at);
+}
+} // namespace
+
+void FlexGrid::SetMergeRow(int row, bool on)
+{
+    if (row < 0)
+        return;
+    setMember(mergeRows_, row, on);
+    applyMergedHeadings();
+}
+
+void FlexGrid::SetMergeCol(int col, bool on)
+{
+    if (col < 0)
+        return;
+    setMember(mergeCols_, col, on);
+    applyMergedHeadings();
+}
+
+bool FlexGrid::mergedHeadings() const
+{
+    if (fixedRows_ == 0)
+        return false;
+    return !mergeCols_.empty()
+           || std::any_of(mergeRows_.begin(), mergeRows_.end(), [this](int r) { return r < fixedRows_; });
+}
+
+int FlexGrid::headerRows() const
+{
+    if (fixedRows_ == 0)
+        return 0;
+    return mergedHeadings() ? fixedRows_ : 1;
+}
+
+void FlexGrid::applyMergedHeadings()
+{
+    // The heading rows below row 0 are drawn by the header while merging is on; their table
+    // rows keep the texts, out of sight.
+    const int hide = mergedHeadings() ? std::min(fixedRows_ - 1, rowCount()) : 0;
+    for (int tr = hide; tr < std::min(hiddenHeadings_, rowCount()); ++tr)
+        setRowHidden(tr, false);
+    for (int tr = 0; tr < hide; ++tr)
+        setRowHidden(tr, true);
+    hiddenHeadings_ = hide;
+    horizontalHeader()->updateGeometry();
+    updateGeometries();
+    horizontalHeader()->viewport()->update();
+}
+
+// First and last heading row of the cell (row, col) down its column.
+std::pair<int, int> FlexGrid::mergedDown(int row, int col) const
+{
+    int top = row;
+    int bottom = row;
+    if (MergeCol(col)) {
+        const QString text = TextMatrix(row, col);
+        while (top > 0 && TextMatrix(top - 1, col) == text)
+            --top;
+        while (bottom + 1 < fixedRows_ && TextMatrix(bottom + 1, col) == text)
+            ++bottom;
+    }
+    return {top, bottom};
+}
+
+FlexGrid::HeadingCell FlexGrid::HeadingCellAt(int row, int col) const
+{
+    HeadingCell cell{row, col, row, col, QRect()};
+    if (row < 0 || row >= fixedRows_ || col < 0 || col >= Cols())
+        return cell;
+    const auto rows = mergedDown(row, col);
+    cell.Row = rows.first;
+    cell.LastRow = rows.second;
+    if (MergeRow(cell.Row)) {
+        const QString text = TextMatrix(cell.Row, col);
+        const auto joins = [&](int c) { return TextMatrix(cell.Row, c) == text && mergedDown(cell.Row, c) == rows; };
+        while (cell.Col > 0 && joins(cell.Col - 1))
+            --cell.Col;
+        while (cell.LastCol + 1 < Cols() && joins(cell.LastCol + 1))
+            ++cell.LastCol;
+    }
+    if (cell.LastRow >= headerRows())
+        return cell;
+    const auto* header = static_cast<const FlexHeader*>(horizontalHeader());
+    int left = -1;
+    int right = -1;
+    for (int c = cell.Col; c <= cell.LastCol; ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int x = header->sectionViewportPosition(c);
+        left = left < 0 ? x : std::min(left, x);
+        right = std::max(right, x + header->sectionSize(c));
+    }
+    if (left >= 0 && right > left)
+        cell.Rect = QRect(left, header->bandTop(cell.Row), right - left,
+                          header->bandTop(cell.LastRow + 1) - header->bandTop(cell.Row));
+    return cell;
 }

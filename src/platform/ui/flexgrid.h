@@ -9,8 +9,10 @@
 // implementation detail: windows use the members below (its rowCount() does not count the
 // heading row).
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QTableWidget>
+#include <utility>
 #include <vector>
 
 // Cell alignments (MSFlexGrid's values).
@@ -95,6 +97,24 @@ public:
     bool RemoveItem(int index);
     void Clear();
 
+    // Merged headings. Equal neighbouring heading cells show as one cell: across the columns
+    // of a heading row set by SetMergeRow, down the heading rows of a column set by
+    // SetMergeCol. Only heading (fixed) rows merge. With any merging on, the column header
+    // draws all heading rows, so that they all stay in sight while the rows scroll.
+    bool MergeRow(int row) const;
+    void SetMergeRow(int row, bool on);
+    bool MergeCol(int col) const;
+    void SetMergeCol(int col, bool on);
+
+    // The heading cell that covers (row, col): its first and last row and column, and the
+    // rectangle the column header draws it in (header coordinates; empty when all its columns
+    // are hidden or the row is not drawn in the header).
+    struct HeadingCell {
+        int Row = 0, Col = 0, LastRow = 0, LastCol = 0;
+        QRect Rect;
+    };
+    HeadingCell HeadingCellAt(int row, int col) const;
+
     // Drawing on or off while many cells change.
     void SetRedraw(bool on) { setUpdatesEnabled(on); }
 
@@ -107,6 +127,13 @@ signals:
     void DblClick();
 
 private:
+    friend class FlexHeader;
+    // Heading rows the column header draws: 0 without fixed rows, all of them with merging on,
+    // else 1.
+    int headerRows() const;
+    bool mergedHeadings() const;
+    void applyMergedHeadings();
+    std::pair<int, int> mergedDown(int row, int col) const;
     bool hasHeaderRow() const { return fixedRows_ > 0; }
     int tableRow(int row) const { return row - (hasHeaderRow() ? 1 : 0); }
     bool validCell(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < Cols(); }
@@ -130,4 +157,7 @@ private:
     QString formatString_;
     std::vector<FlexAlignment> colAlign_;
     std::vector<int> fixedAlign_;   // -1: as the column
+    std::vector<int> mergeRows_;    // heading rows that merge across columns
+    std::vector<int> mergeCols_;    // columns whose heading cells merge down
+    int hiddenHeadings_ = 0;        // table rows hidden while the header draws them
 };

@@ -281,3 +281,110 @@ TEST(FlexGrid, CurrentCellSelectionAndClicks)
     EXPECT_GE(moved.count(), 1);
     EXPECT_EQ(clicked.count(), 1);
 }
+
+namespace {
+
+// A grid headed like a summary: two marker/code columns over both heading rows, then two
+// groups of 数量 and 金额.
+void headSummaryGrid(FlexGrid& g)
+{
+    g.resize(600, 300);
+    g.SetCols(6);
+    g.SetRows(12);
+    g.SetFixedRows(2);
+    const char* top[] = {"标志", "编号", "期初", "期初", "本期", "本期"};
+    const char* second[] = {"标志", "编号", "数量", "金额", "数量", "金额"};
+    for (int c = 0; c < 6; ++c) {
+        g.SetTextMatrix(0, c, top[c]);
+        g.SetTextMatrix(1, c, second[c]);
+        g.SetColWidth(c, 1200);
+    }
+    for (int r = 2; r < 12; ++r)
+        g.SetTextMatrix(r, 1, "A01");   // equal data cells never merge
+    g.SetMergeRow(0, true);
+    g.SetMergeCol(0, true);
+    g.SetMergeCol(1, true);
+}
+
+} // namespace
+
+TEST(FlexGrid, MergedHeadingsSpanEqualNeighbours)
+{
+    FlexGrid g;
+    headSummaryGrid(g);
+    g.show();
+    QHeaderView* header = g.horizontalHeader();
+    const int band = header->height() / 2;
+    ASSERT_GT(band, 0);
+
+    struct Case {
+        int row, col;
+        int firstRow, firstCol, lastRow, lastCol;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 1, 0},   // down both heading rows
+        {1, 1, 0, 1, 1, 1},
+        {0, 2, 0, 2, 0, 3}, {0, 3, 0, 2, 0, 3},   // across the group
+        {0, 5, 0, 4, 0, 5},
+        {1, 2, 1, 2, 1, 2}, {1, 4, 1, 4, 1, 4},   // equal 数量 texts apart: no merging
+    };
+    for (const Case& k : cases) {
+        const FlexGrid::HeadingCell cell = g.HeadingCellAt(k.row, k.col);
+        const auto where = testing::Message() << k.row << "," << k.col;
+        EXPECT_EQ(cell.Row, k.firstRow) << where;
+        EXPECT_EQ(cell.Col, k.firstCol) << where;
+        EXPECT_EQ(cell.LastRow, k.lastRow) << where;
+        EXPECT_EQ(cell.LastCol, k.lastCol) << where;
+        int width = 0;
+        for (int c = k.firstCol; c <= k.lastCol; ++c)
+            width += g.columnWidth(c);
+        EXPECT_EQ(cell.Rect, QRect(header->sectionViewportPosition(k.firstCol), k.firstRow * band, width,
+                                   (k.lastRow - k.firstRow + 1) * band))
+            << where;
+    }
+    // The second heading row is drawn by the header, so it stays in sight over the scrolled rows.
+    EXPECT_TRUE(g.isRowHidden(0));
+    EXPECT_EQ(g.TextMatrix(1, 2), "数量");
+    g.scrollToBottom();
+    EXPECT_EQ(g.HeadingCellAt(1, 2).Rect.top(), band);
+
+    // A hidden column leaves its group: the caption spans what shows.
+    g.SetColWidth(3, 0);
+    EXPECT_EQ(g.HeadingCellAt(0, 2).Rect.width(), g.columnWidth(2));
+    g.SetColWidth(2, 0);
+    EXPECT_TRUE(g.HeadingCellAt(0, 2).Rect.isEmpty());
+    EXPECT_EQ(g.HeadingCellAt(0, 4).Rect.left(), g.HeadingCellAt(0, 1).Rect.right() + 1);
+    g.SetColWidth(2, 1200);
+    g.SetColWidth(3, 1200);
+
+    // Changed texts change the spans; merging off gives the heading row back to the table.
+    g.SetTextMatrix(0, 3, "期末");
+    EXPECT_EQ(g.HeadingCellAt(0, 2).LastCol, 2);
+    g.SetMergeRow(0, false);
+    g.SetMergeCol(0, false);
+    EXPECT_EQ(g.HeadingCellAt(0, 5).Col, 5);   // cells of their own
+    EXPECT_EQ(g.HeadingCellAt(1, 1).Row, 0);   // column 1 still merges
+    g.SetMergeCol(1, true);
+    g.SetMergeCol(1, false);
+    EXPECT_FALSE(g.isRowHidden(0));
+    EXPECT_TRUE(g.HeadingCellAt(1, 2).Rect.isEmpty());   // row 1 is a table row again
+}
+
+TEST(FlexGrid, MergedHeadingShowsNoBorderInsideItsCells)
+{
+    FlexGrid g;
+    headSummaryGrid(g);
+    g.show();
+    QHeaderView* header = g.horizontalHeader();
+    const QImage image = header->grab().toImage();
+    const int band = header->height() / 2;
+    // The border inside 期初 shows only in the 数量|金额 row; the border after the group in both.
+    const auto border = [&](int col, int y) {
+        const int x = header->sectionViewportPosition(col) - 1;
+        return image.pixel(x, y) != image.pixel(x - 4, y);
+    };
+    EXPECT_FALSE(border(3, 2));
+    EXPECT_TRUE(border(3, band + 2));
+    EXPECT_TRUE(border(4, 2));
+    EXPECT_TRUE(border(4, band + 2));
+}
