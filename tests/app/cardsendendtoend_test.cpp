@@ -51,16 +51,10 @@ protected:
 
 TEST_F(CardSaleEndToEndTest, ACardSaleFromTheStartToTheFilePrinter)
 {
-    Modals().expect<frmLogin>([](frmLogin& w) {
-        QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
-        QTest::mouseClick(w.cmd[0], Qt::LeftButton);
-    });
-    Main();
-    ASSERT_TRUE(StartupCompleted());
-    ASSERT_NE(TheMainForm(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startAsAdmin());
 
     QString nextSerial;
-    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+    openFromMenu<FrmCardSend>("会员卡销售", [&](FrmCardSend& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡销售单 — 增加"));
         // The card reader types a start mark, the number and an end mark, then Enter.
         typeText(&w, QStringLiteral(";0007?"));
@@ -77,14 +71,7 @@ TEST_F(CardSaleEndToEndTest, ACardSaleFromTheStartToTheFilePrinter)
         EXPECT_EQ(focused(&w), w.Cmd[1]);
         pressEnter(&w);   // 保存并新增
         nextSerial = w.txtField[cardsend::SerialNum]->text();
-        pressEsc(&w);
     });
-    QAction* item = nullptr;
-    for (QAction* a : TheMainForm()->findChildren<QAction*>())
-        if (a->text() == QStringLiteral("会员卡销售") && a->isEnabled())
-            item = a;
-    ASSERT_NE(item, nullptr);
-    item->trigger();
 
     EXPECT_EQ(nextSerial, QStringLiteral("2"));
     EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FGroup, FNum, FCardNo, FEndCardNo, FClientNo, FMoney, FSnprc, "

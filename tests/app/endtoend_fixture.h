@@ -10,19 +10,39 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "core/ui/startup.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printrig.h"
 #include "shell/permittedmenu.h"
+#include "shell/ui/frmmain.h"
+#include "users/ui/frmlogin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace testing_support {
+
+// Starts the program and logs in as ADMIN through the login window; the main window is up.
+inline void startAsAdmin()
+{
+    Modals().expect<frmLogin>([](frmLogin& w) {
+        QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
+        QTest::mouseClick(w.cmd[0], Qt::LeftButton);
+    });
+    Main();
+    ASSERT_TRUE(StartupCompleted());
+    ASSERT_NE(TheMainForm(), nullptr);
+}
 
 class EndToEndTest : public TempDirTest {
 protected:
@@ -56,6 +76,23 @@ protected:
         rig.reset();
         DbSettings().ProgramFolder.clear();
         QDir::setCurrent(QDir::tempPath());
+    }
+
+    // Runs `drive` in the window of type W that the main window's menu entry `entry` opens,
+    // then closes it with Esc.
+    template <class W>
+    static void openFromMenu(const char* entry, std::function<void(W&)> drive)
+    {
+        Modals().expect<W>([drive](W& w) {
+            drive(w);
+            pressEsc(focused(&w));
+        });
+        QAction* item = nullptr;
+        for (QAction* a : TheMainForm()->findChildren<QAction*>())
+            if (a->text() == QString::fromUtf8(entry) && a->isEnabled())
+                item = a;
+        ASSERT_NE(item, nullptr) << entry;
+        item->trigger();
     }
 
     void exec(const QString& sql, const db::Params& params = {})

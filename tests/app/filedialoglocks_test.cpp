@@ -2,6 +2,7 @@
 // program has the account set open, then cancelled: the program keeps its locks on the file, so
 // that another connection opening and closing the file (the sqlite3 shell, a second
 // workstation) leaves the WAL alone and the rows the program writes afterwards reach the file.
+#include "app/endtoend_fixture.h"
 #include "app/inithome.h"
 #include "app/startupshell.h"
 #include "app/windows.h"
@@ -82,13 +83,7 @@ protected:
 
     void login()
     {
-        Modals().expect<frmLogin>([](frmLogin& w) {
-            QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
-            QTest::mouseClick(w.cmd[0], Qt::LeftButton);
-        });
-        Main();
-        ASSERT_TRUE(StartupCompleted());
-        ASSERT_NE(TheMainForm(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(startAsAdmin());
     }
 
     // A warehouse written through the program's own connection to the account set.

@@ -69,13 +69,8 @@ protected:
     // proposed number of the next sale.
     QString ringUpTheSale()
     {
-        Modals().expect<frmLogin>([](frmLogin& w) {
-            QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
-            QTest::mouseClick(w.cmd[0], Qt::LeftButton);
-        });
-        Main();
-        EXPECT_TRUE(StartupCompleted());
-        if (!TheMainForm())
+        startAsAdmin();
+        if (HasFatalFailure())
             return QString();
 
         QString nextNumber;

@@ -5,22 +5,11 @@
 // proposed; the bills are stored, and the company-wide and per-warehouse stock (the views and
 // the 库存查询 window) equal the lines, at the averages the postings give.
 #include "app/endtoend_fixture.h"
-#include "core/globals.h"
-#include "core/ui/startup.h"
 #include "goods/ui/dlggoods.h"
 #include "platform/vbrt/vbrt.h"
-#include "shell/ui/frmmain.h"
 #include "stock/ui/frmjinhuo.h"
-#include "users/ui/frmlogin.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QTest>
-
-#include <functional>
 
 using namespace testing_support;
 
@@ -39,23 +28,6 @@ protected:
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总库'), ('002', '门店')"));
         exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FFlag, FGoodsPropertyNo) VALUES "
                             "('G1', '可乐', '瓶', 'N', 1), ('G2', '雪碧', '瓶', 'N', 1)"));
-    }
-
-    // Runs `drive` in the window of type W that the main window's menu entry `entry` opens,
-    // then closes it with Esc.
-    template <class W>
-    void openFromMenu(const char* entry, std::function<void(W&)> drive)
-    {
-        Modals().expect<W>([drive](W& w) {
-            drive(w);
-            pressEsc(focused(&w));
-        });
-        QAction* item = nullptr;
-        for (QAction* a : TheMainForm()->findChildren<QAction*>())
-            if (a->text() == u8(entry) && a->isEnabled())
-                item = a;
-        ASSERT_NE(item, nullptr) << entry;
-        item->trigger();
     }
 
     // Chooses the warehouse `number` in the list of control `code` as the operator does: the
@@ -112,13 +84,7 @@ protected:
 
 TEST_F(StockEndToEndTest, PurchaseTransferAndCountFromTheStart)
 {
-    Modals().expect<frmLogin>([](frmLogin& w) {
-        QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
-        QTest::mouseClick(w.cmd[0], Qt::LeftButton);
-    });
-    Main();
-    ASSERT_TRUE(StartupCompleted());
-    ASSERT_NE(TheMainForm(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startAsAdmin());
 
     QStringList next;
     // 10 G1 at 5.2 and 4 G2 at 2.35 into 总库

@@ -84,21 +84,6 @@ protected:
         return out;
     }
 
-    // Runs `drive` in the ticket window opened from the main window's menu entry `entry`.
-    void openTickets(const char* entry, std::function<void(FrmSalesFilm&)> drive)
-    {
-        Modals().expect<FrmSalesFilm>([drive](FrmSalesFilm& w) {
-            drive(w);
-            pressEsc(focused(&w));
-        });
-        QAction* item = nullptr;
-        for (QAction* a : TheMainForm()->findChildren<QAction*>())
-            if (a->text() == QString::fromUtf8(entry) && a->isEnabled())
-                item = a;
-        ASSERT_NE(item, nullptr) << entry;
-        item->trigger();
-    }
-
     // The slip as printed, with the print time in place of its value of the day.
     static QByteArray masked(const QByteArray& bytes)
     {
@@ -110,15 +95,9 @@ protected:
 
 TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
 {
-    Modals().expect<frmLogin>([](frmLogin& w) {
-        QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
-        QTest::mouseClick(w.cmd[0], Qt::LeftButton);
-    });
-    Main();
-    ASSERT_TRUE(StartupCompleted());
-    ASSERT_NE(TheMainForm(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startAsAdmin());
 
-    openTickets("售票单", [](FrmSalesFilm& w) {
+    openFromMenu<FrmSalesFilm>("售票单", [](FrmSalesFilm& w) {
         EXPECT_EQ(focused(&w), w.txtField[14]);
         typeText(w.txtField[14], QStringLiteral(";0001?"));
         pressEnter(w.txtField[14]);
@@ -157,7 +136,7 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
     QFile::remove(slipFile);
 
     // The return: 引入 (F11) picks the sale in the report of ticket sales with Enter.
-    openTickets("退票单", [](FrmSalesFilm& w) {
+    openFromMenu<FrmSalesFilm>("退票单", [](FrmSalesFilm& w) {
         Modals().expect<reports::FrmReportClone>([](reports::FrmReportClone& frame) {
             reports::FrmReportClone* report = &frame;
             ASSERT_NE(report, nullptr);
@@ -182,7 +161,7 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
     EXPECT_TRUE(vb::StrConvToUnicode(PrinterRig::readFile(slipFile)).contains(QStringLiteral("退票：《长津湖》")));
 
     // 调阅 lists both bills of the card.
-    openTickets("售票单", [](FrmSalesFilm& w) {
+    openFromMenu<FrmSalesFilm>("售票单", [](FrmSalesFilm& w) {
         typeText(w.txtField[14], QStringLiteral(";0001?"));
         pressEnter(w.txtField[14]);
         Modals().expect<reports::FrmReportClone>([](reports::FrmReportClone& frame) {
@@ -198,7 +177,7 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
     });
 
     // 帐单浏览 in the return window opens the return.
-    openTickets("退票单", [](FrmSalesFilm& w) {
+    openFromMenu<FrmSalesFilm>("退票单", [](FrmSalesFilm& w) {
         Modals().expect<reports::FrmReportClone>([](reports::FrmReportClone& frame) {
             reports::FrmReportClone* report = &frame;
             ASSERT_NE(report, nullptr);

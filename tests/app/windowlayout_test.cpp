@@ -2,6 +2,7 @@
 // opened through the registry the way the main window's functions open it, over an account set
 // with a few rows of everything, and the layout check (tests/common/layoutcheck.h) runs on it:
 // no caption, box or button lies under another control or is cut off, and every text fits.
+#include "app/endtoend_fixture.h"
 #include "app/inithome.h"
 #include "app/startupshell.h"
 #include "app/windows.h"
@@ -53,13 +54,7 @@ protected:
         InstallStartupShell();
         ASSERT_EQ(InitHome(home), QString());
         arrangeShop();
-        Modals().expect<frmLogin>([](frmLogin& w) {
-            QTest::keyClicks(w.txtField[0], QStringLiteral("ADMIN"));
-            QTest::mouseClick(w.cmd[0], Qt::LeftButton);
-        });
-        Main();
-        ASSERT_TRUE(StartupCompleted());
-        ASSERT_NE(TheMainForm(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(startAsAdmin());
     }
 
     void TearDown() override
