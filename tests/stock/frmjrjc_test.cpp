@@ -1,14 +1,19 @@
 // The borrow/lend window as an operator uses it: opening by name alone, the words and their
-// directions, the period list, the date kept within the current period, and a save that fails
-// until Retry.
+// directions, the period list, the date kept within the current period, a save that fails
+// until Retry, the balance list of the word over the saved bills, and printing after a save.
 #include "stockfixture.h"
 
+#include "masterdata/ui/dlgset.h"
+#include "platform/print/pageprinter.h"
+#include "printing/printrig.h"
+#include "printing/ui/dlgprnsetup.h"
 #include "stock/stockchecks.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolBar>
 
 using namespace testing_support;
 
@@ -46,6 +51,16 @@ protected:
     }
 
     static void pickWord(FrmJrJc& w, const char* word) { w.Combo[1]->setCurrentIndex(w.Combo[1]->findText(u8(word))); }
+    static void pickWarehouse(FrmJrJc& w, const char* item) { w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8(item))); }
+    // The counterparty typed into its box.
+    static void typeParty(FrmJrJc& w, const char* name)
+    {
+        w.SetFocusByCode(5);
+        pressKey(&w, Qt::Key_A, Qt::ControlModifier);
+        typeText(&w, u8(name));
+    }
+    // A toolbar button clicked.
+    static void clickButton(FrmJrJc& w, const char* key) { click(w.ToolBar->widgetForAction(w.Buttons[u8(key)])); }
 
     // A line of `code` and `qty` at the goods' average cost, committed with the keypad "+".
     static void typeLine(FrmJrJc& w, const char* code, const char* qty)
@@ -261,6 +276,141 @@ TEST_F(BorrowLendWindowTest, AFailedSaveAsksRetryOrCancelAndKeepsTheBill)
     EXPECT_EQ(rows("SELECT FIncode, FInprc, FQty, FIamt FROM ICJrjcDetail"), QStringList({"A01|2.5|-4|-10"}));
     EXPECT_EQ(value("SELECT FQty, FIamt, FAvgInprc FROM Stock WHERE FIncode = 'A01'"), "6|15|2.5");
     EXPECT_EQ(value("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'A01' AND FStorageNo = '002'"), "-4|-10");
+}
+
+TEST_F(BorrowLendWindowTest, TheBalanceButtonListsWhatIsOwedForTheWordOnTheBillsCounterparty)
+{
+    registerMasterDataWindows();
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 40, FAvgInprc = 4 WHERE FIncode = 'B02'"));
+    // borrowed in: 5 A01 from 甲店 and 1 B02 from 乙店; 2 A01 given back to 甲店; 3 A01 lent to 乙店
+    openJrJc([&](FrmJrJc& w) {
+        const struct {
+            const char* word;
+            const char* party;
+            const char* code;
+            const char* qty;
+        } bills[] = {
+            {"借入", "甲店", "A01", "5"}, {"借入", "乙店", "B02", "1"}, {"还出", "甲店", "A01", "2"}, {"借出", "乙店", "A01", "3"},
+        };
+        for (const auto& b : bills) {
+            SCOPED_TRACE(std::string(b.word) + " " + b.party);
+            pickWord(w, b.word);
+            pickWarehouse(w, "001|总库");
+            typeParty(w, b.party);
+            typeLine(w, b.code, b.qty);
+            Boxes().expect(u8("［库存变动单］保存成功！"));
+            pressF(&w, 2);
+        }
+        ASSERT_EQ(value("SELECT COUNT(*) FROM ICJrjc"), "4");
+
+        // the list of the word's kind, opened on the first row of the counterparty in the box
+        const QStringList borrowed({u8("乙店|B02|||1|4"), u8("甲店|A01|||3|7.5")});
+        const QStringList lent({u8("乙店|A01|||3|7.5")});
+        const struct {
+            const char* word;
+            const char* party;
+            const char* kind;
+            const char* title;
+            QStringList rows;
+            int current;   // the data row made current; 0: none (the kind is as the list takes it)
+        } cases[] = {
+            {"借入", "甲店", "JRGROUP", "借入还出汇总表管理", borrowed, 2},
+            {"还出", "乙店", "JRGROUP", "借入还出汇总表管理", borrowed, 1},
+            {"借出", "乙店", "JCGROUP", "借出还入汇总表管理", lent, 1},
+            {"还入", "甲店", "JCGROUP", "借出还入汇总表管理", lent, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.word) + " " + c.party);
+            pickWord(w, c.word);
+            typeParty(w, c.party);
+            Modals().expect<dlgSet>([&](dlgSet& list) {
+                EXPECT_EQ(SetParam.Kind, QLatin1String(c.kind));
+                EXPECT_EQ(SetParam.Mode, u8("获取编码"));
+                EXPECT_EQ(SetParam.Col1, u8(c.party));
+                EXPECT_EQ(list.windowTitle(), u8(c.title));
+                QStringList shown;
+                for (int r = list.FixedRows(); list.IsDataRow(r); ++r) {
+                    QStringList cells;
+                    for (int col = 1; col < list.Cols(); ++col)
+                        cells << list.TextMatrix(r, col);
+                    shown << cells.join(u'|');
+                }
+                EXPECT_EQ(shown, c.rows);
+                EXPECT_EQ(list.Row(), c.current ? list.FixedRows() + c.current - 1 : 0);
+                pressEsc(&list);
+            });
+            clickButton(w, "往来帐");
+            EXPECT_EQ(Modals().pending(), 0u);
+            // the bill being entered stays as it was
+            EXPECT_EQ(w.txtField[2]->text(), u8(c.word));
+            EXPECT_EQ(w.txtField[5]->text(), u8(c.party));
+            EXPECT_EQ(w.BillMode(), u8("开单"));
+        }
+
+        // browsing a saved bill: the list of its word and its counterparty
+        pickWord(w, "还出");
+        w.ToolBar_ButtonMenuClick(u8("首张单"));
+        ASSERT_EQ(w.BillMode(), u8("浏览"));
+        ASSERT_EQ(w.txtField[5]->text(), u8("甲店"));
+        Modals().expect<dlgSet>([&](dlgSet& list) {
+            EXPECT_EQ(SetParam.Kind, QStringLiteral("JRGROUP"));
+            EXPECT_EQ(SetParam.Col1, u8("甲店"));
+            EXPECT_EQ(list.Row(), list.FixedRows() + 1);
+            pressEsc(&list);
+        });
+        clickButton(w, "往来帐");
+    });
+}
+
+TEST_F(BorrowLendWindowTest, ASavedBillIsPrintedWhenTheSettingSaysSoOrWhenPrintSavedIt)
+{
+    registerPrintingWindows();
+    PrinterRig rig(path(QStringLiteral("rig")));
+    rig.addFilePrinter(QStringLiteral("小票"));
+    print::PageRecording rec;
+    print::Printer().SetRecorder(&rec);
+    exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'PRN=小票' || char(13, 10) || 'MRPRN=T' "
+                        "WHERE FBillType = '库存变动单'"));
+    const struct {
+        const char* flag;
+        bool fromPrintMenu;   // 打印 in the print menu rather than F2
+        int pages;            // pages of the saved bill printed
+    } cases[] = {
+        {"保存后打印", false, 1},
+        {"保存后不打印", false, 0},
+        {"", false, 0},
+        {"保存后不打印", true, 1},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + (c.fromPrintMenu ? " 打印" : " F2"));
+        rec.clear();
+        settings(QStringLiteral("FSalesPrintFlag = '%1'").arg(u8(c.flag)));
+        openJrJc([&](FrmJrJc& w) {
+            pickWord(w, "借出");
+            pickWarehouse(w, "002|二库");
+            typeParty(w, "邻店");
+            typeLine(w, "A01", "1");
+            Boxes().expect(u8("［库存变动单］保存成功！"));
+            if (c.fromPrintMenu)
+                w.ToolBar_ButtonMenuClick(u8("打印"));
+            else
+                pressF(&w, 2);
+            // saved, then the next bill
+            EXPECT_EQ(w.BillMode(), u8("开单"));
+            EXPECT_EQ(w.st.LineCount, 0);
+            EXPECT_EQ(w.txtField[3]->text(), QString::number(saved + 2));
+        });
+        ++saved;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ICJrjc"), QString::number(saved));
+        // the saved bill's page, once
+        int pages = 0;
+        for (int d = 1; d <= rec.documents; ++d)
+            pages += rec.texts(1, d).contains(u8("单号：借出-%1").arg(saved)) ? 1 : 0;
+        EXPECT_EQ(pages, c.pages);
+        Boxes().reset();
+    }
+    print::ResetPrinter();
 }
 
 } // namespace borrow_lend_window

@@ -33,59 +33,60 @@ StockLine goodsLine(const char* code, const char* price)
     return l;
 }
 
-// What a transferring child does: `count` transfers of 1 G1 and 2 G2 from warehouse 001 to 002.
-int childTransfers(int count)
+// The bill a child saves again and again, by its kind: a purchase of one G1 and one G2 into
+// warehouse 002; a transfer ("transfer") of 1 G1 and 2 G2 from warehouse 001 to 002; a lending
+// ("lend") of 1 G1 and 2 G2 out of warehouse 002 to 邻店, the lines at the average cost 10 as
+// the window shows it.
+StockBill childBill(const QString& kind)
 {
-    const StockSaveSettings settings = StockSaveSettings::Read(DiaoBoSpec());
-    for (int i = 1; i <= count; ++i) {
-        StockBill b;
+    StockBill b;
+    b.Serial = 1;
+    b.Number = QStringLiteral("1");
+    b.Period = 202603;
+    b.Date = QStringLiteral("2026-03-05");
+    b.Operator = u8("张三");
+    if (kind == u"transfer") {
         b.BillName = u8("调拨单");
         b.Word = u8("调");
-        b.Serial = 1;
-        b.Number = QStringLiteral("1");
-        b.Period = 202603;
-        b.Date = QStringLiteral("2026-03-05");
         b.StorageNo = QStringLiteral("001");
         b.Counterpart = QStringLiteral("002");
-        b.Operator = u8("张三");
         b.Lines = {goodsLine("G1", "10"), goodsLine("G2", "5")};
         b.Lines[1].Qty = bills::Decimal::fromInt(2);
-        const StockSaveResult r = SaveStockBill(b, DiaoBoSpec(), settings);
-        if (r.outcome != StockSaveResult::Outcome::Saved) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(r.Message), qPrintable(r.Detail));
-            return 1;
-        }
+    } else if (kind == u"lend") {
+        b.BillName = u8("库存变动单");
+        b.Word = u8("借出");
+        b.Direction = -1;
+        b.StorageNo = QStringLiteral("002");
+        b.Counterpart = u8("邻店");
+        b.Lines = {goodsLine("G1", "10"), goodsLine("G2", "10")};
+        b.Lines[1].Qty = bills::Decimal::fromInt(2);
+        b.Lines[1].Amount = bills::Decimal::fromInt(20).money(4);
+    } else {
+        b.BillName = u8("进货单");
+        b.Word = u8("进");
+        b.Counterpart = QStringLiteral("S1");
+        b.StorageNo = QStringLiteral("002");
+        b.Lines = {goodsLine("G1", "10"), goodsLine("G2", "5")};
     }
-    return 0;
+    return b;
 }
 
-// What a child does: `count` purchases of one G1 and one G2 into warehouse 002 (a negative
-// count runs until the process is killed), or the transfers above.
-int childPurchases(const QString& file, int count)
+// What a child does: `count` bills of its kind (a negative count runs until the process is
+// killed), saved one after the other.
+int childSaves(const QString& file, int count)
 {
     QFileInfo info(file);
     G().DataPath = info.absolutePath();
     G().AisDbName = info.fileName();
     if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         return 2;
-    if (qEnvironmentVariable("STOCKSAVE_CHILD_KIND") == u"transfer")
-        return childTransfers(count);
-    const StockSaveSettings settings = StockSaveSettings::Read(JinHuoSpec());
+    const QString kind = qEnvironmentVariable("STOCKSAVE_CHILD_KIND");
+    const StockBillSpec& spec = kind == u"transfer" ? DiaoBoSpec() : kind == u"lend" ? JrJcSpec() : JinHuoSpec();
+    const StockSaveSettings settings = StockSaveSettings::Read(spec);
     std::printf("saving\n");
     std::fflush(stdout);
     for (int i = 1; count < 0 || i <= count; ++i) {
-        StockBill b;
-        b.BillName = u8("进货单");
-        b.Word = u8("进");
-        b.Serial = 1;
-        b.Number = QStringLiteral("1");
-        b.Period = 202603;
-        b.Date = QStringLiteral("2026-03-05");
-        b.Counterpart = QStringLiteral("S1");
-        b.StorageNo = QStringLiteral("002");
-        b.Operator = u8("张三");
-        b.Lines = {goodsLine("G1", "10"), goodsLine("G2", "5")};
-        const StockSaveResult r = SaveStockBill(b, JinHuoSpec(), settings);
+        const StockSaveResult r = SaveStockBill(childBill(kind), spec, settings);
         if (r.outcome != StockSaveResult::Outcome::Saved) {
             std::fprintf(stderr, "%s %s\n", qPrintable(r.Message), qPrintable(r.Detail));
             return 1;
@@ -101,7 +102,7 @@ TEST(StockSaveChild, Saves)
     if (file.isEmpty())
         GTEST_SKIP() << "only as a child process";
     std::fflush(stdout);
-    std::_Exit(childPurchases(file, qEnvironmentVariableIntValue("STOCKSAVE_CHILD_COUNT")));
+    std::_Exit(childSaves(file, qEnvironmentVariableIntValue("STOCKSAVE_CHILD_COUNT")));
 }
 
 class StockSaveProcessTest : public AccountSetTest {
@@ -127,6 +128,19 @@ protected:
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StockSaveChild.Saves")});
         EXPECT_TRUE(p->waitForStarted());
         return p;
+    }
+
+    // `workstations` children saving `count` bills of `kind` each at once, all run to a clean end.
+    void runWorkstations(int workstations, int count, const QString& kind = QString())
+    {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < workstations; ++i)
+            children.push_back(child(count, kind));
+        for (auto& p : children) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        }
     }
 
     // Every bill is whole (two lines, one payable row); no serial or word + number twice; the
@@ -157,14 +171,7 @@ protected:
 
 TEST_F(StockSaveProcessTest, WorkstationsSavingPurchasesOfSharedGoodsAtOnce)
 {
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 3; ++i)
-        children.push_back(child(ChildPurchases));
-    for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(runWorkstations(3, ChildPurchases));
     EXPECT_EQ(value("SELECT COUNT(*) FROM ICJinhuo"), QString::number(3 * ChildPurchases));
     expectConsistent();
 }
@@ -174,14 +181,7 @@ TEST_F(StockSaveProcessTest, TwoWorkstationsTransferringTheSameGoodsAtOnce)
     exec("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总库', 'Y')");
     exec("UPDATE ICGoods_Stock SET FAvgInprc = 10");
     closeOwn();
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 2; ++i)
-        children.push_back(child(ChildPurchases / 2, QStringLiteral("transfer")));
-    for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(runWorkstations(2, ChildPurchases / 2, QStringLiteral("transfer")));
     EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(value("SELECT COUNT(*) FROM ICDiaobo"), QString::number(ChildPurchases));
     EXPECT_EQ(value("SELECT COUNT(*) - COUNT(DISTINCT FSerialNum) + COUNT(*) - COUNT(DISTINCT FGroup || '|' || FNum) "
@@ -200,6 +200,35 @@ TEST_F(StockSaveProcessTest, TwoWorkstationsTransferringTheSameGoodsAtOnce)
               QStringList({held("G1", "001", -n), held("G1", "002", n), held("G2", "001", -2 * n),
                            held("G2", "002", 2 * n)}));
     EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt FROM Stock ORDER BY FIncode"), QStringList({"G1|0|0", "G2|0|0"}));
+}
+
+TEST_F(StockSaveProcessTest, TwoWorkstationsLendingOutAtOnce)
+{
+    exec("UPDATE ICGoods_Stock SET FQty = 100, FIamt = 1000, FAvgInprc = 10");
+    exec("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('G1', '002', 100, 1000), ('G2', '002', 100, 1000)");
+    closeOwn();
+    ASSERT_NO_FATAL_FAILURE(runWorkstations(2, ChildPurchases / 2, QStringLiteral("lend")));
+    const int n = ChildPurchases;
+    EXPECT_EQ(value("PRAGMA integrity_check"), "ok");
+    // every bill whole, numbered once, the counters past the last numbers
+    EXPECT_EQ(rows("SELECT FGroup, COUNT(*), COUNT(DISTINCT FSerialNum), COUNT(DISTINCT FNum), MIN(FSerialNum), "
+                   "MAX(FSerialNum), MIN(CAST(FNum AS INTEGER)), MAX(CAST(FNum AS INTEGER)), SUM(FIamt) FROM ICJrjc "
+                   "GROUP BY FGroup"),
+              QStringList({u8("借出|%1|%1|%1|1|%1|1|%1|%2").arg(n).arg(-30 * n)}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICJrjc h WHERE (SELECT COUNT(*) FROM ICJrjcDetail d WHERE d.FPeriod = h.FPeriod "
+                    "AND d.FGroup = h.FGroup AND d.FNum = h.FNum) <> 2"),
+              "0");
+    EXPECT_EQ(value("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '库存变动单' AND FGroup = '借出'"),
+              QStringLiteral("%1|%1").arg(n + 1));
+    // the stock, company-wide and in the warehouse, went out by the lines at the average
+    EXPECT_EQ(rows("SELECT FIncode, SUM(FQty), SUM(FIamt) FROM ICJrjcDetail GROUP BY FIncode ORDER BY FIncode"),
+              QStringList({QStringLiteral("G1|%1|%2").arg(-n).arg(-10 * n), QStringLiteral("G2|%1|%2").arg(-2 * n).arg(-20 * n)}));
+    const QStringList left({QStringLiteral("G1|%1|%2").arg(100 - n).arg(1000 - 10 * n),
+                            QStringLiteral("G2|%1|%2").arg(100 - 2 * n).arg(1000 - 20 * n)});
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt FROM Stock ORDER BY FIncode"), left);
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt FROM ICStorage WHERE FStorageNo = '002' ORDER BY FIncode"), left);
+    EXPECT_EQ(rows("SELECT FCACorp, FIncode, FQty, FIamt FROM JcGroup ORDER BY FIncode"),
+              QStringList({u8("邻店|G1|%1|%2").arg(n).arg(10 * n), u8("邻店|G2|%1|%2").arg(2 * n).arg(20 * n)}));
 }
 
 TEST_F(StockSaveProcessTest, AChildKilledAtAnyMomentLeavesNoPartialPurchase)
