@@ -337,6 +337,23 @@ std::optional<ListDefinition> FindListDefinition(const QString& kind, const List
     return build(kind.toUpper(), context);
 }
 
+int ListReportId(const QString& kind)
+{
+    static const struct {
+        const char* kind;
+        int report;
+    } reports[] = {
+        {"MMCUST", 301},     {"MMCLIENT", 302}, {"MMVIP", 302},      {"MMDEPT", 303},     {"MMSTORAGE", 304},
+        {"MMCLASS1", 305},   {"MMCLASS2", 306}, {"MMEMPLOYEE", 307}, {"MMCARDTYPE", 308}, {"GY_SYSTEM", 318},
+        {"POS", 336},
+    };
+    const QString key = kind.toUpper();
+    for (const auto& r : reports)
+        if (key == QLatin1StringView(r.kind))
+            return r.report;
+    return 0;
+}
+
 QString BuildSelectList(const ListDefinition& def)
 {
     QStringList parts;

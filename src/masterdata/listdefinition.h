@@ -72,6 +72,10 @@ const QStringList& ListKinds();
 // The definition of `kind` (any case); nullopt for an unknown key.
 std::optional<ListDefinition> FindListDefinition(const QString& kind, const ListContext& context);
 
+// The number of the stored report that 打印 opens for a kind's list (any case); 0 for a kind
+// that has none, whose 打印 does nothing.
+int ListReportId(const QString& kind);
+
 // The columns selected, in order: each column's DisplayExpression, else its FieldExpression,
 // joined by ",".
 QString BuildSelectList(const ListDefinition& def);

@@ -209,6 +209,7 @@ dlgSet::dlgSet(QWidget* parent) : QDialog(parent)
     connect(CmdAdd, &QPushButton::clicked, this, [this] { AddRecords(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { EditRecord(); });
     connect(CmdDel, &QPushButton::clicked, this, [this] { DeleteRecord(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(); });
     connect(tbsOptions, &QTabBar::currentChanged, this, [this](int i) { TabClicked(i); });
 
     form_.setNavigationKeys(false);
@@ -996,4 +997,26 @@ void dlgSet::DeleteRecord()
     RefreshList();
     if (!IsDataRow(Row()) && rowCount_ > 0)
         SetRow(std::min(row, FixedRows() + rowCount_ - 1));
+}
+
+void dlgSet::PrintList()
+{
+    const QString kind = SetParam.Kind;
+    const int report = ListReportId(kind);
+    if (report == 0)
+        return;
+    // The pick word and its text are emptied too: a list is printed, never picked from,
+    // whatever the last opener of the report window left there.
+    OpenRequest request;
+    request.className = QStringLiteral("FrmReportClone");
+    request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
+                      {QStringLiteral("ReportId"), QString::number(report)},
+                      {QStringLiteral("Table1"), kind},
+                      {QStringLiteral("Table2"), kind},
+                      {QStringLiteral("ExtraWhere"), QString()},
+                      {QStringLiteral("Special"), QString()},
+                      {QStringLiteral("SpecialArg"), QString()}};
+    request.statusElement = QStringLiteral("Mode");
+    request.show = ShowAs::ModalOwned;
+    OpenWindow(request, this);
 }

@@ -77,6 +77,9 @@ public:
     void AddRecords();
     void EditRecord();
     void DeleteRecord();
+    // 打印: the modal report window on the kind's stored report (ListReportId); nothing for a
+    // kind without one.
+    void PrintList();
     void ShowGroupCounts();
     void FormatListGrid();
 
