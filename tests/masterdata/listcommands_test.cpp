@@ -32,17 +32,7 @@ protected:
     // Opens the list of `kind` and runs `drive` on it; returns the result words.
     QString list(const QString& kind, std::function<void(dlgSet&)> drive)
     {
-        Modals().expect<dlgSet>([drive](dlgSet& w) {
-            drive(w);
-            if (w.isVisible())
-                w.close();
-        });
-        OpenRequest request;
-        request.className = QStringLiteral("dlgSet");
-        request.writes = {{QStringLiteral("Kind"), kind}, {QStringLiteral("Mode"), QString()}};
-        request.statusElement = QStringLiteral("Result");
-        request.test = StatusTest::ContainsError;
-        EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
+        openList(kind, std::move(drive));
         return SetParam.Result;
     }
 

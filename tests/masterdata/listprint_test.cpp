@@ -50,22 +50,15 @@ protected:
 
     // Opens the list of `kind`, presses 打印 and closes the list again; `report`, when given,
     // works the report window that 打印 opens.
-    void printList(const QString& kind, std::function<void(reports::FrmReportClone&)> report = {})
+    static void printList(const QString& kind, std::function<void(reports::FrmReportClone&)> report = {})
     {
-        Modals().expect<dlgSet>([report](dlgSet& w) {
+        openList(kind, [report](dlgSet& w) {
             EXPECT_TRUE(w.cmdPrint->isEnabled());
             if (report)
                 Modals().expect<reports::FrmReportClone>(report);
             click(w.cmdPrint);
             EXPECT_TRUE(w.isVisible());
-            pressEsc(w.HFG);
         });
-        OpenRequest request;
-        request.className = QStringLiteral("dlgSet");
-        request.writes = {{QStringLiteral("Kind"), kind}, {QStringLiteral("Mode"), QString()}};
-        request.statusElement = QStringLiteral("Result");
-        request.test = StatusTest::ContainsError;
-        EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
     }
 
     // The texts of a grid column, top to bottom.

@@ -7,7 +7,12 @@
 //   cards 0001 (C001, 使用), 0002 (no client, 使用), 0003 (C002, 待售) of type A1
 //   staff E1 operator, E2 other staff, E3 a technician; workstation 01 on warehouse 01
 //   the summaries and the count cards with one row each
+#include "common/testing.h"
+#include "masterdata/ui/dlgset.h"
+#include "platform/ui/windowregistry.h"
 #include "schema/accountset_fixture.h"
+
+#include <functional>
 
 namespace testing_support {
 
@@ -76,6 +81,23 @@ protected:
             exec(QString::fromUtf8(sql));
         addGoods(QStringLiteral("G1"), QStringLiteral("洗车"), QStringLiteral("次"));
         addGoods(QStringLiteral("G2"), QStringLiteral("打蜡"), QStringLiteral("次"));
+    }
+
+    // Opens the list window of `kind` as the dispatcher does (no mode) and runs `drive` on the
+    // shown window, closing it afterwards when `drive` left it open.
+    static void openList(const QString& kind, std::function<void(dlgSet&)> drive)
+    {
+        Modals().expect<dlgSet>([drive](dlgSet& w) {
+            drive(w);
+            if (w.isVisible())
+                w.close();
+        });
+        OpenRequest request;
+        request.className = QStringLiteral("dlgSet");
+        request.writes = {{QStringLiteral("Kind"), kind}, {QStringLiteral("Mode"), QString()}};
+        request.statusElement = QStringLiteral("Result");
+        request.test = StatusTest::ContainsError;
+        EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
     }
 
     void addGoods(const QString& code, const QString& name, const QString& unit)
