@@ -6,6 +6,7 @@
 #include "goods/ui/dlggoods.h"
 
 #include "core/globals.h"
+#include "core/ui/reportrequest.h"
 #include "core/optiontext.h"
 #include "goods/ui/dlggoodsdlg.h"
 #include "goods/goodsparam.h"
@@ -382,14 +383,5 @@ void dlgGoods::cmdPrint_Click()
 {
     if (!def_)
         return;
-    OpenRequest request;
-    request.className = QStringLiteral("FrmReportClone");
-    request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                      {QStringLiteral("ReportId"), u' ' + QString::number(def_->PrintReportId)},
-                      {QStringLiteral("Table1"), GoodsParam.Kind},
-                      {QStringLiteral("Table2"), GoodsParam.Kind},
-                      {QStringLiteral("ExtraWhere"), QString()}};
-    request.statusElement = QStringLiteral("Mode");
-    request.show = ShowAs::ModalOwned;
-    OpenWindow(request, this);
+    OpenWindow(ReportWindowRequest(u' ' + QString::number(def_->PrintReportId), GoodsParam.Kind), this);
 }

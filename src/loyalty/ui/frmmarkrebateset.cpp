@@ -2,6 +2,7 @@
 #include "loyalty/ui/classfilterkeys.h"
 
 #include "core/globals.h"
+#include "core/ui/reportrequest.h"
 #include "loyalty/ui/frmmarkset.h"
 #include "core/optiontext.h"
 #include "masterdata/ui/dlgsetdlg.h"
@@ -97,16 +98,7 @@ frmMarkRebateSet::frmMarkRebateSet(QWidget* parent)
     for (int i = 0; i < 3; ++i)
         connect(CmdBat[std::size_t(i)], &QPushButton::clicked, this, [this, i] { CmdBatClick(i); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        OpenRequest request;
-        request.className = QStringLiteral("FrmReportClone");
-        request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                          {QStringLiteral("ReportId"), QStringLiteral("327")},
-                          {QStringLiteral("Table1"), QString()},
-                          {QStringLiteral("Table2"), QString()},
-                          {QStringLiteral("ExtraWhere"), QString()}};
-        request.statusElement = QStringLiteral("Mode");
-        request.show = ShowAs::ModalOwned;
-        OpenWindow(request, this);
+        OpenWindow(ReportWindowRequest(QStringLiteral("327")), this);
     });
     connect(cmdGO, &QPushButton::clicked, this, [this] { cmdGOClick(); });
     connect(Cbo[0], &QComboBox::activated, this, [this] { BigClassClick(); });

@@ -2,6 +2,7 @@
 #include "loyalty/ui/classfilterkeys.h"
 
 #include "core/globals.h"
+#include "core/ui/reportrequest.h"
 #include "loyalty/ui/frmmarkrebateset.h"
 #include "masterdata/ui/dlgsetdlg.h"
 #include "platform/db/recordset.h"
@@ -329,14 +330,7 @@ void frmMarkSet::PrintClick()
         return;
     const QString report = QString::number(reports[discount_ ? 1 : 0][tab_ - 4]);
     close();
-    OpenRequest request;
-    request.className = QStringLiteral("FrmReportClone");
-    request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                      {QStringLiteral("ReportId"), report},
-                      {QStringLiteral("Table1"), QString()},
-                      {QStringLiteral("Table2"), QString()},
-                      {QStringLiteral("ExtraWhere"), QString()}};
-    request.statusElement = QStringLiteral("Mode");
+    OpenRequest request = ReportWindowRequest(report);
     request.show = ShowAs::NotWaited;
     OpenWindow(request, G().MainForm);
 }

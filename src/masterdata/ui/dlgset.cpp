@@ -5,6 +5,7 @@
 #include "core/dbconn.h"
 #include "core/ui/frmwait.h"
 #include "core/globals.h"
+#include "core/ui/reportrequest.h"
 #include "core/optiontext.h"
 #include "core/ui/uiservices.h"
 #include "core/aissettings.h"
@@ -1005,18 +1006,5 @@ void dlgSet::PrintList()
     const int report = ListReportId(kind);
     if (report == 0)
         return;
-    // The pick word and its text are emptied too: a list is printed, never picked from,
-    // whatever the last opener of the report window left there.
-    OpenRequest request;
-    request.className = QStringLiteral("FrmReportClone");
-    request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                      {QStringLiteral("ReportId"), QString::number(report)},
-                      {QStringLiteral("Table1"), kind},
-                      {QStringLiteral("Table2"), kind},
-                      {QStringLiteral("ExtraWhere"), QString()},
-                      {QStringLiteral("Special"), QString()},
-                      {QStringLiteral("SpecialArg"), QString()}};
-    request.statusElement = QStringLiteral("Mode");
-    request.show = ShowAs::ModalOwned;
-    OpenWindow(request, this);
+    OpenWindow(ReportWindowRequest(QString::number(report), kind), this);
 }

@@ -5,6 +5,7 @@
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
+#include "core/ui/reportrequest.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -109,18 +110,7 @@ QString WithoutLineBreaks(const QString& text)
 bool OpenSalesReport(QWidget* owner, const QString& reportId, const QString& table, const QString& extraWhere,
                      const QString& specialArg, const std::function<void(QWidget&)>& place)
 {
-    OpenRequest request;
-    request.className = QStringLiteral("FrmReportClone");
-    request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                      {QStringLiteral("ReportId"), reportId},
-                      {QStringLiteral("Table1"), table},
-                      {QStringLiteral("Table2"), table},
-                      {QStringLiteral("ExtraWhere"), extraWhere},
-                      {QStringLiteral("Special"), QStringLiteral("选择单据")},
-                      {QStringLiteral("SpecialArg"), specialArg}};
-    request.statusElement = QStringLiteral("Mode");
-    request.test = StatusTest::IsError;
-    request.show = ShowAs::ModalOwned;
+    const OpenRequest request = ReportWindowRequest(reportId, table, extraWhere, QStringLiteral("选择单据"), specialArg);
     return OpenWindow(request, owner, place).outcome == OpenOutcome::Shown;
 }
 
