@@ -5,6 +5,7 @@
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "masterdata/ui/dlgsetdlg.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -19,6 +20,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWheelEvent>
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -527,6 +535,468 @@ TEST_F(DesignerWindowTest, TheReportWindowOpenedForDesignRunsWhatTheDesignerFini
     delete report.data();
     ReportSlots().fill(QString());
     ReportParam = ReportParamRecord();
+}
+
+// ---- the editors laid over the grids, by keys and mouse ----------------------------------------
+
+// Chooses `text` in a combo with the arrow keys, as an operator does without the mouse: the
+// pickers step with Down and Up, the pick-only value combos with Right and Left.
+void chooseByKeys(QComboBox* combo, const QString& text, Qt::Key next = Qt::Key_Down, Qt::Key previous = Qt::Key_Up)
+{
+    const int target = combo->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    if (combo->currentIndex() == target && combo->currentText() != text)
+        pressKey(combo, target > 0 ? previous : next);
+    for (int guard = 0; combo->currentIndex() != target && guard <= combo->count(); ++guard)
+        pressKey(combo, combo->currentIndex() < target ? next : previous);
+    ASSERT_EQ(combo->currentText(), text);
+}
+
+QStringList entries(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+// Replaces the text of the box that has the focus by typing.
+void retype(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    pressKey(box, Qt::Key_A, Qt::ControlModifier);
+    typeText(box, text);
+}
+
+// Ctrl+V as a keyboard sends it: the key with its control character.
+void pasteByKeys(QWidget* w)
+{
+    QWidget* target = focused(w) ? focused(w) : w;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// Turns the mouse wheel over a grid: three notches down.
+void wheelDown(FlexGrid* grid)
+{
+    QWidget* port = grid->viewport();
+    const QPointF at(port->width() / 2.0, port->height() / 2.0);
+    QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &wheel);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(DesignerWindowTest, ScrollingAConditionGridWritesTheOpenEditorIntoItsOwnRow)
+{
+    // more conditions than the general grid shows
+    define(406, QStringLiteral("SALES"),
+           QStringLiteral("|金额|>|1|AND;|金额|>|2|AND;|金额|>|3|AND;|金额|>|4|AND;|金额|>|5|AND;|单号|=|XS-6|"),
+           QStringLiteral("金额|求和|||||金额"));
+    struct Case {
+        const char* what;
+        int col;
+        std::function<void(dlgCtSQL&)> edit;
+        const char* written;   // what row 1 holds in that column afterwards
+    };
+    const std::vector<Case> cases = {
+        {"a value box", CondValue, [](dlgCtSQL& w) { retype(w.txtExample[0], QStringLiteral("9")); }, "9"},
+        {"the link picker", CondLink, [](dlgCtSQL& w) { chooseByKeys(w.CboFilter[2], QStringLiteral("OR")); }, "OR"},
+        {"the operator picker", CondOperator, [](dlgCtSQL& w) { chooseByKeys(w.CboFilter[1], QStringLiteral("<=")); }, "<="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(open([&](dlgCtSQL& w) {
+                      FlexGrid* general = w.FlexGrid1[1];
+                      clickCell(general, 1, c.col);
+                      ASSERT_TRUE(w.Overlay().IsOpen());
+                      QWidget* editor = w.Overlay().Editor();
+                      c.edit(w);
+                      ASSERT_GT(general->verticalScrollBar()->maximum(), 0);
+                      wheelDown(general);
+                      EXPECT_GT(general->verticalScrollBar()->value(), 0);
+                      // the editor has closed and written into row 1, the only row it touched
+                      EXPECT_FALSE(editor->isVisible());
+                      EXPECT_FALSE(w.Overlay().IsOpen());
+                      EXPECT_EQ(w.State().Cond[1].Text(1, c.col), QString::fromUtf8(c.written));
+                      for (int r = 2; r <= 6; ++r)
+                          EXPECT_EQ(w.State().Cond[1].Text(r, CondField), r == 6 ? QStringLiteral("单号") : QStringLiteral("金额"));
+                      EXPECT_EQ(w.State().Cond[1].Text(6, CondValue), QStringLiteral("XS-6"));
+                      EXPECT_EQ(w.State().Cond[1].Text(5, c.col), c.col == CondValue ? QStringLiteral("5")
+                                                                   : c.col == CondLink ? QStringLiteral("AND")
+                                                                                       : QStringLiteral(">"));
+                      // the row scrolled into view is edited in its turn
+                      clickCell(general, 6, CondValue);
+                      EXPECT_EQ(w.Overlay().Row(), 6);
+                      EXPECT_EQ(w.State().Cond[1].Text(1, c.col), QString::fromUtf8(c.written));
+                      click(w.CmdOK);
+                  },
+                       QString(), QStringLiteral("406")),
+                  OpenOutcome::Shown);
+        const QStringList saved = stored(1001);
+        EXPECT_TRUE(saved.contains(QStringLiteral("条件|XS-6|0|单号|=|||||6"))) << saved.join(u'\n').toStdString();
+        EXPECT_EQ(saved.filter(QStringLiteral("条件|")).size(), 6);
+    }
+}
+
+TEST_F(DesignerWindowTest, OkWithAnEditorOpenStoresItsText)
+{
+    define(406, QStringLiteral("SALES"), QStringLiteral("|金额|=|5|AND;|客户|=|Ann|AND;|积分|=|<全部>|AND;|时刻|=|<全部>|"),
+           QStringLiteral("金额|求和|||||金额"));
+    struct Case {
+        const char* what;
+        int row;
+        int col;
+        std::function<void(dlgCtSQL&)> edit;
+        bool byEnter;
+        const char* row_;   // the stored condition row
+    };
+    const std::vector<Case> cases = {
+        {"a number box", 1, CondValue, [](dlgCtSQL& w) { retype(w.txtExample[0], QStringLiteral("8.50")); }, false,
+         "条件|8.5|0|金额|=|AND||||1"},
+        {"a number box, Enter", 1, CondValue, [](dlgCtSQL& w) { retype(w.txtExample[0], QStringLiteral("7")); }, true,
+         "条件|7|0|金额|=|AND||||1"},
+        {"the typed list value", 2, CondValue,
+         [](dlgCtSQL& w) {
+             w.DataCombo1->lineEdit()->selectAll();
+             typeText(w.DataCombo1, QStringLiteral("Bob"));
+         },
+         false, "条件|Bob|0|客户|=|AND||||2"},
+        {"the yes/no combo", 3, CondValue, [](dlgCtSQL& w) { chooseByKeys(w.CboYesNo, QStringLiteral("允许"), Qt::Key_Right, Qt::Key_Left); },
+         false, "条件|允许|0|积分|=|AND||||3"},
+        {"a time given", 4, CondValue,
+         [](dlgCtSQL& w) {
+             chooseByKeys(w.cboDate, QStringLiteral("<指定>"), Qt::Key_Right, Qt::Key_Left);
+             w.DT[1]->setTime(QTime(8, 30));
+         },
+         false, "条件|08:30|0|时刻|=|||||4"},
+        {"the link picker", 3, CondLink, [](dlgCtSQL& w) { chooseByKeys(w.CboFilter[2], QStringLiteral("OR")); }, false,
+         "条件|<全部>|0|积分|=|OR||||3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(open([&](dlgCtSQL& w) {
+                      clickCell(w.FlexGrid1[1], c.row, c.col);
+                      ASSERT_TRUE(w.Overlay().IsOpen());
+                      c.edit(w);
+                      EXPECT_TRUE(w.Overlay().IsOpen());
+                      if (c.byEnter)
+                          pressEnter(focused(&w));
+                      else
+                          click(w.CmdOK);
+                  },
+                       QString(), QStringLiteral("406")),
+                  OpenOutcome::Shown);
+        EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
+        const QStringList saved = stored(1001);
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.row_))) << saved.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(DesignerWindowTest, AConditionBegunInTheOpenRowFiltersTheReport)
+{
+    define(406, QStringLiteral("SALES"), QString(), QStringLiteral("单号||升序|||Yes|单号"));
+    struct Case {
+        const char* field;
+        const char* op;   // chosen after the field; nullptr keeps "="
+        std::function<void(dlgCtSQL&)> value;
+        const char* row_;
+        QStringList rows;
+    };
+    const std::vector<Case> cases = {
+        {"客户", nullptr,
+         [](dlgCtSQL& w) {
+             ASSERT_TRUE(w.DataCombo1->isVisible());
+             EXPECT_EQ(entries(w.DataCombo1), QStringList{"Ann"});
+             w.DataCombo1->lineEdit()->selectAll();
+             typeText(w.DataCombo1, QStringLiteral("Ann"));
+         },
+         "条件|Ann|0|客户|=|||||1", {"XS-2"}},
+        {"金额", "范围",
+         [](dlgCtSQL& w) {
+             ASSERT_TRUE(w.PicExample->isVisible());
+             chooseByKeys(w.CboExample, QStringLiteral("<指定>"), Qt::Key_Right, Qt::Key_Left);
+             retype(w.txtExample[0], QStringLiteral("-10"));
+             click(w.txtExample[1]);
+             retype(w.txtExample[1], QStringLiteral("25"));
+         },
+         "条件|-10 至 25|0|金额|范围|||||1", {"XS-2", "XS-3"}},
+        {"单号", nullptr, [](dlgCtSQL&) {}, "条件|<全部>|0|单号|=|||||1", {"XS-2", "XS-3", "XS-4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(open([&](dlgCtSQL& w) {
+                      FlexGrid* general = w.FlexGrid1[1];
+                      ASSERT_EQ(w.State().CondRows[1], 0);
+                      clickCell(general, 1, CondField);
+                      chooseByKeys(w.CboFilter[0], QString::fromUtf8(c.field));
+                      if (c.op) {
+                          clickCell(general, 1, CondOperator);
+                          chooseByKeys(w.CboFilter[1], QString::fromUtf8(c.op));
+                      }
+                      clickCell(general, 1, CondValue);
+                      EXPECT_EQ(w.State().CondRows[1], 1);
+                      c.value(w);
+                      click(w.CmdOK);
+                  },
+                       QString(), QStringLiteral("406")),
+                  OpenOutcome::Shown);
+        EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
+        const QStringList saved = stored(1001);
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.row_))) << saved.join(u'\n').toStdString();
+        // the report runs on the window's connection, which saw the save
+        const ReportQuery q = BuildReportQuery(AisConnection(), inputs(1001));
+        ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
+        ASSERT_EQ(RunReportQuery(AisConnection(), q, RowsTable), QString());
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM temp.%1 ORDER BY rowid").arg(RowsTable), AisConnection()));
+        QStringList listed;
+        for (; !rs.Eof(); rs.MoveNext())
+            listed << rs.Fields(0).Value().toString();
+        EXPECT_EQ(listed, c.rows);
+    }
+}
+
+TEST_F(DesignerWindowTest, TheSmallClassListFollowsTheBigClassValueJustTyped)
+{
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '食品'), ('02', 'O''Neil'), ('03', '饮料')"));
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('12', '面包', '食品'), "
+                        "('11', '饼干', '食品'), ('21', '奇', 'O''Neil'), ('31', '果汁', '饮料')"));
+    struct Case {
+        const char* op;
+        const char* value;   // typed into the 大类 row's value
+        QStringList listed;
+    };
+    const QStringList all = {"奇", "面包", "饼干", "果汁"};   // by big class, then small class
+    for (const Case& c : {Case{"=", "食品", {"饼干", "面包"}}, Case{"=", "O'Neil", {"奇"}},
+                          Case{"范围", "饮料 至 饮料", {"果汁"}}, Case{"=", "<全部>", all}}) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.value);
+        define(406, QStringLiteral("SALES"), QStringLiteral("|大类|%1|x|AND;|小类|=|<全部>|").arg(QString::fromUtf8(c.op)),
+               QStringLiteral("金额|求和|||||金额"));
+        EXPECT_EQ(open([&](dlgCtSQL& w) {
+                      clickCell(w.FlexGrid1[1], 1, CondValue);
+                      ASSERT_TRUE(w.DataCombo1->isVisible());
+                      EXPECT_EQ(entries(w.DataCombo1), (QStringList{"食品", "O'Neil", "饮料"}));
+                      w.DataCombo1->lineEdit()->selectAll();
+                      typeText(w.DataCombo1, QString::fromUtf8(c.value));
+                      // the 大类 value is written back before the 小类 list is read
+                      clickCell(w.FlexGrid1[1], 2, CondValue);
+                      EXPECT_EQ(w.State().Cond[1].Text(1, CondValue), QString::fromUtf8(c.value));
+                      ASSERT_TRUE(w.DataCombo1->isVisible());
+                      EXPECT_EQ(w.Overlay().Row(), 2);
+                      EXPECT_EQ(entries(w.DataCombo1), c.listed);
+                      EXPECT_EQ(w.DataCombo1->currentText(), QStringLiteral("<全部>"));
+                      pressEsc(&w);
+                  },
+                       QString(), QStringLiteral("406")),
+                  OpenOutcome::Shown);
+        EXPECT_TRUE(Boxes().boxes().empty()) << Boxes().texts().join(u'\n').toStdString();
+    }
+}
+
+// Counts the statements run on a connection whose text names `word`, while it lives.
+class StatementCounter {
+public:
+    StatementCounter(sqlite3* handle, QByteArray word) : handle_(handle), word_(std::move(word))
+    {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementCounter::traced, this);
+    }
+    ~StatementCounter() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    int count() const { return count_; }
+
+private:
+    static int traced(unsigned, void* self, void*, void* text)
+    {
+        auto* counter = static_cast<StatementCounter*>(self);
+        if (QByteArray(static_cast<const char*>(text)).contains(counter->word_))
+            ++counter->count_;
+        return 0;
+    }
+    sqlite3* handle_;
+    QByteArray word_;
+    int count_ = 0;
+};
+
+TEST_F(DesignerWindowTest, TheUserListIsReadOncePerWindow)
+{
+    define(406, QStringLiteral("SALES"), QStringLiteral("|制单人_|=|<全部>|AND;|金额|=|5|AND;|制单人_|=|<全部>|"),
+           QStringLiteral("金额|求和|||||金额"));
+    StatementCounter reads(AisConnection().Handle(), "DBUser");
+    const QStringList users = rows(QStringLiteral("SELECT FUserName FROM DBUser"));
+    ASSERT_FALSE(users.isEmpty());
+    const QStringList listed = QStringList{"<全部>", "当前操作员"} + users;
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  FlexGrid* general = w.FlexGrid1[1];
+                  clickCell(general, 1, CondValue);
+                  ASSERT_TRUE(w.CboUser->isVisible());
+                  EXPECT_EQ(entries(w.CboUser), listed);
+                  EXPECT_EQ(w.CboUser->currentText(), QStringLiteral("<全部>"));
+                  chooseByKeys(w.CboUser, QStringLiteral("当前操作员"), Qt::Key_Right, Qt::Key_Left);
+                  exec(QStringLiteral("INSERT INTO DBUser (FUserName) VALUES ('后来者')"));
+                  // another editor between, then the user list again in two rows
+                  clickCell(general, 2, CondValue);
+                  EXPECT_EQ(w.State().Cond[1].Text(1, CondValue), QStringLiteral("当前操作员"));
+                  clickCell(general, 3, CondValue);
+                  ASSERT_TRUE(w.CboUser->isVisible());
+                  EXPECT_EQ(entries(w.CboUser), listed);
+                  clickCell(general, 1, CondValue);
+                  EXPECT_EQ(w.CboUser->currentText(), QStringLiteral("当前操作员"));
+                  EXPECT_EQ(reads.count(), 1);
+                  pressEsc(&w);
+              },
+                   QString(), QStringLiteral("406")),
+              OpenOutcome::Shown);
+    // the next window reads the list afresh
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  clickCell(w.FlexGrid1[1], 1, CondValue);
+                  EXPECT_TRUE(entries(w.CboUser).contains(QStringLiteral("后来者")));
+                  pressEsc(&w);
+              },
+                   QString(), QStringLiteral("406")),
+              OpenOutcome::Shown);
+    EXPECT_EQ(reads.count(), 2);
+}
+
+TEST_F(DesignerWindowTest, ThePeriodMenuWritesTheChosenPeriod)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FStartYear = 2026, FStartPeriod = 202601, FPeriodsPerYear = 12"));
+    ASSERT_TRUE(LoadAisSettings().Ok);
+    define(406, QStringLiteral("SALES"), QStringLiteral("|期间|=|<全部>|AND;|期间|范围|202602|"), QStringLiteral("金额|求和|||||金额"));
+    struct Case {
+        const char* what;
+        int row;
+        int button;
+        std::vector<Qt::Key> keys;
+        const char* row_;   // the stored condition row
+    };
+    for (const Case& c : {Case{"01期 of 2026", 1, 0, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, "条件|202601|0|期间|=|AND||||1"},
+                          Case{"menu dismissed", 1, 0, {Qt::Key_Escape}, "条件|202602|0|期间|=|AND||||1"},
+                          Case{"the range's upper bound", 2, 1, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+                               "条件|202602 至 202601|0|期间|范围|||||2"}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(open([&](dlgCtSQL& w) {
+                      clickCell(w.FlexGrid1[1], c.row, CondValue);
+                      ASSERT_TRUE(w.PicPeriod->isVisible());
+                      if (c.row == 1)
+                          chooseByKeys(w.CboPeriod, QStringLiteral("<指定>"), Qt::Key_Right, Qt::Key_Left);
+                      EXPECT_EQ(w.txtPeriod[0]->text(), QStringLiteral("202602"));
+                      ASSERT_TRUE(w.CmdPeriod[size_t(c.button)]->isVisible());
+                      pressInPopups(c.keys);
+                      click(w.CmdPeriod[size_t(c.button)]);
+                      EXPECT_TRUE(w.Overlay().IsOpen());
+                      click(w.CmdOK);
+                  },
+                       QString(), QStringLiteral("406")),
+                  OpenOutcome::Shown);
+        const QStringList saved = stored(1001);
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.row_))) << saved.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(DesignerWindowTest, TheExpressionPrefixCannotBeEditedAway)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;   // then "x" typed, "粘贴" pasted, "表" typed
+        const char* text;        // the picker's text afterwards
+        bool columnEmptied;      // the whole column went
+    };
+    const auto none = Qt::NoModifier;
+    const auto ctrl = Qt::ControlModifier;
+    for (const Case& c : {
+             Case{"Home, then typing", {{Qt::Key_Home, none}}, "Exp:1+1", false},
+             Case{"Left into the prefix, then typing", {{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Left, none},
+                                                         {Qt::Key_Left, none}}, "Exp:1+1", false},
+             Case{"everything selected, then typing", {{Qt::Key_A, ctrl}}, "Exp:1+1", false},
+             Case{"typing after the prefix", {{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Left, none}}, "Exp:x粘贴表1+1", false},
+             Case{"Backspace in the expression", {{Qt::Key_Backspace, none}}, "Exp:1+x粘贴表", false},
+             Case{"Backspace at the prefix", {{Qt::Key_Home, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none},
+                                              {Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Backspace, none}}, "x", true},
+             Case{"everything selected, then Backspace", {{Qt::Key_A, ctrl}, {Qt::Key_Backspace, none}}, "x", true},
+             Case{"everything selected, then Delete", {{Qt::Key_A, ctrl}, {Qt::Key_Delete, none}}, "x", true},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(open([&](dlgCtSQL& w) {
+                      clickCell(w.FlexGrid2, OutField, 3);
+                      QComboBox* field = w.CboFld[0];
+                      ASSERT_TRUE(field->isVisible());
+                      chooseByKeys(field, QStringLiteral("Exp:"));
+                      typeText(field, QStringLiteral("1+1"));
+                      ASSERT_EQ(field->currentText(), QStringLiteral("Exp:1+1"));
+                      QGuiApplication::clipboard()->setText(QStringLiteral("粘贴"));
+                      for (const auto& [key, mods] : c.keys)
+                          pressKey(field, key, mods);
+                      typeText(field, QStringLiteral("x"));
+                      pasteByKeys(field);
+                      typeText(field, QStringLiteral("表"));
+                      EXPECT_EQ(field->currentText(), c.columnEmptied ? QString() : QString::fromUtf8(c.text));
+                      // what the column holds once the picker has written back
+                      clickCell(w.FlexGrid2, OutTitle, 1);
+                      EXPECT_EQ(w.State().Output.Text(OutField, 3), c.columnEmptied ? QString() : QString::fromUtf8(c.text));
+                      EXPECT_EQ(w.State().Output.Text(OutTitle, 3), c.columnEmptied ? QString() : QStringLiteral("Exp:"));
+                      EXPECT_EQ(w.State().Output.Text(OutShown, 3), c.columnEmptied ? QString() : QStringLiteral("Yes"));
+                      pressEsc(&w);
+                  }),
+                  OpenOutcome::Shown);
+    }
+}
+
+TEST_F(DesignerWindowTest, TypingIntoAPickOnlyComboChangesNothing)
+{
+    define(406, QStringLiteral("SALES"),
+           QStringLiteral("|金额|>|<全部>|AND;|积分|=|<全部>|AND;|制单人_|=|<全部>|AND;|日期|=|<全部>|AND;|期间|=|<全部>|"),
+           QStringLiteral("单号|GROUP|升序|||文本|单据号"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("粘贴"));
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  struct Case {
+                      const char* what;
+                      FlexGrid* grid;
+                      int row;
+                      int col;
+                      QComboBox* combo;
+                      const char* text;   // what it shows, before and after
+                  };
+                  FlexGrid* general = w.FlexGrid1[1];
+                  for (const Case& c : {Case{"field picker", general, 1, CondField, w.CboFilter[0], "金额"},
+                                        Case{"operator picker", general, 1, CondOperator, w.CboFilter[1], ">"},
+                                        Case{"link picker", general, 1, CondLink, w.CboFilter[2], "AND"},
+                                        Case{"number modes", general, 1, CondValue, w.CboExample, "<全部>"},
+                                        Case{"yes/no", general, 2, CondValue, w.CboYesNo, "<全部>"},
+                                        Case{"users", general, 3, CondValue, w.CboUser, "<全部>"},
+                                        Case{"date modes", general, 4, CondValue, w.cboDate, "<全部>"},
+                                        Case{"period modes", general, 5, CondValue, w.CboPeriod, "<全部>"},
+                                        Case{"output field", w.FlexGrid2, OutField, 1, w.CboFld[0], "单号"},
+                                        Case{"aggregate", w.FlexGrid2, OutAggregate, 1, w.CboFld[1], "GROUP"},
+                                        Case{"sort", w.FlexGrid2, OutSort, 1, w.CboFld[2], "升序"}}) {
+                      SCOPED_TRACE(c.what);
+                      // the grids' texts without the row and column markers
+                      auto texts = [&w] {
+                          QStringList out;
+                          for (const DesignGrid* g : {&w.State().Cond[1], &w.State().Output})
+                              for (int r = 1; r < g->Rows(); ++r)
+                                  for (int col = 1; col < g->Cols; ++col)
+                                      out << g->Text(r, col);
+                          return out;
+                      };
+                      const QStringList before = texts();
+                      clickCell(c.grid, c.row, c.col);
+                      ASSERT_TRUE(c.combo->isVisible());
+                      ASSERT_EQ(focused(&w), c.combo->lineEdit() ? static_cast<QWidget*>(c.combo) : c.combo);
+                      typeText(c.combo, QStringLiteral("ab 1食品"));
+                      pasteByKeys(c.combo);
+                      EXPECT_EQ(c.combo->currentText(), QString::fromUtf8(c.text));
+                      click(w.txtSqlName);
+                      const DesignGrid& model = c.grid == w.FlexGrid2 ? w.State().Output : w.State().Cond[1];
+                      EXPECT_EQ(model.Text(c.row, c.col), QString::fromUtf8(c.text));
+                      // entering and leaving a cell changes nothing else either
+                      EXPECT_EQ(texts(), before);
+                  }
+                  pressEsc(&w);
+              },
+                   QString(), QStringLiteral("406")),
+              OpenOutcome::Shown);
 }
 
 } // namespace

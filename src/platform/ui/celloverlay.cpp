@@ -82,6 +82,10 @@ void CellOverlay::Close()
 
 void CellOverlay::focusChanged(QWidget*, QWidget* now)
 {
+    // a pop-up (a menu that an editor's button opens, a drop-down list) holds the focus only
+    // while it is up and gives it back when it closes: the editor stays open meanwhile
+    if (now && (now->window()->windowType() == Qt::Popup))
+        return;
     if (editor_ && now && !owns(now))
         Close();
 }

@@ -3,7 +3,8 @@
 // grid through a picker or a text box over the current cell do.
 //
 // The overlay keeps the grid and the cell it was opened for and writes back there when the focus
-// leaves the editor's own controls, whatever cell is current by then. Scrolling a watched grid
+// leaves the editor's own controls (a pop-up menu or list that holds it for a while does not
+// count), whatever cell is current by then. Scrolling a watched grid
 // sends the focus to a sink control, so that an open editor writes back before its cell moves
 // away. A window enters a cell with EnterCell, which lets pending events run first, so that an
 // editor that is closing writes back before the next one opens.

@@ -60,6 +60,9 @@ QComboBox* designPicker(QWidget* parent, const QString& tip)
 {
     auto* c = new QComboBox(parent);
     c->setToolTip(tip);
+    // as high as a grid row: a picker laid over a cell keeps its own height, and a taller one
+    // would cover the row below, so that a click there reached the picker, not the grid
+    c->resize(c->width(), Twips(300));
     c->hide();
     return c;
 }
@@ -661,7 +664,7 @@ void dlgCtSQL::enterConditionCell(int g)
         return;
     QComboBox* c = CboFilter[size_t(picker)];
     c->setEnabled(col == CondField || !field.isEmpty());
-    c->setEditText(state_.Cond[size_t(g)].Text(row, col));
+    showPickerText(c, state_.Cond[size_t(g)].Text(row, col));
     overlay_.Open(c, grid, row, col, [this, c, g](FlexGrid*, int r, int column) {
         QString text = c->currentText();
         if (column == CondField && text == QStringLiteral("(无)")) {
@@ -770,7 +773,7 @@ void dlgCtSQL::enterOutputCell()
     if (row >= OutField && row <= OutSort) {
         QComboBox* c = CboFld[size_t(row - OutField)];
         c->setEnabled(!locked);
-        c->setEditText(text);
+        showPickerText(c, text);
         editor = c;
         picker = true;
     } else {
@@ -791,6 +794,24 @@ void dlgCtSQL::enterOutputCell()
     }, picker);
 }
 
+void dlgCtSQL::showPickerText(QComboBox* picker, const QString& text)
+{
+    // the entry of the text becomes current too: an editable combo whose text names another
+    // entry than its current one takes that entry as chosen when it loses the focus, as if the
+    // operator had picked it, and a picker's choice resets other cells of its row or column
+    picker->setCurrentIndex(picker->findText(text));
+    picker->setEditText(text);
+}
+
+bool dlgCtSQL::editsAfterPrefix(QComboBox* picker, int caretFrom) const
+{
+    const QLineEdit* line = picker->lineEdit();
+    if (picker != CboFld[0] || !line || !picker->currentText().startsWith(QStringLiteral("Exp:")))
+        return false;
+    // an edit replaces the selection when there is one, else acts at the caret
+    return line->hasSelectedText() ? line->selectionStart() >= 4 : line->cursorPosition() >= caretFrom;
+}
+
 void dlgCtSQL::pickerKey(QComboBox* picker, QKeyEvent* key, bool& eaten)
 {
     eaten = false;
@@ -798,11 +819,9 @@ void dlgCtSQL::pickerKey(QComboBox* picker, QKeyEvent* key, bool& eaten)
     if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab || k == Qt::Key_Backtab)
         return;
     const bool fieldPicker = picker == CboFld[0];
-    const QString text = picker->currentText();
-    const int caret = picker->lineEdit() ? picker->lineEdit()->cursorPosition() : 0;
-    const bool expression = fieldPicker && text.startsWith(QStringLiteral("Exp:"));
+    const bool expression = fieldPicker && picker->currentText().startsWith(QStringLiteral("Exp:"));
     if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-        if (expression && caret >= (k == Qt::Key_Backspace ? 5 : 4))
+        if (editsAfterPrefix(picker, k == Qt::Key_Backspace ? 5 : 4))
             return;
         eaten = true;
         picker->setEditText(QString());
@@ -817,8 +836,10 @@ void dlgCtSQL::pickerKey(QComboBox* picker, QKeyEvent* key, bool& eaten)
         }
         return;
     }
-    if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
-        eaten = !(expression && caret >= 4);
+    // typed characters, and text pasted or cut by key
+    if ((!key->text().isEmpty() && key->text().at(0).isPrint()) || key->matches(QKeySequence::Paste)
+        || key->matches(QKeySequence::Cut)) {
+        eaten = !editsAfterPrefix(picker, 4);
         return;
     }
     if (k == Qt::Key_Left || k == Qt::Key_Right)
@@ -937,6 +958,12 @@ bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
                                                     : TotalByKey(box->text(), key->text().at(0)));
             return true;
         }
+    }
+    // text from an input method is typed text too
+    if (event->type() == QEvent::InputMethod) {
+        for (QComboBox* picker : {CboFilter[0], CboFilter[1], CboFilter[2], CboFld[0], CboFld[1], CboFld[2]})
+            if ((watched == picker || watched == picker->lineEdit()) && !editsAfterPrefix(picker, 4))
+                return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick && (watched == txtInput[1] || watched == txtInput[2])) {
         auto* box = static_cast<QLineEdit*>(watched);

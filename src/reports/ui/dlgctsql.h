@@ -146,7 +146,12 @@ private:
     void loadPanel(QComboBox* combo, const QString& text);
     QString panelText(QComboBox* combo) const;
     void showPanelInputs(QComboBox* combo, bool given);
+    void showPickerText(QComboBox* picker, const QString& text);
     void pickerKey(QComboBox* picker, QKeyEvent* key, bool& eaten);
+    // Whether an edit of `picker` keeps the "Exp:" prefix of an expression in the output field
+    // picker whole: over a selection that starts after the prefix, else with the caret at
+    // `caretFrom` or beyond. The other pickers take no edits.
+    bool editsAfterPrefix(QComboBox* picker, int caretFrom) const;
     void periodMenu(int i);
 
     CellOverlay overlay_;
