@@ -1,6 +1,6 @@
 // The report designer as an operator uses it, offscreen: opening in design and condition mode,
-// the import, the table change, the other settings, 保存, 确定, Enter and Esc, with the saved
-// rows read back.
+// the import, the table change, the other settings, 保存, 确定, Enter and Esc, and the editors
+// laid over the grids' cells, by keys and mouse, with the saved rows read back.
 #include "common/testing.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -14,21 +14,20 @@
 #include "reports/ui/frmreport.h"
 #include "shell/permittedmenu.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QWheelEvent>
-#include <QApplication>
-#include <QElapsedTimer>
 
 #include <sqlite3.h>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -560,10 +559,10 @@ QStringList entries(const QComboBox* combo)
     return out;
 }
 
-// Replaces the text of the box that has the focus by typing.
+// Replaces the text of the box that has the focus by typing: Ctrl+A, then the text.
 void retype(QLineEdit* box, const QString& text)
 {
-    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
     pressKey(box, Qt::Key_A, Qt::ControlModifier);
     typeText(box, text);
 }
