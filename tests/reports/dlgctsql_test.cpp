@@ -86,6 +86,15 @@ protected:
         out.sort();
         return out;
     }
+
+    // Expects the window to have closed by 确定 with `row` among the rows saved under its
+    // working ID.
+    void expectSavedByOk(const char* row)
+    {
+        EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
+        const QStringList saved = stored(1001);
+        EXPECT_TRUE(saved.contains(QString::fromUtf8(row))) << saved.join(u'\n').toStdString();
+    }
 };
 
 TEST_F(DesignerWindowTest, SaveThenOkStoreOneDefinitionUnderBothIdsAndRebuildTheReportList)
@@ -688,9 +697,7 @@ TEST_F(DesignerWindowTest, OkWithAnEditorOpenStoresItsText)
                   },
                        QString(), QStringLiteral("406")),
                   OpenOutcome::Shown);
-        EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
-        const QStringList saved = stored(1001);
-        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.row_))) << saved.join(u'\n').toStdString();
+        expectSavedByOk(c.row_);
     }
 }
 
@@ -742,9 +749,7 @@ TEST_F(DesignerWindowTest, AConditionBegunInTheOpenRowFiltersTheReport)
                   },
                        QString(), QStringLiteral("406")),
                   OpenOutcome::Shown);
-        EXPECT_EQ(CtSQLParam.Result, QStringLiteral("OK"));
-        const QStringList saved = stored(1001);
-        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.row_))) << saved.join(u'\n').toStdString();
+        expectSavedByOk(c.row_);
         // the report runs on the window's connection, which saw the save
         const ReportQuery q = BuildReportQuery(AisConnection(), inputs(1001));
         ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
@@ -889,8 +894,7 @@ TEST_F(DesignerWindowTest, ThePeriodMenuWritesTheChosenPeriod)
                   },
                        QString(), QStringLiteral("406")),
                   OpenOutcome::Shown);
-        const QStringList saved = stored(1001);
-        EXPECT_TRUE(saved.contains(QString::fromUtf8(c.row_))) << saved.join(u'\n').toStdString();
+        expectSavedByOk(c.row_);
     }
 }
 
@@ -913,6 +917,9 @@ TEST_F(DesignerWindowTest, TheExpressionPrefixCannotBeEditedAway)
              Case{"Backspace in the expression", {{Qt::Key_Backspace, none}}, "Exp:1+x粘贴表", false},
              Case{"Backspace at the prefix", {{Qt::Key_Home, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none},
                                               {Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Backspace, none}}, "x", true},
+             Case{"a word deleted back to the prefix", {{Qt::Key_Home, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none},
+                                                        {Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none},
+                                                        {Qt::Key_Backspace, ctrl}}, "Exp:x粘贴表+1", false},
              Case{"everything selected, then Backspace", {{Qt::Key_A, ctrl}, {Qt::Key_Backspace, none}}, "x", true},
              Case{"everything selected, then Delete", {{Qt::Key_A, ctrl}, {Qt::Key_Delete, none}}, "x", true},
          }) {
