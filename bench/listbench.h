@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -30,12 +31,23 @@ inline void useAccountSet(const QString& name, const std::function<void(sqlite3*
             std::abort();
         sqlite3* h = nullptr;
         sqlite3_open(file.toUtf8().constData(), &h);
+        // The load is the benchmark's own and thrown away with the run: no journal on disk, no
+        // waiting for the disk, and a cache that holds the whole file, so that a big fill is
+        // not written out and read back page by page. The file goes back to its journal mode
+        // afterwards, as the program keeps it.
+        rawExec(h, "PRAGMA journal_mode=MEMORY");
+        rawExec(h, "PRAGMA synchronous=OFF");
+        rawExec(h, "PRAGMA cache_size=-524288");
+        QElapsedTimer clock;
+        clock.start();
         rawExec(h, "BEGIN");
         fill(h);
         rawExec(h, "COMMIT");
         // The statistics that the program's first session on the file leaves (PRAGMA optimize on
         // closing), so that the benchmarks, raw or not, start from the same plans.
         rawExec(h, "ANALYZE");
+        rawExec(h, "PRAGMA journal_mode=WAL");
+        std::fprintf(stderr, "%s made in %lld ms\n", qPrintable(name), static_cast<long long>(clock.elapsed()));
         sqlite3_close(h);
         made.insert(name);
     }

@@ -88,6 +88,7 @@ struct PagedQuery::Data {
     mutable std::map<int, Page> pages;
     mutable std::map<int, vb::Variant> lastKeys;  // page → the key of its last row
     mutable quint64 clock = 0;
+    mutable int rowsRead = 0;   // rows read from the database since the query was opened
     mutable Error error;
     mutable DateCache dates;
 
@@ -126,6 +127,7 @@ struct PagedQuery::Data {
 
     std::vector<vb::Variant> readRow(sqlite3_stmt* st) const
     {
+        ++rowsRead;
         std::vector<vb::Variant> r(kinds.size());
         for (std::size_t c = 0; c < kinds.size(); ++c) r[c] = ColumnValue(st, int(c), kinds[c], &dates);
         return r;
@@ -272,6 +274,8 @@ bool PagedQuery::Open(const QString& accessSql, Connection& conn, const Params& 
 void PagedQuery::Close() { d_.reset(); }
 bool PagedQuery::IsOpen() const { return d_ && d_->opened; }
 int PagedQuery::RecordCount() const { return d_ ? d_->rows : 0; }
+
+int PagedQuery::RowsRead() const { return d_ ? d_->rowsRead : 0; }
 QStringList PagedQuery::FieldNames() const { return d_ ? d_->names : QStringList(); }
 int PagedQuery::FieldIndex(const QString& name) const { return d_ ? d_->byName.value(name.toUpper(), -1) : -1; }
 bool PagedQuery::Frozen() const { return d_ && d_->frozen; }

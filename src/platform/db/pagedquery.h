@@ -40,6 +40,9 @@ public:
     bool IsOpen() const;
 
     int RecordCount() const;
+    // The rows read from the database so far (pages, scans, a freeze), for telling whether a
+    // list read more than it shows.
+    int RowsRead() const;
     QStringList FieldNames() const;
     int FieldIndex(const QString& name) const;   // −1 when the result has no such column
 

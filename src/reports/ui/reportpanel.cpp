@@ -80,7 +80,7 @@ int ReportGridModel::columnCount(const QModelIndex& parent) const
 
 int ReportGridModel::RowsRead() const
 {
-    return query_ ? query_->RecordCount() : 0;
+    return query_ ? query_->RowsRead() : 0;
 }
 
 QVariant ReportGridModel::data(const QModelIndex& index, int role) const
