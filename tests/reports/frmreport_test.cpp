@@ -208,6 +208,40 @@ TEST_F(ReportWindowTest, OpensWithGridAndTotalsAndEscFreesTheSlot)
     EXPECT_FALSE(rowsTableExists(rowsTable));
 }
 
+// A report longer than a page: the totals cover every row while the grid reads only the pages
+// it shows, on opening and after a jump to the end.
+TEST_F(ReportWindowTest, ALongReportReadsOnlyThePagesItShows)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo, FSnprc) "
+         "SELECT printf('L%03d', i), printf('长单%03d', i), '个', 1, 1 FROM n");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO ICSalesDetail (FSerialNum2, FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt) "
+         "SELECT 1000 + i, 4, 202602, '销', 'XS-4', printf('L%03d', i), 1, 1, 1 FROM n");
+    define(700, QStringLiteral("SALESDETAIL"), QString(), QStringLiteral("品名|GROUP|升序;数量|求和||合计;金额|求和||合计"));
+    FrmReport* w = open(QStringLiteral("700"));
+    ASSERT_TRUE(w);
+    QAbstractItemModel* m = w->Grid()->model();
+    ASSERT_EQ(m->rowCount(), 302 + 2);
+    const auto row = [m](int r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(row(303), QStringLiteral("合计|312|￥415.25"));
+    w->Grid()->grab();
+    const int firstPage = w->Model()->RowsRead();
+    EXPECT_GT(firstPage, 0);
+    EXPECT_LT(firstPage, 302);
+    w->Grid()->scrollToBottom();
+    w->Grid()->grab();
+    EXPECT_LT(w->Model()->RowsRead(), 302);
+    EXPECT_EQ(row(300), QStringLiteral("长单300|1|1.00"));
+    EXPECT_EQ(row(301), QStringLiteral("香蕉|1|10.00"));
+    EXPECT_EQ(row(1), QStringLiteral("长单001|1|1.00"));
+}
+
 TEST_F(ReportWindowTest, RefusedLoads)
 {
     define(701, QStringLiteral("SALES"), QString(), QStringLiteral("单号"));
