@@ -170,11 +170,7 @@ std::string copyFile()
 
 std::string freshCopy()
 {
-    const std::string copy = copyFile();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(copy + suffix);
-    std::filesystem::copy_file(fixture().Source, copy);
-    return copy;
+    return ::freshCopy(fixture().Source, copyFile());
 }
 
 void BM_AisClear(benchmark::State& state)

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 // The run's temporary folder (removed when the run ends).
 inline QTemporaryDir& dir()
@@ -23,4 +25,14 @@ inline void rawExec(sqlite3* h, const char* sql)
         std::fprintf(stderr, "%s\n%s\n", sql, msg);
         std::abort();
     }
+}
+
+// Copies the closed database file `source` to `copy` for a run that changes it, removing the
+// copy of an earlier run and its journal files first; answers `copy`.
+inline std::string freshCopy(const std::string& source, const std::string& copy)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(copy + suffix);
+    std::filesystem::copy_file(source, copy);
+    return copy;
 }

@@ -193,11 +193,7 @@ const Files& files()
 // A fresh copy of the set before the close, for one run.
 std::string freshCopy()
 {
-    const std::string copy = dir().filePath(QStringLiteral("run.ais")).toStdString();
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::filesystem::remove(copy + suffix);
-    std::filesystem::copy_file(files().Open, copy);
-    return copy;
+    return ::freshCopy(files().Open, dir().filePath(QStringLiteral("run.ais")).toStdString());
 }
 
 // A raw handle as the connection opens one: WAL, full sync, foreign keys, the SQL functions.
