@@ -106,11 +106,12 @@ QString ReportEngine::Load(ReportParamRecord& param, const QString& rights, cons
     }
     state_.SourceReportId = state_.CurrentReportId = qint32(qRound64(id));
     const bool tested = rule == ReportRightRule::EveryReport || state_.SourceReportId == 9999 || state_.SourceReportId == 8888;
+    // a refusal stays in StepMessage, the text of the load's box
     if (tested && !HasRight(QStringLiteral("RP") + QString::number(state_.SourceReportId), rights))
-        return QStringLiteral("您无“使用本报表”权限！");
+        return state_.StepMessage = QStringLiteral("您无“使用本报表”权限！");
     state_.WorkReportId = GetReportSlot();
     if (state_.WorkReportId == -1)
-        return QStringLiteral("没有足够的资源再运行报表程序。");
+        return state_.StepMessage = QStringLiteral("没有足够的资源再运行报表程序。");
     state_.ReportViewName = QStringLiteral("RP_") + posNo
                             + QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
     const vb::Variant period = GetAisSet(QStringLiteral("FCurrPeriod"));

@@ -6,6 +6,7 @@
 #include "reports/ui/frmreportclone.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ FrmReport::FrmReport(QWidget* parent) : VbWindow<QWidget>(parent)
     setWindowTitle(QStringLiteral("Korvex软件"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    panel_ = new ReportPanel(this, ReportPanelStyle{ReportRightRule::EveryReport, QStringLiteral("导出到EXCEL")});
+    panel_ = new ReportPanel(this, ReportPanelStyle{ReportRightRule::EveryReport, QStringLiteral("导出到EXCEL"), true});
     layout->addWidget(panel_);
 }
 
@@ -34,12 +35,22 @@ void FrmReport::FormLoad()
 
 void FrmReport::FormActivate()
 {
-    if (G().MainForm) {
-        if (auto* main = qobject_cast<QMainWindow*>(G().MainForm.data()))
-            for (QToolBar* bar : main->findChildren<QToolBar*>(QStringLiteral("tbToolBar")))
-                bar->hide();
-    }
+    // every time the window becomes the active child again, as another child (the navigation
+    // page) may have shown the main toolbar meanwhile
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (now & Qt::WindowActive)
+                hideMainToolBar();
+        });
+    hideMainToolBar();
     panel_->Grid()->setFocus();
+}
+
+void FrmReport::hideMainToolBar()
+{
+    if (auto* main = qobject_cast<QMainWindow*>(G().MainForm.data()))
+        for (QToolBar* bar : main->findChildren<QToolBar*>(QStringLiteral("tbToolBar")))
+            bar->hide();
 }
 
 void FrmReport::FormUnload()

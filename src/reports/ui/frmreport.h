@@ -20,6 +20,9 @@ protected:
     void FormLoad() override;
     void FormActivate() override;
     void FormUnload() override;
+
+private:
+    void hideMainToolBar();
 };
 
 // Registers the report windows (FrmReport, FrmReportClone) with the window registry.

@@ -130,6 +130,8 @@ ReportPanel::ReportPanel(QWidget* host, const ReportPanelStyle& style)
     layout->setContentsMargins(0, 0, 0, 0);
     toolBar_ = new QToolBar(this);
     toolBar_->setFixedHeight(Twips(630));
+    if (style_.LeadingBlank)
+        toolBar_->addSeparator();
     const struct { const char* caption; const char* key; const char* tip; } buttons[] = {
         {"  期间 ", "期间", "报表设置"}, {" 条件", "条件", ""}, {" 打印 ", "打印", "打印报表"},
         {"预览", "预览", "打印预览报表"}, {"页面", "打印设置", "打印页面设置"}, {nullptr, nullptr, nullptr},
@@ -204,7 +206,8 @@ bool ReportPanel::Load()
 {
     const QString error = OpenAisDB();
     if (!error.isEmpty()) {
-        failLoad(QStringLiteral("打开帐套数据库失败！") + CrLf + error);
+        engine_.State().StepMessage = QStringLiteral("打开帐套数据库失败！") + CrLf + error;
+        failLoad(engine_.State().StepMessage);
         return false;
     }
     holdsConnection_ = true;

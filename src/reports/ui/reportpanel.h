@@ -52,6 +52,7 @@ private:
 struct ReportPanelStyle {
     ReportRightRule RightRule = ReportRightRule::EveryReport;
     QString ExportTip;           // the 导出 button's tool tip
+    bool LeadingBlank = false;   // the toolbar begins with a blank button
 };
 
 class ReportPanel : public QWidget {
