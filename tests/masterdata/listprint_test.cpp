@@ -34,16 +34,11 @@ protected:
         G().PosNo = QStringLiteral("01");
         SetParam = SetParamRecord{};
         ReportParam = ReportParamRecord{};
-        rig = std::make_unique<PrinterRig>(path("rig"));
-        rig->addQueue("报表");
-        rig->setDefault("报表");
-        print::ResetPrinter();
-        print::Printer().SetRecorder(&rec);
+        printer = std::make_unique<RecordingPrinter>(path("rig"), rec);
     }
     void TearDown() override
     {
-        print::ResetPrinter();
-        rig.reset();
+        printer.reset();
         reportWindows.reset();
         MasterDataTest::TearDown();
     }
@@ -72,8 +67,8 @@ protected:
     }
 
     std::unique_ptr<RealReportWindows> reportWindows;
-    std::unique_ptr<PrinterRig> rig;
     print::PageRecording rec;
+    std::unique_ptr<RecordingPrinter> printer;
 };
 
 TEST_F(ListPrint, TheMemberListPrintsTheClientReportAndPreviewsItsRows)

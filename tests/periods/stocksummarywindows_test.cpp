@@ -289,7 +289,7 @@ TEST_F(StockSummaryWindowTest, ExportWritesMergedHeadingsAndTheRowsFromRowThree)
 class StockSummaryPrintTest : public StockSummaryWindowTest {
 protected:
     print::PageRecording rec;
-    std::unique_ptr<PrinterRig> rig;
+    std::unique_ptr<RecordingPrinter> printer;
 
     void SetUp() override
     {
@@ -298,16 +298,11 @@ protected:
         exec("UPDATE MMAisSet SET FPrjName = '星光超市'");
         ASSERT_TRUE(LoadAisSettings());
         G().OperatorName = "张三";
-        rig = std::make_unique<PrinterRig>(path("rig"));
-        rig->addQueue("报表");
-        rig->setDefault("报表");
-        print::ResetPrinter();
-        print::Printer().SetRecorder(&rec);
+        printer = std::make_unique<RecordingPrinter>(path("rig"), rec);
     }
     void TearDown() override
     {
-        print::ResetPrinter();
-        rig.reset();
+        printer.reset();
         StockSummaryWindowTest::TearDown();
     }
     // 确定 in the print settings dialog.
@@ -365,9 +360,7 @@ TEST_F(StockSummaryPrintTest, PreviewAndPrintShowTheSummaryWithItsHeadings)
 TEST_F(StockSummaryPrintTest, WithoutAPrinterOnlyTheMessageShows)
 {
     const auto outcome = openSummary([](dlgSelect& w) { click(w.CmdOK); }, [&](frmJXC& w) {
-        rig.reset();
-        PrinterRig none(path("none"));
-        print::ResetPrinter();
+        printer->removePrinters();
         Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) { click(d.Cmd[0]); });
         Boxes().expect("系统未安装打印机！");
         click(w.Cmd[4]);

@@ -210,3 +210,20 @@ quint16 ClosedPort()
     ::close(fd);
     return ntohs(a.sin_port);
 }
+
+RecordingPrinter::RecordingPrinter(const QString& dir, print::PageRecording& rec)
+    : dir_(dir), rig_(std::make_unique<PrinterRig>(dir))
+{
+    rig_->addQueue(QStringLiteral("报表"));
+    rig_->setDefault(QStringLiteral("报表"));
+    print::Printer().SetRecorder(&rec);
+}
+
+// The rig puts the page printer back as it goes.
+RecordingPrinter::~RecordingPrinter() = default;
+
+void RecordingPrinter::removePrinters()
+{
+    rig_.reset();
+    rig_ = std::make_unique<PrinterRig>(dir_ + QStringLiteral("/none"));
+}

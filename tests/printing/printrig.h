@@ -14,6 +14,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace print { class PageRecording; }
 
 class PrinterRig {
 public:
@@ -42,6 +45,24 @@ private:
     QString dir_;
     QByteArray oldPath_;
     QByteArray oldSpool_;
+};
+
+// The page printer of a window test that prints pages: a rig in `dir` whose one queue "报表" is
+// the default, and the page printer recording into `rec` and printing nothing. The page printer
+// is put back to its start when it goes.
+class RecordingPrinter {
+public:
+    RecordingPrinter(const QString& dir, print::PageRecording& rec);
+    ~RecordingPrinter();
+    RecordingPrinter(const RecordingPrinter&) = delete;
+    RecordingPrinter& operator=(const RecordingPrinter&) = delete;
+
+    // Takes every printer away: the page printer, put back to its start, finds none.
+    void removePrinters();
+
+private:
+    QString dir_;
+    std::unique_ptr<PrinterRig> rig_;
 };
 
 // A TCP listener on 127.0.0.1 that takes one connection and keeps what it receives.

@@ -400,7 +400,7 @@ TEST_F(ReportWindowTest, DrillDownOpensTheBillWindow)
 class ReportPrintWindowTest : public ReportWindowTest {
 protected:
     print::PageRecording rec;
-    std::unique_ptr<PrinterRig> rig;
+    std::unique_ptr<RecordingPrinter> printer;
 
     void SetUp() override
     {
@@ -408,11 +408,7 @@ protected:
         registerPrintingWindows();
         exec("UPDATE MMAisSet SET FSalesPrintCorp = '星光超市'");
         ASSERT_TRUE(LoadAisSettings().Ok);
-        rig = std::make_unique<PrinterRig>(path("rig"));
-        rig->addQueue("报表");
-        rig->setDefault("报表");
-        print::ResetPrinter();
-        print::Printer().SetRecorder(&rec);
+        printer = std::make_unique<RecordingPrinter>(path("rig"), rec);
         // a hundred more goods sold this period: in the account set's 6 mm rows the report
         // runs over three pages
         for (int i = 100; i < 200; ++i) {
@@ -426,8 +422,7 @@ protected:
     }
     void TearDown() override
     {
-        print::ResetPrinter();
-        rig.reset();
+        printer.reset();
         ReportWindowTest::TearDown();
     }
     // 确定 in the print settings dialog.
@@ -472,9 +467,7 @@ TEST_F(ReportPrintWindowTest, PrintedPagesCarryTheHeaderOnEachPageAndTheTotalsOn
 
     // no printer: the print layer's box, then the report's own
     w->Engine().State().ReportPrintSetup.clear();
-    rig.reset();
-    PrinterRig none(path("none"));
-    print::ResetPrinter();
+    printer->removePrinters();
     Boxes().expect("系统未安装打印机！\n\r");
     Boxes().expect("报表打印失败！\r\n");
     w->Button(QStringLiteral("预览"))->trigger();
