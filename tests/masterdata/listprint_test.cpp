@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 
 using namespace testing_support;
@@ -137,6 +138,26 @@ TEST_F(ListPrint, EachListOpensItsOwnReportAndAKindWithoutOneNothing)
         // a kind without a report leaves the report window's record untouched
         EXPECT_EQ(ReportParam.Mode, c.report ? QStringLiteral("BROWSER") : QString());
     }
+}
+
+// The staff window prints the report of the tab on show: all staff, the operators, and nothing
+// for the other staff.
+TEST_F(ListPrint, TheStaffWindowPrintsTheReportOfItsTab)
+{
+    QList<qint32> reportsOpened;
+    openList(QStringLiteral("EMPLOYEE"), [&](dlgSet& w) {
+        for (int tab = 0; tab < 3; ++tab) {
+            click(w.tbsOptions, w.tbsOptions->tabRect(tab).center());
+            ASSERT_EQ(w.tbsOptions->currentIndex(), tab);
+            if (tab < 2)
+                Modals().expect<reports::FrmReportClone>([&](reports::FrmReportClone& r) {
+                    reportsOpened << r.ReportId();
+                    pressEsc(r.Grid());
+                });
+            click(w.cmdPrint);
+        }
+    });
+    EXPECT_EQ(reportsOpened, QList<qint32>({307, 318}));
 }
 
 // Every list that prints finds its report in a new account set's catalogue.
