@@ -88,13 +88,16 @@ TEST_F(SaleReportTest, ReturnFromASalePickedInTheReport)
     EXPECT_EQ(reports::ReportSlots()[1], QStringLiteral("N"));
 }
 
-// 帐单浏览: report 347 lists the window's word; a double click on a sale opens it in the window.
+// 帐单浏览: report 347 lists the window's word, beside the sale window and 1000 twips larger
+// than its own size; a double click on a sale opens it in the window.
 TEST_F(SaleReportTest, BrowsingOpensThePickedSale)
 {
     savedSale(2, 202603, "销", "XS-8");
     savedSale(3, 202603, "销", "XS-9");
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
-        Modals().expect<FrmReportClone>([](FrmReportClone& r) {
+        const QRect sale = w.geometry();
+        Modals().expect<FrmReportClone>([sale](FrmReportClone& r) {
+            EXPECT_EQ(r.geometry(), QRect(sale.x() + Twips(2000), sale.y() + Twips(400), Twips(9600 + 1000), Twips(7200 + 1000)));
             EXPECT_EQ(r.windowTitle(), QStringLiteral("销售单（浏览销售单记录）"));
             ASSERT_EQ(r.Model()->DataRows(), 2);
             r.Grid()->selectRow(1);
