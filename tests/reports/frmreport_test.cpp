@@ -70,11 +70,7 @@ protected:
     void SetUp() override
     {
         ReportQueryTest::SetUp();
-        ReportSlots().fill(QString());
-        G().PosNo = QStringLiteral("01");
-        G().OperatorName = QStringLiteral("张三");
-        G().OperatorRights = QStringLiteral("ALL=T");
-        ReportParam = ReportParamRecord();
+        ResetReportRun();
         DesignerStandIn = DesignerStandInRecord();
         designerAnswer = QStringLiteral("CANCEL");
         designerCopy = {};
@@ -130,18 +126,7 @@ protected:
         return w;
     }
 
-    QStringList gridRows(FrmReport* w)
-    {
-        QStringList out;
-        QAbstractItemModel* m = w->Grid()->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                cells << m->index(r, c).data().toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList gridRows(FrmReport* w) { return GridRows(w->Grid()); }
 
     // Whether the window's rows table exists on the shared connection it works on.
     static bool rowsTableExists(const QString& name)
@@ -157,20 +142,7 @@ protected:
     OpenOutcome openModal(const QString& id, std::function<void(FrmReportClone&)> drive, const QString& special = {},
                           const QString& specialArg = {})
     {
-        OpenRequest request;
-        request.className = QStringLiteral("FrmReportClone");
-        request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                          {QStringLiteral("ReportId"), id},
-                          {QStringLiteral("Table1"), QString()},
-                          {QStringLiteral("Table2"), QString()},
-                          {QStringLiteral("ExtraWhere"), QString()},
-                          {QStringLiteral("Special"), special},
-                          {QStringLiteral("SpecialArg"), specialArg}};
-        request.statusElement = QStringLiteral("Mode");
-        request.show = ShowAs::ModalOwned;
-        if (drive)
-            Modals().expect<FrmReportClone>(std::move(drive));
-        return OpenWindow(request, nullptr).outcome;
+        return OpenReportClone(id, std::move(drive), special, specialArg);
     }
 
     std::unique_ptr<QPointer<FrmReport>> window;

@@ -1,11 +1,18 @@
 #pragma once
 // An account set with sale bills in two periods and cards, for the report tests, and the
 // writing of report definitions in a short form.
+#include "common/testing.h"
 #include "core/aissettings.h"
+#include "core/globals.h"
+#include "platform/ui/windowregistry.h"
+#include "reports/reportengine.h"
 #include "reports/reportquery.h"
 #include "reports/reportstore.h"
+#include "reports/ui/frmreportclone.h"
 #include "schema/accountset_fixture.h"
 
+#include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace report_testing {
@@ -14,6 +21,53 @@ using namespace reports;
 using testing_support::AccountSetTest;
 
 inline const QString RowsTable = QStringLiteral("RP_01000001");
+
+// Reports run by 张三 at workstation 01 with every right; every working slot free and the report
+// windows' record empty.
+inline void ResetReportRun()
+{
+    ReportSlots().fill(QString());
+    G().PosNo = QStringLiteral("01");
+    G().OperatorName = QStringLiteral("张三");
+    G().OperatorRights = QStringLiteral("ALL=T");
+    ReportParam = ReportParamRecord();
+}
+
+// The grid's rows as shown, their cells joined by "|".
+inline QStringList GridRows(const QTableView* grid)
+{
+    QStringList out;
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// Opens the modal report window as its openers do; `drive` works it while it is shown (none for
+// a window that must refuse to load).
+inline OpenOutcome OpenReportClone(const QString& id, std::function<void(FrmReportClone&)> drive,
+                                   const QString& special = {}, const QString& specialArg = {},
+                                   const QString& table1 = {}, const QString& table2 = {})
+{
+    OpenRequest request;
+    request.className = QStringLiteral("FrmReportClone");
+    request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
+                      {QStringLiteral("ReportId"), id},
+                      {QStringLiteral("Table1"), table1},
+                      {QStringLiteral("Table2"), table2},
+                      {QStringLiteral("ExtraWhere"), QString()},
+                      {QStringLiteral("Special"), special},
+                      {QStringLiteral("SpecialArg"), specialArg}};
+    request.statusElement = QStringLiteral("Mode");
+    request.show = ShowAs::ModalOwned;
+    if (drive)
+        testing_support::Modals().expect<FrmReportClone>(std::move(drive));
+    return OpenWindow(request, nullptr).outcome;
+}
 
 class ReportQueryTest : public AccountSetTest {
 protected:

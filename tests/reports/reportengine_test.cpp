@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         ReportQueryTest::SetUp();
-        ReportSlots().fill(QString());
-        G().PosNo = QStringLiteral("01");
-        G().OperatorName = QStringLiteral("张三");
+        ResetReportRun();
     }
     void TearDown() override
     {

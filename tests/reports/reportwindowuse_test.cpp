@@ -4,6 +4,7 @@
 // refresh, the toolbars in their order with their tips, 设置, the drill-down's bill windows and
 // its failure, the tables handed to the designer, the modal window's size and state, and the
 // window's own failures (no account set, no right).
+#include "bills/billparam.h"
 #include "common/testing.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/windowregistry.h"
 #include "printing/ui/dlgprnsetup.h"
 #include "reports/report_fixture.h"
+#include "reports/ui/dlgctsql.h"
 #include "reports/ui/frmreport.h"
 #include "reports/ui/frmreportclone.h"
 
@@ -35,34 +37,8 @@
 
 namespace reportwindowuse_t {
 
-// The designer as the report windows open it: what they hand it.
-struct DesignerRecord {
-    Q_GADGET
-    Q_PROPERTY(QString SourceId MEMBER SourceId)
-    Q_PROPERTY(QString WorkId MEMBER WorkId)
-    Q_PROPERTY(QString OpenedId MEMBER OpenedId)
-    Q_PROPERTY(QString Table1 MEMBER Table1)
-    Q_PROPERTY(QString Table2 MEMBER Table2)
-    Q_PROPERTY(QString OpenMode MEMBER OpenMode)
-    Q_PROPERTY(QString Result MEMBER Result)
-public:
-    QString SourceId, WorkId, OpenedId, Table1, Table2, OpenMode, Result;
-};
-DesignerRecord Designer;
-
-// A bill window's record as the drill-down fills it.
-struct BillRecord {
-    Q_GADGET
-    Q_PROPERTY(QString Mode MEMBER Mode)
-    Q_PROPERTY(QString Group MEMBER Group)
-    Q_PROPERTY(QString Num MEMBER Num)
-    Q_PROPERTY(QString Period MEMBER Period)
-    Q_PROPERTY(QString SerialNum MEMBER SerialNum)
-    Q_PROPERTY(QString BillName MEMBER BillName)
-public:
-    QString Mode, Group, Num, Period, SerialNum, BillName;
-};
-BillRecord Bill;
+// The bill windows' record as the drill-down fills it.
+BillParam Bill;
 
 // A bill window whose record knows no bill name.
 struct NamelessBillRecord {
@@ -121,13 +97,9 @@ protected:
     void SetUp() override
     {
         ReportQueryTest::SetUp();
-        ReportSlots().fill(QString());
-        G().PosNo = QStringLiteral("01");
-        G().OperatorName = QStringLiteral("张三");
-        G().OperatorRights = QStringLiteral("ALL=T");
-        ReportParam = ReportParamRecord();
-        Designer = DesignerRecord();
-        Bill = BillRecord();
+        ResetReportRun();
+        CtSQLParam = CtSQLParamRecord();
+        Bill = BillParam();
         NamelessBill = NamelessBillRecord();
         Shift = ShiftRecord();
         registerPeriodWindows();
@@ -136,7 +108,7 @@ protected:
         RegisterWindow(QStringLiteral("dlgCtSQL"), WindowClass{
             .create = [](QWidget* owner) -> QWidget* { return new QDialog(owner); },
             .load = [this](QWidget&) { designerLoad(); },
-            .record = GadgetRecord(Designer),
+            .record = GadgetRecord(CtSQLParam),
         });
         // the main window's toolbar and status line
         main = std::make_unique<QMainWindow>();
@@ -172,15 +144,15 @@ protected:
     // refuses to show.
     void designerLoad()
     {
-        designerOpened << Designer.SourceId + u'/' + Designer.WorkId + u'/' + Designer.OpenedId + u'/' + Designer.OpenMode
-                              + u'/' + Designer.Table1 + u'/' + Designer.Table2;
-        Designer.OpenMode.clear();
+        designerOpened << CtSQLParam.SourceId + u'/' + CtSQLParam.WorkId + u'/' + CtSQLParam.OpenedId + u'/' + CtSQLParam.OpenMode
+                              + u'/' + CtSQLParam.Table1 + u'/' + CtSQLParam.Table2;
+        CtSQLParam.OpenMode.clear();
         if (designerAnswer == QStringLiteral("OK")) {
-            EXPECT_TRUE(ReportDefinitionStore(AisConnection()).WriteDefinition(Designer.WorkId.toInt(), designerCopy));
-            Designer.Result = QStringLiteral("OK");
+            EXPECT_TRUE(ReportDefinitionStore(AisConnection()).WriteDefinition(CtSQLParam.WorkId.toInt(), designerCopy));
+            CtSQLParam.Result = QStringLiteral("OK");
             Modals().expect([](QWidget& w) { w.close(); });
         } else {
-            Designer.Result = QStringLiteral("ERROR");
+            CtSQLParam.Result = QStringLiteral("ERROR");
         }
     }
 
@@ -205,19 +177,6 @@ protected:
         return w;
     }
 
-    static QStringList gridRows(QTableView* grid)
-    {
-        QStringList out;
-        QAbstractItemModel* m = grid->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                cells << m->index(r, c).data().toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-
     // The toolbar's entries from the left: "|" for a separator, else the caption, the key and
     // the tool tip joined by "/".
     static QStringList toolbarEntries(QToolBar* bar)
@@ -228,24 +187,11 @@ protected:
         return out;
     }
 
-    // Opens the modal report window as its openers do; `drive` works it while it is shown.
-    OpenOutcome openModal(const QString& id, std::function<void(FrmReportClone&)> drive,
-                          const QString& special = {}, const QString& specialArg = {})
+    // Opens the modal report window as its openers do, with tables of its own.
+    static OpenOutcome openModal(const QString& id, std::function<void(FrmReportClone&)> drive,
+                                 const QString& special = {}, const QString& specialArg = {})
     {
-        OpenRequest request;
-        request.className = QStringLiteral("FrmReportClone");
-        request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                          {QStringLiteral("ReportId"), id},
-                          {QStringLiteral("Table1"), QStringLiteral("门店")},
-                          {QStringLiteral("Table2"), QStringLiteral("班组")},
-                          {QStringLiteral("ExtraWhere"), QString()},
-                          {QStringLiteral("Special"), special},
-                          {QStringLiteral("SpecialArg"), specialArg}};
-        request.statusElement = QStringLiteral("Mode");
-        request.show = ShowAs::ModalOwned;
-        if (drive)
-            Modals().expect<FrmReportClone>(std::move(drive));
-        return OpenWindow(request, nullptr).outcome;
+        return OpenReportClone(id, std::move(drive), special, specialArg, QStringLiteral("门店"), QStringLiteral("班组"));
     }
 
     std::unique_ptr<QMainWindow> main;
@@ -342,7 +288,7 @@ TEST_F(ReportWindowUseTest, AFailedRefreshShowsItsBoxAndKeepsTheGrid)
     define(722, QStringLiteral("SALES"), QString(), QStringLiteral("单号||升序;金额|||合计"));
     FrmReport* w = open(QStringLiteral("722"));
     ASSERT_TRUE(w);
-    const QStringList before = gridRows(w->Grid());
+    const QStringList before = GridRows(w->Grid());
     ASSERT_EQ(before.size(), 5);
     exec("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt) VALUES (9, 202602, '销', 'XS-9', '2026-02-05 00:00:00', 1)");
     {
@@ -356,7 +302,7 @@ TEST_F(ReportWindowUseTest, AFailedRefreshShowsItsBoxAndKeepsTheGrid)
     EXPECT_EQ(Boxes().last().title, QStringLiteral("查询导向"));
     EXPECT_EQ(Boxes().last().icon, vbInformation);
     EXPECT_EQ(statusPanel->text(), QStringLiteral("就绪"));
-    EXPECT_EQ(gridRows(w->Grid()), before);
+    EXPECT_EQ(GridRows(w->Grid()), before);
     // the next 刷新 shows the new bill
     w->Button(QStringLiteral("刷新"))->trigger();
     EXPECT_EQ(w->Model()->DataRows(), 4);
