@@ -2,7 +2,12 @@
 // the scope, the transfer netting, and the joined result by position.
 #include "periods_fixture.h"
 
+#include "core/dbconn.h"
+#include "periods/periodwrites.h"
 #include "periods/stocksummary.h"
+#include "stock/stocksave.h"
+
+#include <map>
 
 using namespace testing_support;
 
@@ -190,6 +195,215 @@ TEST_F(StockSummaryTest, StockSourceByPeriodAndWarehouse)
     EXPECT_EQ(SummaryStockSource({200702, 0, "", "", " 01"}, s), "STORAGE");
     EXPECT_EQ(SummaryStockSource({200701, 0, "", "", "  "}, s), "STOCK_PERIOD");
     EXPECT_EQ(SummaryStockSource({200703, 0, "", "", "01"}, s), "STORAGE_PERIOD");
+}
+
+} // namespace
+
+// ---- the summary over the saved bills ----------------------------------------------------------
+
+namespace {
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+// An account set whose stock moved only through saved bills: goods in three warehouses, every
+// kind of stock bill and a sale in period 200701, which is then closed, and more bills in the
+// current period 200702.
+class StockSummaryBillsTest : public PeriodsTest {
+protected:
+    QString arrangement() const override { return QStringLiteral("stock summary over saved bills"); }
+    void arrangeRows() override
+    {
+        exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo, FClass1, FClass2, FFlag) VALUES "
+             "('A01', '可乐', '瓶', 1, '饮料', '碳酸', 'N'), ('A02', '雪碧', '瓶', 1, '饮料', '果汁', 'N'), "
+             "('Q''1', '奥''尼尔', '个', 1, '杂货', '其他', 'N')");
+        exec("DELETE FROM MMStorage");
+        exec("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('01', '总库', 'N'), ('02', '分仓', 'N'), "
+             "('03', '门店', 'N')");
+        exec("INSERT INTO MMCust (FNo, FName, FFlag) VALUES ('S1', '供货商甲', 'N')");
+        exec("INSERT INTO MMDept (FNo, FName, FFlag) VALUES ('D1', '车间', 'N')");
+        exec("UPDATE MMAisSet SET FCurrencyFormat = '0.00', FDecimalQty = 2, FDecimalJE = 2, FDecimalAvgPrc = 4");
+        started(2007, 200701);
+        ASSERT_EQ(OpenAisDB(), QString());
+        ASSERT_TRUE(LoadAisSettings());
+
+        // period 200701
+        save(stock::JinHuoSpec(), bill(200701, "进", "S1", "01", {line("A01", "3", "10"), line("A02", "2", "6"), line("Q'1", "5", "2")}));
+        save(stock::RukuSpec(), bill(200701, "入", "D1", "02", {line("A02", "2", "4")}));
+        save(stock::DiaoBoSpec(), bill(200701, "调", "02", "01", {line("A01", "3", "4")}));
+        save(stock::JrJcSpec(), bill(200701, "借出", "邻店", "02", {line("A01", "3", "1")}, -1));
+        save(stock::LingliaoSpec(), bill(200701, "领", "D1", "02", {line("A02", "2", "2")}));
+        save(stock::PanDianSpec(), bill(200701, "盘点", "", "01", {line("A02", "2", "-1")}));
+        sale(1, 200701, "01", "A01", 2, 3.333);
+        ASSERT_TRUE(ClosePeriod(AisConnection(), 200701, 2007, 200702).ok());
+
+        // period 200702: a purchase into the third warehouse, moved on in part, and goods
+        // borrowed in
+        ASSERT_TRUE(LoadAisSettings());
+        save(stock::JinHuoSpec(), bill(200702, "进", "S1", "03", {line("A02", "2.2", "5")}));
+        save(stock::DiaoBoSpec(), bill(200702, "调", "01", "03", {line("A02", "2.2", "2")}));
+        save(stock::JrJcSpec(), bill(200702, "借入", "邻店", "01", {line("A01", "3", "3")}));
+        sale(2, 200702, "03", "A02", 1, 2.2);
+        CloseAisDB();
+    }
+
+    void SetUp() override
+    {
+        PeriodsTest::SetUp();
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    static stock::StockLine line(const char* code, const char* price, const char* q)
+    {
+        stock::StockLine l;
+        l.Code = text(code);
+        l.Price = bills::Decimal::fromText(text(price)).money(4);
+        l.Qty = bills::Decimal::fromText(text(q));
+        l.Amount = (bills::Decimal::fromMoney(l.Price) * l.Qty).money(2);
+        l.UsedMark = QStringLiteral("N");
+        return l;
+    }
+    // A bill of `word` in `period` for `party` (supplier, department, in-warehouse or the
+    // borrowing shop) and warehouse `storage`; the quantities as entered, turned by `direction`.
+    static stock::StockBill bill(qint32 period, const char* word, const char* party, const char* storage,
+                                 std::vector<stock::StockLine> lines, int direction = 1)
+    {
+        static const std::map<QString, QString> names = {
+            {text("进"), text("进货单")},   {text("入"), text("入库单")},     {text("调"), text("调拨单")},
+            {text("借出"), text("库存变动单")}, {text("借入"), text("库存变动单")}, {text("领"), text("领料单")},
+            {text("盘点"), text("盘点单")}};
+        stock::StockBill b;
+        b.Word = text(word);
+        b.BillName = names.at(b.Word);
+        b.Direction = direction;
+        b.Serial = 1;
+        b.Number = QStringLiteral("1");
+        b.Period = period;
+        b.Date = period == 200701 ? QStringLiteral("2007-01-15") : QStringLiteral("2007-02-15");
+        b.Counterpart = text(party);
+        b.PartyUsedMark = QStringLiteral("N");
+        b.StorageNo = text(storage);
+        b.Employee = text("李四");
+        b.Receiver = text("赵六");
+        b.Operator = text("张三");
+        b.Lines = std::move(lines);
+        return b;
+    }
+    void save(const stock::StockBillSpec& spec, const stock::StockBill& b)
+    {
+        const stock::StockSaveResult r = stock::SaveStockBill(b, spec, stock::StockSaveSettings::Read(spec));
+        ASSERT_EQ(r.outcome, stock::StockSaveResult::Outcome::Saved)
+            << b.Word.toStdString() << ": " << r.Message.toStdString() << " " << r.Detail.toStdString();
+    }
+    // A sale's rows as the sale writes them (its stock posting is the sale's own concern).
+    void sale(int serial, qint64 period, const char* storage, const char* code, int qty, double cost)
+    {
+        ASSERT_TRUE(AisConnection().Execute(
+            QStringLiteral("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FStorageNo) VALUES (?, ?, '销', ?, ?)"),
+            nullptr, {serial, period, QString::number(serial), text(storage)}));
+        ASSERT_TRUE(AisConnection().Execute(
+            QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FInprc) "
+                           "VALUES (?, ?, '销', ?, ?, ?, ?)"),
+            nullptr, {serial, period, QString::number(serial), text(code), qty, cost}));
+    }
+
+    // The summary's rows as its recordset reads them, or the build's message.
+    QStringList summary(SummaryInputs in)
+    {
+        const auto settings = ReadSummarySettings();
+        if (!settings)
+            return {QStringLiteral("NO SETTINGS")};
+        db::Recordset rs;
+        const SummaryBuild built = BuildSummaryViews(conn(), in, *settings, rs);
+        if (!built.Ok)
+            return {built.Message};
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                values << show(rs.Fields(i).Value());
+            out << values.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_F(StockSummaryBillsTest, ResultOverTheLineViewsOfSavedBills)
+{
+    struct Case {
+        const char* what;
+        SummaryInputs in;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the closed period, all warehouses: the transfer nets to 0, the sale's cost rounded per line",
+         {200701, 0, "", "", ""},
+         {"A01|可乐|瓶|0|0.00|10|30.00|Null|Null|0|0.00|-1|-3.00|Null|Null|2|6.67|Null|Null|9|27.00",
+          "A02|雪碧|瓶|0|0.00|6|12.00|4|8.00|Null|Null|Null|Null|2|4.00|Null|Null|-1|-2.00|7|14.00",
+          "Q'1|奥'尼尔|个|0|0.00|2|10.00|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|2|10.00"}},
+        {"the closed period, the receiving warehouse",
+         {200701, 0, "", "", "02"},
+         {"A01|可乐|瓶|0|0.00|Null|Null|Null|Null|4|12.00|-1|-3.00|Null|Null|Null|Null|Null|Null|3|9.00",
+          "A02|雪碧|瓶|0|0.00|Null|Null|4|8.00|Null|Null|Null|Null|2|4.00|Null|Null|Null|Null|2|4.00"}},
+        {"the closed period, the sending warehouse",
+         {200701, 0, "", "", "01"},
+         {"A01|可乐|瓶|0|0.00|10|30.00|Null|Null|-4|-12.00|Null|Null|Null|Null|2|6.67|Null|Null|6|18.00",
+          "A02|雪碧|瓶|0|0.00|6|12.00|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|-1|-2.00|5|10.00",
+          "Q'1|奥'尼尔|个|0|0.00|2|10.00|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|2|10.00"}},
+        {"the closed period, a warehouse without stock then", {200701, 0, "", "", "03"}, {}},
+        {"the current period, all warehouses: opening stock from the close",
+         {200702, 0, "", "", ""},
+         {"A01|可乐|瓶|9|27.00|Null|Null|Null|Null|Null|Null|3|9.00|Null|Null|Null|Null|Null|Null|12|36.00",
+          "A02|雪碧|瓶|7|14.00|5|11.00|Null|Null|0|0.00|Null|Null|Null|Null|1|2.20|Null|Null|12|25.00",
+          "Q'1|奥'尼尔|个|2|10.00|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|2|10.00"}},
+        {"the current period, the third warehouse sends on part of its purchase",
+         {200702, 0, "", "", "03"},
+         {"A02|雪碧|瓶|0|0.00|5|11.00|Null|Null|-2|-4.40|Null|Null|Null|Null|1|2.20|Null|Null|3|6.25"}},
+        {"the current period, the first warehouse receives it",
+         {200702, 0, "", "", "01"},
+         {"A01|可乐|瓶|6|18.00|Null|Null|Null|Null|Null|Null|3|9.00|Null|Null|Null|Null|Null|Null|9|27.00",
+          "A02|雪碧|瓶|5|10.00|Null|Null|Null|Null|2|4.40|Null|Null|Null|Null|Null|Null|Null|Null|7|14.58",
+          "Q'1|奥'尼尔|个|2|10.00|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|2|10.00"}},
+        {"a period never closed", {200612, 0, "", "", ""}, {}},
+        {"a period never closed, one warehouse", {200703, 0, "", "", "01"}, {}},
+        {"one goods item whose code has a quote",
+         {200701, 1, "Q'1", "", ""},
+         {"Q'1|奥'尼尔|个|0|0.00|2|10.00|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|2|10.00"}},
+        {"one goods item in one warehouse",
+         {200702, 1, "A02", "", "03"},
+         {"A02|雪碧|瓶|0|0.00|5|11.00|Null|Null|-2|-4.40|Null|Null|Null|Null|1|2.20|Null|Null|3|6.25"}},
+        {"one goods item that the warehouse does not hold", {200701, 1, "A01", "", "03"}, {}},
+        {"a big class over both periods' lines: only its goods",
+         {200701, 2, "饮料", "果汁", "02"},
+         {"A02|雪碧|瓶|0|0.00|Null|Null|4|8.00|Null|Null|Null|Null|2|4.00|Null|Null|Null|Null|2|4.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(summary(c.in), c.expected);
+    }
+}
+
+TEST_F(StockSummaryBillsTest, SaleCostWithoutDecimalsAndAQuotedCurrencyFormat)
+{
+    struct Case {
+        const char* settings;
+        const char* expected;   // A01 of the closed period
+    };
+    const Case cases[] = {
+        // 3.333 × 2 is 7 when a line's cost has no decimals
+        {"FDecimalJE = 0, FCurrencyFormat = '0.00'",
+         "A01|可乐|瓶|0|0.00|10|30.00|Null|Null|0|0.00|-1|-3.00|Null|Null|2|7.00|Null|Null|9|27.00"},
+        // a quote in the format text is text of the format, not of the statement
+        {"FDecimalJE = 2, FCurrencyFormat = '0.0''元'",
+         "A01|可乐|瓶|0|0.0'元|10|30.0'元|Null|Null|0|0.0'元|-1|-3.0'元|Null|Null|2|6.7'元|Null|Null|9|27.0'元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        exec(QStringLiteral("UPDATE MMAisSet SET ") + text(c.settings));
+        ResetAisSettingsCache();
+        ASSERT_TRUE(LoadAisSettings());
+        const QStringList result = summary({200701, 1, "A01", "", ""});
+        EXPECT_EQ(result, QStringList({text(c.expected)}));
+    }
 }
 
 } // namespace
