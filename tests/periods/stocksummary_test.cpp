@@ -13,7 +13,33 @@ using namespace testing_support;
 
 namespace {
 
-class StockSummaryTest : public PeriodsTest {
+// Builds the summary with the settings of the cache.
+class SummaryBuildingTest : public PeriodsTest {
+protected:
+    // The summary for the inputs, built on `c`, as its recordset reads it, or the build's
+    // message.
+    QStringList summary(SummaryInputs in, db::Connection& c)
+    {
+        const auto settings = ReadSummarySettings();
+        if (!settings)
+            return {QStringLiteral("NO SETTINGS")};
+        db::Recordset rs;
+        const SummaryBuild built = BuildSummaryViews(c, in, *settings, rs);
+        if (!built.Ok)
+            return {built.Message};
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                values << show(rs.Fields(i).Value());
+            out << values.join(u'|');
+        }
+        return out;
+    }
+    QStringList summary(SummaryInputs in) { return summary(std::move(in), conn()); }
+};
+
+class StockSummaryTest : public SummaryBuildingTest {
 protected:
     QString arrangement() const override { return QStringLiteral("stock summary"); }
     void arrangeRows() override
@@ -54,26 +80,6 @@ protected:
                "INSERT INTO PandianDetail VALUES ('A02', -1, -5.05, 200702, '01', '饮料', '果汁');");
     }
 
-    // The summary for the inputs, built on `c`, as its recordset reads it.
-    QStringList summary(SummaryInputs in, db::Connection& c)
-    {
-        const auto settings = ReadSummarySettings();
-        if (!settings)
-            return {QStringLiteral("NO SETTINGS")};
-        db::Recordset rs;
-        const SummaryBuild built = BuildSummaryViews(c, in, *settings, rs);
-        if (!built.Ok)
-            return {built.Message};
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                values << show(rs.Fields(i).Value());
-            out << values.join(u'|');
-        }
-        return out;
-    }
-    QStringList summary(SummaryInputs in) { return summary(std::move(in), conn()); }
 };
 
 TEST_F(StockSummaryTest, ResultByPeriodWarehouseAndScope)
@@ -197,18 +203,14 @@ TEST_F(StockSummaryTest, StockSourceByPeriodAndWarehouse)
     EXPECT_EQ(SummaryStockSource({200703, 0, "", "", "01"}, s), "STORAGE_PERIOD");
 }
 
-} // namespace
-
 // ---- the summary over the saved bills ----------------------------------------------------------
-
-namespace {
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
 // An account set whose stock moved only through saved bills: goods in three warehouses, every
 // kind of stock bill and a sale in period 200701, which is then closed, and more bills in the
 // current period 200702.
-class StockSummaryBillsTest : public PeriodsTest {
+class StockSummaryBillsTest : public SummaryBuildingTest {
 protected:
     QString arrangement() const override { return QStringLiteral("stock summary over saved bills"); }
     void arrangeRows() override
@@ -304,26 +306,6 @@ protected:
             QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FInprc) "
                            "VALUES (?, ?, '销', ?, ?, ?, ?)"),
             nullptr, {serial, period, QString::number(serial), text(code), qty, cost}));
-    }
-
-    // The summary's rows as its recordset reads them, or the build's message.
-    QStringList summary(SummaryInputs in)
-    {
-        const auto settings = ReadSummarySettings();
-        if (!settings)
-            return {QStringLiteral("NO SETTINGS")};
-        db::Recordset rs;
-        const SummaryBuild built = BuildSummaryViews(conn(), in, *settings, rs);
-        if (!built.Ok)
-            return {built.Message};
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                values << show(rs.Fields(i).Value());
-            out << values.join(u'|');
-        }
-        return out;
     }
 };
 
