@@ -279,21 +279,16 @@ TEST_F(FrmJxcKeysTest, WheelPagesAndAFoundRowIsScrolledIntoView)
 class FrmJxcPrintKeysTest : public FrmJxcKeysTest {
 protected:
     print::PageRecording rec;
-    std::unique_ptr<PrinterRig> rig;
+    std::unique_ptr<RecordingPrinter> printer;
 
     void SetUp() override
     {
         FrmJxcKeysTest::SetUp();
-        rig = std::make_unique<PrinterRig>(path("rig"));
-        rig->addQueue("报表");
-        rig->setDefault("报表");
-        print::ResetPrinter();
-        print::Printer().SetRecorder(&rec);
+        printer = std::make_unique<RecordingPrinter>(path("rig"), rec);
     }
     void TearDown() override
     {
-        print::ResetPrinter();
-        rig.reset();
+        printer.reset();
         FrmJxcKeysTest::TearDown();
     }
     static void confirmSettings() { Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) { click(d.Cmd[0]); }); }
