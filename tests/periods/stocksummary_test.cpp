@@ -217,7 +217,7 @@ protected:
     {
         exec("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo, FClass1, FClass2, FFlag) VALUES "
              "('A01', '可乐', '瓶', 1, '饮料', '碳酸', 'N'), ('A02', '雪碧', '瓶', 1, '饮料', '果汁', 'N'), "
-             "('Q''1', '奥''尼尔', '个', 1, '杂货', '其他', 'N')");
+             "('Q''1', '奥''尼尔', '个', 1, '杂''货', '其''他', 'N')");
         exec("DELETE FROM MMStorage");
         exec("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('01', '总库', 'N'), ('02', '分仓', 'N'), "
              "('03', '门店', 'N')");
@@ -354,6 +354,9 @@ TEST_F(StockSummaryBillsTest, ResultOverTheLineViewsOfSavedBills)
          {200702, 1, "A02", "", "03"},
          {"A02|雪碧|瓶|0|0.00|5|11.00|Null|Null|-2|-4.40|Null|Null|Null|Null|1|2.20|Null|Null|3|6.25"}},
         {"one goods item that the warehouse does not hold", {200701, 1, "A01", "", "03"}, {}},
+        {"a big and a small class with quotes",
+         {200701, 2, "杂'货", "其'他", ""},
+         {"Q'1|奥'尼尔|个|0|0.00|2|10.00|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|Null|2|10.00"}},
         {"a big class over both periods' lines: only its goods",
          {200701, 2, "饮料", "果汁", "02"},
          {"A02|雪碧|瓶|0|0.00|Null|Null|4|8.00|Null|Null|Null|Null|2|4.00|Null|Null|Null|Null|2|4.00"}},
