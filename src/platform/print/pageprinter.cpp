@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -41,6 +42,26 @@ QString machineFace(const QString& name)
     return face;
 }
 
+// The resolution the layouts measure lines at: that of the office printers pages go to.
+constexpr int PrinterDpi = 600;
+
+// The text a line's height is measured on: Chinese characters beside Latin capitals and
+// descenders, so that the tallest glyphs of both scripts count, from whichever face draws them.
+const QString LineSample = QStringLiteral("报表汉字Ag|Wy国");
+
+// A paint device at the printer's resolution, for measuring only.
+const QPaintDevice& printerResolutionDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMetre = int(std::lround(PrinterDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return device;
+}
+
 } // namespace
 
 QFont TwipsFont(const QString& name, double size, bool bold, bool italic)
@@ -57,7 +78,14 @@ double TwipsTextWidth(const QString& name, double size, const QString& text)
     return QFontMetricsF(TwipsFont(name, size)).horizontalAdvance(text);
 }
 
-double TwipsTextHeight(const QString& name, double size) { return QFontMetricsF(TwipsFont(name, size)).height(); }
+double TwipsTextHeight(const QString& name, double size)
+{
+    QFont font(machineFace(name));
+    font.setPointSizeF(size > 0 ? size : 1);
+    const QPaintDevice& device = printerResolutionDevice();
+    const QFontMetricsF metrics(font, &device);
+    return metrics.boundingRect(LineSample).height() * 1440.0 / device.logicalDpiY();
+}
 
 // ---- the recording --------------------------------------------------------------------------
 

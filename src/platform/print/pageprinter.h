@@ -142,8 +142,11 @@ private:
 // The font that draws a print font on any device whose unit is the twip (the face of this
 // machine that stands in for `name`, the size in points times 20 as its pixel size).
 QFont TwipsFont(const QString& name, double size, bool bold = false, bool italic = false);
-// The width and the height (one line) of a text in twips in that font.
+// The width of a text in twips in that font.
 double TwipsTextWidth(const QString& name, double size, const QString& text);
+// The height of one line of the print font in twips, as the layouts of pages reckon it:
+// measured on a sample text of Chinese and Latin glyphs with the font at the printer's
+// resolution (600 dpi), so that a line fits its tallest glyphs in either script.
 double TwipsTextHeight(const QString& name, double size);
 
 // The program's page printer. It starts on the default printer of the machine (the CUPS
