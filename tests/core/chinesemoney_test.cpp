@@ -169,6 +169,13 @@ TEST(ChineseMoney, MillimetresAndTwips)
     EXPECT_EQ(MmToTwips(0), 0);
     EXPECT_EQ(MmToTwips(-10), -567);
     EXPECT_EQ(MmToTwips(25.4), 1440);
+    // exactly half-way between two twips: to the even one, up or down
+    const struct {
+        double mm;
+        int twips;
+    } halves[] = {{0.079375, 4}, {0.238125, 14}, {0.396875, 22}, {1.190625, 68}, {-0.079375, -4}};
+    for (const auto& h : halves)
+        EXPECT_EQ(MmToTwips(h.mm), h.twips) << h.mm;
     EXPECT_EQ(TwipsToMm(567), 10);
     EXPECT_EQ(TwipsToMm(1440), 25);
     EXPECT_EQ(TwipsToMm(1000), 18);
