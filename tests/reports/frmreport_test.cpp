@@ -3,6 +3,7 @@
 #include "common/testing.h"
 #include "core/globals.h"
 #include "reports/report_fixture.h"
+#include "reports/reportprint_fixture.h"
 #include "reports/ui/frmreport.h"
 #include "reports/ui/frmreportclone.h"
 #include "platform/db/recordset.h"
@@ -369,37 +370,7 @@ TEST_F(ReportWindowTest, DrillDownOpensTheBillWindow)
 }
 
 // Printing, preview and export through the toolbar, on the recording printer.
-class ReportPrintWindowTest : public ReportWindowTest {
-protected:
-    print::PageRecording rec;
-    std::unique_ptr<RecordingPrinter> printer;
-
-    void SetUp() override
-    {
-        ReportWindowTest::SetUp();
-        registerPrintingWindows();
-        exec("UPDATE MMAisSet SET FSalesPrintCorp = '星光超市'");
-        ASSERT_TRUE(LoadAisSettings().Ok);
-        printer = std::make_unique<RecordingPrinter>(path("rig"), rec);
-        // a hundred more goods sold this period: in the account set's 6 mm rows the report
-        // runs over three pages
-        for (int i = 100; i < 200; ++i) {
-            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo, FSnprc) "
-                                "VALUES ('G%1', '货品%1', '个', 1, 1)").arg(i));
-            exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum2, FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt) "
-                                "VALUES (%1, 4, 202602, '销', 'XS-4', 'G%1', 1, 1, 1)").arg(i));
-        }
-        define(700, QStringLiteral("SALESDETAIL"), QString(),
-               QStringLiteral("品名|GROUP|升序||||品名;数量|求和||合计|||数量;金额|求和||合计|||金额"));
-    }
-    void TearDown() override
-    {
-        printer.reset();
-        ReportWindowTest::TearDown();
-    }
-    // 确定 in the print settings dialog.
-    static void confirmSettings() { Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) { click(d.Cmd[0]); }); }
-};
+using ReportPrintWindowTest = PrintedReportTest<ReportWindowTest>;
 
 TEST_F(ReportPrintWindowTest, PrintedPagesCarryTheHeaderOnEachPageAndTheTotalsOnTheLast)
 {
