@@ -85,10 +85,7 @@ protected:
     void SetUp() override
     {
         ReportQueryTest::SetUp();
-        G().PosNo = QStringLiteral("01");
-        G().OperatorName = QStringLiteral("张三");
-        G().OperatorRights = QStringLiteral("ALL=T");
-        ReportParam = ReportParamRecord();
+        ResetReportRun();
         windows.emplace();
         status.emplace();
     }
@@ -115,19 +112,12 @@ protected:
             delete w.data();
             return;
         }
-        OpenRequest request;
-        request.className = QStringLiteral("FrmReportClone");
-        request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")}, {QStringLiteral("ReportId"), id},
-                          {QStringLiteral("Table1"), QString()},           {QStringLiteral("Table2"), QString()},
-                          {QStringLiteral("ExtraWhere"), QString()},       {QStringLiteral("Special"), QString()},
-                          {QStringLiteral("SpecialArg"), QString()}};
-        request.statusElement = QStringLiteral("Mode");
-        request.show = ShowAs::ModalOwned;
-        Modals().expect<FrmReportClone>([&](FrmReportClone& w) {
-            use(w, w);
-            w.close();
-        });
-        EXPECT_EQ(OpenWindow(request, nullptr).outcome, OpenOutcome::Shown);
+        EXPECT_EQ(OpenReportClone(id,
+                                  [&](FrmReportClone& w) {
+                                      use(w, w);
+                                      w.close();
+                                  }),
+                  OpenOutcome::Shown);
     }
 
     std::optional<RealReportWindows> windows;
