@@ -5,6 +5,7 @@
 #include "platform/print/pageprinter.h"
 #include "printing/printsetup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -191,4 +192,14 @@ double LayoutStockSummary(PageReport& report, const std::vector<SummaryColumn>& 
     // twips below the frame fall into the next row's top margin
     report.Section(Detail).Height = rowHeight;
     return tableWidth;
+}
+
+bool SummaryFitsPage(const PageReport& report, double pageWidth)
+{
+    double right = 0;
+    for (int section = ReportHeader; section <= ReportFooter; ++section)
+        for (const ReportControl& c : report.Section(section).Controls)
+            if (c.Visible)
+                right = std::max(right, c.Left + c.Width);
+    return report.LeftMargin + right + report.RightMargin <= pageWidth + 0.5;
 }

@@ -30,6 +30,11 @@ struct SummaryPrintFacts {
 double LayoutStockSummary(PageReport& report, const std::vector<SummaryColumn>& columns, const QString& settings,
                           const SummaryPrintFacts& facts);
 
+// Whether the laid-out printout with its margins fits a page `pageWidth` twips wide. A
+// printout wider than its paper is not printed: cut at the margin it would lose columns
+// without a word.
+bool SummaryFitsPage(const PageReport& report, double pageWidth);
+
 // One cell of the column header: rectangle `rectangle` framing the cell and label `label`
 // with the caption in the header font, centred in the cell when it fits, else the cell's
 // width from 57 twips in (and the cell's top and height when it is too tall).

@@ -331,17 +331,31 @@ TEST_F(FrmJxcPrintKeysTest, APageWithTheDefaultSettingsAndThePrintoutsFailures)
 {
     EXPECT_EQ(openJxc(confirm,
                       [&](frmJXC& w) {
-                          // the default settings on the printer's A3 landscape paper: the title,
-                          // the account-set line, the headings without the hidden transfer pair
-                          // and every row on the page
+                          // the default settings on A3 upright: the table with its margins is
+                          // wider than the paper, so nothing is printed rather than columns cut
                           print::Printer().SetPaper(8, 297, 420);
-                          print::Printer().SetOrientation(2);
                           confirmSettings();
+                          Boxes().expect("指定纸张小于实际打印尺寸！");
+                          click(w.Cmd[4]);
+                          EXPECT_EQ(Boxes().last().title, "报表打印");
+                          EXPECT_EQ(rec.documents, 0);
+
+                          // turned to landscape with margins of 5 mm it fits (10 mm would not, by
+                          // three twips): the title, the account-set line, every heading but the
+                          // hidden transfer pair, and every row on the page
+                          w.PrintSetup = "YBT1=12\r\nL=5\r\nR=5";
+                          Modals().expect<dlgPrnSetup>([](dlgPrnSetup& d) {
+                              d.tbsSetup->setCurrentIndex(1);   // the page tab
+                              click(d.optLandscape);
+                              click(d.Cmd[0]);
+                          });
                           click(w.Cmd[4]);
                           ASSERT_EQ(rec.documents, 1);
                           const QStringList page = rec.texts();
                           EXPECT_TRUE(page.contains("全部仓库(第200702期)进销存汇总表"));
-                          EXPECT_TRUE(page.contains("期初余额"));
+                          for (const char* group : {"期初余额", "本期进货", "产品入库", "库存变动", "本期领料", "本期销售",
+                                                    "盘点盈亏", "本期结存"})
+                              EXPECT_TRUE(page.contains(QString::fromUtf8(group))) << group;
                           EXPECT_FALSE(page.contains("本期调拨"));
                           EXPECT_TRUE(page.contains("A01"));
                           EXPECT_TRUE(page.contains("B38")) << page.join(u'|').toStdString();

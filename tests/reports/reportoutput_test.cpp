@@ -222,9 +222,9 @@ TEST_F(RecordedPagesTest, ANarrowedColumnIsLeftOutAndTheNextTakesItsPlace)
     // a grid column narrower than 20 twips per point of grid font prints nothing; the column
     // after it starts where the narrowed one would have, and still shows its own field
     printReport(QStringLiteral("700"), QString(), [](ReportWindowParts& w) {
-        // the header lets no column go below its minimum width, which prints: none here
-        w.Grid()->horizontalHeader()->setMinimumSectionSize(0);
-        w.Grid()->setColumnWidth(1, 2);
+        // narrowed as the operator drags the heading's edge: the header lets it go to nothing
+        w.Grid()->horizontalHeader()->resizeSection(1, 2);
+        EXPECT_EQ(w.Grid()->columnWidth(1), 2);
     });
     const QStringList pages = rec.pageTexts();
     ASSERT_EQ(pages.size(), 3);

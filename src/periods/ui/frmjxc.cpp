@@ -7,6 +7,7 @@
 #include "core/aissettings.h"
 #include "periods/summaryprint.h"
 #include "periods/ui/placedlabel.h"
+#include "platform/print/pageprinter.h"
 #include "platform/print/rawprinter.h"
 #include "platform/vbrt/vberror.h"
 #include "printing/printsetup.h"
@@ -407,7 +408,12 @@ void PrintStockSummary(const QString& mode, const std::vector<SummaryColumn>& co
     const int from = all ? 1 : SetupWholeNumber(settings, QStringLiteral("FROM"), 1);
     const int to = all ? 999999 : SetupWholeNumber(settings, QStringLiteral("TO"), 999);
     QString error;
-    if (!ShowPageReport(mode, report, from, to, window, &error) && mode == QStringLiteral("打印"))
+    const bool printing = mode == QStringLiteral("打印");
+    if (printing && !SummaryFitsPage(report, print::Printer().Width())) {
+        MsgBox(QStringLiteral("指定纸张小于实际打印尺寸！"), vbInformation, printTitle);
+        return;
+    }
+    if (!ShowPageReport(mode, report, from, to, window, &error) && printing)
         MsgBox(QStringLiteral("指定纸张小于实际打印尺寸！"), vbInformation, printTitle);
 }
 

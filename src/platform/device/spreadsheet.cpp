@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <tuple>
 #include <sys/stat.h>
@@ -257,13 +258,13 @@ bool Spreadsheet::Save()
         QFile::remove(work);
         return failLxw(e);
     }
-    if (QFileInfo::exists(d_->target) || QFileInfo(d_->target).isSymLink()) {
-        if (QFileInfo(d_->target).isDir() || !QFile::remove(d_->target)) {
-            QFile::remove(work);
-            return fail(70, QStringLiteral("无法替换已有的文件：") + QDir::toNativeSeparators(d_->target));
-        }
+    if (QFileInfo(d_->target).isDir()) {
+        QFile::remove(work);
+        return fail(70, QStringLiteral("无法替换已有的文件：") + QDir::toNativeSeparators(d_->target));
     }
-    if (!QFile::rename(work, d_->target)) {
+    // One rename replaces an existing file in a single step: there is never a moment with
+    // neither the old file nor the new one in place.
+    if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(d_->target).constData()) != 0) {
         QFile::remove(work);
         return failLxw(LXW_ERROR_CREATING_XLSX_FILE);
     }

@@ -167,6 +167,8 @@ ReportPanel::ReportPanel(QWidget* host, const ReportPanelStyle& style)
     FlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     FlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlexGrid1->verticalHeader()->hide();
+    // a column can be narrowed to nothing, which leaves it out of the printout
+    FlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     FlexGrid1->installEventFilter(this);
     FlexGrid1->viewport()->installEventFilter(this);
     layout->addWidget(FlexGrid1);
