@@ -197,6 +197,13 @@ SchemaSteps TransferTablesSteps(const AccountSetContext&)
     steps.push_back(SqlStep(lineView(QStringLiteral("DiaoboDetail"), QStringLiteral("ICDiaoboDetail"),
                                      QStringLiteral("ICDiaobo"), QStringLiteral("FInIamt"),
                                      QStringLiteral(", h.FStorageNo2 AS FStorageNo2"))));
+    // Account sets made before reversals were numbered lack their word; a new one has it.
+    steps.push_back(SqlStep(QStringLiteral(
+        "INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FStartup, FOrder, FSerialNumNext, FNumNext, FFlag, "
+        "FPrnSetup, FAttrib) SELECT ?, ?, ?, 0, 2, 1, 1, '', '', '' "
+        "WHERE NOT EXISTS (SELECT 1 FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?)"),
+                            db::Params{QStringLiteral("调拨单"), QStringLiteral("退调"), QStringLiteral("TD"),
+                                       QStringLiteral("调拨单"), QStringLiteral("退调")}));
     return steps;
 }
 

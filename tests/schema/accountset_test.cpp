@@ -712,12 +712,18 @@ TEST_F(AccountSetUpgrade, FileBeforeTheTransferAreaGainsItsTablesAndViews)
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
         EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICDiaobo")));
+        // the program of that version brought no word for a transfer's reversal
+        ASSERT_TRUE(c.Execute(QStringLiteral("DELETE FROM MMBillGroup WHERE FGroup = '退调'")));
     }
     openAsTheProgramDoes(QStringLiteral("transfer.ais"));
     EXPECT_EQ(structure(old), structure(aisFile));
     G().AisDbName = aisName;
     closeOwn();
     aisFile = old;
+    // the reversal's word comes in after the transfer's, numbering from 1, as in a new set
+    EXPECT_EQ(rows("SELECT FGroup, FCode, FStartup, FOrder, FSerialNumNext, FNumNext FROM MMBillGroup "
+                   "WHERE FBillType = '调拨单' ORDER BY FOrder"),
+              QStringList({QString::fromUtf8("调|DB|True|1|1|1"), QString::fromUtf8("退调|TD|False|2|1|1")}));
     exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('101', '东库'), ('102', '西库')");
     exec("INSERT INTO ICDiaobo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FStorageNo2, FInIamt) "
          "VALUES (1, 202603, '调', '1', '101', '102', 30)");
