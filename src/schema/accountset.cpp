@@ -87,6 +87,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("盘点单据"), 21, &CountTablesSteps},
         {QStringLiteral("报表来源"), 22, &ReportSourcesSteps},
         {QStringLiteral("售票报表"), 23, &TicketReportsSteps},
+        {QStringLiteral("报表更正"), 24, &ReportCorrectionsSteps},
     };
     return areas;
 }

@@ -4,6 +4,7 @@
 #include "schema/reporttables.h"
 
 #include "platform/db/recordset.h"
+#include "platform/vbrt/vbrt.h"
 
 namespace {
 
@@ -154,4 +155,60 @@ QString SeedReports(db::Connection& conn, const std::vector<StoredReportSeed>& r
             return error;
     }
     return QString();
+}
+
+QString ReplaceUntouchedReports(db::Connection& conn, const std::vector<StoredReportSeed>& formerSeeds)
+{
+    // Each former seed is written under a scratch number and compared row for row with the
+    // stored report: only a report still exactly as the program wrote it is dropped, so that
+    // the seeding after this writes the current one. An operator's redesign stays.
+    const QString columns = QStringLiteral(
+        "Node, Example, FWidth, HZField_Name, Symbol, Logic, Order_No, Sum, FGroupRule, FSerialNum");
+    const QString differing = QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM OUTINI WHERE ID = ? EXCEPT "
+                                             "SELECT %1 FROM OUTINI WHERE ID = ?)")
+                                  .arg(columns);
+    auto count = [&](const QString& sql, int a, int b, QString& error) {
+        db::Recordset rs;
+        if (!rs.Open(sql, conn, {vb::Variant(a), vb::Variant(b)})) {
+            error = rs.LastError().Description;
+            return -1;
+        }
+        return rs.Eof() ? 0 : vb::CLng(rs.Fields(0).Value());
+    };
+    for (StoredReportSeed former : formerSeeds) {
+        const int id = former.Id;
+        former.Id = -id;
+        QString error = writeReport(conn, former);
+        if (error.isEmpty()) {
+            const int extra = count(differing, id, -id, error);
+            const int missing = error.isEmpty() ? count(differing, -id, id, error) : -1;
+            if (error.isEmpty() && extra == 0 && missing == 0
+                && !conn.Execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {vb::Variant(id)}))
+                error = conn.LastError().Description;
+        }
+        if (error.isEmpty() && !conn.Execute(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {vb::Variant(-id)}))
+            error = conn.LastError().Description;
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
+SchemaSteps ReportCorrectionsSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    steps.push_back(CodeStep(QStringLiteral("固定报表更正"), [](db::Connection& conn) {
+        // Earlier programs stored the goods window's reports under the wrong numbers and the
+        // shift report over the sale bills.
+        static const std::vector<StoredReportSeed> former = {
+            {311, "计时服务项目", "MMTIMESERGOODS", "", "商品码||升序;品名;单位;钟长度;零售价;会员价"},
+            {312, "商品库存", "STOCK", "", "商品码||升序;品名;单位;数量|||合计;成本价;金额|||合计"},
+            {315, "库存下限", "MMGOODS", "", "商品码||升序;品名;单位;库存数量;最低库存"},
+            {319, "仓库库存", "STORAGE", "", "仓码||升序;商品码||升序;品名;单位;数量|||合计;金额|||合计"},
+            {409, "班次收银汇总", "SALES", "", "班次ID|GROUP|升序;金额|求和||合计;实收金额|求和||合计"},
+        };
+        const QString error = ReplaceUntouchedReports(conn, former);
+        return error.isEmpty() ? SeedStoredReports(conn) : error;
+    }));
+    return steps;
 }

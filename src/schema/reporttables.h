@@ -79,9 +79,17 @@ QString SeedStoredReports(db::Connection& conn);
 // The same for `reports`.
 QString SeedReports(db::Connection& conn, const std::vector<StoredReportSeed>& reports);
 
+// Drops each stored report that is still exactly as `formerSeeds` wrote it (an operator's
+// change keeps it), for the seeding to write the current definition. "" or the error.
+QString ReplaceUntouchedReports(db::Connection& conn, const std::vector<StoredReportSeed>& formerSeeds);
+
 // The table MMFieldInfo and the seeds.
 SchemaSteps ReportTablesSteps(const AccountSetContext& context);
 
 // The report sources of the cash and card-initialisation bills, and the catalogue rows and
 // stored reports of the codes whose sources came with the areas after the report area.
 SchemaSteps ReportSourcesSteps(const AccountSetContext& context);
+
+// Stored reports that earlier programs wrote wrongly and nobody has changed since are written
+// again as the program brings them now.
+SchemaSteps ReportCorrectionsSteps(const AccountSetContext& context);

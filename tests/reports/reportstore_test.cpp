@@ -337,4 +337,42 @@ TEST_F(ReportUpgradeTest, LaterSourcesGetTheirCatalogueAndReports)
     EXPECT_EQ(rows("SELECT * FROM OUTINI ORDER BY ID, Node, FSerialNum"), before);
 }
 
+// Reports that an earlier program stored under the wrong numbers (the goods window's) or over
+// the wrong source (the shift report) are written again when nobody has changed them since; a
+// report the operator redesigned keeps the redesign.
+TEST_F(ReportUpgradeTest, ReportsStoredWronglyByEarlierProgramsAreWrittenAgainUnlessChanged)
+{
+    int correctionsArea = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &ReportCorrectionsSteps)
+            correctionsArea = area.Version;
+    ASSERT_GT(correctionsArea, 1);
+    const QString old = path(QStringLiteral("old.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, correctionsArea - 1),
+              QString());
+    db::Connection c;
+    ASSERT_TRUE(c.Open(old));
+    // the reports as the earlier program stored them
+    ASSERT_TRUE(c.Execute(QStringLiteral("DELETE FROM OUTINI WHERE ID IN (311, 312, 319, 409)")));
+    ASSERT_EQ(SeedReports(c, {{311, "计时服务项目", "MMTIMESERGOODS", "", "商品码||升序;品名;单位;钟长度;零售价;会员价"},
+                              {312, "商品库存", "STOCK", "", "商品码||升序;品名;单位;数量|||合计;成本价;金额|||合计"},
+                              {319, "仓库库存", "STORAGE", "", "仓码||升序;商品码||升序;品名;单位;数量|||合计;金额|||合计"},
+                              {409, "班次收银汇总", "SALES", "", "班次ID|GROUP|升序;金额|求和||合计;实收金额|求和||合计"}}),
+              QString());
+    // the operator renamed a column of 319 and changed the sort of 312
+    ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE OUTINI SET HZField_Name = '库位' WHERE ID = 319 AND Node = '输出' AND FSerialNum = 1")));
+    ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE OUTINI SET Order_No = '降序' WHERE ID = 312 AND Node = '输出' AND FSerialNum = 1")));
+    ASSERT_EQ(UpgradeAccountSet(c), QString());
+    c.Close();
+    closeOwn();
+    aisFile = old;
+    EXPECT_EQ(rows("SELECT ID, Example FROM OUTINI WHERE ID IN (311, 312, 319, 409) AND Node IN ('方案', '表') "
+                   "ORDER BY ID, Node"),
+              QStringList({"311|库存查询", "311|STOCK", "312|商品库存", "312|STOCK", "319|仓库库存", "319|STORAGE",
+                           "409|班次收银汇总", "409|IC班次"}));
+    EXPECT_EQ(value("SELECT HZField_Name FROM OUTINI WHERE ID = 319 AND Node = '输出' AND FSerialNum = 1"),
+              QStringLiteral("库位"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID < 0"), QStringLiteral("0"));
+}
+
 } // namespace
