@@ -139,7 +139,7 @@ StockBillSpec makeLingliao()
     s.GridColumns = 14;
     s.PriceCaption = u8("成本价");
     s.PriceRule = false;
-    s.GridFormat = u8("^NO.|<编码      |<名称                     |^计量单位|成本单价   |数量       |"
+    s.GridFormat = u8("^NO.|<编码    |<名称                       |^计量单位|成本单价   |数量       |"
                       "金额         |<备注                  ");
     s.QtyRangeMessage = u8("领料数量超出范围。");
     s.AmountRangeMessage = u8("领料金额超出范围。");
@@ -199,7 +199,7 @@ StockBillSpec makeDiaoBo()
     s.EmployeeCaption = u8("经办人：");
     s.PriceCaption = u8("成本价");
     s.PriceRule = false;
-    s.GridFormat = u8("^NO.|<编码      |<名称                     |^计量单位|成本单价   |数量       |"
+    s.GridFormat = u8("^NO.|<编码    |<名称                       |^计量单位|成本单价   |数量       |"
                       "金额         |<备注                  ");
     s.QtyRangeMessage = u8("调拨数量超出范围。");
     s.CommitTitle = u8("提示");
