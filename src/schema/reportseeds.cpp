@@ -197,6 +197,8 @@ QString ReplaceUntouchedReports(db::Connection& conn, const std::vector<StoredRe
 SchemaSteps ReportCorrectionsSteps(const AccountSetContext&)
 {
     SchemaSteps steps;
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW Payout")));
+    steps.push_back(SqlStep(CashBillViewSql(QStringLiteral("Payout"))));
     steps.push_back(CodeStep(QStringLiteral("固定报表更正"), [](db::Connection& conn) {
         // Earlier programs stored the goods window's reports under the wrong numbers and the
         // shift report over the sale bills.

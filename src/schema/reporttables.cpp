@@ -153,17 +153,24 @@ SchemaSteps ReportTablesSteps(const AccountSetContext&)
     return steps;
 }
 
+QString CashBillViewSql(const QString& view)
+{
+    // an income bill's counterpart is a client, an expense bill's a supplier
+    const bool expense = view == QStringLiteral("Payout");
+    return QStringLiteral("CREATE VIEW %1 AS SELECT b.*, c.FName AS FClientName, d.FName AS FDeptName "
+                          "FROM (%2 b LEFT JOIN %3 c ON b.FClientNo = c.FNo) "
+                          "LEFT JOIN MMDept d ON b.FDeptNo = d.FNo")
+        .arg(view, expense ? QStringLiteral("GLPayout") : QStringLiteral("GLIngather"),
+             expense ? QStringLiteral("MMCust") : QStringLiteral("MMClient"));
+}
+
 SchemaSteps ReportSourcesSteps(const AccountSetContext&)
 {
     SchemaSteps steps;
-    // The cash and card-initialisation bills as reports read them: a bill whose client,
+    // The cash and card-initialisation bills as reports read them: a bill whose counterpart,
     // department or card type is gone is still listed, with its name empty.
-    const struct { const char* view; const char* table; } cash[] = {{"InGather", "GLIngather"}, {"Payout", "GLPayout"}};
-    for (const auto& c : cash)
-        steps.push_back(SqlStep(QStringLiteral("CREATE VIEW %1 AS SELECT b.*, c.FName AS FClientName, d.FName AS FDeptName "
-                                               "FROM (%2 b LEFT JOIN MMClient c ON b.FClientNo = c.FNO) "
-                                               "LEFT JOIN MMDept d ON b.FDeptNo = d.FNo")
-                                    .arg(QString::fromUtf8(c.view), QString::fromUtf8(c.table))));
+    steps.push_back(SqlStep(CashBillViewSql(QStringLiteral("InGather"))));
+    steps.push_back(SqlStep(CashBillViewSql(QStringLiteral("Payout"))));
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE VIEW CardInit AS SELECT b.*, t.FCardType AS FCardType FROM ICCardInit b "
         "LEFT JOIN MMCardType t ON b.FCardTypeNo = t.FCardTypeNo")));

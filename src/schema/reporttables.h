@@ -86,10 +86,15 @@ QString ReplaceUntouchedReports(db::Connection& conn, const std::vector<StoredRe
 // The table MMFieldInfo and the seeds.
 SchemaSteps ReportTablesSteps(const AccountSetContext& context);
 
+// The statement that makes the view InGather (other-income bills with their client's and
+// department's names) or Payout (expense bills with their supplier's and department's).
+QString CashBillViewSql(const QString& view);
+
 // The report sources of the cash and card-initialisation bills, and the catalogue rows and
 // stored reports of the codes whose sources came with the areas after the report area.
 SchemaSteps ReportSourcesSteps(const AccountSetContext& context);
 
 // Stored reports that earlier programs wrote wrongly and nobody has changed since are written
-// again as the program brings them now.
+// again as the program brings them now; the expense bills' view names their supplier, where
+// earlier programs looked the number up among the clients.
 SchemaSteps ReportCorrectionsSteps(const AccountSetContext& context);

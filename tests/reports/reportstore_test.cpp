@@ -339,7 +339,7 @@ TEST_F(ReportUpgradeTest, LaterSourcesGetTheirCatalogueAndReports)
 
 // Reports that an earlier program stored under the wrong numbers (the goods window's) or over
 // the wrong source (the shift report) are written again when nobody has changed them since; a
-// report the operator redesigned keeps the redesign.
+// report the operator redesigned keeps the redesign. The expense bills name their supplier.
 TEST_F(ReportUpgradeTest, ReportsStoredWronglyByEarlierProgramsAreWrittenAgainUnlessChanged)
 {
     int correctionsArea = 0;
@@ -362,6 +362,16 @@ TEST_F(ReportUpgradeTest, ReportsStoredWronglyByEarlierProgramsAreWrittenAgainUn
     // the operator renamed a column of 319 and changed the sort of 312
     ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE OUTINI SET HZField_Name = '库位' WHERE ID = 319 AND Node = '输出' AND FSerialNum = 1")));
     ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE OUTINI SET Order_No = '降序' WHERE ID = 312 AND Node = '输出' AND FSerialNum = 1")));
+    // the expense bills' view as the earlier program made it: the supplier looked up among
+    // the clients, where a client may have the same number
+    for (const char* sql :
+         {"DROP VIEW Payout",
+          "CREATE VIEW Payout AS SELECT b.*, c.FName AS FClientName, d.FName AS FDeptName "
+          "FROM (GLPayout b LEFT JOIN MMClient c ON b.FClientNo = c.FNO) LEFT JOIN MMDept d ON b.FDeptNo = d.FNo",
+          "INSERT INTO MMClient (FNO, FName) VALUES ('S1', '张三')",
+          "INSERT INTO MMCust (FNo, FName) VALUES ('S1', '供货商甲')",
+          "INSERT INTO GLPayout (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FAmount) VALUES (1, 202601, '支', '1', 'S1', 3)"})
+        ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql;
     ASSERT_EQ(UpgradeAccountSet(c), QString());
     c.Close();
     closeOwn();
@@ -373,6 +383,7 @@ TEST_F(ReportUpgradeTest, ReportsStoredWronglyByEarlierProgramsAreWrittenAgainUn
     EXPECT_EQ(value("SELECT HZField_Name FROM OUTINI WHERE ID = 319 AND Node = '输出' AND FSerialNum = 1"),
               QStringLiteral("库位"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID < 0"), QStringLiteral("0"));
+    EXPECT_EQ(rows("SELECT FNum, FClientName FROM Payout"), QStringList({"1|供货商甲"}));
 }
 
 } // namespace
