@@ -25,6 +25,32 @@ Decimal stored(const vb::Variant& v)
     return Decimal::fromText(QString::number(v.toDouble(), 'g', 15));
 }
 
+// A warehouse row of `code` moved by `change`, its whole value restated at `average`; a missing
+// row comes in with the change alone.
+bool restateWarehouse(db::Connection& conn, const QString& code, const QString& storage, const Decimal& change,
+                      Currency average, const StockPlaces& places, QString& error)
+{
+    db::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn, {code, storage})) {
+        error = rs.LastError().Description;
+        return false;
+    }
+    const bool found = !rs.Eof();
+    const Decimal held = found ? stored(rs.Value(QStringLiteral("FQty"))) : Decimal();
+    rs.Close();
+    const Decimal left = held + change;
+    const Currency value = RoundedTo15(Decimal::fromMoney(average) * left, places.Amount).money(4);
+    const bool ok = found ? db::ExecuteOneRow(conn, QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? "
+                                                                   "WHERE FIncode = ? AND FStorageNo = ?"),
+                                              {value, left.toDouble(), code, storage})
+                          : conn.Execute(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, "
+                                                        "FIamt0, FFlag) Values (?, ?, ?, ?, 0, 0, 'N')"),
+                                         {code, storage, left.toDouble(), value});
+    if (!ok)
+        error = conn.LastError().Description;
+    return ok;
+}
+
 } // namespace
 
 Decimal RoundedTo15(const Decimal& value, int places)
@@ -100,24 +126,9 @@ std::optional<PostingFailure> PostStockLine(db::Connection& conn, const StockMov
 
         // The warehouse's row: its quantity moves, its value is restated at the new average.
         failure.Step = QStringLiteral("发生错误，存储仓库库存失败！");
-        if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn,
-                     {code, line.StorageNo}))
-            return PostingFailure{failure.Step, rs.LastError().Description};
-        const bool found = !rs.Eof();
-        const Decimal held = found ? stored(rs.Value(QStringLiteral("FQty"))) : Decimal();
-        rs.Close();
-        const Decimal left = held + moved;
-        const Currency restated =
-            RoundedTo15(Decimal::fromMoney(average) * left, places.Amount).money(4);
-        const bool ok =
-            found ? db::ExecuteOneRow(conn, QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? "
-                                                           "WHERE FIncode = ? AND FStorageNo = ?"),
-                                      {restated.toDouble(), left.toDouble(), code, line.StorageNo})
-                  : conn.Execute(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, "
-                                                "FIamt0, FFlag) Values (?, ?, ?, ?, 0, 0, 'N')"),
-                                 {code, line.StorageNo, left.toDouble(), restated.toDouble()});
-        if (!ok)
-            return PostingFailure{failure.Step, conn.LastError().Description};
+        QString error;
+        if (!restateWarehouse(conn, code, line.StorageNo, moved, average, places, error))
+            return PostingFailure{failure.Step, error};
     } catch (const vb::VbError& e) {
         return PostingFailure{failure.Step, e.description()};
     }
@@ -153,35 +164,6 @@ std::optional<PostingFailure> RevalueStockLine(db::Connection& conn, const QStri
     return std::nullopt;
 }
 
-namespace {
-
-// A warehouse row of `code` moved by `change`, its whole value restated at `average`; a missing
-// row comes in with the change alone.
-bool restateWarehouse(db::Connection& conn, const QString& code, const QString& storage, const Decimal& change,
-                      Currency average, const StockPlaces& places, QString& error)
-{
-    db::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"), conn, {code, storage})) {
-        error = rs.LastError().Description;
-        return false;
-    }
-    const bool found = !rs.Eof();
-    const Decimal held = found ? stored(rs.Value(QStringLiteral("FQty"))) : Decimal();
-    rs.Close();
-    const Decimal left = held + change;
-    const Currency value = RoundedTo15(Decimal::fromMoney(average) * left, places.Amount).money(4);
-    const bool ok = found ? db::ExecuteOneRow(conn, QStringLiteral("UPDATE ICStorage SET FIamt = ?, FQty = ? "
-                                                                   "WHERE FIncode = ? AND FStorageNo = ?"),
-                                              {value, left.toDouble(), code, storage})
-                          : conn.Execute(QStringLiteral("Insert Into ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, "
-                                                        "FIamt0, FFlag) Values (?, ?, ?, ?, 0, 0, 'N')"),
-                                         {code, storage, left.toDouble(), value});
-    if (!ok)
-        error = conn.LastError().Description;
-    return ok;
-}
-
-} // namespace
 
 std::optional<PostingFailure> PostTransferLine(db::Connection& conn, const TransferMovement& line,
                                                const StockPlaces& places)
