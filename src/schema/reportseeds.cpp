@@ -8,11 +8,9 @@
 
 namespace {
 
-using SeedReport = StoredReportSeed;
-
-const std::vector<SeedReport>& seedReports()
+const std::vector<StoredReportSeed>& seedReports()
 {
-    static const std::vector<SeedReport> reports = {
+    static const std::vector<StoredReportSeed> reports = {
         // the goods window's print command: its goods, services, stock query, low-stock and
         // stock pickers, goods in stock and timed services
         {300, "商品资料", "MMGOODS", "", "商品码||升序;品名;单位;大类;小类;条码;零售价;会员价;成本价"},
@@ -85,7 +83,7 @@ QStringList part(const QString& text, int count)
     return items;
 }
 
-QString writeReport(db::Connection& conn, const SeedReport& report)
+QString writeReport(db::Connection& conn, const StoredReportSeed& report)
 {
     const vb::Variant id(report.Id);
     auto add = [&](const QString& sql, const db::Params& params) {
@@ -130,7 +128,7 @@ QString writeReport(db::Connection& conn, const SeedReport& report)
 QList<int> StoredReportIds()
 {
     QList<int> ids;
-    for (const SeedReport& report : seedReports())
+    for (const StoredReportSeed& report : seedReports())
         ids << report.Id;
     return ids;
 }
@@ -142,7 +140,7 @@ QString SeedStoredReports(db::Connection& conn)
 
 QString SeedReports(db::Connection& conn, const std::vector<StoredReportSeed>& reports)
 {
-    for (const SeedReport& report : reports) {
+    for (const StoredReportSeed& report : reports) {
         if (!SourceExists(conn, ReportSourceOf(QString::fromUtf8(report.Code)).Source))
             continue;
         db::Recordset rs;

@@ -1,6 +1,6 @@
 #pragma once
-// The preview window of a banded page report (printing/pagereport.h): the pages one below the
-// other at screen size, drawn as the printer would draw them, with 上一页, 下一页 and 关闭.
+// The preview window of a banded page report (printing/pagereport.h): one page at a time at
+// screen size, drawn as the printer would draw it, with 上一页, 下一页 and 关闭.
 // It is shown modally through ShowModal, so the printout waits until the operator closes it.
 #include "printing/pagereport.h"
 

@@ -51,7 +51,7 @@ std::vector<BillColumn> gridColumns(const stock::StockBillSpec& spec)
     const std::vector<stock::GridHeading> headings = stock::ParseGridFormat(spec.GridFormat);
     for (int c = 0; c < int(headings.size()); ++c) {
         BillColumn col;
-        const stock::GridHeading h = c < int(headings.size()) ? headings[c] : stock::GridHeading{};
+        const stock::GridHeading& h = headings[size_t(c)];
         col.caption = h.Caption;
         col.width = h.Characters * 80 + 60;
         col.kind = c == 0 ? BillColumn::Kind::LineNumber : BillColumn::Kind::Text;
@@ -830,10 +830,8 @@ bool StockBillWindow::StartNewBill()
         txtField[2]->setText(Param.Group);
     if (Spec.WordList)
         selectWord(txtField[2]->text());
-    if (Spec.PeriodList) {
-        const QSignalBlocker quiet(Combo[2]);
-        Combo[2]->setCurrentIndex(Combo[2]->findText(txtField[1]->text(), Qt::MatchExactly));
-    }
+    if (Spec.PeriodList)
+        selectPeriod(txtField[1]->text());
     for (int i : {3, 5, 8, 9, 10, 11, 13})
         txtField[i]->clear();
     if (Spec.HasCash)

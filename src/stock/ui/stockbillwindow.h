@@ -182,10 +182,10 @@ protected:
     std::pair<QDate, QDate> currentPeriodDates() const;
     void recomputeTotal();
     stock::LinePlaces places() const;
-    qint32 serialShown() const;
-    void selectWord(const QString& word);
+    qint32 serialShown() const;   // the serial box as a whole number (0 when empty)
+    void selectWord(const QString& word);   // the word list shows `word` (no kind switch)
     // The list that chooses the bill's warehouse (FStorageNo): Combo(3), a transfer's Combo(4).
-    QComboBox* storageList() const;   // the word list shows `word` (no kind switch)   // the serial box as a whole number (0 when empty)
+    QComboBox* storageList() const;
 
     AisLease lease_;
     bool saving_ = false;
