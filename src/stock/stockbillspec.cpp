@@ -27,6 +27,13 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
+// The F1 box of every stock bill: the keys of the line entry.
+QStringList lineKeyHelp()
+{
+    return {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"), u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
+            u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+}
+
 StockBillSpec makeJinHuo()
 {
     StockBillSpec s;
@@ -45,10 +52,7 @@ StockBillSpec makeJinHuo()
     s.QtyRangeMessage = u8("进货数量超出范围。");
     s.AmountRangeMessage = u8("进货金额超出范围。");
     s.CommitTitle = u8("提示");
-    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
-                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
-                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细"),
-                   u8("Ｆ４　　　结算　　　　　　")};
+    s.HelpLines = lineKeyHelp() << u8("Ｆ４　　　结算　　　　　　");
     s.F4Code = 7;
     s.EscEditCode = 7;
     s.Chain = {
@@ -94,9 +98,7 @@ StockBillSpec makeRuku()
     s.PriceRangeMessage = u8("入库单价超出范围。");
     s.QtyRangeMessage = u8("入库数量超出范围。");
     s.AmountRangeMessage = u8("入库金额超出范围。");
-    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
-                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
-                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = 500;
     s.Chain = {
@@ -144,9 +146,7 @@ StockBillSpec makeLingliao()
     s.QtyRangeMessage = u8("领料数量超出范围。");
     s.AmountRangeMessage = u8("领料金额超出范围。");
     s.CommitCodeMessage = u8("没有指定领料项！");
-    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
-                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
-                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;   // back in the grid
     s.Chain = {
@@ -203,9 +203,7 @@ StockBillSpec makeDiaoBo()
                       "金额         |<备注                  ");
     s.QtyRangeMessage = u8("调拨数量超出范围。");
     s.CommitTitle = u8("提示");
-    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
-                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
-                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;
     s.Chain = {
@@ -251,9 +249,7 @@ StockBillSpec makePanDian()
     s.GridFormat = u8("^NO.|<编码    |<名称                       |^计量单位|成本单价   |盈亏数量   |"
                       "金额         |<备注                  ");
     s.QtyRangeMessage = u8("盘点数量超出范围。");
-    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
-                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
-                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;
     // Box 11 is the approver here (the design's box 10), box 10 and the shipper are not shown.
@@ -307,9 +303,7 @@ StockBillSpec makeTiaoJia()
         {9, 8, 10},      {8, -1, 11},     {502, 501, -1},
     };
     s.PriceRangeMessage = u8("调价单价超出范围。");
-    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
-                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
-                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.HelpLines = lineKeyHelp();
     s.GoodsPickerKind = QStringLiteral("Stock");
     s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
     s.NoLinesMessage = u8("没有调价明细！");
@@ -343,9 +337,7 @@ StockBillSpec makeJrJc()
     s.PriceRangeMessage = u8("库存变动单价超出范围。");
     s.QtyRangeMessage = u8("库存变动数量超出范围。");
     s.AmountRangeMessage = u8("库存变动金额超出范围。");
-    s.HelpLines = {u8("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　"),
-                   u8("Ｆ２　　　保存／开单　　　Ｆ８　　　修改明细"),
-                   u8("Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")};
+    s.HelpLines = lineKeyHelp();
     s.F4Code = -1;
     s.EscEditCode = 500;
     s.Chain = {
