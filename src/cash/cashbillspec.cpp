@@ -55,7 +55,7 @@ CashBillSpec gatherSpec()
     s.HelpLines = {QStringLiteral("F1       帮助   "), QStringLiteral("F3       存盘"), QStringLiteral("F4       选择窗口"),
                    QStringLiteral("F5       向下"),     QStringLiteral("F6       向上"), QStringLiteral("F12      开钱箱")};
     s.ClosedYearMessage = QStringLiteral("本帐套为往年数据，不能进行收款操作。");
-    s.Abandon = AbandonRule::AmountAndCounterpart;
+    s.SaveButtonCaption = QStringLiteral(" 保存 ");
     s.SaveCaption = QStringLiteral("保存");
     return s;
 }
@@ -95,7 +95,7 @@ CashBillSpec paymentSpec()
     s.HelpLines = {QStringLiteral("F1        帮助         "), QString(), QStringLiteral("F2        保存         "),
                    QString(), QStringLiteral("F4        资料设置     ")};
     s.ClosedYearMessage = QStringLiteral("本帐套为往年数据，不能进行付款操作。");
-    s.Abandon = AbandonRule::AmountOrNote;
+    s.SaveButtonCaption = QStringLiteral("保存(F2)");
     s.SaveCaption = QStringLiteral("保存(F2)");
     return s;
 }

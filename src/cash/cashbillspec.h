@@ -30,19 +30,13 @@ struct CashKindMarks {
     QString TypeTable;           // the table of the types (its FName listed)
 };
 
-// When closing or browsing asks before a bill under entry is dropped.
-enum class AbandonRule {
-    AmountAndCounterpart,   // an amount and a card or code entered
-    AmountOrNote,           // an amount or a note entered
-};
-
 struct CashBillSpec {
     QString Window;                        // the registry name ("FrmGatherBill")
     std::vector<CashKindMarks> Kinds;      // the bill names it opens, in the order it tries them
     std::vector<stock::ChainLink> Chain;   // the input chain
     QStringList HelpLines;                 // the lines of the F1 box
     QString ClosedYearMessage;             // StartNewBill's refusal in a closed earlier year
-    AbandonRule Abandon = AbandonRule::AmountAndCounterpart;
+    QString SaveButtonCaption;             // the 保存 button's caption as the toolbar is built
     QString SaveCaption;                   // the 保存 button's caption while a bill is entered
 
     const CashKindMarks* Marks(const QString& billName) const;

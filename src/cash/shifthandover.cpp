@@ -124,14 +124,10 @@ QString ReadShiftRow(db::Connection& conn, const QString& shiftId, db::Recordset
     return QString();
 }
 
-std::vector<std::pair<QString, QString>> ShiftReportWrites(const QString& shiftId, bool goods)
+ShiftReportQuery ShiftReportOf(const QString& shiftId, bool goods)
 {
-    const QString table = goods ? QStringLiteral("SALESD") : QStringLiteral("SALES");
-    return {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-            {QStringLiteral("ReportId"), goods ? QStringLiteral("329") : QStringLiteral("328")},
-            {QStringLiteral("Table1"), table},
-            {QStringLiteral("Table2"), table},
-            {QStringLiteral("ExtraWhere"), QStringLiteral("班次ID='") + SqlQuote(shiftId) + u'\''}};
+    return {goods ? QStringLiteral("329") : QStringLiteral("328"), goods ? QStringLiteral("SALESD") : QStringLiteral("SALES"),
+            QStringLiteral("班次ID='") + SqlQuote(shiftId) + u'\''};
 }
 
 } // namespace cash

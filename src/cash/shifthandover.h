@@ -77,8 +77,13 @@ ShiftLoad LoadShift(db::Connection& conn, const QString& file, const QString& sh
 // of the failure (step message, CR LF and the error's description).
 QString ReadShiftRow(db::Connection& conn, const QString& shiftId, db::Recordset& row);
 
-// The writes of FrmReportClone's record for the report of the shift's sale bills (328,
-// `goods` false) or of its goods sales (329).
-std::vector<std::pair<QString, QString>> ShiftReportWrites(const QString& shiftId, bool goods);
+// The report of the shift's sale bills (328, `goods` false) or of its goods sales (329): its
+// number, its table and the condition that keeps it to the shift.
+struct ShiftReportQuery {
+    QString ReportId;
+    QString Table;
+    QString ExtraWhere;
+};
+ShiftReportQuery ShiftReportOf(const QString& shiftId, bool goods);
 
 } // namespace cash

@@ -335,6 +335,18 @@ TEST_F(CashWindowTest, TheCounterpartIsFoundByCodeOrName)
         EXPECT_FALSE(w.ValidateControl(w.DBCombo[0]));
         EXPECT_EQ(w.txtField[5]->text(), QString());
     });
+    // A database error says so and leaves the code and the name as they are.
+    open(u8("应付帐款单"), [&](CashBillWindow& w) {
+        w.txtField[5]->setText(QStringLiteral("S1"));
+        ASSERT_TRUE(w.ValidateControl(w.txtField[5]));
+        exec(QStringLiteral("DROP TABLE MMCust"));
+        w.txtField[5]->setText(QStringLiteral("S9"));
+        Boxes().answer(vbOK);
+        EXPECT_FALSE(w.ValidateControl(w.txtField[5]));
+        EXPECT_EQ(Boxes().last().title, u8("提示"));
+        EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("S9"));
+        EXPECT_EQ(w.DBCombo[0]->currentText(), u8("供货商甲"));
+    });
 }
 
 // The amount box: written with the amount places, emptied for 0; under 储值卡 a negative amount
@@ -428,6 +440,8 @@ TEST_F(CashWindowTest, AClosedEarlierYearStartsNoBill)
     open(u8("应收帐款单"), [&](CashBillWindow& w) {
         EXPECT_TRUE(VbForm::Locked(w.txtField[6]));
         EXPECT_EQ(w.txtField[8]->text(), QString());
+        // No bill was started, so the save button keeps its caption as built.
+        EXPECT_EQ(w.Buttons[u8("保存")]->text(), u8(" 保存 "));
     });
 }
 

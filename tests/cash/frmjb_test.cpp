@@ -38,8 +38,10 @@ struct ReportStandInRecord {
     Q_PROPERTY(QString Table1 MEMBER Table1)
     Q_PROPERTY(QString Table2 MEMBER Table2)
     Q_PROPERTY(QString ExtraWhere MEMBER ExtraWhere)
+    Q_PROPERTY(QString Special MEMBER Special)
+    Q_PROPERTY(QString SpecialArg MEMBER SpecialArg)
 public:
-    QString Mode, ReportId, Table1, Table2, ExtraWhere;
+    QString Mode, ReportId, Table1, Table2, ExtraWhere, Special, SpecialArg;
 };
 ReportStandInRecord ShiftReport;
 
@@ -227,6 +229,9 @@ TEST_F(ShiftWindowTest, ReportButtonsAskForTheShiftsReports)
                           {0, 4, "328", "SALES"},           {0, 5, "329", "SALESD"}};
     for (const Case& c : cases) {
         ShiftReport = ReportStandInRecord();
+        // A bill pick left over from an earlier opener must not turn the report into a picker.
+        ShiftReport.Special = QStringLiteral("选择单据");
+        ShiftReport.SpecialArg = QStringLiteral("FGroup=销");
         EXPECT_EQ(open(QStringLiteral("S'1"), [&c](frmJB& w) {
                       Modals().expect([](QWidget& report) {
                           EXPECT_EQ(report.size(), QSize(Twips(12000), Twips(8300)));
@@ -244,6 +249,8 @@ TEST_F(ShiftWindowTest, ReportButtonsAskForTheShiftsReports)
         EXPECT_EQ(ShiftReport.Table1, QString::fromUtf8(c.table));
         EXPECT_EQ(ShiftReport.Table2, QString::fromUtf8(c.table));
         EXPECT_EQ(ShiftReport.ExtraWhere, QStringLiteral("班次ID='S''1'"));
+        EXPECT_EQ(ShiftReport.Special, QString());
+        EXPECT_EQ(ShiftReport.SpecialArg, QString());
     }
 }
 

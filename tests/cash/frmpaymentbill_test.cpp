@@ -127,6 +127,14 @@ TEST_F(PaymentWindowTest, TheKindAndTheRightDecideWhatOpens)
         }
         Boxes().reset();
     }
+    // Names that cannot be read fail the opening with the error's description alone.
+    G().OperatorRights = QStringLiteral("ALL=T");
+    exec(QStringLiteral("DROP TABLE MMClient"));
+    Boxes().answer(vbOK);
+    EXPECT_EQ(openPayment(u8("其他收入单")), OpenOutcome::Refused);
+    EXPECT_EQ(Boxes().last().icon, vbCritical);
+    EXPECT_TRUE(Boxes().last().text.startsWith(u'\r')) << Boxes().last().text.toStdString();
+    EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("MMClient"))) << Boxes().last().text.toStdString();
     EXPECT_EQ(AisOpenCount, 0);
 }
 
@@ -256,6 +264,43 @@ TEST_F(PaymentWindowTest, TheBoxesCheckWhatIsTyped)
         w.txtField[5]->setText(QStringLiteral("C1"));
         Boxes().expect(u8("没有此供应商！"));
         EXPECT_FALSE(w.ValidateControl(w.txtField[5]));
+    });
+}
+
+// A database error in a look-up says so and leaves the code and the name as they are.
+TEST_F(PaymentWindowTest, ALookupThatFailsLeavesTheBoxesAsTheyAre)
+{
+    openPayment(u8("其他收入单"), [&](FrmPaymentBill& w) {
+        w.Combo[3]->setEditText(u8("财务部"));
+        ASSERT_TRUE(w.ValidateControl(w.Combo[3]));
+        w.txtField[5]->setText(QStringLiteral("C1"));
+        ASSERT_TRUE(w.ValidateControl(w.txtField[5]));
+        exec(QStringLiteral("DROP TABLE MMDept"));
+        exec(QStringLiteral("DROP TABLE MMClient"));
+        struct Case {
+            QWidget* box;
+            QLineEdit* code;
+            QComboBox* name;
+            QString typedName;   // into the name list, else "C2" into the code box
+            QString code0;
+            QString name0;
+        };
+        const Case cases[] = {
+            {w.Combo[3], w.txtField[12], w.Combo[3], u8("行政部"), QStringLiteral("D2"), u8("行政部")},
+            {w.txtField[5], w.txtField[5], w.DBCombo[0], QString(), QStringLiteral("C2"), u8("王五")},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.box->objectName().toStdString());
+            if (c.typedName.isEmpty())
+                w.txtField[5]->setText(QStringLiteral("C2"));
+            else
+                c.name->setEditText(c.typedName);
+            Boxes().answer(vbOK);
+            EXPECT_FALSE(w.ValidateControl(c.box));
+            EXPECT_EQ(Boxes().last().title, u8("提示"));
+            EXPECT_EQ(c.code->text(), c.code0);
+            EXPECT_EQ(c.name->currentText(), c.name0);
+        }
     });
 }
 
@@ -403,6 +448,8 @@ TEST_F(PaymentWindowTest, AClosedYearStartsNoBill)
     Boxes().expect(u8("本帐套为往年数据，不能进行付款操作。"));
     openPayment(u8("费用支出单"), [&](FrmPaymentBill& w) {
         EXPECT_EQ(w.txtField[0]->text(), QString());
+        // No bill was started, so the save button keeps its caption as built.
+        EXPECT_EQ(w.Buttons[u8("保存")]->text(), u8("保存(F2)"));
         Boxes().expect(u8("单据流水号未指定！"));
         pressF(&w, 2);
     });

@@ -108,13 +108,14 @@ TEST_F(ShiftHandoverTest, PrintingReadsTheRowAgain)
 
 TEST_F(ShiftHandoverTest, ReportsAreAskedForWithTheShiftQuoted)
 {
-    using Writes = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(cash::ShiftReportWrites(QStringLiteral("A'1"), false),
-              (Writes{{"Mode", "BROWSER"}, {"ReportId", "328"}, {"Table1", "SALES"}, {"Table2", "SALES"},
-                      {"ExtraWhere", "班次ID='A''1'"}}));
-    EXPECT_EQ(cash::ShiftReportWrites(QStringLiteral("S1"), true),
-              (Writes{{"Mode", "BROWSER"}, {"ReportId", "329"}, {"Table1", "SALESD"}, {"Table2", "SALESD"},
-                      {"ExtraWhere", "班次ID='S1'"}}));
+    const cash::ShiftReportQuery sales = cash::ShiftReportOf(QStringLiteral("A'1"), false);
+    EXPECT_EQ(sales.ReportId, QStringLiteral("328"));
+    EXPECT_EQ(sales.Table, QStringLiteral("SALES"));
+    EXPECT_EQ(sales.ExtraWhere, QStringLiteral("班次ID='A''1'"));
+    const cash::ShiftReportQuery goods = cash::ShiftReportOf(QStringLiteral("S1"), true);
+    EXPECT_EQ(goods.ReportId, QStringLiteral("329"));
+    EXPECT_EQ(goods.Table, QStringLiteral("SALESD"));
+    EXPECT_EQ(goods.ExtraWhere, QStringLiteral("班次ID='S1'"));
 }
 
 } // namespace

@@ -392,6 +392,14 @@ TEST_F(TicketWindowTest, AReturnStartsFromTheSalePickedInTheReport)
         Boxes().answer(vbYes);
         pressF(focused(&w), 6);
         EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("退票数量：1")));
+        // The card's history opened after the pick is a list again, not a picker left over.
+        Modals().expect<QDialog>([](QDialog& report) {
+            EXPECT_EQ(TicketReport.ReportId, QStringLiteral("380"));
+            EXPECT_EQ(TicketReport.Special, QString());
+            EXPECT_EQ(TicketReport.SpecialArg, QString());
+            report.close();
+        });
+        w.ToolBar_ButtonClick(QStringLiteral("调阅"));
     });
     EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FIamt, FCardGathering, FFilmName FROM ICFilmSales WHERE FGroup = "
                                   "'退销'")),

@@ -60,7 +60,6 @@ QString Today()
 
 namespace {
 
-const QString SettlementWordOfFrame = QStringLiteral("(收款)");
 const QString AllPeriodsText = QStringLiteral("全部");
 
 } // namespace
@@ -132,7 +131,7 @@ void CashBillFrame::addBrowseButtons()
 
 void CashBillFrame::addSaveButton()
 {
-    addButton(QStringLiteral(" ") + Spec.SaveCaption + QStringLiteral(" "), QStringLiteral("保存"),
+    addButton(Spec.SaveButtonCaption, QStringLiteral("保存"),
               QStringLiteral("保存单据"), QStyle::SP_DialogSaveButton);
 }
 
@@ -310,19 +309,19 @@ QString CashBillFrame::openKind(const BillKind*& kind)
     return QString();
 }
 
-bool CashBillFrame::loadNameList()
+QString CashBillFrame::loadNameList()
 {
     const cash::CashKindMarks* marks = Spec.Marks(st.BillName);
     db::Recordset rs;
     if (!rs.Open(marks->NameSource, AisConnection()))
-        return false;
+        return rs.LastError().Description;
     const QSignalBlocker quiet(DBCombo[0]);
     DBCombo[0]->clear();
     for (; !rs.Eof(); rs.MoveNext())
         DBCombo[0]->addItem(vb::CStr(NullToEmpty(rs.Fields(marks->NameColumn))));
     DBCombo[0]->setCurrentIndex(-1);
     DBCombo[0]->setEditText(QString());
-    return true;
+    return QString();
 }
 
 QString CashBillFrame::readWords()
@@ -455,37 +454,43 @@ void CashBillFrame::MoveFocus(QWidget* control, const QString& how)
 
 bool CashBillFrame::LookupCust(const QString& column, const QString& value)
 {
-    auto setName = [this](const QString& name) {
-        const QSignalBlocker quiet(DBCombo[0]);
-        const int at = DBCombo[0]->findText(name);
-        DBCombo[0]->setCurrentIndex(name.isEmpty() ? -1 : at);
-        DBCombo[0]->setEditText(name);
+    return LookupCodeAndName(st.CounterpartTable, txtField[5], DBCombo[0], cash::CounterpartMissingText(st.CounterpartTable),
+                             column, value);
+}
+
+bool CashBillFrame::LookupCodeAndName(const QString& table, QLineEdit* code, QComboBox* name, const QString& missing,
+                                      const QString& column, const QString& value)
+{
+    auto setName = [name](const QString& text) {
+        const QSignalBlocker quiet(name);
+        name->setCurrentIndex(text.isEmpty() ? -1 : name->findText(text));
+        name->setEditText(text);
     };
     bool ok = true;
-    if (value.trimmed().isEmpty()) {
-        setName(QString());
-        txtField[5]->clear();
-    } else {
-        const cash::CounterpartRead found = cash::ReadCounterpart(AisConnection(), st.CounterpartTable, column, value);
+    bool empty = value.trimmed().isEmpty();
+    if (!empty) {
+        const cash::CounterpartRead found = cash::ReadCounterpart(AisConnection(), table, column, value);
         if (!found.Error.isEmpty()) {
+            // A database error leaves both boxes as they are.
             ShowErrMsg(QString(), 1, found.Error, QStringLiteral("提示"));
             ok = false;
         } else if (!found.Found) {
-            ShowErrMsg(cash::CounterpartMissingText(st.CounterpartTable), 0, QString(), QStringLiteral("提示"));
+            ShowErrMsg(missing, 0, QString(), QStringLiteral("提示"));
             ok = false;
+            empty = true;
         } else {
-            if (found.No != txtField[5]->text())
-                txtField[5]->setText(found.No);
-            if (found.Name != DBCombo[0]->currentText())
+            if (found.No != code->text())
+                code->setText(found.No);
+            if (found.Name != name->currentText())
                 setName(found.Name);
         }
-        if (!ok) {
-            setName(QString());
-            txtField[5]->clear();
-        }
     }
-    VbForm::SetDataChanged(txtField[5], false);
-    VbForm::SetDataChanged(DBCombo[0], false);
+    if (empty) {
+        setName(QString());
+        code->clear();
+    }
+    VbForm::SetDataChanged(code, false);
+    VbForm::SetDataChanged(name, false);
     return ok;
 }
 
@@ -519,7 +524,7 @@ CashBillFrame::Opened CashBillFrame::findBill(const QString& direction, const QS
     }
     QString wordFilter;
     db::Params wordParams;
-    if (w == SettlementWordOfFrame) {
+    if (w == SettlementWord) {
         wordFilter = QStringLiteral(" and FGroup <> '应收'");
     } else if (!w.isEmpty()) {
         wordFilter = QStringLiteral(" and FGroup = ?");
@@ -706,7 +711,7 @@ void CashBillFrame::ToolBar_ButtonMenuClick(const QString& key)
     } else if (key == u"页面") {
         pageSetup();
     } else if (key == u"首张单" || key == u"末张单") {
-        OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, pagingWord(), QString(), 0);
+        OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, st.KindWord, QString(), 0);
     } else if (key == u"指定单号") {
         locate();
     }

@@ -90,6 +90,12 @@ public:
     // Finds the counterpart in st.CounterpartTable by code ("FNO") or name ("FName") and fills
     // the code box txtField(5) and the name list; an empty value empties both.
     bool LookupCust(const QString& column, const QString& value);
+    // The lookup behind LookupCust and the department's: finds the row of `table` whose `column`
+    // holds `value` and writes its FNo into `code` and its FName into `name`. An empty value
+    // empties both; a value not found says `missing` and empties both; a database error shows
+    // its description and leaves both as they are. Both end unchanged.
+    bool LookupCodeAndName(const QString& table, QLineEdit* code, QComboBox* name, const QString& missing,
+                           const QString& column, const QString& value);
     void PeriodChosen(qint32 chosen);
     // 取消, 保存并新增 and 确定; the other buttons are the window's pickers.
     void Cmd_Click(int index);
@@ -105,8 +111,6 @@ protected:
     virtual void pickerClick(int index) = 0;
     // The code that takes the focus when a new bill is shown.
     virtual int firstCode() const = 0;
-    // The word the first and last bill are looked for in.
-    virtual QString pagingWord() const = 0;
     // 指定单号: asks for the bill and opens it.
     virtual void locate() = 0;
 
@@ -136,8 +140,8 @@ protected:
     QString bindFields();
     // The browse opening: the period's first bill, then the bill asked for.
     QString openBrowsing();
-    // The name list from the kind's source.
-    bool loadNameList();
+    // The name list from the kind's source; the error's description when it cannot be read.
+    QString loadNameList();
 
     // StartNewBill's shared steps: the closed year, the date, the caption, the mode, the period
     // button and the save button. False when no bill may be started.
@@ -177,6 +181,8 @@ namespace cashui {
 inline const QString CrLf = QStringLiteral("\r\n");
 inline const QString ModeNew = QStringLiteral("开单");
 inline const QString ModeBrowse = QStringLiteral("浏览");
+// The word of the settlement kinds: it stands for any payment method, that is any word but 应收.
+inline const QString SettlementWord = QStringLiteral("(收款)");
 QString Setting(const QString& name);
 // The text of a number's value ("007" → "7", "abc" → "0").
 QString ValueText(const QString& text);

@@ -8,19 +8,15 @@
 #include "cash/cashlookup.h"
 #include "cash/gathersave.h"
 #include "core/aissettings.h"
-#include "core/billno.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/ui/boundfields.h"
-#include "core/ui/dbconnbox.h"
-#include "core/ui/periodmenu.h"
 #include "core/ui/uiservices.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
-#include "platform/vbrt/vberror.h"
 #include "printing/ui/printjobs.h"
 #include "stock/stockchecks.h"
 #include "stock/stocknumbers.h"
@@ -28,25 +24,19 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCursor>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 
 GatherBillParamRecord GatherBillParam;
 
 namespace {
 
-const QString SettlementKindWord = QStringLiteral("(收款)");
 const QString StoredValue = QStringLiteral("储值卡");
 
 } // namespace
@@ -173,15 +163,15 @@ QString CashBillWindow::openingSteps()
         return refused;
     const cash::CashKindMarks* marks = Spec.Marks(Param.BillName);
     // The settlement kinds' word is the payment method; "(收款)" stands for any of them.
-    st.KindWord = marks->Settlement ? SettlementKindWord : kind->Word;
+    st.KindWord = marks->Settlement ? SettlementWord : kind->Word;
     st.Receipt = kind->HeaderTable == u"CAGathering";
     st.Settlement = marks->Settlement;
     applyKind(*marks);
 
     // The name list.
     st.StepMessage = QStringLiteral("读取往来单位资料失败！");
-    if (!loadNameList())
-        return st.StepMessage + CrLf + AisConnection().LastError().Description;
+    if (const QString failed = loadNameList(); !failed.isEmpty())
+        return st.StepMessage + CrLf + failed;
 
     if (const QString failed = readWords(); !failed.isEmpty())
         return failed;
@@ -273,11 +263,8 @@ void CashBillWindow::clearCard()
 bool CashBillWindow::ConfirmAbandon()
 {
     if (BillMode() == ModeNew) {
-        const bool entered = Spec.Abandon == cash::AbandonRule::AmountAndCounterpart
-                                 ? !txtField[6]->text().isEmpty()
-                                       && (!txtField[9]->text().trimmed().isEmpty()
-                                           || !txtField[5]->text().trimmed().isEmpty())
-                                 : !txtField[6]->text().isEmpty() || !txtField[7]->text().isEmpty();
+        const bool entered = !txtField[6]->text().isEmpty()
+                             && (!txtField[9]->text().trimmed().isEmpty() || !txtField[5]->text().trimmed().isEmpty());
         if (entered && MsgBox(QStringLiteral("放弃本单据的保存吗？"), vbYesNo + vbQuestion, QStringLiteral("提示")) == vbNo)
             return false;
         ClearBill();
@@ -661,7 +648,7 @@ void CashBillWindow::ToolBar_ButtonClick(const QString& key)
 void CashBillWindow::locate()
 {
     const QString name = Param.BillName;
-    const bool settlement = st.KindWord == SettlementKindWord;
+    const bool settlement = st.KindWord == SettlementWord;
     const QString prompt = settlement
         ? CrLf + QStringLiteral(" 请输入") + name + QStringLiteral("‘单字-单号’。") + CrLf + u'\n'
               + QStringLiteral("（注意：输入格式=单字-单号，例如：现金-123）")

@@ -80,7 +80,6 @@ private:
     void applyKind(const cash::CashKindMarks& marks);
     void clearCard();
     void locate() override;
-    QString pagingWord() const override { return st.KindWord; }
     void balances();
 
     CardSwipeBox* cardBox_ = nullptr;

@@ -7,6 +7,7 @@
 #include "core/ui/workresultbox.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
+#include "core/ui/reportrequest.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/shiftslip.h"
@@ -246,12 +247,8 @@ void frmJB::printSettings()
 
 void frmJB::openReport(bool goods)
 {
-    OpenRequest request;
-    request.className = QStringLiteral("FrmReportClone");
-    request.writes = cash::ShiftReportWrites(ShiftId, goods);
-    request.statusElement = QStringLiteral("Mode");
-    request.test = StatusTest::IsError;
-    request.show = ShowAs::ModalOwned;
+    const cash::ShiftReportQuery report = cash::ShiftReportOf(ShiftId, goods);
+    const OpenRequest request = ReportWindowRequest(report.ReportId, report.Table, report.ExtraWhere);
     const QWidget* main = G().MainForm;
     const QSize area = main ? main->size() : size();
     OpenWindow(request, this, [area](QWidget& report) {

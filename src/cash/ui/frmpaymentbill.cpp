@@ -219,10 +219,9 @@ QString FrmPaymentBill::openingSteps()
     Cmd[4]->setToolTip(marks->TypeTip);
     Cmd[2]->setToolTip(marks->PickerTip);
 
-    st.StepMessage = QStringLiteral("读取往来单位资料失败！");
-    if (!loadNameList())
-        return st.StepMessage + CrLf + AisConnection().LastError().Description;
-    st.StepMessage.clear();
+    // A failed read of the names has no step text of its own: the box shows the error alone.
+    if (const QString failed = loadNameList(); !failed.isEmpty())
+        return u'\r' + failed;
     if (const QString failed = readWords(); !failed.isEmpty())
         return failed;
     for (const auto& [list, sql] : {std::pair{Combo[2], QStringLiteral("Select * From ") + marks->TypeTable},
@@ -383,37 +382,7 @@ bool FrmPaymentBill::ValidateControl(QWidget* control)
 
 bool FrmPaymentBill::LookupDept(const QString& column, const QString& value)
 {
-    auto setName = [this](const QString& name) {
-        const QSignalBlocker quiet(Combo[3]);
-        Combo[3]->setCurrentIndex(name.isEmpty() ? -1 : Combo[3]->findText(name));
-        Combo[3]->setEditText(name);
-    };
-    bool ok = true;
-    QString message;
-    if (value.trimmed().isEmpty()) {
-        setName(QString());
-        txtField[12]->clear();
-    } else {
-        const cash::CounterpartRead found =
-            cash::ReadCounterpart(AisConnection(), QStringLiteral("MMDept"), column, value);
-        if (!found.Error.isEmpty()) {
-            ShowErrMsg(QString(), 1, found.Error, QStringLiteral("提示"));
-            ok = false;
-        } else if (!found.Found) {
-            ShowErrMsg(QStringLiteral("没有此部门！"), 0, QString(), QStringLiteral("提示"));
-            setName(QString());
-            txtField[12]->clear();
-            ok = false;
-        } else {
-            if (found.No != txtField[12]->text())
-                txtField[12]->setText(found.No);
-            if (found.Name != Combo[3]->currentText())
-                setName(found.Name);
-        }
-    }
-    VbForm::SetDataChanged(txtField[12], false);
-    VbForm::SetDataChanged(Combo[3], false);
-    return ok;
+    return LookupCodeAndName(QStringLiteral("MMDept"), txtField[12], Combo[3], QStringLiteral("没有此部门！"), column, value);
 }
 
 // ---- browsing -------------------------------------------------------------------------------

@@ -63,7 +63,6 @@ private:
     void typePicker(bool fromToolbar);
     void counterpartPicker();
     void locate() override;
-    QString pagingWord() const override { return Param.Group; }
 };
 
 // Registers FrmPaymentBill (record PaymentBillParam).

@@ -13,6 +13,7 @@
 #include "platform/ui/billtoolbar.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
+#include "core/ui/reportrequest.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/ui/printjobs.h"
@@ -1374,20 +1375,8 @@ void FrmSalesFilm::ToolBar_ButtonMenuClick(const QString& key)
 bool FrmSalesFilm::OpenReport(const QString& reportId, const QString& extraWhere, const QString& special,
                               const QString& specialArg)
 {
-    OpenRequest request;
-    request.className = QStringLiteral("FrmReportClone");
-    request.writes = {{QStringLiteral("Mode"), QStringLiteral("BROWSER")},
-                      {QStringLiteral("ReportId"), reportId},
-                      {QStringLiteral("Table1"), QStringLiteral("FILMSALES")},
-                      {QStringLiteral("Table2"), QStringLiteral("FILMSALES")},
-                      {QStringLiteral("ExtraWhere"), extraWhere}};
-    if (!special.isEmpty()) {
-        request.writes.emplace_back(QStringLiteral("Special"), special);
-        request.writes.emplace_back(QStringLiteral("SpecialArg"), specialArg);
-    }
-    request.statusElement = QStringLiteral("Mode");
-    request.test = StatusTest::IsError;
-    request.show = ShowAs::ModalOwned;
+    const OpenRequest request =
+        ReportWindowRequest(reportId, QStringLiteral("FILMSALES"), extraWhere, special, specialArg);
     const QRect mine = geometry();
     return OpenWindow(request, this, [mine](QWidget& report) {
                report.setGeometry(mine.left() + Twips(2000), mine.top() + Twips(400), report.width() + Twips(1000),
