@@ -1,5 +1,6 @@
 #include "reports/designer.h"
 
+#include "platform/vbrt/vbrt.h"
 #include "reports/reportquery.h"
 
 #include <algorithm>
@@ -7,9 +8,6 @@
 namespace reports {
 
 namespace {
-
-const QString DesignCrLf = QStringLiteral("\r\n");
-const QString OutiniError = QStringLiteral("程序在打开OUTINI表时发生错误。");
 
 struct QueryTable {
     const char16_t* Name;
@@ -429,7 +427,7 @@ QString CheckDefinition(const DesignState& state, db::Connection& conn)
         return QString();
     QString message = QStringLiteral("存在如下错误：");
     for (const QString& line : lines)
-        message += DesignCrLf + line;
+        message += vb::vbCrLf + line;
     return message;
 }
 
@@ -491,7 +489,7 @@ bool SaveDefinition(const DesignState& state, db::Connection& conn, qint32 id, Q
         return false;
     ReportDefinitionStore store(conn);
     if (!store.WriteDefinition(id, DefinitionRows(state))) {
-        message = OutiniError + DesignCrLf + store.LastError();
+        message = OutiniError + vb::vbCrLf + store.LastError();
         return false;
     }
     return true;

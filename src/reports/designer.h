@@ -17,6 +17,9 @@
 
 namespace reports {
 
+// The start of the box shown when the stored reports cannot be read or written.
+inline const QString OutiniError = QStringLiteral("程序在打开OUTINI表时发生错误。");
+
 // ---- query tables ---------------------------------------------------------------------------
 
 // The Chinese names of the query tables offered to the operator, in the order offered.

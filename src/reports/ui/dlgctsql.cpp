@@ -4,15 +4,18 @@
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/ui/boundfields.h"
+#include "core/ui/dbconnbox.h"
 #include "core/ui/periodmenu.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/vbform.h"
 #include "reports/designeredit.h"
+#include "reports/reportquery.h"
 #include "core/optiontext.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
+#include "platform/vbrt/vbrt.h"
 #include "shell/permittedmenu.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmmainface.h"
@@ -34,8 +37,11 @@ namespace reports {
 
 namespace {
 
-const QString DesignCrLf = QStringLiteral("\r\n");
-const QString DesignBoxTitle = QStringLiteral("查询导向");
+// The general conditions' grid and its two buttons, where they stand below the basic grid.
+constexpr int GeneralGridTop = 1785;
+constexpr int GeneralGridHeight = 945;
+constexpr int GeneralDelTop = 1965;
+constexpr int GeneralInsertTop = 2370;
 const QString ConditionFormat =
     QStringLiteral("^   |<条件项        |^比较关系|<条件值                                             |逻辑  |");
 const QStringList DesignOperators = {QStringLiteral("NOT LIKE"), QStringLiteral("LIKE"), QStringLiteral("="),
@@ -71,7 +77,7 @@ QComboBox* designPicker(QWidget* parent, const QString& tip)
 
 dlgCtSQL::dlgCtSQL(QWidget* parent) : VbDialog(parent)
 {
-    setWindowTitle(DesignBoxTitle);
+    setWindowTitle(ReportQueryBoxTitle);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     build();
 }
@@ -109,7 +115,7 @@ void dlgCtSQL::build()
         if (g == 0)
             designPlace(grid, 100, 510, 8160, 1245);
         else
-            designPlace(grid, 100, 1785, 8160, 945);
+            designPlace(grid, 100, GeneralGridTop, 8160, GeneralGridHeight);
         FlexGrid1.push_back(grid);
     }
     const QString area[2] = {QStringLiteral("基本条件"), QStringLiteral("条件")};
@@ -117,8 +123,8 @@ void dlgCtSQL::build()
     CmdInsert.push_back(designButton(Picture1, QStringLiteral("插入"), area[0] + QStringLiteral(" - 插入一行条件"), 8355, 1050, 735, 285));
     CmdAll = designButton(Picture1, QStringLiteral("显示"), QStringLiteral("显示‘基本条件’框"), 8355, 1545, 735, 285);
     CmdAll->hide();
-    CmdDel.push_back(designButton(Picture1, QStringLiteral("删除"), area[1] + QStringLiteral(" - 删除本行条件"), 8355, 1965, 735, 285));
-    CmdInsert.push_back(designButton(Picture1, QStringLiteral("插入"), area[1] + QStringLiteral(" - 插入一行条件"), 8355, 2370, 735, 285));
+    CmdDel.push_back(designButton(Picture1, QStringLiteral("删除"), area[1] + QStringLiteral(" - 删除本行条件"), 8355, GeneralDelTop, 735, 285));
+    CmdInsert.push_back(designButton(Picture1, QStringLiteral("插入"), area[1] + QStringLiteral(" - 插入一行条件"), 8355, GeneralInsertTop, 735, 285));
 
     CboFilter = {designPicker(Picture1, QStringLiteral("选择条件字段")), designPicker(Picture1, QStringLiteral("指定比较关系")),
                  designPicker(Picture1, QStringLiteral("选择条件连接方式"))};
@@ -161,19 +167,18 @@ void dlgCtSQL::build()
 void dlgCtSQL::loadFailed(const QString& message)
 {
     if (!message.isEmpty())
-        MsgBox(message, vbInformation, DesignBoxTitle);
+        MsgBox(message, vbInformation, ReportQueryBoxTitle);
     CtSQLParam.Result = QStringLiteral("ERROR");
     move(Twips(ScreenWidth()), y());
 }
 
 void dlgCtSQL::FormLoad()
 {
-    const QString error = OpenAisDB();
+    const QString error = ais_.Take();
     if (!error.isEmpty()) {
-        loadFailed(QStringLiteral("打开帐套数据库失败！") + DesignCrLf + error);
+        loadFailed(QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + error);
         return;
     }
-    holdsConnection_ = true;
     const bool conditionMode = CtSQLParam.OpenMode.trimmed().toUpper() == QStringLiteral("CONDITION");
     state_ = NewDesignState(CtSQLParam.SourceId.toInt(), CtSQLParam.WorkId.toInt(), CtSQLParam.OpenedId.toInt(),
                             CtSQLParam.Table1, conditionMode);
@@ -217,12 +222,7 @@ void dlgCtSQL::layoutConditionMode()
 
 void dlgCtSQL::FormUnload()
 {
-    if (holdsConnection_) {
-        holdsConnection_ = false;
-        const QString error = CloseAisDB();
-        if (!error.isEmpty())
-            MsgBox(error, vbCritical, QStringLiteral("关闭数据库"));
-    }
+    ShownCloseDatabase(ais_.Release());
     CtSQLParam.OpenMode.clear();
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, 0, 0, false);
 }
@@ -233,26 +233,24 @@ bool dlgCtSQL::LoadDefinition(qint32 id)
     tableTag_ = state_.TableName;
     ShowState();
     if (!load.Ok) {
-        MsgBox(QStringLiteral("程序在打开OUTINI表时发生错误。") + DesignCrLf + load.Error, vbInformation, DesignBoxTitle);
+        MsgBox(OutiniError + vb::vbCrLf + load.Error, vbInformation, ReportQueryBoxTitle);
         return false;
     }
-    if (!load.FieldsError.isEmpty())
-        MsgBox(QStringLiteral("程序在打开MMFieldInfo表时出错。") + DesignCrLf + load.FieldsError, vbInformation, DesignBoxTitle);
+    showFieldsError(load.FieldsError);
     return true;
-}
-
-void dlgCtSQL::ClearDesignGrid(const QString& word)
-{
-    reports::ClearDesignGrid(state_, word);
-    ShowState();
 }
 
 void dlgCtSQL::LoadTableFields(const QString& tableName)
 {
     const QString error = reports::LoadTableFields(state_, AisConnection(), tableName);
     fillFieldPickers();
+    showFieldsError(error);
+}
+
+void dlgCtSQL::showFieldsError(const QString& error)
+{
     if (!error.isEmpty())
-        MsgBox(QStringLiteral("程序在打开MMFieldInfo表时出错。") + DesignCrLf + error, vbInformation, DesignBoxTitle);
+        MsgBox(QStringLiteral("程序在打开MMFieldInfo表时出错。") + vb::vbCrLf + error, vbInformation, ReportQueryBoxTitle);
 }
 
 // ---- showing the state ----------------------------------------------------------------------
@@ -697,15 +695,13 @@ void dlgCtSQL::openValueEditor(int g, int row)
         QStringList values;
         QString error;
         if (!ReadValueList(AisConnection(), choice, values, error)) {
-            MsgBox(step + DesignCrLf + error, vbInformation, DesignBoxTitle);
+            MsgBox(step + vb::vbCrLf + error, vbInformation, ReportQueryBoxTitle);
             return;
         }
         DataCombo1->clear();
         DataCombo1->addItems(values);
         DataCombo1->setEditText(cell);
-        const bool like = state_.Cond[size_t(g)].Text(row, CondOperator).toUpper().contains(QStringLiteral("LIKE"));
-        DataCombo1->setToolTip(like ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）")
-                                    : QStringLiteral("指定条件值,注意：<全部>代表所有"));
+        DataCombo1->setToolTip(valueToolTip(g, row, QStringLiteral("指定条件值,注意：<全部>代表所有")));
         overlay_.Open(DataCombo1, grid, row, CondValue, writeInto(DataCombo1));
         return;
     }
@@ -715,8 +711,8 @@ void dlgCtSQL::openValueEditor(int g, int row)
             CboUser->addItems({QStringLiteral("<全部>"), QStringLiteral("当前操作员")});
             db::Recordset rs;
             if (!rs.Open(QStringLiteral("Select * From DBUser"), AisConnection())) {
-                MsgBox(QStringLiteral("打开系统数据库错误。") + DesignCrLf + rs.LastError().Description, vbInformation,
-                       DesignBoxTitle);
+                MsgBox(QStringLiteral("打开系统数据库错误。") + vb::vbCrLf + rs.LastError().Description, vbInformation,
+                       ReportQueryBoxTitle);
                 return;
             }
             for (; !rs.Eof(); rs.MoveNext())
@@ -758,7 +754,6 @@ void dlgCtSQL::enterOutputCell()
     const int col = FlexGrid2->Col();
     if (col < 1)
         return;
-    markedColumn_ = col;
     MarkOutputColumn(state_.Output, col);
     rendering_ = true;
     for (int c = 1; c < state_.Output.Cols; ++c)
@@ -866,11 +861,17 @@ void dlgCtSQL::CmdDel_Click(int g)
     const int row = FlexGrid1[size_t(g)]->Row();
     if (!ConditionRowDeletable(state_, g, row))
         return;
-    if (MsgBox(QStringLiteral("删除条件吗？"), vbYesNo + vbQuestion, DesignBoxTitle) != vbYes)
+    if (MsgBox(QStringLiteral("删除条件吗？"), vbYesNo + vbQuestion, ReportQueryBoxTitle) != vbYes)
         return;
     DeleteCondition(state_, g, row);
     MarkConditionRow(state_.Cond[size_t(g)], FlexGrid1[size_t(g)]->Row());
     showConditionGrid(g);
+}
+
+QString dlgCtSQL::valueToolTip(int g, int row, const QString& otherwise) const
+{
+    const bool like = state_.Cond[size_t(g)].Text(row, CondOperator).toUpper().contains(QStringLiteral("LIKE"));
+    return like ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）") : otherwise;
 }
 
 void dlgCtSQL::CmdAll_Click()
@@ -881,9 +882,9 @@ void dlgCtSQL::CmdAll_Click()
         basic->show();
         CmdDel[0]->show();
         CmdInsert[0]->show();
-        general->setGeometry(general->x(), Twips(1785), general->width(), Twips(945));
-        CmdDel[1]->move(CmdDel[1]->x(), Twips(1965));
-        CmdInsert[1]->move(CmdInsert[1]->x(), Twips(2370));
+        general->setGeometry(general->x(), Twips(GeneralGridTop), general->width(), Twips(GeneralGridHeight));
+        CmdDel[1]->move(CmdDel[1]->x(), Twips(GeneralDelTop));
+        CmdInsert[1]->move(CmdInsert[1]->x(), Twips(GeneralInsertTop));
         general->SetRowHeight(0, 0);
         CmdAll->setText(QStringLiteral("隐藏"));
         CmdAll->setToolTip(QStringLiteral("隐藏‘基本条件’框"));
@@ -891,7 +892,7 @@ void dlgCtSQL::CmdAll_Click()
         basic->hide();
         CmdDel[0]->hide();
         CmdInsert[0]->hide();
-        general->setGeometry(general->x(), basic->y(), general->width(), basic->height() + Twips(945));
+        general->setGeometry(general->x(), basic->y(), general->width(), basic->height() + Twips(GeneralGridHeight));
         CmdDel[1]->move(CmdDel[1]->x(), CmdDel[0]->y());
         CmdInsert[1]->move(CmdInsert[1]->x(), CmdInsert[0]->y());
         general->SetRowHeight(0, basic->RowHeight(0) > 0 ? basic->RowHeight(0) : 300);
@@ -905,7 +906,6 @@ void dlgCtSQL::CmdOut_Click(int i)
     const int col = FlexGrid2->Col();
     const int to = OutputOrderTarget(i, col);
     MoveOutputColumn(state_, col, to);
-    markedColumn_ = to;
     MarkOutputColumn(state_.Output, to);
     showOutputGrid();
     rendering_ = true;
@@ -980,8 +980,7 @@ bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
         for (QLineEdit* t : txtExample) {
             if (watched == t && overlay_.IsOpen()) {
                 const int g = overlay_.Grid() == FlexGrid1[1] ? 1 : 0;
-                const bool like = state_.Cond[size_t(g)].Text(overlay_.Row(), CondOperator).toUpper().contains(QStringLiteral("LIKE"));
-                t->setToolTip(like ? QStringLiteral("可以使用通配符：'*'任意多字符，'?'任意一个字符）") : QStringLiteral("指定条件值"));
+                t->setToolTip(valueToolTip(g, overlay_.Row(), QStringLiteral("指定条件值")));
             }
         }
     }
@@ -1000,7 +999,7 @@ void dlgCtSQL::CboTable_Click()
     const QString name = CboTable->currentText();
     if (name == tableTag_)
         return;
-    if (MsgBox(QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"), vbYesNo + vbQuestion, DesignBoxTitle) != vbYes) {
+    if (MsgBox(QStringLiteral("改变查询表将清除当前所有查询定义。是否改变？"), vbYesNo + vbQuestion, ReportQueryBoxTitle) != vbYes) {
         const int back = CboTable->findText(tableTag_);
         CboTable->setCurrentIndex(back);
         if (back < 0)
@@ -1044,7 +1043,7 @@ void dlgCtSQL::CmdSet_Click()
 void dlgCtSQL::CmdDR_Click()
 {
     const QString answer =
-        InputBox(DesignCrLf + QStringLiteral(" 请在下面的输入框中输入要导入的报表ID。") + DesignCrLf + QStringLiteral("\n")
+        InputBox(vb::vbCrLf + QStringLiteral(" 请在下面的输入框中输入要导入的报表ID。") + vb::vbCrLf + QStringLiteral("\n")
                      + QStringLiteral("（注意：报表ID为有效数字）"),
                  QStringLiteral("指定导入报表ID"), QString(), ScreenWidth() / 3, ScreenHeight() / 3)
             .trimmed();
@@ -1060,7 +1059,7 @@ void dlgCtSQL::CmdDR_Click()
     ReportDefinitionStore store(AisConnection());
     std::vector<OutiniRow> head;
     if (!store.ReadNode(id, QStringLiteral("方案"), head) && !store.LastError().isEmpty()) {
-        MsgBox(QStringLiteral("程序在打开OUTINI表时发生错误。") + DesignCrLf + store.LastError(), vbInformation, DesignBoxTitle);
+        MsgBox(OutiniError + vb::vbCrLf + store.LastError(), vbInformation, ReportQueryBoxTitle);
         return;
     }
     if (head.empty()) {
@@ -1075,7 +1074,7 @@ bool dlgCtSQL::SaveDefinition(qint32 id)
 {
     QString message;
     if (!reports::SaveDefinition(state_, AisConnection(), id, message)) {
-        MsgBox(message, vbInformation, DesignBoxTitle);
+        MsgBox(message, vbInformation, ReportQueryBoxTitle);
         return false;
     }
     refreshReportLists(id);
@@ -1093,7 +1092,7 @@ void dlgCtSQL::refreshReportLists(qint32 id)
     } else if (id >= 400 && id <= 499) {
         const QString error = LoadReportList();
         if (!error.isEmpty())
-            MsgBox(error, vbInformation, DesignBoxTitle);
+            MsgBox(error, vbInformation, ReportQueryBoxTitle);
         if (frmMain* main = TheMainForm())
             main->DefRefresh();
         if (nav)

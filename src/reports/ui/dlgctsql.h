@@ -7,6 +7,7 @@
 //
 // The window shows a DesignState (reports/designer.h) and writes the operator's edits into it;
 // loading, the checks and the save are the engine's.
+#include "core/dbconn.h"
 #include "platform/ui/vbwindow.h"
 #include "reports/designer.h"
 
@@ -61,7 +62,6 @@ public:
     // its failure box.
     bool LoadDefinition(qint32 id);
     // Empties a grid: "基本条件", "条件" or "字段".
-    void ClearDesignGrid(const QString& word);
     // The fields of the query table named `tableName`, with the failure box of the field list.
     void LoadTableFields(const QString& tableName);
     // Checks and saves under `id`; false after the box of a failed check or write.
@@ -139,6 +139,10 @@ private:
     void fillFieldPickers();
     void refreshReportLists(qint32 id);
     void loadFailed(const QString& message);
+    void showFieldsError(const QString& error);
+    // The value box's tooltip for condition row `row` of grid `g`: the wildcard hint under a
+    // LIKE operator, else `otherwise`.
+    QString valueToolTip(int g, int row, const QString& otherwise) const;
     void buildEditors();
     void enterConditionCell(int g);
     void enterOutputCell();
@@ -156,12 +160,10 @@ private:
 
     CellOverlay overlay_;
     bool rendering_ = false;
-    int markedColumn_ = 0;
     std::unique_ptr<QMenu> periodMenu_;
-    std::vector<int> savedGeneral_;   // the general grid's top and height, its buttons' tops
 
     DesignState state_;
-    bool holdsConnection_ = false;
+    AisLease ais_;   // the shared connection, held from load to unload
     bool saving_ = false;
     bool draggingHeader_ = false;   // the mouse is down on a header of the output grid
     QString tableTag_;   // the query table last confirmed

@@ -2,6 +2,7 @@
 
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "core/ui/dbconnbox.h"
 #include "core/ui/frmwait.h"
 #include "core/ui/uiservices.h"
 #include "platform/db/pagedquery.h"
@@ -30,7 +31,6 @@ namespace reports {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 // the background of the totals row and of the empty row of an empty result
 const QColor TotalsColour(219, 223, 253);
 
@@ -200,19 +200,18 @@ QAction* ReportPanel::Button(const QString& key) const
 void ReportPanel::failLoad(const QString& message)
 {
     if (!message.isEmpty())
-        MsgBox(message + CrLf, vbCritical, QStringLiteral("数据报表"));
+        MsgBox(message + vb::vbCrLf, vbCritical, QStringLiteral("数据报表"));
     ReportParam.Mode = QStringLiteral("ERROR");
 }
 
 bool ReportPanel::Load()
 {
-    const QString error = OpenAisDB();
+    const QString error = ais_.Take();
     if (!error.isEmpty()) {
-        engine_.State().StepMessage = QStringLiteral("打开帐套数据库失败！") + CrLf + error;
+        engine_.State().StepMessage = QStringLiteral("打开帐套数据库失败！") + vb::vbCrLf + error;
         failLoad(engine_.State().StepMessage);
         return false;
     }
-    holdsConnection_ = true;
     const QString refused = engine_.Load(ReportParam, G().OperatorRights, G().PosNo, style_.RightRule);
     if (!refused.isEmpty()) {
         failLoad(refused);
@@ -242,10 +241,7 @@ bool ReportPanel::Load()
 void ReportPanel::Unload()
 {
     engine_.Unload();
-    if (holdsConnection_) {
-        holdsConnection_ = false;
-        CloseAisDB();
-    }
+    ShownCloseDatabase(ais_.Release());
     ReportParam.Special.clear();
 }
 
@@ -286,19 +282,14 @@ bool ReportPanel::eventFilter(QObject* watched, QEvent* event)
 bool ReportPanel::openDesigner(bool conditionOnly)
 {
     const ReportState& s = engine_.State();
-    OpenRequest request;
-    request.className = QStringLiteral("dlgCtSQL");
-    request.writes = {{QStringLiteral("SourceId"), QString::number(s.CurrentReportId)},
-                      {QStringLiteral("WorkId"), QString::number(s.WorkReportId)},
-                      {QStringLiteral("OpenedId"), QString::number(s.SourceReportId)},
-                      {QStringLiteral("Table1"), s.Table1},
-                      {QStringLiteral("Table2"), s.Table2}};
+    std::vector<std::pair<QString, QString>> writes = {{QStringLiteral("SourceId"), QString::number(s.CurrentReportId)},
+                                                       {QStringLiteral("WorkId"), QString::number(s.WorkReportId)},
+                                                       {QStringLiteral("OpenedId"), QString::number(s.SourceReportId)},
+                                                       {QStringLiteral("Table1"), s.Table1},
+                                                       {QStringLiteral("Table2"), s.Table2}};
     if (conditionOnly)
-        request.writes.emplace_back(QStringLiteral("OpenMode"), QStringLiteral("Condition"));
-    request.statusElement = QStringLiteral("Result");
-    request.test = StatusTest::IsError;
-    request.show = ShowAs::ModalOwned;
-    const OpenResult opened = OpenWindow(request, host_);
+        writes.emplace_back(QStringLiteral("OpenMode"), QStringLiteral("Condition"));
+    const OpenResult opened = OpenModalWindow(QStringLiteral("dlgCtSQL"), std::move(writes), QStringLiteral("Result"), host_);
     if (opened.outcome != OpenOutcome::Shown
         || ReadParam(QStringLiteral("dlgCtSQL"), QStringLiteral("Result")).value_or(QString()) != QStringLiteral("OK"))
         return false;
@@ -369,7 +360,7 @@ void ReportPanel::pickBill()
         return;
     const QString text = engine_.PickText(row);
     if (text.isEmpty()) {
-        MsgBox(QStringLiteral("选择单据报表中无期间、单字、单号列，无法进行操作！") + CrLf, vbCritical, host_->windowTitle());
+        MsgBox(QStringLiteral("选择单据报表中无期间、单字、单号列，无法进行操作！") + vb::vbCrLf, vbCritical, host_->windowTitle());
         return;
     }
     ReportParam.SpecialArg = text;
@@ -405,55 +396,47 @@ void ReportPanel::drillDown()
     }
     const OpenResult opened = OpenWindow(request, host_);
     if (opened.outcome == OpenOutcome::BadElement)
-        MsgBox(QStringLiteral("调入单据失败！") + CrLf, vbCritical, host_->windowTitle());
+        MsgBox(QStringLiteral("调入单据失败！") + vb::vbCrLf, vbCritical, host_->windowTitle());
+}
+
+bool ReportPanel::openPrintSetup(const QString& startTab)
+{
+    ReportState& s = engine_.State();
+    const OpenResult opened = OpenModalWindow(QStringLiteral("dlgPrnSetup"),
+                                              {{QStringLiteral("Tag"), QString()},
+                                               {QStringLiteral("Result"), QString()},
+                                               {QStringLiteral("StartTab"), startTab},
+                                               {QStringLiteral("SetupText"), s.ReportPrintSetup},
+                                               {QStringLiteral("Target"), QString::number(s.SourceReportId)}},
+                                              QStringLiteral("Result"), host_);
+    if (opened.outcome == OpenOutcome::NotRegistered)
+        return false;
+    s.ReportPrintSetup = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(s.ReportPrintSetup);
+    return true;
 }
 
 void ReportPanel::printReport()
 {
-    ReportState& s = engine_.State();
-    std::vector<ReportPrintColumn> columns = GridPrintColumns(s, FlexGrid1);
-    OpenRequest request;
-    request.className = QStringLiteral("dlgPrnSetup");
-    request.writes = {{QStringLiteral("Tag"), QString()},
-                      {QStringLiteral("Result"), QString()},
-                      {QStringLiteral("StartTab"), QString()},
-                      {QStringLiteral("SetupText"), s.ReportPrintSetup},
-                      {QStringLiteral("Target"), QString::number(s.SourceReportId)}};
-    request.statusElement = QStringLiteral("Result");
-    request.show = ShowAs::ModalOwned;
-    if (OpenWindow(request, host_).outcome == OpenOutcome::NotRegistered)
+    std::vector<ReportPrintColumn> columns = GridPrintColumns(engine_.State(), FlexGrid1);
+    if (!openPrintSetup(QString()))
         return;
-    s.ReportPrintSetup = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(s.ReportPrintSetup);
     if (ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("Result")).value_or(QString()) == QStringLiteral("OK"))
         PrintReportByStyle(QStringLiteral("打印"), columns, engine_, lblBT->text(), host_);
 }
 
 void ReportPanel::pageSettings()
 {
-    ReportState& s = engine_.State();
-    OpenRequest request;
-    request.className = QStringLiteral("dlgPrnSetup");
-    request.writes = {{QStringLiteral("Tag"), QString()},
-                      {QStringLiteral("Result"), QString()},
-                      {QStringLiteral("StartTab"), QStringLiteral("2")},
-                      {QStringLiteral("SetupText"), s.ReportPrintSetup},
-                      {QStringLiteral("Target"), QString::number(s.SourceReportId)}};
-    request.statusElement = QStringLiteral("Result");
-    request.show = ShowAs::ModalOwned;
-    if (OpenWindow(request, host_).outcome != OpenOutcome::NotRegistered)
-        s.ReportPrintSetup = ReadParam(QStringLiteral("dlgPrnSetup"), QStringLiteral("SetupText")).value_or(s.ReportPrintSetup);
+    openPrintSetup(QStringLiteral("2"));
 }
 
 void ReportPanel::choosePeriod()
 {
     ReportState& s = engine_.State();
-    OpenRequest request;
-    request.className = QStringLiteral("dlgPeriodSelect");
-    request.writes = {{QStringLiteral("Period"), QString::number(s.CurrentPeriod)},
-                      {QStringLiteral("Compare"), s.PeriodCompare}};
-    request.statusElement = QStringLiteral("Result");
-    request.show = ShowAs::ModalOwned;
-    if (OpenWindow(request, host_).outcome != OpenOutcome::Shown)
+    const OpenResult opened = OpenModalWindow(QStringLiteral("dlgPeriodSelect"),
+                                              {{QStringLiteral("Period"), QString::number(s.CurrentPeriod)},
+                                               {QStringLiteral("Compare"), s.PeriodCompare}},
+                                              QStringLiteral("Result"), host_);
+    if (opened.outcome != OpenOutcome::Shown)
         return;
     const QString result = ReadParam(QStringLiteral("dlgPeriodSelect"), QStringLiteral("Result")).value_or(QString());
     if (result == QStringLiteral("ERROR") || result == QStringLiteral("CANCEL"))

@@ -7,6 +7,7 @@
 // 选择单据 or 调阅; the wheel pages) and Esc, and the unload. The window it serves (its host)
 // gives it the rule of the report right, the tool tips that differ, and is closed, titled and
 // named in boxes by it.
+#include "core/dbconn.h"
 #include "reports/reportengine.h"
 
 #include <QAbstractTableModel>
@@ -92,6 +93,9 @@ private:
     void pickBill();
     void drillDown();
     void choosePeriod();
+    // Opens the print setup on tab `startTab` and keeps the setup it leaves; false when there
+    // is no print setup window.
+    bool openPrintSetup(const QString& startTab);
     void printReport();
     void pageSettings();
     void failLoad(const QString& message);
@@ -101,7 +105,7 @@ private:
     QWidget* host_;
     ReportPanelStyle style_;
     ReportEngine engine_;
-    bool holdsConnection_ = false;
+    AisLease ais_;   // the shared connection, held from load to unload
     QToolBar* toolBar_ = nullptr;
     QLabel* lblBT = nullptr;
     QTableView* FlexGrid1 = nullptr;
