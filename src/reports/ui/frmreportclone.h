@@ -15,7 +15,8 @@ public:
     explicit FrmReportClone(QWidget* parent = nullptr);
     ~FrmReportClone() override;
 
-    // The window's state by the names its openers and its printing know.
+    // The window's state under the window's own names; each reads the engine's state, which
+    // holds it (the openers and the printing work on the engine and ReportParam).
     qint32 DefinitionId() const { return state().CurrentReportId; }
     qint32 WorkingId() const { return state().WorkReportId; }
     qint32 ReportId() const { return state().SourceReportId; }
