@@ -181,6 +181,30 @@ TEST_F(ReportWindowTest, OpensWithGridAndTotalsAndEscFreesTheSlot)
     EXPECT_FALSE(rowsTableExists(rowsTable));
 }
 
+// Each report window holds the shared connection while it is open and gives back exactly its
+// own hold when it closes, however it was shown.
+TEST_F(ReportWindowTest, EachWindowGivesBackItsHoldOnTheConnection)
+{
+    define(700, QStringLiteral("SALESDETAIL"), QString(), QStringLiteral("品名|GROUP|升序;数量|求和||合计;金额|求和||合计"));
+    const qint32 before = AisOpenCount;
+    FrmReport* w = open(QStringLiteral("700"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(AisOpenCount, before + 1);
+    pressEsc(w->Grid());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AisOpenCount, before);
+
+    qint32 whileShown = -1;
+    EXPECT_EQ(openModal(QStringLiteral("700"), [&](FrmReportClone& clone) {
+                  whileShown = AisOpenCount;
+                  clone.close();
+              }),
+              OpenOutcome::Shown);
+    EXPECT_EQ(whileShown, before + 1);
+    EXPECT_EQ(AisOpenCount, before);
+    EXPECT_TRUE(Boxes().boxes().empty());
+}
+
 // A report longer than a page: the totals cover every row while the grid reads only the pages
 // it shows, on opening and after a jump to the end.
 TEST_F(ReportWindowTest, ALongReportReadsOnlyThePagesItShows)
