@@ -77,6 +77,7 @@ StockBillSpec makeJinHuo()
     s.PartyMarkStep = u8("更新供应商信息表失败！");
     s.DetailStep = u8("存储进货单明细表失败！");
     s.SupplierAccount = true;
+    s.PeriodMenuAnyWord = true;
     return s;
 }
 
@@ -122,6 +123,8 @@ StockBillSpec makeRuku()
     s.DetailStep = u8("存储入库单明细表失败！");
     s.SupplierAccount = false;
     s.NotFoundAsInformation = true;
+    s.PeriodMenuAnyWord = true;
+    s.KeysHandedBack = false;
     return s;
 }
 
@@ -364,6 +367,7 @@ StockBillSpec makeJrJc()
     s.DateInPeriod = true;
     s.PrintAfterSaveSetting = QStringLiteral("FSalesPrintFlag");
     s.RetryFailedSave = true;
+    s.KeysHandedBack = false;
     return s;
 }
 

@@ -107,6 +107,12 @@ struct StockBillSpec {
     int PickerFocus = -1;          // where the goods picker leaves the focus; −1: unchanged
     // Paging walks the bills of every word of the period, not only those of the record's word.
     bool PagingAcrossWords = false;
+    // The period menu opens the first bill of the period in any word (otherwise in the record's
+    // word); the record's word stays the window's all the same.
+    bool PeriodMenuAnyWord = false;
+    // Opening a bill by the record's word hands the bill's word and number back into the record
+    // (otherwise the record keeps what the opener gave, and the word list follows the bill).
+    bool KeysHandedBack = true;
     // A bill asked for at the opening that is not there: an information box titled with the
     // window's caption (otherwise the opening's failure report).
     bool NotFoundAsInformation = false;

@@ -857,6 +857,36 @@ TEST_F(StockWindowTest, TheSpinnerStepsTheNumberAndThePeriodMenuOpensItsFirstBil
     });
 }
 
+// The period menu pages into a bill of the other kind; the window's own kind stays for the new
+// bill: its word, its signs on the stock and on the supplier's account.
+TEST_F(StockWindowTest, AfterThePeriodMenuShowedAReturnANewBillIsAPurchase)
+{
+    exec(QStringLiteral("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FIamt) VALUES "
+                        "(1, 202603, '退进', '1', '001', -10)"));
+    exec(QStringLiteral("INSERT INTO ICJinhuoDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt) "
+                        "VALUES (1, 202603, '退进', '1', 'B02', 10, -1, -10)"));
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 2 WHERE FBillType = '进货单'"));
+    open("进货单", [&](FrmJinHuo& w) {
+        w.ToolBar_ButtonMenuClick(u8("首张单"));   // no purchase yet: browsing, nothing shown
+        ASSERT_TRUE(w.CmdPeriod->isEnabled());
+        pressInPopups({Qt::Key_Down, Qt::Key_Return});   // 全部
+        click(w.CmdPeriod);
+        ASSERT_EQ(w.txtField[2]->text(), u8("退进"));
+        EXPECT_EQ(w.Param.Group, u8("进"));
+        pressF(&w, 2);   // 开单
+        EXPECT_EQ(w.txtField[2]->text(), u8("进"));
+        EXPECT_EQ(w.st.Direction, 1);
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("001|总库")));
+        typeLine(w, "A01", "10", "2");
+        Boxes().expect(u8("［进货单］保存成功！"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(rows("SELECT FGroup, FIamt FROM ICJinhuo WHERE FSerialNum = 2"), QStringList({u8("进|20")}));
+    EXPECT_EQ(rows("SELECT FGroup, FQty, FIamt FROM ICJinhuoDetail WHERE FIncode = 'A01'"), QStringList({u8("进|2|20")}));
+    EXPECT_EQ(rows("SELECT FGroup0, FAmount FROM CAPayment"), QStringList({u8("进|-20")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt FROM Stock WHERE FIncode = 'A01'"), QStringList({"2|20"}));
+}
+
 // ---- the save ------------------------------------------------------------------------------
 
 TEST_F(StockWindowTest, F2SavesTheBillAndBeginsTheNextWithItsNumbersAndDate)

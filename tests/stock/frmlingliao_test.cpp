@@ -280,6 +280,38 @@ TEST_F(RequisitionWindowTest, F2SavesTheRequisitionAndEscInAChangeGoesBackToTheG
     EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMDept ORDER BY FNo"), QStringList({"D1|Y", "D2|Y"}));
 }
 
+// The period menu stays within the window's word, and a new bill after it is a requisition with
+// a requisition's signs.
+TEST_F(RequisitionWindowTest, ThePeriodMenuAndTheNextBillStayInTheWindowsWord)
+{
+    for (const auto& [serial, word, qty] : {std::tuple{1, "退领", -2}, {2, "领", 1}}) {
+        exec(QStringLiteral("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FInIamt) "
+                            "VALUES (?, 202603, ?, '1', '001', ?)"),
+             {serial, u8(word), qty * 10});
+        exec(QStringLiteral("INSERT INTO ICLingDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+                            "VALUES (1, 202603, ?, '1', 'A01', 10, ?, ?)"),
+             {u8(word), qty, qty * 10});
+    }
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 3, FNumNext = 2 WHERE FBillType = '领料单'"));
+    openLing("领料单", [&](FrmLingliao& w) {
+        w.ToolBar_ButtonClick(u8("上一张"));
+        ASSERT_EQ(w.txtField[0]->text(), u8("2"));
+        pressInPopups({Qt::Key_Down, Qt::Key_Return});   // 全部
+        click(w.CmdPeriod);
+        EXPECT_EQ(w.Param.Period, u8("*"));
+        EXPECT_EQ(w.txtField[0]->text() + w.txtField[2]->text(), u8("2领"));
+        pressF(&w, 2);   // 开单
+        EXPECT_EQ(w.txtField[2]->text(), u8("领"));
+        pick(w.Combo[3], "001|总库");
+        typeLine(w, "A01", "", "3");
+        Boxes().expect(u8("［领料单］保存成功！"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(rows("SELECT FGroup, FNum, FInIamt FROM ICLing WHERE FSerialNum = 3"), QStringList({u8("领|2|30")}));
+    EXPECT_EQ(rows("SELECT FGroup, FQty FROM ICLingDetail WHERE FNum = '2'"), QStringList({u8("领|3")}));
+    EXPECT_EQ(rows("SELECT FQty FROM Stock WHERE FIncode = 'A01'"), QStringList({"47"}));
+}
+
 TEST_F(RequisitionWindowTest, EachKindPagesThroughItsOwnWord)
 {
     // 领 bills 1 and 3, a 退领 bill 2 between them, all in 202603

@@ -572,7 +572,12 @@ void StockBillWindow::openingSteps()
         else if (Param.Period != u"*")
             Param.Period = stock::ReadNumber(Param.Period).plainText();
         if (!Param.Num.isEmpty() && !Param.Group.isEmpty()) {
-            if (!OpenBill(QString(), Param.Period, Param.Group, Param.Num,
+            // A window that hands the bill's keys back takes the number as the opening reads it
+            // ("0007" is number 7), also into its not-found text.
+            const QString number = Param.Num;
+            if (Spec.KeysHandedBack)
+                Param.Num = stock::ReadNumber(number).floor().plainText();
+            if (!OpenBill(QString(), Param.Period, Param.Group, number,
                           qint32(stock::ReadNumber(Param.SerialNum).floor().toDouble()))) {
                 st.StepMessage = u'\'' + Param.Group + u'-' + Param.Num + QStringLiteral("'号") + Param.BillName
                                  + QStringLiteral("不存在！");
@@ -582,7 +587,8 @@ void StockBillWindow::openingSteps()
                 Param.Mode = QStringLiteral("ERROR");
                 return;
             }
-        } else if (!OpenBill(QStringLiteral("TOP"), Param.Period, Param.Group, QString(), 0)) {
+        } else if (!OpenBill(QStringLiteral("TOP"), Param.Period, Spec.PagingAcrossWords ? QString() : Param.Group,
+                             QString(), 0)) {
             ClearBill();
         }
         EndRowEdit();
@@ -1013,8 +1019,12 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
         return false;
     const auto text = [&](const char* column) { return vb::CStr(NullToEmpty(rs.Fields(QString::fromUtf8(column)))); };
     const QString foundWord = text("FGroup");
-    // The bill's word, and with it its kind or direction, before its figures are shown.
-    Param.Group = foundWord;
+    // The record's word follows the bill found by it; a bill found in any word (the period
+    // menu) leaves the window its own word, so that paging and a new bill stay in it.
+    if (Spec.KeysHandedBack && !w.isEmpty())
+        Param.Group = foundWord;
+    // A window of word lists takes the bill's word, and with it its kind or direction, before
+    // its figures are shown.
     if (Spec.WordList) {
         VbForm::SetTag(Combo[1], QStringLiteral("N"));
         selectWord(foundWord);
@@ -1733,8 +1743,9 @@ void StockBillWindow::PeriodChosen(qint32 period)
     txtField[1]->setText(period == 0 ? QStringLiteral("全部") : QString::number(period));
     if (BillMode() == ModeBrowse) {
         Param.Period = period == 0 ? QStringLiteral("*") : txtField[1]->text();
-        // The first bill of the period in any word.
-        if (OpenBill(QStringLiteral("TOP"), Param.Period, QString(), QString(), 0))
+        // The first bill of the period: in any word, or in the window's own.
+        const QString word = Spec.PagingAcrossWords || Spec.PeriodMenuAnyWord ? QString() : Param.Group;
+        if (OpenBill(QStringLiteral("TOP"), Param.Period, word, QString(), 0))
             EndRowEdit();
         else
             ClearBill();
