@@ -17,6 +17,22 @@ vb::Currency AmountOf(const QString& text)
     }
 }
 
+QString ShownNumberText(const QString& shown)
+{
+    QString digits;
+    for (QChar c : shown)
+        if (c.isDigit() || c == u'.' || c == u'-')
+            digits += c;
+    if (shown.contains(u'(') && shown.contains(u')') && !digits.contains(u'-'))
+        digits.prepend(u'-');
+    return digits;
+}
+
+vb::Currency ShownAmountOf(const QString& shown)
+{
+    return AmountOf(ShownNumberText(shown));
+}
+
 vb::Currency MoneyOf(const QString& text)
 {
     return bills::Decimal::fromText(text).money(4);

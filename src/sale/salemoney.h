@@ -19,5 +19,12 @@ QString RoundedText(vb::Currency amount, int decimals);
 // The same for the number of a text (1.005 with 2 decimals → "1.01").
 inline QString RoundedText(const QString& text, int decimals) { return RoundedText(AmountOf(text), decimals); }
 
+// The number an amount box shows, whatever the currency format put around it ("￥12.50",
+// "1,234.00"): its digits, sign and point; a format may write a negative in parentheses
+// ("(￥12.50)" reads as "-12.50").
+QString ShownNumberText(const QString& shown);
+// The amount of such a text (AmountOf its number).
+vb::Currency ShownAmountOf(const QString& shown);
+
 // Plain decimal text without trailing zeros: 12.5, 100, -3.1416, 0.5 (the format "0.##…").
 QString PlainText(vb::Currency amount);

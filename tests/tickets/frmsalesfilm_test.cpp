@@ -363,7 +363,7 @@ TEST_F(TicketWindowTest, PagingOverWordsAndPeriods)
     open("退票单", [](FrmSalesFilm& w) {
         w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));
         EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
-        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("30.00"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("￥30.00"));
     });
 }
 
@@ -384,7 +384,7 @@ TEST_F(TicketWindowTest, AReturnStartsFromTheSalePickedInTheReport)
         EXPECT_EQ(w.windowTitle(), QStringLiteral("退票单 - 开单"));
         EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
         EXPECT_EQ(w.txtField[32]->text(), QStringLiteral("甲"));
-        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("30.00"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("￥30.00"));
         EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
         EXPECT_TRUE(w.ChkGatherOpt[0]->isChecked());
         EXPECT_EQ(w.AmountSign(), -1);

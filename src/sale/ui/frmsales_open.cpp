@@ -17,29 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-
-vb::Currency SignedAmount(vb::Currency amount, int sign)
-{
-    return vb::Currency::fromRaw(amount.raw * sign);
-}
-
-// The number an amount box shows, whatever the currency format put around it ("￥12.50",
-// "1,234.00"): its digits, sign and point; a format may write a negative in parentheses
-// ("(￥12.50)").
-vb::Currency ShownAmountOf(const QString& shown)
-{
-    QString digits;
-    for (QChar c : shown)
-        if (c.isDigit() || c == u'.' || c == u'-')
-            digits += c;
-    const vb::Currency amount = AmountOf(digits);
-    const bool bracketed = shown.contains(u'(') && shown.contains(u')');
-    return bracketed && amount.raw > 0 ? SignedAmount(amount, -1) : amount;
-}
-
-} // namespace
-
 bool FrmSales::OpenBill(const QString& operation, const QString& period, const QString& word, const QString& number,
                         qint32 serial)
 {

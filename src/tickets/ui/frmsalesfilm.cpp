@@ -5,6 +5,7 @@
 #include "core/aissettings.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
+#include "core/ui/boundfields.h"
 #include "core/ui/classtree.h"
 #include "core/ui/periodmenu.h"
 #include "expr/compstr.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,9 +62,10 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int width = 90
     return l;
 }
 
-// A box's number: the leading number of its text.
-Currency boxMoney(const QLineEdit* box) { return TicketNumber(box->text()); }
-Decimal boxNumber(const QLineEdit* box) { return Decimal::fromText(box->text().trimmed()); }
+// A box's number: the number it shows, also where a browsed bill put the currency format
+// around it ("￥30.00" reads as 30, not as a text that does not begin with a number).
+Currency boxMoney(const QLineEdit* box) { return TicketNumber(ShownNumberText(box->text().trimmed())); }
+Decimal boxNumber(const QLineEdit* box) { return Decimal::fromText(ShownNumberText(box->text().trimmed())); }
 
 bool isTrueText(const QString& text) { return text.toUpper() == u"TRUE"; }
 
@@ -188,17 +191,17 @@ void FrmSalesFilm::build()
 
     // The film panel.
     const auto filmBox = [&](int index, const char* caption, int y) {
-        label(film, QString::fromUtf8(caption), 120, y);
+        QLabel* l = label(film, QString::fromUtf8(caption), 120, y);
         txtField[index]->setParent(film);
         place(txtField[index], 1100, y, 3400, 300);
         txtField[index]->show();
+        return l;
     };
     filmBox(32, "影片名称：", 100);
     filmBox(33, "票    价：", 500);
     filmBox(34, "场次时间：", 900);
     filmBox(35, "放 映 厅：", 1300);
-    filmBox(36, "购票数量：", 1700);
-    filmBox(18, "金额：", 2100);
+    returnCaptions_ = {filmBox(36, "购票数量：", 1700), filmBox(18, "金额：", 2100)};
     payLabel_ = label(film, QStringLiteral("结算方式："), 120, 2550);
     for (int i = 0; i <= 8; ++i) {
         static const char* captions[] = {"储值卡(F2)", "现金", "挂帐", "本店", "现金券", "信用卡", "支  票", "其它", "计次卡(F3)"};
@@ -213,11 +216,11 @@ void FrmSalesFilm::build()
         ChkGatherOpt.push_back(chk);
         connect(chk, &QCheckBox::clicked, this, [this, i] { ChkGatherOpt_Click(i); });
     }
-    label(FmSK, QStringLiteral("折扣(F4)"), 60, 60, 800);
+    returnCaptions_.push_back(label(FmSK, QStringLiteral("折扣(F4)"), 60, 60, 800));
     txtField[15]->setParent(FmSK);
     place(txtField[15], 900, 60, 800, 300);
-    label(FmSK, QStringLiteral("％"), 1720, 60, 200);
-    label(FmSK, QStringLiteral("折后金额"), 2100, 60, 800);
+    returnCaptions_.push_back(label(FmSK, QStringLiteral("％"), 1720, 60, 200));
+    returnCaptions_.push_back(label(FmSK, QStringLiteral("折后金额"), 2100, 60, 800));
     txtField[6]->setParent(FmSK);
     place(txtField[6], 2950, 60, 1300, 300);
     for (int i = 0; i <= 1; ++i) {
@@ -231,7 +234,7 @@ void FrmSalesFilm::build()
     }
     txtField[26]->setParent(FmSK);
     place(txtField[26], 900, 500, 800, 300);
-    label(FmSK, QStringLiteral("刷卡金额"), 2100, 500, 800);
+    returnCaptions_.push_back(label(FmSK, QStringLiteral("刷卡金额"), 2100, 500, 800));
     txtField[16]->setParent(FmSK);
     place(txtField[16], 2950, 500, 1300, 300);
     for (int i : {15, 6, 26, 16})
@@ -284,6 +287,10 @@ void FrmSalesFilm::build()
         txtField[2]->setText(index < 0 ? QString() : Combo[1]->itemText(index));
         ProposeNumber(txtField[2]->text());
     });
+    // The warehouse of the bill follows the list, also where the window selects the entry.
+    connect(Combo[4], &QComboBox::currentIndexChanged, this, [this](int index) {
+        txtField[20]->setText(index < 0 ? QString() : Combo[4]->itemText(index).left(3).trimmed());
+    });
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &FrmSalesFilm::Timer1_Timer);
@@ -309,9 +316,26 @@ void FrmSalesFilm::build()
     form_.setLinks(ChkGatherOpt[6], -1, -1);
     form_.setLinks(ChkYSOpt[1], -1, -1);
     VbForm::SetKeptKeys(tvwCls, VbForm::OwnKeys::None);
+    // The columns of ICFilmSales the boxes are bound to: the opening takes each box's input
+    // type and length from its column.
+    const std::pair<int, const char*> fields[] = {
+        {0, "FSerialNum"}, {1, "FPeriod"}, {2, "FGroup"}, {3, "FNum"}, {4, "FDate"}, {5, "FClientNo"},
+        {6, "FIamt"}, {7, "FCashGathering"}, {8, "FNote"}, {9, "FEmployeeNo"}, {10, "F发货人"},
+        {11, "F收货人"}, {12, "F制单人"}, {13, "FInIamt"}, {14, "FCardNo"}, {15, "FRebateRate"},
+        {16, "FCardGathering"}, {17, "FGiveChange"}, {18, "FSamt"}, {19, "FPosNo"}, {20, "FStorageNo"},
+        {21, "FAddMark"}, {22, "FJZGathering"}, {23, "FQDGathering"}, {25, "FCntJE"}, {26, "抹零"},
+        {27, "FJQGathering"}, {28, "免浴资"}, {29, "FXYGathering"}, {30, "FZPGathering"}, {31, "FQTGathering"},
+        {32, "FFilmName"}, {33, "FFilmSnprc"}, {34, "FFilmTime"}, {35, "FFilmRoom"}, {36, "FFilmQty"}};
+    for (const auto& [i, name] : fields)
+        SetDataField(txtField[std::size_t(i)], QString::fromUtf8(name));
+    VbForm::SetTag(txtField[14], QStringLiteral("-3"));
     for (QLineEdit* box : txtField) {
         VbForm::SetLocked(box, true);
         connect(box, &QLineEdit::textEdited, this, [box] { VbForm::SetDataChanged(box, true); });
+        // The card box takes its keys through the card reader rule (load).
+        if (box != txtField[14])
+            InstallKeyFilter(box);
+        InstallFocusColors(box);
     }
     VbForm::SetLocked(txtField[15], false);
     for (int i : {3, 4, 14, 32, 33, 34, 35, 36, 9, 10, 11, 8})
@@ -348,6 +372,7 @@ void FrmSalesFilm::load()
 
     // Settings for the window's life.
     amountDecimals_ = int(vb::Val(TicketSetting("FDecimalJE")));
+    moneyFormat_ = TicketSetting("FCurrencyFormat");
     countItemCode_ = TicketSetting("FCntIncode").trimmed();
     cardKeyboard_ = TicketSetting("读卡规则") == u"允许键盘输入";
     const TicketDisplaySettings display = TicketDisplaySettings::Read();
@@ -377,6 +402,8 @@ void FrmSalesFilm::load()
         red.setColor(QPalette::Text, QColor(255, 0, 0));
         for (int i : {36, 18, 15, 26, 6, 16})
             txtField[std::size_t(i)]->setPalette(red);
+        for (QLabel* caption : returnCaptions_)
+            caption->setPalette(red);
         ChkYSOpt[0]->setPalette(red);
         LblBillName->setPalette(red);
         QAction* pick = buttons[QStringLiteral("调阅")];
@@ -399,6 +426,14 @@ void FrmSalesFilm::load()
         txtField[9]->hide();
         Combo[0]->show();
     }
+    const QString bound = BindFieldTypes(QStringLiteral("SELECT * FROM ICFilmSales"), AisConnection(), txtField, false);
+    if (!bound.isEmpty())
+        return refuse(bound);
+    VbForm::SetTag(txtField[3], QStringLiteral("3"));
+    VbForm::SetTag(txtField[4], QStringLiteral("7"));
+    // The date box takes a time of day too ("yyyy-MM-dd HH:mm:ss"), not only the column's date.
+    SetMaxLength(txtField[4], 19);
+    VbForm::SetTag(txtField[14], QStringLiteral("-3"));
     cardBox_ = new CardSwipeBox(txtField[14], cardKeyboard_);
     LoadLists();
     SalesParam.Period = vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T")));
@@ -451,6 +486,7 @@ bool FrmSalesFilm::Browsing() const { return SalesParam.Mode == SaleModeBrowse; 
 bool FrmSalesFilm::NewBill() const { return SalesParam.Mode == SaleModeNew; }
 
 QString FrmSalesFilm::Fmt(Currency amount) const { return RoundedText(amount, amountDecimals_); }
+QString FrmSalesFilm::Shown(Currency amount) const { return vb::Format(vb::Variant(amount), moneyFormat_); }
 
 bool FrmSalesFilm::StartNewBill()
 {
@@ -563,42 +599,48 @@ bool FrmSalesFilm::OpenBill(QString direction, const QString& period, QString wo
             break;
         }
     ChkYSOpt[0]->setChecked(saved.RoundOff.raw != 0);
-    ChkGatherOpt[0]->setChecked(saved.CardPay.raw != 0);
-    ChkGatherOpt[8]->setChecked(saved.CountAmount.raw != 0);
-    ChkGatherOpt[1]->setChecked(saved.Cash.raw != 0);
+    // Each payment kind the bill was paid in is ticked, the hidden ones too.
+    const std::pair<int, Currency> paid[] = {{0, saved.CardPay},  {1, saved.Cash},       {2, saved.OnAccount},
+                                             {3, saved.Free},     {4, saved.Coupon},     {5, saved.CreditCard},
+                                             {6, saved.Cheque},   {7, saved.Other},      {8, saved.CountAmount}};
+    for (const auto& [i, amount] : paid)
+        ChkGatherOpt[std::size_t(i)]->setChecked(amount.raw != 0);
     gatherBusy_ = false;
     LockTicketFields(true);
     return true;
 }
 
+// The saved bill in the boxes: amounts in the currency format (a payment kind empty when
+// nothing was paid in it), the cost as a plain number, the points with two decimals.
 void FrmSalesFilm::ShowBill(const TicketBill& b)
 {
-    const auto money = [this](Currency c) { return c.raw == 0 ? QString() : Fmt(c); };
+    const auto money = [this](Currency c) { return c.raw == 0 ? QString() : Shown(c); };
     txtField[0]->setText(b.Serial ? QString::number(b.Serial) : QString());
     txtField[1]->setText(b.Period >= 0 ? QString::number(b.Period) : QString());
     txtField[2]->setText(b.Word);
     txtField[3]->setText(b.Number);
     txtField[4]->setText(b.Date);
     txtField[5]->setText(b.Counterpart);
-    txtField[6]->setText(money(b.Amount));
+    txtField[6]->setText(Shown(b.Amount));
     txtField[7]->setText(money(b.Cash));
     txtField[8]->setText(b.Note);
     txtField[9]->setText(b.EmployeeNo);
     txtField[10]->setText(b.Issuer);
     txtField[11]->setText(b.Receiver);
     txtField[12]->setText(b.Operator);
-    txtField[13]->setText(money(b.Cost));
+    txtField[13]->setText(PlainText(b.Cost));
     txtField[14]->setText(b.CardNo);
     txtField[15]->setText(b.RebateRate ? b.RebateRate->plainText() : QString());
     txtField[16]->setText(money(b.CardPay));
     txtField[17]->setText(money(b.Change));
-    txtField[18]->setText(money(b.AmountBefore));
+    txtField[18]->setText(Shown(b.AmountBefore));
     txtField[19]->setText(b.PosNo);
     txtField[20]->setText(b.StorageNo);
-    txtField[21]->setText(b.Points.isZero() ? QString() : b.Points.withPlaces(amountDecimals_).text());
+    const Decimal points = b.Points.withPlaces(2);
+    txtField[21]->setText(points.isZero() ? QString() : points.text());
     txtField[22]->setText(money(b.OnAccount));
     txtField[23]->setText(money(b.Free));
-    txtField[24]->setText(Fmt(b.Amount - b.CountAmount - b.RoundOff));
+    txtField[24]->setText(Shown(b.Amount - b.CountAmount - b.RoundOff));
     txtField[25]->setText(money(b.CountAmount));
     txtField[26]->setText(money(b.RoundOff));
     txtField[27]->setText(money(b.Coupon));
@@ -606,10 +648,10 @@ void FrmSalesFilm::ShowBill(const TicketBill& b)
     txtField[30]->setText(money(b.Cheque));
     txtField[31]->setText(money(b.Other));
     txtField[32]->setText(b.FilmName);
-    txtField[33]->setText(Fmt(b.FilmPrice));
+    txtField[33]->setText(Shown(b.FilmPrice));
     txtField[34]->setText(b.FilmTime);
     txtField[35]->setText(b.FilmRoom);
-    txtField[36]->setText(b.FilmQty.plainText());
+    txtField[36]->setText(Shown(b.FilmQty.money(4)));
 }
 
 void FrmSalesFilm::ClearTicketBill()
@@ -1052,7 +1094,7 @@ bool FrmSalesFilm::ValidateTicketControl(QWidget* control)
             else if (s.tick == TicketCardSettlement::Tick::Stored)
                 SetCardPayOption(QStringLiteral("储值卡"), QStringLiteral("置位"));
             if (!s.Refusal.isEmpty()) {
-                MsgBox(s.Refusal, vbOKOnly);
+                MsgBox(s.Refusal, vbInformation, G().AppTitle);
                 StartNewBill();
                 ok = false;
                 break;
@@ -1066,7 +1108,7 @@ bool FrmSalesFilm::ValidateTicketControl(QWidget* control)
                 if (d.isValid()) {
                     box->setText(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 } else {
-                    MsgBox(QStringLiteral("输入单据日期时间无效。"), vbOKOnly);
+                    MsgBox(QStringLiteral("输入单据日期时间无效。"), vbInformation, G().AppTitle);
                     box->setText(vb::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                     ok = false;
                 }
@@ -1083,7 +1125,7 @@ bool FrmSalesFilm::ValidateTicketControl(QWidget* control)
             const QString lowText = TicketSetting("FRebateLowSet");
             if (TicketSetting("FRebateOption") != u"单品折扣" && txtField[2]->text().trimmed() == u"销"
                 && !lowText.trimmed().isEmpty() && rate < Decimal::fromText(lowText)) {
-                MsgBox(QStringLiteral("指定折扣率超过最低折扣！"), vbOKOnly);
+                MsgBox(QStringLiteral("指定折扣率超过最低折扣！"), vbInformation, G().AppTitle);
                 box->setText(Decimal::fromText(lowText).plainText());
                 ok = false;
             } else if (text.contains(u'.')) {
@@ -1130,7 +1172,7 @@ bool FrmSalesFilm::LoadTicketEmployee(const QString& field, const QString& value
                        && !rs.Eof();
     if (!found) {
         if (!value.trimmed().isEmpty() && !Browsing())
-            MsgBox(QStringLiteral("此员工不存在！"), vbOKOnly);
+            MsgBox(QStringLiteral("此员工不存在！"), vbInformation, G().AppTitle);
         txtField[9]->clear();
         Combo[0]->setCurrentIndex(-1);
         return false;
@@ -1151,7 +1193,7 @@ bool FrmSalesFilm::LoadTicketPos(const QString& field, const QString& value)
                        && !rs.Eof();
     if (!found) {
         if (!value.trimmed().isEmpty())
-            MsgBox(QStringLiteral("此收款机不存在！"), vbOKOnly);
+            MsgBox(QStringLiteral("此收款机不存在！"), vbInformation, G().AppTitle);
         txtField[19]->clear();
         return false;
     }
@@ -1180,6 +1222,18 @@ QString FrmSalesFilm::HelpText() const
 VbForm::Key FrmSalesFilm::PreviewKey(QKeyEvent* e)
 {
     const bool plain = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    QWidget* focus = focusWidget();
+    const bool inBox = form_.arrayOf(focus) == u"txtField";
+    // The numeric pad's "*" and "/" type nothing into the boxes (its "+" moves the focus, below).
+    if (inBox && (e->modifiers() & Qt::KeypadModifier) && (e->key() == Qt::Key_Asterisk || e->key() == Qt::Key_Slash))
+        return VbForm::Key::Used;
+    // Space in the rounding-off amount switches 抹零, which then runs its rule.
+    if (focus == txtField[26] && e->key() == Qt::Key_Space && ChkYSOpt[0]->isEnabled()
+        && ChkYSOpt[0]->isVisibleTo(this)) {
+        ChkYSOpt[0]->setFocus(Qt::OtherFocusReason);
+        ChkYSOpt[0]->click();
+        return VbForm::Key::Used;
+    }
     if (VbForm::isKeypadPlus(e)) {
         if (focusWidget() == txtField[14])
             SetTicketFocusByCode(8888);
@@ -1398,22 +1452,23 @@ void FrmSalesFilm::ImportSale()
         SetBrowseMode();
         SalesParam.Group = QStringLiteral("退销");
         const bool stored = boxMoney(txtField[16]).raw != 0, counted = boxMoney(txtField[25]).raw != 0;
-        // The card is read again as the card box reads it, with its owner and count item, so
-        // that the return carries them.
-        bill_.Card = TicketCardText();
-        SalesParam.Mode = SaleModeNew;
-        ReadTicketCard(QStringLiteral("读取/更新控件/更新客户"), txtField[14]->text());
-        const TicketItemReading item = ::ReadTicketCountItem(AisConnection(), countItemCode_, txtField[14]->text());
-        bill_.Item = item.Item;
-        StartNewBill();
-        // the browse step disabled 保存; the return is a new bill to save
-        buttons[QStringLiteral("保存")]->setEnabled(true);
-        gatherBusy_ = true;
-        ChkGatherOpt[0]->setChecked(stored);
-        ChkGatherOpt[8]->setChecked(counted);
-        gatherBusy_ = false;
-        EnableCardPayPanel();
-        CalcTicketReceivable();
+        // Started from the browse state, the return is dated today, not on the sale's day.
+        if (StartNewBill()) {
+            // The card is read again as the card box reads it, with its owner and count item, so
+            // that the return carries them.
+            bill_.Card = TicketCardText();
+            ReadTicketCard(QStringLiteral("读取/更新控件/更新客户"), txtField[14]->text());
+            const TicketItemReading item = ::ReadTicketCountItem(AisConnection(), countItemCode_, txtField[14]->text());
+            bill_.Item = item.Item;
+            // the browse step disabled 保存; the return is a new bill to save
+            buttons[QStringLiteral("保存")]->setEnabled(true);
+            gatherBusy_ = true;
+            ChkGatherOpt[0]->setChecked(stored);
+            ChkGatherOpt[8]->setChecked(counted);
+            gatherBusy_ = false;
+            EnableCardPayPanel();
+            CalcTicketReceivable();
+        }
     }
     amountSign_ = -amountSign_;
     importMark_.clear();
@@ -1421,7 +1476,7 @@ void FrmSalesFilm::ImportSale()
 
 void FrmSalesFilm::BrowseBills()
 {
-    if (!OpenReport(QStringLiteral("382"), QStringLiteral("FGroup='") + SalesParam.Group + u'\'',
+    if (!OpenReport(QStringLiteral("382"), QStringLiteral("FGroup='") + SqlQuote(SalesParam.Group) + u'\'',
                     QStringLiteral("选择单据"), QStringLiteral("浏览") + SalesParam.BillName + QStringLiteral("记录")))
         return;
     if (!importMark_.isEmpty())
@@ -1530,7 +1585,9 @@ void FrmSalesFilm::CmdFilmList_Click()
 
 void FrmSalesFilm::CmdPeriod_Click()
 {
-    const qint32 period = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -8888, -8888, true);
+    // The menu's top left corner 75 pixels left of the button and 17 below its top.
+    const QPoint offset = CmdPeriod->mapToGlobal(QPoint(-75, 17)) - QCursor::pos();
+    const qint32 period = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true);
     txtField[1]->setText(period == 0 ? QStringLiteral("全部") : QString::number(period));
     SalesParam.Period = period == 0 ? QStringLiteral("*") : txtField[1]->text();
     if (Browsing()) {

@@ -132,6 +132,7 @@ private:
     void EditPriceFormula();
     void OpenDrawer();
     QString Fmt(vb::Currency amount) const;
+    QString Shown(vb::Currency amount) const;
     bool Browsing() const;
     bool NewBill() const;
 
@@ -160,6 +161,8 @@ private:
     QSize minimum_;
     QLabel* treeTitle_ = nullptr;
     QLabel* payLabel_ = nullptr;
+    std::vector<QLabel*> returnCaptions_;   // drawn red in the return window
+    QString moneyFormat_;                   // FCurrencyFormat: amounts of a browsed bill
 };
 
 // Registers FrmSalesFilm (record SalesParam); registerTicketWindows calls it.
