@@ -6,6 +6,7 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "core/ui/boundfields.h"
 #include "masterdata/ui/dlgsetdlg.h"
 #include "platform/device/serialport.h"
 #include "platform/print/pageprinter.h"
@@ -21,14 +22,21 @@
 #include "users/ui/frmlogin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ticket_window {
@@ -602,6 +610,269 @@ TEST_F(TicketWindowTest, PrintingSavesThenPrintsByTheStyle)
     EXPECT_EQ(rec.documents, 1);
     EXPECT_TRUE(rec.texts().contains(QStringLiteral("售票：《长津湖》"))) << rec.texts().join(u'/').toStdString();
     print::ResetPrinter();
+}
+
+// Each box takes what its column holds: the input type and length come from ICFilmSales (the
+// bill number, date and card boxes with their own types), the keypad's "*" and "/" type
+// nothing, and Space in the rounding-off amount switches 抹零.
+TEST_F(TicketWindowTest, EveryBoxTakesTheKeysOfItsColumn)
+{
+    enum class Then { Nothing, KeypadStar, KeypadSlash, Paste };
+    struct Case {
+        int box;
+        const char* typed;
+        Then then;
+        const char* clipboard;
+        const char* result;
+    };
+    const Case cases[] = {
+        {3, "12a.-", Then::Nothing, "", "-12"},                             // bill number: whole, "-" to the start
+        {3, "-5-", Then::Nothing, "", "-5"},                                // a second "-"
+        {4, "2026-3-14 9:05x", Then::Nothing, "", "2026-3-14 9:05"},        // date: no letters
+        {4, "2026-03-14 09:05:001", Then::Nothing, "", "2026-03-14 09:05:00"},   // a date and time, no more
+        {14, "12a.-3", Then::Nothing, "", "123"},                           // card: digits only
+        {36, "1.5.2", Then::Nothing, "", "1.52"},                           // quantity: a second "."
+        {36, "2-a-", Then::Nothing, "", "-2"},                              // a second "-"
+        {36, "3", Then::KeypadStar, "", "3"},
+        {33, "35x.5", Then::Nothing, "", "35.5"},                           // price
+        {32, "Ab1*", Then::KeypadStar, "", "Ab1*"},                         // text: "*" but not the keypad's
+        {8, "a/", Then::KeypadSlash, "", "a/"},                             // note: "/" but not the keypad's
+        {34, "19:30x", Then::Nothing, "", "19:30"},                         // showing time: 5 bytes
+        {34, "十九点", Then::Nothing, "", "十九"},                          // a Chinese character is two
+        {35, "", Then::Paste, "一二三四五六七八九十甲", ""},                // room: 22 bytes do not fit in 20
+        {35, "", Then::Paste, "2号厅", "2号厅"},
+    };
+    open("售票单", [&cases](FrmSalesFilm& w) {
+        click(w.ChkDate);   // the time typed by hand stays
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+            QLineEdit* box = w.txtField[std::size_t(c.box)];
+            box->clear();
+            box->setFocus();
+            typeText(box, QString::fromUtf8(c.typed));
+            if (c.then == Then::KeypadStar)
+                pressKey(box, Qt::Key_Asterisk, Qt::KeypadModifier);
+            else if (c.then == Then::KeypadSlash)
+                pressKey(box, Qt::Key_Slash, Qt::KeypadModifier);
+            else if (c.then == Then::Paste) {
+                QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+                pressKey(box, Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.result));
+        }
+
+        // The box with the focus shows the focus colour and gives it back when left.
+        const QColor own = w.txtField[10]->palette().color(QPalette::Base);
+        w.txtField[10]->setFocus();
+        EXPECT_EQ(w.txtField[10]->palette().color(QPalette::Base), FocusColor());
+        w.txtField[11]->setFocus();
+        EXPECT_EQ(w.txtField[10]->palette().color(QPalette::Base), own);
+        EXPECT_EQ(w.txtField[11]->palette().color(QPalette::Base), FocusColor());
+
+        // Space in the rounding-off amount (open while 储值卡 is ticked) switches 抹零.
+        G().OperatorRights += QStringLiteral(",RYML=T");
+        swipe(w, "0001");
+        pressF(focused(&w), 5);
+        ASSERT_EQ(focused(&w), w.txtField[26]);
+        pressKey(w.txtField[26], Qt::Key_Space);
+        EXPECT_TRUE(w.ChkYSOpt[0]->isChecked());
+        EXPECT_EQ(focused(&w), w.txtField[26]);
+        typeText(w.txtField[26], QStringLiteral("1.5.a"));
+        EXPECT_EQ(w.txtField[26]->text(), QStringLiteral("1.5"));
+        pressKey(w.txtField[26], Qt::Key_Space);
+        EXPECT_FALSE(w.ChkYSOpt[0]->isChecked());
+        EXPECT_EQ(w.txtField[26]->text(), QString());
+        EXPECT_TRUE(VbForm::Locked(w.txtField[26]));
+    });
+}
+
+// A bill table the window cannot bind its boxes to refuses the opening with the binding's text.
+TEST_F(TicketWindowTest, TheOpeningFailsWhenTheBoxesCannotBeBound)
+{
+    exec(QStringLiteral("DROP VIEW FilmSales"));
+    exec(QStringLiteral("DROP TABLE ICFilmSales"));
+    Boxes().answer(vbOK);
+    EXPECT_EQ(open("售票单"), OpenOutcome::Refused);
+    EXPECT_EQ(SalesParam.Mode, QStringLiteral("ERROR"));
+    EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("获取（绑定字段）文本框字段类型->Tag,MaxLength\r\n")))
+        << Boxes().last().text.toStdString();
+    EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("ICFilmSales"))) << Boxes().last().text.toStdString();
+    EXPECT_EQ(Boxes().last().icon, vbCritical);
+    EXPECT_EQ(Boxes().last().title, QStringLiteral("售票单"));
+}
+
+// The warehouse list fills the bill's warehouse, which the save stores.
+TEST_F(TicketWindowTest, TheWarehouseChosenInTheListIsTheBills)
+{
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('002', '分仓', 'N')"));
+    open("售票单", [](FrmSalesFilm& w) {
+        EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("001"));
+        w.Combo[4]->setCurrentIndex(1);
+        EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("002"));
+        swipe(w, "0001");
+        takeShowing(w);
+        Boxes().answer(vbYes);
+        pressF(focused(&w), 6);
+    });
+    EXPECT_EQ(value(QStringLiteral("SELECT FStorageNo FROM ICFilmSales")), QStringLiteral("002"));
+}
+
+// 帐单浏览 hands the report the word the window stays in as a quoted text.
+TEST_F(TicketWindowTest, BillBrowsingQuotesTheWordItStaysIn)
+{
+    exec(QStringLiteral("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FIamt, FFilmName, FFilmQty) "
+                        "VALUES (1, 202603, '销''甲', '7', 30, '甲', 1)"));
+    open("售票单", [](FrmSalesFilm& w) {
+        Modals().expect<QDialog>([](QDialog& report) {
+            EXPECT_EQ(TicketReport.ReportId, QStringLiteral("382"));
+            EXPECT_EQ(TicketReport.ExtraWhere, QStringLiteral("FGroup='销'"));
+            TicketReport.SpecialArg = QStringLiteral("FPeriod=202603\r\nFGroup=销'甲\r\nFNum=7");
+            report.close();
+        });
+        w.ToolBar_ButtonMenuClick(QStringLiteral("帐单浏览"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 浏览"));
+        EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("销'甲"));
+        Modals().expect<QDialog>([](QDialog& report) {
+            EXPECT_EQ(TicketReport.ExtraWhere, QStringLiteral("FGroup='销''甲'"));
+            report.close();
+        });
+        w.ToolBar_ButtonMenuClick(QStringLiteral("帐单浏览"));
+    });
+}
+
+// A return turned out of a sale by 引入 is a new bill of today, also with the time fixed by
+// hand: it is not saved under the sale's day.
+TEST_F(TicketWindowTest, AReturnImportedFromASaleIsDatedToday)
+{
+    exec(QStringLiteral("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, FSamt, FCardGathering, "
+                        "FCardNo, FCardMoney, FFilmName, FFilmSnprc, FFilmQty, FRebateRate) VALUES "
+                        "(1, 202603, '销', '1', '2026-03-02 19:00:00', 30, 30, 30, '0001', 100, '甲', 30, 1, 100)"));
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 2 WHERE FBillType = '售票单'"));
+    vb::ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(10, 0, 0)));
+    open("退票单", [](FrmSalesFilm& w) {
+        click(w.ChkDate);
+        Modals().expect<QDialog>([](QDialog& report) {
+            TicketReport.SpecialArg = QStringLiteral("FPeriod=202603\r\nFGroup=销\r\nFNum=1");
+            report.close();
+        });
+        pressF(focused(&w), 11);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("退票单 - 开单"));
+        EXPECT_EQ(w.txtField[4]->text(), QStringLiteral("2026-03-20"));
+        Boxes().answer(vbYes);
+        pressF(focused(&w), 6);
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FDate FROM ICFilmSales ORDER BY FSerialNum")),
+              QStringList({QStringLiteral("销|2026-03-02 19:00:00"), QStringLiteral("退销|2026-03-20 00:00:00")}));
+}
+
+// A browsed bill shows its amounts in the currency format, zero amounts too, the cost as a
+// plain number, and ticks every payment kind it was paid in, the hidden ones included.
+TEST_F(TicketWindowTest, ABrowsedBillShowsItsAmountsAndPaymentKinds)
+{
+    exec(QStringLiteral("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FIamt, FSamt, FInIamt, "
+                        "FCashGathering, FJZGathering, FQDGathering, FJQGathering, FXYGathering, FZPGathering, "
+                        "FQTGathering, FAddMark, FFilmName, FFilmSnprc, FFilmQty) VALUES "
+                        "(1, 202603, '销', '1', 0, 0, 10.5, 0, 0, 4, 0, 30, 0, 5, 2.5, '甲', 35, 2)"));
+    open("售票单", [](FrmSalesFilm& w) {
+        w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));
+        const std::pair<int, const char*> shown[] = {
+            {6, "￥0.00"}, {18, "￥0.00"}, {13, "10.5"}, {36, "￥2.00"}, {33, "￥35.00"}, {24, "￥0.00"},
+            {21, "2.50"},  {7, ""},        {22, ""},     {23, "￥4.00"}, {27, ""},       {29, "￥30.00"},
+            {30, ""},      {31, "￥5.00"}};
+        for (const auto& [box, text] : shown)
+            EXPECT_EQ(w.txtField[std::size_t(box)]->text(), QString::fromUtf8(text)) << box;
+        const bool ticked[] = {false, false, false, true, false, true, false, true, false};
+        for (int i = 0; i <= 8; ++i)
+            EXPECT_EQ(w.ChkGatherOpt[std::size_t(i)]->isChecked(), ticked[i]) << i;
+    });
+}
+
+// The refusals of the entry checks are information boxes under the program's title.
+TEST_F(TicketWindowTest, EntryRefusalsAreInformationBoxesUnderTheProgramTitle)
+{
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FMaxMoney, FSumMark, FCntRemain, "
+                        "FAddFlag, FCountFlag, FCount, FConsume, FTotalCount, FTotalConsume) VALUES "
+                        "('0005', 'C1', '使用', 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    settings(QStringLiteral("FSalesEmployeeOption = '输入编号'"));
+    G().OperatorRights += QStringLiteral(",ZKQX=T");
+    const auto typeInto = [](FrmSalesFilm& w, int index, const char* text) {
+        QLineEdit* box = w.txtField[std::size_t(index)];
+        box->setFocus();
+        box->selectAll();
+        typeText(box, QString::fromUtf8(text));
+        pressEnter(box);
+    };
+    struct Case {
+        const char* message;
+        std::function<void(FrmSalesFilm&)> act;
+    };
+    const Case cases[] = {
+        {"此员工不存在！", [&](FrmSalesFilm& w) { typeInto(w, 9, "X9"); }},
+        {"此收款机不存在！", [](FrmSalesFilm& w) { w.LoadTicketPos(QStringLiteral("FPosNo"), QStringLiteral("99")); }},
+        {"输入单据日期时间无效。",
+         [&](FrmSalesFilm& w) {
+             click(w.ChkDate);
+             typeInto(w, 4, "2026-13-45");
+         }},
+        {"指定折扣率超过最低折扣！",
+         [&](FrmSalesFilm& w) {
+             swipe(w, "0001");
+             typeInto(w, 15, "50");
+         }},
+        {"此卡不是计次卡/储值卡，不能用于结算。", [](FrmSalesFilm& w) { swipe(w, "0005"); }},
+        {"此卡不能用于结算，请充值/充次。\r\n计次卡=0, 储值卡=0", [](FrmSalesFilm& w) { swipe(w, "0003"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        open("售票单", [&c](FrmSalesFilm& w) {
+            Boxes().expect(QString::fromUtf8(c.message));
+            c.act(w);
+            EXPECT_EQ(Boxes().last().icon, vbInformation);
+            EXPECT_EQ(Boxes().last().title, G().AppTitle);
+        });
+    }
+}
+
+// The return window draws its amount captions red like its boxes; the period menu opens 75
+// pixels left of its button and 17 below the button's top, wherever the pointer is.
+TEST_F(TicketWindowTest, TheReturnsCaptionsAreRedAndThePeriodMenuOpensBesideItsButton)
+{
+    const QStringList captions = {QStringLiteral("购票数量："), QStringLiteral("金额："), QStringLiteral("折扣(F4)"),
+                                  QStringLiteral("％"), QStringLiteral("折后金额"), QStringLiteral("刷卡金额")};
+    for (const char* name : {"售票单", "退票单"}) {
+        SCOPED_TRACE(name);
+        const bool red = QString::fromUtf8(name) == u"退票单";
+        open(name, [&](FrmSalesFilm& w) {
+            int found = 0;
+            for (QLabel* label : w.findChildren<QLabel*>()) {
+                if (!captions.contains(label->text()))
+                    continue;
+                ++found;
+                EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(255, 0, 0), red)
+                    << label->text().toStdString();
+            }
+            EXPECT_EQ(found, captions.size());
+        });
+    }
+    open("售票单", [](FrmSalesFilm& w) {
+        w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));   // the period button serves the browsing
+        ASSERT_TRUE(w.CmdPeriod->isEnabled());
+        QCursor::setPos(w.CmdPeriod->mapToGlobal(QPoint(5, 5)));
+        QPoint shownAt;
+        auto probe = std::make_shared<std::function<void()>>();
+        *probe = [&shownAt, probe] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shownAt = popup->pos();
+                QTest::keyClick(popup, Qt::Key_Escape);
+            } else {
+                QTimer::singleShot(10, *probe);
+            }
+        };
+        QTimer::singleShot(10, *probe);
+        click(w.CmdPeriod);
+        EXPECT_EQ(shownAt, w.CmdPeriod->mapToGlobal(QPoint(-75, 17)));
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("全部"));
+    });
 }
 
 } // namespace ticket_window
