@@ -148,7 +148,7 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
         pressF(focused(&w), 11);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("退票单 - 开单"));
         EXPECT_EQ(w.txtField[32]->text(), QStringLiteral("长津湖"));
-        EXPECT_EQ(w.txtField[36]->text(), QStringLiteral("4"));
+        EXPECT_EQ(w.txtField[36]->text(), QStringLiteral("￥4.00"));   // as the sale shows it, in the currency format
         EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
         Boxes().answer(vbYes);
         pressF(focused(&w), 6);
@@ -190,7 +190,7 @@ TEST_F(TicketEndToEndTest, ASaleAndItsReturnFromTheStart)
         EXPECT_EQ(w.windowTitle(), QStringLiteral("退票单 - 浏览"));
         EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("2"));
         EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
-        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("140.00"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("￥140.00"));
     });
 }
 
