@@ -400,7 +400,7 @@ TEST_F(StockWindowTest, LinesAreAddedByKeysAndTheTotalFollows)
         typeText(&w, u8("note"));
         pressEnter(&w);
         EXPECT_EQ(focusCode(w), 701);
-        pressEnter(&w);   // presses "＋"
+        click(w.Cmd[1]);
         EXPECT_EQ(line(w, 2), QStringList({u8("2"), u8("B02"), u8("雪碧"), u8(""), u8("12.35"), u8("2"), u8("24.69"),
                                            u8("note"), u8("Y")}));
         EXPECT_EQ(w.txtField[6]->text(), u8("44.69"));

@@ -144,7 +144,7 @@ TEST_F(PriceChangeWindowTest, ALineShowsTheStockAndOldAverageAndTakesTheNewPrice
         typeText(&w, u8("换季"));
         pressEnter(&w);
         EXPECT_EQ(focusCode(w), 701);
-        pressEnter(&w);
+        click(w.Cmd[1]);
         EXPECT_EQ(line(w, 1), QStringList({"1", "G1", u8("可乐"), u8("瓶"), "10", "2.5", "3.00", "5.00", u8("换季"), "Y"}));
         EXPECT_EQ(w.txtField[6]->text(), u8("5.00"));
 

@@ -466,13 +466,8 @@ void StockBillWindow::wireChain()
             return true;
         return ValidateControl(c);
     });
+    // The key handler walks the chain itself (Form_KeyDown).
     form.setKeyPreview([this](QKeyEvent* e) { return Form_KeyDown(e); });
-    form.setMover([this](QWidget* c, const QKeyEvent* e) {
-        const int key = e->key();
-        MoveFocus(c, key == Qt::Key_Up ? QStringLiteral("UP")
-                     : key == Qt::Key_Down ? QStringLiteral("DOWN")
-                                           : QStringLiteral("ENTER"));
-    });
     form.setCancelButton(Cmd[0]);
 }
 
@@ -1523,7 +1518,14 @@ VbForm::Key StockBillWindow::Form_KeyDown(QKeyEvent* e)
             return used();
         return focusWidget() == receiver ? VbForm::Key::ToControl : used();
     }
-    // Enter on a button presses it; the form moves the chain from every other control.
+    // Enter, Down and Up walk the chain from whatever control has the focus, a button
+    // included: Enter on "＋" goes on along its links and presses nothing.
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up)) {
+        MoveFocus(form.activeControl(), key == Qt::Key_Up     ? QStringLiteral("UP")
+                                        : key == Qt::Key_Down ? QStringLiteral("DOWN")
+                                                              : QStringLiteral("ENTER"));
+        return used();
+    }
     return VbForm::Key::Default;
 }
 

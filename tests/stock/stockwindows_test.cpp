@@ -1,0 +1,120 @@
+// What the seven stock bill windows share, tried on each of them as an operator meets it: Enter
+// walks the boxes, the toolbar, and the texts of a bill asked for that is not there.
+#include "stockfixture.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace testing_support;
+
+namespace stock_windows {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// One window as the dispatcher opens it.
+struct Window {
+    const char* name;       // registry name
+    const char* billName;
+};
+const Window Purchase{"FrmJinHuo", "进货单"};
+const Window Receipt{"FrmRuku", "入库单"};
+const Window Requisition{"FrmLingliao", "领料单"};
+const Window Transfer{"FrmDiaoBo", "调拨单"};
+const Window Count{"FrmPanDian", "盘点单"};
+const Window PriceChange{"FrmTiaoJia", "调价单"};
+const Window BorrowLend{"FrmJrJc", "库存变动单"};
+
+class StockWindowsTest : public StockWindowTest {
+protected:
+    void SetUp() override
+    {
+        StockWindowTest::SetUp();
+        G().OperatorRights = QStringLiteral("ALL=T");
+        settings(QStringLiteral("FStartYear = 2026, FStartPeriod = 202601, FCurrYear = 2026, "
+                                "FCurrBeginDate = #2026-03-01#, FCurrEndDate = #2026-03-31#"));
+        exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '可乐', FUnit = '瓶', FInprc = 2, FAvgInprc = 2.5, "
+                            "FQty = 10, FIamt = 25 WHERE FIncode = 'A01'"));
+        clearRecords();
+    }
+    void TearDown() override
+    {
+        clearRecords();
+        StockWindowTest::TearDown();
+    }
+    static void clearRecords()
+    {
+        for (BillParam* p : {&JinHuoParam, &RukuParam, &LingliaoParam, &DiaoBoParam, &PanDianParam, &TiaoJiaParam,
+                             &JrJcParam})
+            p->Clear();
+    }
+
+    OpenOutcome openStock(const Window& win, std::function<void(StockBillWindow&)> drive,
+                          std::vector<std::pair<QString, QString>> more = {}, const char* mode = "开单")
+    {
+        std::vector<std::pair<QString, QString>> writes = {{QStringLiteral("Mode"), u8(mode)},
+                                                           {QStringLiteral("Period"), QStringLiteral("202603")},
+                                                           {QStringLiteral("BillName"), u8(win.billName)}};
+        writes.insert(writes.end(), more.begin(), more.end());
+        return openWindow<StockBillWindow>(u8(win.name), std::move(writes), std::move(drive));
+    }
+};
+
+// ---- Enter walks the boxes ----------------------------------------------------------------------
+
+TEST_F(StockWindowsTest, EnterWalksEveryBoxOfTheChainAndCommitsOrRefusesNothing)
+{
+    struct Walk {
+        int from;
+        std::vector<int> to;   // the focus after each Enter
+    };
+    struct Case {
+        Window window;
+        std::vector<Walk> walks;
+        int afterPlus;   // where Enter on "＋" goes
+    };
+    const std::vector<Case> cases = {
+        {Purchase, {{1, {2, 3, 4, 0, 503, 5, 600, 100, 101, 102, 103, 701, 7, 500, 10, 11, 8, 8}}}, 7},
+        {Receipt, {{1, {501, 3, 4, 0, 503, 100, 101, 102, 103, 701, 500, 10, 11, 8, 8}}}, 500},
+        {Requisition,
+         {{1, {2, 3, 4, 0, 503, 5, 600, 0}}, {100, {101, 102, 103, 701, 701}}, {500, {10, 11, 8, 8}}},
+         701},
+        {Transfer, {{1, {2, 3, 4, 0, 504, 503, 100, 101, 102, 103, 701, 0}}, {500, {10, 11, 8, 8}}}, 0},
+        {Count, {{1, {2, 3, 4, 0, 503, 100, 101, 102, 103, 701, 0}}, {500, {11, 8, 8}}}, 0},
+        {PriceChange, {{1, {2, 3, 4, 0, 100, 101, 102, 104, 103, 701, 0}}, {9, {8, 8}}}, 0},
+        {BorrowLend, {{502, {501, 3, 4, 0, 503, 5, 100, 101, 102, 103, 701, 500, 10, 11, 8, 8}}}, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        EXPECT_EQ(openStock(c.window, [&](StockBillWindow& w) {
+            for (const Walk& walk : c.walks) {
+                ASSERT_EQ(w.SetFocusByCode(walk.from), nullptr);
+                std::vector<int> seen;
+                for (std::size_t i = 0; i < walk.to.size(); ++i) {
+                    pressEnter(&w);
+                    seen.push_back(focusCode(w));
+                }
+                EXPECT_EQ(seen, walk.to) << "from " << walk.from;
+            }
+            // A whole line in the editor: Enter on "＋" walks on and commits nothing.
+            w.SetFocusByCode(100);
+            typeText(&w, u8("A01"));
+            pressEnter(&w);
+            if (!w.txtDetail[2]->isReadOnly()) {
+                w.SetFocusByCode(102);
+                typeText(&w, u8("2"));
+            }
+            w.SetFocusByCode(701);
+            pressEnter(&w);
+            EXPECT_EQ(focusCode(w), c.afterPlus);
+            EXPECT_EQ(w.st.LineCount, 0);
+            EXPECT_EQ(w.txtDetail[0]->text(), u8("A01"));
+            EXPECT_EQ(w.st.RowMode, u8("增加"));
+            EXPECT_TRUE(Boxes().boxes().empty());
+        }),
+                  OpenOutcome::Shown);
+        clearRecords();
+    }
+}
+
+} // namespace stock_windows
