@@ -149,6 +149,7 @@ StockBillSpec makeLingliao()
     s.QtyRangeMessage = u8("领料数量超出范围。");
     s.AmountRangeMessage = u8("领料金额超出范围。");
     s.CommitCodeMessage = u8("没有指定领料项！");
+    s.SpareButtons = StockBillSpec::Spares::Hidden;
     s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;   // back in the grid
@@ -206,6 +207,7 @@ StockBillSpec makeDiaoBo()
                       "金额         |<备注                  ");
     s.QtyRangeMessage = u8("调拨数量超出范围。");
     s.CommitTitle = u8("提示");
+    s.SpareButtons = StockBillSpec::Spares::Hidden;
     s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;
@@ -252,6 +254,7 @@ StockBillSpec makePanDian()
     s.GridFormat = u8("^NO.|<编码    |<名称                       |^计量单位|成本单价   |盈亏数量   |"
                       "金额         |<备注                  ");
     s.QtyRangeMessage = u8("盘点数量超出范围。");
+    s.SpareButtons = StockBillSpec::Spares::Hidden;
     s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;
@@ -306,6 +309,8 @@ StockBillSpec makeTiaoJia()
         {9, 8, 10},      {8, -1, 11},     {502, 501, -1},
     };
     s.PriceRangeMessage = u8("调价单价超出范围。");
+    s.SpareButtons = StockBillSpec::Spares::Hidden;
+    s.AddCaption = QStringLiteral("增加(F7)");
     s.HelpLines = lineKeyHelp();
     s.GoodsPickerKind = QStringLiteral("Stock");
     s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
@@ -340,6 +345,7 @@ StockBillSpec makeJrJc()
     s.PriceRangeMessage = u8("库存变动单价超出范围。");
     s.QtyRangeMessage = u8("库存变动数量超出范围。");
     s.AmountRangeMessage = u8("库存变动金额超出范围。");
+    s.SpareButtons = StockBillSpec::Spares::Shown;
     s.HelpLines = lineKeyHelp();
     s.F4Code = -1;
     s.EscEditCode = 500;

@@ -75,6 +75,12 @@ struct StockBillSpec {
     QString AmountRangeMessage;
     QString CommitTitle;          // the title of the line commit's refusals; empty: AppTitle
 
+    // The toolbar's spare buttons 取消 and 系统设置 (key 设置), which carry no command: none (the
+    // purchase design), hidden (the requisition frame), or shown (the borrow/lend window, whose
+    // bar has no separator in front and its 往来帐 before 系统设置).
+    enum class Spares { None, Hidden, Shown } SpareButtons = Spares::None;
+    QString AddCaption = QStringLiteral(" 增加(F7) ");
+
     QStringList HelpLines;        // the lines of the F1 box
     int F4Code = 7;               // where F4 sends the focus; −1: F4 is not the window's key
     int EscEditCode = 7;          // where Esc sends it after leaving a changed line

@@ -117,4 +117,66 @@ TEST_F(StockWindowsTest, EnterWalksEveryBoxOfTheChainAndCommitsOrRefusesNothing)
     }
 }
 
+
+// ---- the toolbar --------------------------------------------------------------------------------
+
+TEST_F(StockWindowsTest, TheToolbarHasItsCaptionsSeparatorsAndThePairThatF7AndF8Press)
+{
+    const QString frame = u8("-| 上一张 |下一张|定位单据|-|保存(F2)| 打印 |(调阅)|-| 增加(F7) |修改(F8)|删除(DEL)|(取消)|-|"
+                             "(系统设置)|关闭");
+    const struct {
+        Window window;
+        QString bar;   // "-" a separator, "(caption)" a hidden button
+    } cases[] = {
+        {Purchase, u8("-| 上一张 |下一张|定位单据|-|保存(F2)| 打印 |(调阅)|-| 增加(F7) |修改(F8)|删除(DEL)|-|关闭")},
+        {Receipt, u8("-| 上一张 |下一张|定位单据|-|保存(F2)| 打印 |(调阅)|-| 增加(F7) |修改(F8)|删除(DEL)|-|关闭")},
+        {Requisition, frame},
+        {Transfer, frame},
+        {Count, frame},
+        {PriceChange, QString(frame).replace(u8(" 增加(F7) "), u8("增加(F7)"))},
+        {BorrowLend, u8(" 上一张 |下一张|定位单据|-|保存(F2)| 打印 |(调阅)|-| 增加(F7) |修改(F8)|删除(DEL)|取消|-|往来帐|"
+                        "系统设置|关闭")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        openStock(c.window, [&](StockBillWindow& w) {
+            QStringList bar;
+            for (QAction* a : w.ToolBar->actions())
+                bar << (a->isSeparator() ? u8("-") : a->isVisible() ? a->text() : u8("(") + a->text() + u8(")"));
+            EXPECT_EQ(bar.join(u'|'), c.bar);
+            // 增加 is pressed with the new bill; F8 and F7 press one of the pair and release the other.
+            QAction* add = w.Buttons.at(u8("增加"));
+            QAction* edit = w.Buttons.at(u8("修改"));
+            EXPECT_TRUE(add->isChecked());
+            EXPECT_FALSE(edit->isChecked());
+            pressF(&w, 8);
+            EXPECT_TRUE(edit->isChecked());
+            EXPECT_FALSE(add->isChecked());
+            EXPECT_EQ(w.st.RowMode, u8("修改"));
+            pressF(&w, 7);
+            EXPECT_TRUE(add->isChecked());
+            EXPECT_FALSE(edit->isChecked());
+            EXPECT_EQ(w.st.RowMode, u8("增加"));
+        });
+        clearRecords();
+    }
+}
+
+TEST_F(StockWindowsTest, TheBorrowLendSpareButtonsAreShownAndDoNothing)
+{
+    openStock(BorrowLend, [&](StockBillWindow& w) {
+        EXPECT_EQ(w.Buttons.at(u8("取消"))->toolTip(), u8("取消增加/修改库存变动单明细"));
+        EXPECT_EQ(w.Buttons.at(u8("设置"))->toolTip(), u8("系统设置"));
+        // The whole bar fits the window: none of its buttons is pushed into an overflow menu.
+        for (const auto& [key, button] : w.Buttons)
+            EXPECT_EQ(w.ToolBar->widgetForAction(button)->isVisible(), key != u"调阅") << key.toStdString();
+        for (const char* key : {"取消", "设置"}) {
+            click(w.ToolBar->widgetForAction(w.Buttons.at(u8(key))));
+            EXPECT_EQ(w.BillMode(), u8("开单"));
+            EXPECT_EQ(w.st.RowMode, u8("增加"));
+        }
+        EXPECT_TRUE(Boxes().boxes().empty());
+    });
+}
+
 } // namespace stock_windows

@@ -21,6 +21,7 @@
 #include "stock/stocksave.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -29,11 +30,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 
 using stock::Decimal;
 
@@ -122,21 +125,66 @@ void StockBillWindow::buildControls()
 
     ToolBar = new QToolBar(this);
     ToolBar->setGeometry(0, 0, Twips(10170), Twips(600));
-    QStringList keys;
-    for (const char* key : {"新单", "保存", "上一张", "下一张", "定位", "打印", "增加", "修改", "删除", "调阅", "关闭"})
-        keys << QString::fromUtf8(key);
+    // Narrow faces, so that the whole bar, the borrow/lend one included, fits the window.
+    ToolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
+    ToolBar->layout()->setSpacing(0);
+    ToolBar->setContentsMargins(0, 0, 0, 0);
+    // The buttons left to right, by key and caption; an empty key is a separator.
+    using Spares = stock::StockBillSpec::Spares;
+    const bool borrowLend = Spec.SpareButtons == Spares::Shown;
+    std::vector<std::pair<QString, QString>> design;
+    const auto button = [&design](const char* key, const QString& caption) { design.emplace_back(QString::fromUtf8(key), caption); };
+    const auto separator = [&design] { design.emplace_back(QString(), QString()); };
+    if (!borrowLend)
+        separator();
+    button("上一张", QStringLiteral(" 上一张 "));
+    button("下一张", QStringLiteral("下一张"));
+    button("定位", QStringLiteral("定位单据"));
+    separator();
+    button("保存", QStringLiteral("保存(F2)"));
+    button("打印", QStringLiteral(" 打印 "));
+    button("调阅", QStringLiteral("调阅"));
+    separator();
+    button("增加", Spec.AddCaption);
+    button("修改", QStringLiteral("修改(F8)"));
+    button("删除", QStringLiteral("删除(DEL)"));
+    if (Spec.SpareButtons != Spares::None)
+        button("取消", QStringLiteral("取消"));
+    separator();
     if (!Spec.Words.empty())
-        keys.insert(keys.size() - 1, QStringLiteral("往来帐"));
-    for (const QString& k : keys) {
-        QAction* a = ToolBar->addAction(k);
-        a->setObjectName(k);
-        Buttons[k] = a;
-        connect(a, &QAction::triggered, this, [this, k] { ToolBar_ButtonClick(k); });
+        button("往来帐", QStringLiteral("往来帐"));
+    if (Spec.SpareButtons != Spares::None)
+        button("设置", QStringLiteral("系统设置"));
+    button("关闭", QStringLiteral("关闭"));
+    for (const auto& [key, caption] : design) {
+        if (key.isEmpty()) {
+            ToolBar->addSeparator();
+            continue;
+        }
+        QAction* a = ToolBar->addAction(caption);
+        a->setObjectName(key);
+        Buttons[key] = a;
+        connect(a, &QAction::triggered, this, [this, k = key] { ToolBar_ButtonClick(k); });
     }
+    // F11 presses 调阅, which is never shown; the spare buttons show only in the borrow/lend bar.
     Buttons[QStringLiteral("调阅")]->setVisible(false);
+    for (const char* spare : {"取消", "设置"})
+        if (const auto it = Buttons.find(QString::fromUtf8(spare)); it != Buttons.end())
+            it->second->setVisible(borrowLend);
     if (Buttons.count(QStringLiteral("往来帐")))
         Buttons[QStringLiteral("往来帐")]->setToolTip(QStringLiteral("调阅库存变动往来帐务"));
-    // The drop-down entries of 定位 and 打印.
+    Buttons[QStringLiteral("关闭")]->setToolTip(QStringLiteral("关闭"));
+    if (borrowLend)
+        Buttons[QStringLiteral("设置")]->setToolTip(QStringLiteral("系统设置"));
+    // 增加 and 修改 are a pair: pressing one releases the other; 增加 is pressed at first.
+    auto* rowButtons = new QActionGroup(this);
+    for (const char* key : {"增加", "修改"}) {
+        QAction* a = Buttons[QString::fromUtf8(key)];
+        a->setCheckable(true);
+        rowButtons->addAction(a);
+    }
+    Buttons[QStringLiteral("增加")]->setChecked(true);
+    // The drop-down entries of 定位 and 打印; a click on the face acts as one of them.
     const struct {
         const char* button;
         std::vector<std::pair<const char*, const char*>> entries;
@@ -152,7 +200,10 @@ void StockBillWindow::buildControls()
             MenuEntries[k] = entry;
             connect(entry, &QAction::triggered, this, [this, k] { ToolBar_ButtonMenuClick(k); });
         }
-        Buttons[QString::fromUtf8(m.button)]->setMenu(menu);
+        QAction* face = Buttons[QString::fromUtf8(m.button)];
+        face->setMenu(menu);
+        if (auto* tool = qobject_cast<QToolButton*>(ToolBar->widgetForAction(face)))
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
     }
 
     Hidden = new QFrame(this);
@@ -528,6 +579,8 @@ void StockBillWindow::openingSteps()
     // Tool tips of the toolbar, with the bill name.
     const QString n = Param.BillName;
     SetBillToolTips(Buttons, n);
+    if (Buttons.count(QStringLiteral("取消")))
+        Buttons[QStringLiteral("取消")]->setToolTip(QStringLiteral("取消增加/修改") + n + QStringLiteral("明细"));
 
     // Boxes and modes.
     txtField[2]->setText(Param.Group);
@@ -852,6 +905,7 @@ bool StockBillWindow::StartNewBill()
     txtField[Spec.MakerBox]->setText(G().OperatorName);
     ProposeBillNumber(st.BillType, txtField[2]->text());
     LockHeader(false);
+    Buttons[QStringLiteral("增加")]->setChecked(true);
     BeginAddRow();
     if (isVisible())
         newBillFocus();
@@ -1486,8 +1540,10 @@ VbForm::Key StockBillWindow::Form_KeyDown(QKeyEvent* e)
     case Qt::Key_F7:
     case Qt::Key_F8: {
         const QString k = key == Qt::Key_F7 ? QStringLiteral("增加") : QStringLiteral("修改");
-        if (Buttons[k]->isEnabled())
+        if (Buttons[k]->isEnabled()) {
+            Buttons[k]->setChecked(true);   // its pair is released
             ToolBar_ButtonClick(k);
+        }
         return used();
     }
     case Qt::Key_F11:
