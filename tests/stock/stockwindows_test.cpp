@@ -179,4 +179,51 @@ TEST_F(StockWindowsTest, TheBorrowLendSpareButtonsAreShownAndDoNothing)
     });
 }
 
+
+// ---- a bill asked for that is not there ---------------------------------------------------------
+
+TEST_F(StockWindowsTest, TheNotFoundTextNamesTheNumberAsTheOpeningLeftIt)
+{
+    const struct {
+        Window window;
+        const char* word;
+        const char* text;
+        int icon;
+        const char* title;
+    } cases[] = {
+        {Purchase, "进", "'进-7'号进货单不存在！\r\n", vbCritical, "进货单"},
+        {Requisition, "领", "'领-7'号领料单不存在！\r\n", vbCritical, "领料单"},
+        {Transfer, "调", "'调-7'号调拨单不存在！\r\n", vbCritical, "调拨单"},
+        {Count, "盘点", "'盘点-7'号盘点单不存在！\r\n", vbCritical, "盘点单"},
+        {PriceChange, "调价", "'调价-7'号调价单不存在！", vbInformation, "库存货品调价单 - 浏览"},
+        // These two windows keep the record's number as the opener gave it.
+        {Receipt, "入", "'入-0007'号入库单不存在！", vbInformation, "产品入库单 - 浏览"},
+        {BorrowLend, "借出", "'借出-0007'号库存变动单不存在！\r\n", vbCritical, "库存变动单"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        Boxes().expect(u8(c.text));
+        EXPECT_EQ(openStock(c.window, {}, {{QStringLiteral("Group"), u8(c.word)}, {QStringLiteral("Num"), u8("0007")}},
+                            "浏览"),
+                  OpenOutcome::Refused);
+        ASSERT_EQ(Boxes().boxes().size(), 1u);
+        EXPECT_EQ(Boxes().last().icon, c.icon);
+        EXPECT_EQ(Boxes().last().title, u8(c.title));
+        EXPECT_EQ(AisOpenCount, 0);
+        Boxes().reset();
+        clearRecords();
+    }
+}
+
+TEST_F(StockWindowsTest, ThePurchaseRecordTakesTheNumberOfTheBillItOpened)
+{
+    exec(QStringLiteral("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FIamt) VALUES (1, 202603, '进', '12', 5)"));
+    exec(QStringLiteral("INSERT INTO ICJinhuoDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FIamt) "
+                        "VALUES (1, 202603, '进', '12', 'A01', 1, 5)"));
+    openStock(Purchase, [&](StockBillWindow& w) {
+        EXPECT_EQ(w.txtField[3]->text(), u8("12"));
+        EXPECT_EQ(JinHuoParam.Num, u8("12"));
+    }, {{QStringLiteral("Group"), u8("进")}, {QStringLiteral("Num"), u8(" 0012 ")}}, "浏览");
+}
+
 } // namespace stock_windows
