@@ -66,6 +66,7 @@ StockBillSpec makeJinHuo()
     s.PartyNotFoundMessage = u8("没有此供应商！");
     s.DefaultPriceColumn = QStringLiteral("FInprc");
     s.GoodsPickerKind = QStringLiteral("MMGoods");
+    s.PickerFocus = 101;
     s.NoLinesMessage = u8("没有进货明细！");
     s.PartyRuleSetting = QStringLiteral("FInputCustRule");
     s.PartyMissingMessage = u8("单据供应商未指定！");
@@ -113,6 +114,7 @@ StockBillSpec makeRuku()
     s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
     s.EmployeeNotFoundTitle = u8("提示");
     s.GoodsPickerKind = QStringLiteral("Stock");
+    s.PickerFocus = 102;
     s.NoLinesMessage = u8("没有入库明细！");
     s.EmployeeMissingMessage = u8("经办人未指定！");
     s.ClosedYearMessage = u8("本帐套为往年数据，不能进行进入库操作。");
@@ -163,6 +165,7 @@ StockBillSpec makeLingliao()
     s.PartyNotFoundMessage = u8("没有此部门！");
     s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
     s.GoodsPickerKind = QStringLiteral("Stock");
+    s.PickerFocus = 102;
     s.GoodsNotFoundMessage = u8("此商品编码不存在！");
     s.GoodsNotFoundTitle = u8("查找商品");
     s.AbandonPrefix = u8("放弃正在编辑");
@@ -220,6 +223,7 @@ StockBillSpec makeDiaoBo()
     };
     s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
     s.GoodsPickerKind = QStringLiteral("STOCK");
+    s.PickerFocus = 102;
     s.NoLinesMessage = u8("没有调拨明细！");
     s.NoLinesFocus = 100;
     s.StorageMissingFocus = 504;
@@ -268,6 +272,7 @@ StockBillSpec makePanDian()
     };
     s.DefaultPriceColumn = QStringLiteral("FAvgInprc");
     s.GoodsPickerKind = QStringLiteral("Stock");
+    s.PickerFocus = 102;
     s.NoLinesMessage = u8("没有盘点明细！");
     s.NoLinesFocus = 100;
     s.ClosedYearMessage = u8("本帐套为往年数据，不能进行盘点操作。");

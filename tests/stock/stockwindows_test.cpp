@@ -2,7 +2,12 @@
 // walks the boxes, the toolbar, and the texts of a bill asked for that is not there.
 #include "stockfixture.h"
 
+#include "goods/goodsparam.h"
+#include "goods/ui/dlggoods.h"
+#include "masterdata/ui/dlgset.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -224,6 +229,90 @@ TEST_F(StockWindowsTest, ThePurchaseRecordTakesTheNumberOfTheBillItOpened)
         EXPECT_EQ(w.txtField[3]->text(), u8("12"));
         EXPECT_EQ(JinHuoParam.Num, u8("12"));
     }, {{QStringLiteral("Group"), u8("进")}, {QStringLiteral("Num"), u8(" 0012 ")}}, "浏览");
+}
+
+
+// ---- pickers and look-ups -------------------------------------------------------------------------
+
+TEST_F(StockWindowsTest, TheGoodsPickerLeavesTheFocusOnThePriceOrTheQuantity)
+{
+    registerGoodsWindows();
+    const struct {
+        Window window;
+        int focus;
+    } cases[] = {{Purchase, 101}, {Receipt, 102}, {Requisition, 102}, {Transfer, 102}, {Count, 102},
+                 {PriceChange, 104}, {BorrowLend, 102}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        openStock(c.window, [&](StockBillWindow& w) {
+            w.SetFocusByCode(100);
+            typeText(&w, u8("A01"));
+            Modals().expect<dlgGoods>([](dlgGoods& picker) {
+                EXPECT_EQ(GoodsParam.Mode, u8("获取编码"));
+                pressEsc(&picker);
+            });
+            pressF(&w, 3);
+            EXPECT_EQ(w.txtGoods[0]->text(), u8("可乐"));
+            EXPECT_EQ(focusCode(w), c.focus);
+        });
+        clearRecords();
+    }
+}
+
+TEST_F(StockWindowsTest, TheGoodsLookUpFindsAnItemByAnyOfItsBarCodes)
+{
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FBarCode = '6901' WHERE FIncode = 'A01'"));
+    exec(QStringLiteral("INSERT INTO ICGoods_BarCode (FIncode, FBarCode) VALUES ('A01', '6902'), ('B02', '6903')"));
+    openStock(Purchase, [&](StockBillWindow& w) {
+        for (const char* code : {"6901", "6902"}) {
+            SCOPED_TRACE(code);
+            w.SetFocusByCode(100);
+            w.txtDetail[0]->clear();
+            typeText(&w, u8(code));
+            pressEnter(&w);
+            EXPECT_EQ(w.txtDetail[0]->text(), u8("A01"));
+            EXPECT_EQ(w.txtGoods[0]->text(), u8("可乐"));
+            EXPECT_EQ(w.txtDetail[1]->text(), u8("2"));
+            EXPECT_EQ(focusCode(w), 101);
+        }
+        // A bar code of no item is still unknown.
+        w.SetFocusByCode(100);
+        typeText(&w, u8("6999"));
+        Boxes().expect(u8("此商品没有入库！"));
+        pressEnter(&w);
+        EXPECT_EQ(focusCode(w), 100);
+    });
+}
+
+TEST_F(StockWindowsTest, TheSupplierPickerOpensOnTheBillsSupplierAndItsChangesReachTheNameList)
+{
+    registerMasterDataWindows();
+    exec(QStringLiteral("INSERT INTO MMCust (FNo, FName, FFlag) VALUES ('S2', '供货商乙', 'N')"));
+    openStock(Purchase, [&](StockBillWindow& w) {
+        ASSERT_EQ(w.DBCombo[0]->count(), 2);
+        w.SetFocusByCode(5);
+        typeText(&w, u8("S2"));
+        pressEnter(&w);
+        ASSERT_EQ(w.DBCombo[0]->currentText(), u8("供货商乙"));
+        Modals().expect<dlgSet>([](dlgSet& list) {
+            EXPECT_EQ(SetParam.Col1, u8("S2"));
+            ASSERT_TRUE(list.IsDataRow(list.Row()));
+            EXPECT_EQ(list.TextMatrix(list.Row(), 1), u8("S2"));
+            // S2 deleted in the list; S1 chosen.
+            Boxes().answerInput(u8("Yes"));
+            click(list.CmdDel);
+            for (int r = list.FixedRows(); list.IsDataRow(r); ++r)
+                if (list.TextMatrix(r, 1) == u"S1")
+                    list.SetRow(r);
+            pressEsc(&list);
+        });
+        click(w.Cmd[3]);
+        EXPECT_EQ(w.txtField[5]->text(), u8("S1"));
+        EXPECT_EQ(w.DBCombo[0]->currentText(), u8("供货商甲"));
+        EXPECT_EQ(focusCode(w), 5);
+        EXPECT_EQ(w.DBCombo[0]->count(), 1);
+        EXPECT_EQ(w.DBCombo[0]->findText(u8("供货商乙")), -1);
+    });
 }
 
 } // namespace stock_windows

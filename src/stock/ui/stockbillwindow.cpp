@@ -722,14 +722,9 @@ bool StockBillWindow::loadLists()
     };
 
     // Counterpart names.
-    const BillKind* kind = BillKinds::Find(Param.BillName);
-    DBCombo[0]->clear();
-    if (kind && !kind->CounterpartSource.isEmpty()) {
-        if (!rs.Open(kind->CounterpartSource, conn))
-            return failed();
-        for (; !rs.Eof(); rs.MoveNext())
-            DBCombo[0]->addItem(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
-        rs.Close();
+    if (const QString error = loadPartyNames(); !error.isEmpty()) {
+        refuse(error);
+        return false;
     }
     DBCombo[0]->setCurrentIndex(-1);
     DBCombo[0]->setEditText(QString());
@@ -806,6 +801,24 @@ bool StockBillWindow::loadLists()
     // The selection handler puts the marked warehouse's number (or none) into its box.
     Combo_Click(int(lists.size()) > 1 ? 4 : 3);
     return true;
+}
+
+QString StockBillWindow::loadPartyNames()
+{
+    const BillKind* kind = BillKinds::Find(Param.BillName);
+    const QSignalBlocker quiet(DBCombo[0]);
+    const QString shown = DBCombo[0]->currentText();
+    DBCombo[0]->clear();
+    if (!kind || kind->CounterpartSource.isEmpty())
+        return QString();
+    db::Recordset rs;
+    if (!rs.Open(kind->CounterpartSource, AisConnection()))
+        return rs.LastError().Description;
+    for (; !rs.Eof(); rs.MoveNext())
+        DBCombo[0]->addItem(vb::CStr(NullToEmpty(rs.Fields(QStringLiteral("FName")))));
+    DBCombo[0]->setCurrentIndex(-1);
+    DBCombo[0]->setEditText(shown);
+    return QString();
 }
 
 void StockBillWindow::FormActivate()
@@ -1294,9 +1307,10 @@ bool StockBillWindow::LookupGoods(const QString& code)
     QString message;
     if (!t.isEmpty()) {
         db::Recordset rs;
-        for (const char* column : {"FIncode", "FZjCode", "FBarCode"}) {
-            if (!rs.Open(QStringLiteral("Select * From MMGoods WHERE %1 = ?").arg(QLatin1String(column)), AisConnection(),
-                         {t})) {
+        // By code, mnemonic, the item's bar code, then any further bar code of the item.
+        for (const char* condition :
+             {"FIncode = ?", "FZjCode = ?", "FBarCode = ?", "FIncode IN (SELECT FIncode FROM ICGoods_BarCode WHERE FBarCode = ?)"}) {
+            if (!rs.Open(QStringLiteral("Select * From MMGoods WHERE ") + QLatin1String(condition), AisConnection(), {t})) {
                 ShowErrMsg(QString(), rs.LastError(), QStringLiteral("提示"));
                 return false;
             }
@@ -1736,16 +1750,24 @@ void StockBillWindow::Cmd_Click(int index)
     }
     if (index == 3) {
         // The supplier picker.
+        // The supplier picker, opened on the supplier of the bill.
         const OpenResult opened = OpenModalWindow(QStringLiteral("dlgSet"),
                                                   {{QStringLiteral("Kind"), Spec.PartyTable},
                                                    {QStringLiteral("Mode"), QStringLiteral("获取编码")},
+                                                   {QStringLiteral("Col1"), txtField[5]->text()},
                                                    {QStringLiteral("Result"), QString()}},
                                                   QStringLiteral("Result"), this);
         if (opened.outcome == OpenOutcome::NotRegistered || opened.outcome == OpenOutcome::BadElement)
             return;
-        if (ReadParam(QStringLiteral("dlgSet"), QStringLiteral("Result")).value_or(QString()).contains(u"OK")) {
+        const QString result = ReadParam(QStringLiteral("dlgSet"), QStringLiteral("Result")).value_or(QString());
+        if (result.contains(u"OK")) {
             LookupParty(QStringLiteral("FNO"), ReadParam(QStringLiteral("dlgSet"), QStringLiteral("Col1")).value_or(QString()));
             SetFocusByCode(5);
+        }
+        // Suppliers added, changed or deleted in the list: the name list shows them as they are.
+        if (result.contains(u"UPDATE")) {
+            if (const QString error = loadPartyNames(); !error.isEmpty())
+                MsgBox(error, vbCritical, QStringLiteral("提示"));
         }
         return;
     }

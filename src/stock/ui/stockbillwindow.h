@@ -166,6 +166,8 @@ protected:
     void refuse(const QString& description = QString());
     void applyKind(const BillKind& kind);
     bool loadLists();
+    // The counterpart name list from the kind's source, the text shown kept; "" or the error.
+    QString loadPartyNames();
     void buildControls();
     void wireChain();
     stock::LineEntry editorLine() const;
