@@ -3,6 +3,7 @@
 #include "bills/decimal.h"
 #include "cards/cardledger.h"
 #include "core/billno.h"
+#include "core/billperiod.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -127,15 +128,25 @@ public:
     }
 
     // Runs `work` in one transaction on the shared connection; any way out but a commit rolls
-    // it back.
+    // it back. A bill whose period (the period box) was closed since it was begun is refused
+    // before anything is written.
     template <class Work>
-    CardBillSaveResult run(Work work)
+    CardBillSaveResult run(const QString& period, Work work)
     {
         try {
             step_.clear();
             AisTransaction trans;
             if (!trans.Ok()) {
                 fail(trans.LastError().Description);
+                return r_;
+            }
+            if (const BillPeriodCheck check = CheckBillPeriod(conn_, qint32(vb::Val(period))); !check.current()) {
+                if (check.closed()) {
+                    refuse(PeriodClosedText);
+                    return r_;
+                }
+                step_ = check.Message;
+                fail(check.Description);
                 return r_;
             }
             if (!work())
@@ -182,7 +193,7 @@ CardBillCheck CheckCardAddBill(CardAddBill& bill)
 CardBillSaveResult SaveCardAddBill(CardAddBill& bill)
 {
     CardBillSaver s;
-    return s.run([&] {
+    return s.run(bill.Period, [&] {
         db::Connection& conn = s.conn();
         const int dir = bill.Direction < 0 ? -1 : 1;
         const Currency amount = BoxMoney(bill.Amount);
@@ -280,7 +291,7 @@ CardBillCheck CheckCardMarkBill(CardMarkBill& bill)
 CardBillSaveResult SaveCardMarkBill(CardMarkBill& bill)
 {
     CardBillSaver s;
-    return s.run([&] {
+    return s.run(bill.Period, [&] {
         db::Connection& conn = s.conn();
         const int dir = bill.Direction < 0 ? -1 : 1;
         const bills::Decimal sign = bills::Decimal::fromInt(dir);
@@ -347,7 +358,7 @@ CardBillCheck CheckCardCntAddBill(CardCntAddBill& bill)
 CardBillSaveResult SaveCardCntAddBill(CardCntAddBill& bill, const CardCntPlaces& places)
 {
     CardBillSaver s;
-    return s.run([&] {
+    return s.run(bill.Period, [&] {
         db::Connection& conn = s.conn();
         const int dir = bill.Direction < 0 ? -1 : 1;
         const bills::Decimal d = bills::Decimal::fromInt(dir);

@@ -16,7 +16,8 @@ struct CardBillSaveResult {
     enum class Outcome {
         Saved,
         Failed,    // the failure box: StepMessage, CR LF, Detail
-        Refused,   // a deduction beyond what the card holds: StepMessage alone, rolled back
+        Refused,   // a deduction beyond what the card holds, or the bill's period closed since it
+                   // was begun: StepMessage alone, rolled back
     };
     Outcome outcome = Outcome::Failed;
     QString StepMessage;

@@ -1,6 +1,7 @@
 #include "cards/cardinit.h"
 
 #include "core/billno.h"
+#include "core/billperiod.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/password.h"
@@ -96,6 +97,13 @@ CardInitSaveResult SaveCardInitBill(db::Connection& conn, CardInitBill& bill, co
         db::Transaction trans(conn, &TransState);
         if (!trans.Ok()) {
             result.Failure = step + QStringLiteral("\r\n") + trans.LastError().Description;
+            return result;
+        }
+        if (const BillPeriodCheck check = CheckBillPeriod(conn, qint32(Number(bill.Period))); !check.current()) {
+            if (check.closed())
+                result.Refusal = PeriodClosedText;
+            else
+                result.Failure = check.Message + QStringLiteral("\r\n") + check.Description;
             return result;
         }
 

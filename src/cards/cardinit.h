@@ -56,6 +56,8 @@ CardInitCheck CheckCardInitBill(CardInitBill& bill, const CardNumberRules& rules
 struct CardInitSaveResult {
     bool Ok = false;
     QString Failure;   // the error box's text: the step, CR LF and the detail
+    QString Refusal;   // refused before anything was written (the bill's period was closed
+                       // since it was begun): the information box's text
     int Created = 0;   // cards created
     int Skipped = 0;   // numbers that existed already
 };

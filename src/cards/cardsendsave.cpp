@@ -3,6 +3,7 @@
 #include "bills/decimal.h"
 #include "cards/cardledger.h"
 #include "core/billno.h"
+#include "core/billperiod.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "core/lunar.h"
@@ -108,6 +109,14 @@ CardSendSaveResult SaveCardSendBill(db::Connection& conn, CardSendState& s, cons
         db::Transaction trans(conn, &TransState);
         if (!trans.Ok())
             return fail(trans.LastError().Description);
+        if (const BillPeriodCheck check = CheckBillPeriod(conn, period); !check.current()) {
+            if (check.closed()) {
+                result.Refusal = PeriodClosedText;
+                return result;
+            }
+            step = check.Message;
+            return fail(check.Description);
+        }
 
         // The bill row, numbered from the word's counters; after a duplicate key from the
         // table's highest numbers.

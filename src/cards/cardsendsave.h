@@ -35,6 +35,8 @@ struct CardSendSaveResult {
     bool Ok = false;
     QString Failure;      // the error box's text: the step, CR LF and the detail
     QStringList Refused;  // a committed range: one line per number refused
+    QString Refusal;      // refused before anything was written (the bill's period was closed
+                          // since it was begun): the information box's text
     int Written = 0;      // cards brought into use
 };
 

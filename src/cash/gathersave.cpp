@@ -4,6 +4,7 @@
 #include "cash/paymentrow.h"
 #include "cash/savesteps.h"
 #include "core/billno.h"
+#include "core/billperiod.h"
 #include "core/dbconn.h"
 #include "platform/db/connection.h"
 #include "platform/db/datatype.h"
@@ -154,6 +155,8 @@ CashSaveResult GatherWriter::run()
         fail(trans.LastError().Description);
         return r_;
     }
+    if (!periodCurrent(conn_, bill_.PeriodText))
+        return r_;
     if (!header() || !usedMark())
         return r_;
     if (bill_.Word == StoredValueWord && !storedValue())
@@ -199,6 +202,19 @@ bool SaveSteps::fail(const QString& detail)
     r_.outcome = CashSaveResult::Outcome::Failed;
     r_.Message = step_ + QStringLiteral("\r\n") + detail;
     return false;
+}
+
+bool SaveSteps::periodCurrent(db::Connection& conn, const QString& periodText)
+{
+    const BillPeriodCheck check = CheckBillPeriod(conn, qint32(stock::ReadNumber(periodText).floor().toDouble()));
+    if (check.current())
+        return true;
+    if (check.closed()) {
+        r_ = Refusal(PeriodClosedText, -1);
+        return false;
+    }
+    step_ = check.Message;
+    return fail(check.Description);
 }
 
 bool SaveSteps::numbered(const NumberedInsertResult& done)

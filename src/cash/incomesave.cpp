@@ -150,6 +150,8 @@ CashSaveResult IncomeWriter::run()
         fail(trans.LastError().Description);
         return r_;
     }
+    if (!periodCurrent(conn_, bill_.PeriodText))
+        return r_;
     const vb::Currency amount = stock::Money(bill_.AmountText);
     const vb::Currency cash = stock::Money(bill_.CashText);
     const vb::Currency zero;

@@ -4,6 +4,7 @@
 // text; the numbering's own text as it stands).
 #include "cash/gathersave.h"
 #include "core/billno.h"
+#include "platform/db/connection.h"
 #include "platform/vbrt/variant.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ protected:
     bool fail(const QString& detail);
     // The outcome of one numbered row.
     bool numbered(const NumberedInsertResult& done);
+    // The period box read again against the current period inside the transaction: a period
+    // closed since the bill was begun refuses the save with PeriodClosedText (core/billperiod.h).
+    bool periodCurrent(db::Connection& conn, const QString& periodText);
 };
 
 } // namespace cash

@@ -98,11 +98,18 @@ WorkResult LoadAisSettings()
         result.Fail(error, QStringLiteral("打开帐套数据库"));
         return result;
     }
+    result = LoadAisSettings(AisConnection());
+    ais.Release();
+    return result;
+}
 
+WorkResult LoadAisSettings(db::Connection& conn)
+{
+    WorkResult result;
     QString message;
     std::vector<AisSettingEntry> loaded;
     db::Recordset rs;
-    if (!rs.Open(QStringLiteral("MMAisSet"), AisConnection())) {
+    if (!rs.Open(QStringLiteral("MMAisSet"), conn)) {
         message = QStringLiteral("打开帐套信息设置表失败！");
     } else if (rs.Eof() || rs.Bof()) {
         message = QStringLiteral("访问帐套信息设置表记录失败！");
@@ -120,7 +127,6 @@ WorkResult LoadAisSettings()
         AisSettingsCache() = std::move(loaded);
     else
         result.Fail(message, G().AppTitle);
-    ais.Release();
     return result;
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <vector>
 
+namespace db { class Connection; }
+
 // One column of MMAisSet as the cache holds it.
 struct AisSettingEntry {
     QString Name;        // the column's name as the database gives it
@@ -24,6 +26,9 @@ std::vector<AisSettingEntry>& AisSettingsCache();
 // Reads MMAisSet into the cache through the shared connection. Not Ok after a failure (for
 // the caller to show); the cache then keeps what it held.
 WorkResult LoadAisSettings();
+// The same on `conn`, which the caller holds open (a save that reads the row inside its own
+// transaction).
+WorkResult LoadAisSettings(db::Connection& conn);
 
 // The value of the column `name` (any letter case) from the cache; Null for a name that is no
 // column, or before the first load. `options` ("," separated key=value items, each on only

@@ -1,5 +1,6 @@
 #include "sale/cardpostings.h"
 
+#include "core/billperiod.h"
 #include "core/dbconn.h"
 #include "platform/db/recordset.h"
 #include "platform/vbrt/vbrt.h"
@@ -28,6 +29,17 @@ bool CardPostingWriter::refuse(const QString& message)
     message_ = message;
     detail_.clear();
     return false;
+}
+
+bool CardPostingWriter::periodCurrent(qint32 period)
+{
+    const BillPeriodCheck check = CheckBillPeriod(conn_, period);
+    if (check.current())
+        return true;
+    if (check.closed())
+        return refuse(PeriodClosedText);
+    step_ = check.Message;
+    return fail(check.Description);
 }
 
 bool CardPostingWriter::exec(const QString& sql, const db::Params& params, qint64* changed)

@@ -36,6 +36,9 @@ protected:
     bool fail(const QString& detail);
     bool failDb();
     bool refuse(const QString& message);
+    // The bill's period read again inside the transaction: a period closed since the bill was
+    // begun refuses the save with PeriodClosedText (core/billperiod.h).
+    bool periodCurrent(qint32 period);
     bool exec(const QString& sql, const db::Params& params, qint64* changed = nullptr);
     // One numbered row through the shared numbering; `stepMessage` is the insert's step.
     bool numbered(NumberedBill& bill, const QString& stepMessage, const NumberedInsert& insert);

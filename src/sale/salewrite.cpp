@@ -401,6 +401,8 @@ SaleWriteResult SaleWriter::run()
         fail(trans.LastError().Description);
         return result();
     }
+    if (!periodCurrent(period()))
+        return result();
     try {
         if (!header() || !receipts() || !clientAndStorage() || !cardPostings() || !cardExchange() || !lines())
             return result();   // the guard rolls everything back

@@ -49,8 +49,8 @@ struct SaleWriteResult {
     enum class Outcome {
         Saved,
         Failed,    // the error box: StepMessage, CR LF, Detail (critical, the application title)
-        Refused,   // a deduction beyond the card's balance, points or counts: StepMessage alone
-                   // (information, "提示")
+        Refused,   // a deduction beyond the card's balance, points or counts, or the bill's
+                   // period closed since it was begun: StepMessage alone (information, "提示")
     };
     Outcome outcome = Outcome::Failed;
     QString StepMessage;

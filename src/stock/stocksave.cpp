@@ -3,6 +3,7 @@
 #include "bills/billkinds.h"
 #include "core/aissettings.h"
 #include "core/billno.h"
+#include "core/billperiod.h"
 #include "core/dbconn.h"
 #include "goods/stockposting.h"
 #include "platform/db/transaction.h"
@@ -287,6 +288,16 @@ StockSaveResult StockBillWriter::run()
     AisTransaction trans;
     if (!trans.Ok()) {
         fail(trans.LastError().Description);
+        return r_;
+    }
+    if (const BillPeriodCheck period = CheckBillPeriod(conn_, in_.Period); !period.current()) {
+        if (period.closed()) {
+            r_.outcome = StockSaveResult::Outcome::Refused;
+            r_.Message = PeriodClosedText;
+            return r_;
+        }
+        step_ = period.Message;
+        fail(period.Description);
         return r_;
     }
     try {

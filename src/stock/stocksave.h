@@ -38,7 +38,8 @@ struct StockSaveResult {
 StockSaveResult CheckStockBill(const StockBill& bill, const StockBillSpec& spec, const StockSaveSettings& settings);
 
 // Checks and saves `bill` on AisConnection, which the caller holds open. The bill total and the
-// account rows come from the lines, not from the total box.
+// account rows come from the lines, not from the total box. A bill whose period was closed since
+// it was begun is refused with PeriodClosedText (core/billperiod.h) and leaves nothing.
 StockSaveResult SaveStockBill(const StockBill& bill, const StockBillSpec& spec, const StockSaveSettings& settings);
 
 // The note of a purchase's account rows: "(word：first goods name[等...])  note", cut to 30

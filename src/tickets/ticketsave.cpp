@@ -4,6 +4,7 @@
 #include "cards/cardledger.h"
 #include "core/aissettings.h"
 #include "core/billno.h"
+#include "core/billperiod.h"
 #include "core/chinesemoney.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -74,7 +75,7 @@ TicketWriteResult& TicketWriter::result()
     r_.StepMessage = message_;
     r_.Detail = detail_;
     if (r_.outcome == TicketWriteResult::Outcome::Refused)
-        r_.Focus = message_ == u"超出储值卡金额！" ? 16 : 36;
+        r_.Focus = message_ == u"超出储值卡金额！" ? 16 : message_ == PeriodClosedText ? -1 : 36;
     return r_;
 }
 
@@ -239,6 +240,8 @@ TicketWriteResult TicketWriter::run()
         fail(trans.LastError().Description);
         return result();
     }
+    if (!periodCurrent(in_.Period))
+        return result();
     filmText_ = TicketFilmText(in_, s_.AmountDecimals);
     try {
         if (!header() || !receipts() || !owner() || !cardPostings())

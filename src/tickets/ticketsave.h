@@ -48,7 +48,8 @@ struct TicketWriteResult {
     enum class Outcome {
         Saved,
         Failed,    // the error box: StepMessage, CR LF, Detail
-        Refused,   // a deduction beyond the card: StepMessage alone (the checks' box)
+        Refused,   // a deduction beyond the card, or the bill's period closed since it was
+                   // begun: StepMessage alone (the checks' box)
     };
     Outcome outcome = Outcome::Failed;
     QString StepMessage;

@@ -491,7 +491,9 @@ bool FrmCardInit::SaveBill()
     SetBox(0, bill.SerialNum);
     SetBox(3, bill.Num);
     form_.ResetDataChanged();
-    if (!result.Ok)
+    if (!result.Refusal.isEmpty())
+        MsgBox(result.Refusal, vbInformation);
+    else if (!result.Ok)
         MsgBox(result.Failure, vbCritical, G().AppTitle);
     SetStatusText(QStringLiteral("就绪"), this, vbDefault);
     saving_ = false;

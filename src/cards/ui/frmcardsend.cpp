@@ -871,7 +871,9 @@ bool FrmCardSend::SaveBill()
     SetBox(Num, state_[Num]);
     SetBox(Count, state_[Count]);
     ResetDataChanged();
-    if (!result.Ok)
+    if (!result.Refusal.isEmpty())
+        MsgBox(result.Refusal, vbInformation);
+    else if (!result.Ok)
         MsgBox(result.Failure, vbCritical, G().AppTitle);
     SetStatusText(QStringLiteral("就绪"), this, vbDefault);
     if (result.Ok && !result.Refused.isEmpty())
