@@ -1,0 +1,64 @@
+// A stock bill begun before another workstation closed its period: the save is refused and
+// writes nothing; a bill begun afterwards goes into the new period.
+#include "stockfixture.h"
+
+#include "common/periodclose.h"
+
+#include <QComboBox>
+
+using namespace testing_support;
+
+namespace stock_period_closed {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+void typePurchaseLine(FrmJinHuo& w)
+{
+    ASSERT_EQ(w.st.RowMode, u8("增加"));
+    w.SetFocusByCode(100);
+    typeText(&w, u8("A01"));
+    pressEnter(&w);
+    typeText(&w, u8("10"));
+    pressEnter(&w);
+    typeText(&w, u8("2"));
+    pressKeypadPlus(&w);
+    w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
+}
+
+TEST_F(StockWindowTest, APurchaseBegunBeforeThePeriodWasClosedElsewhereIsRefused)
+{
+    StartAccountSetAt(conn(), 202603);
+    open("进货单", [&](FrmJinHuo& w) {
+        typePurchaseLine(w);
+        EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
+        const QStringList before = WholeAccountSet(conn());
+
+        Boxes().expect(PeriodClosedRefusal);
+        pressF(&w, 2);
+        EXPECT_EQ(Boxes().last().icon, vbInformation);
+        EXPECT_EQ(Boxes().last().title, u8("提示"));
+        // the bill stays as it was typed; nothing was written, no number taken
+        EXPECT_EQ(w.BillMode(), u8("开单"));
+        EXPECT_EQ(w.st.LineCount, 1);
+        EXPECT_EQ(w.txtField[1]->text(), u8("202603"));
+        EXPECT_EQ(w.txtField[0]->text(), u8("1"));
+        EXPECT_EQ(w.txtField[3]->text(), u8("1"));
+        EXPECT_EQ(WholeAccountSet(conn()), before);
+        // this workstation now knows the new period
+        EXPECT_EQ(GetAisSet(u8("FCurrPeriod")).toLongLong(), 202604);
+        Boxes().answer(vbYes);   // the bill is abandoned when the window closes
+        w.close();
+    });
+
+    // A bill begun now takes the new period and is saved.
+    open("进货单", [&](FrmJinHuo& w) {
+        EXPECT_EQ(w.txtField[1]->text(), u8("202604"));
+        typePurchaseLine(w);
+        Boxes().expect(u8("［进货单］保存成功！"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(rows("SELECT FPeriod, FSerialNum, FNum FROM ICJinhuo"), QStringList({u8("202604|1|1")}));
+    EXPECT_EQ(rows("SELECT FPeriod FROM ICJinhuoDetail"), QStringList({u8("202604")}));
+}
+
+} // namespace stock_period_closed
