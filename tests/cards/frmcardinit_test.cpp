@@ -2,6 +2,7 @@
 // function, driven by keys, clicks and the toolbar; the saved bill and cards checked in rows.
 #include "cards/ui/frmcardinit.h"
 #include "cards/ui/frmcardpassword.h"
+#include "common/periodclose.h"
 #include "common/testing.h"
 #include "core/ui/boundfields.h"
 #include "platform/ui/vbform.h"
@@ -500,6 +501,43 @@ TEST_F(CardInitWindow, ASaveThatFailsShowsItsStepAndLeavesNothing)
     EXPECT_EQ(value(QStringLiteral("SELECT FSerialNumNext & '|' & FNumNext FROM MMBillGroup "
                                    "WHERE FBillType = '卡初始单' AND FGroup = '初始'")),
               QStringLiteral("1|1"));
+}
+
+TEST_F(CardInitWindow, ABillBegunBeforeThePeriodWasClosedElsewhereIsRefused)
+{
+    StartAccountSetAt(conn(), 202603);
+    Modals().expect<FrmCardInit>([&](FrmCardInit& w) {
+        enterText(w, QStringLiteral("50"));
+        enterText(w, QStringLiteral("51"));
+        EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
+        const QStringList before = WholeAccountSet(conn());
+        Boxes().expect(PeriodClosedRefusal);
+        click(w.Cmd[3]);
+        EXPECT_EQ(Boxes().last().icon, vbInformation);
+        EXPECT_EQ(Boxes().last().title, G().AppTitle);
+        // the bill stays as it was typed; no card, no row, no number taken
+        EXPECT_EQ(w.windowTitle(), AddCaption);
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
+        EXPECT_EQ(w.txtField[5]->text() + "|" + w.txtField[6]->text(), QStringLiteral("000050|000051"));
+        EXPECT_EQ(w.txtField[0]->text() + "|" + w.txtField[3]->text(), QStringLiteral("1|1"));
+        EXPECT_EQ(WholeAccountSet(conn()), before);
+        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
+        Boxes().expect(AbandonQuestion, vbYes);
+        click(w.Cmd[0]);
+    });
+    EXPECT_EQ(openFromMenu(), OpenOutcome::Shown);
+    EXPECT_EQ(cards(), QStringList());
+
+    // A bill begun now takes the new period and is saved.
+    Modals().expect<FrmCardInit>([&](FrmCardInit& w) {
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202604"));
+        enterText(w, QStringLiteral("50"));
+        enterText(w, QStringLiteral("51"));
+        click(w.Cmd[3]);
+    });
+    EXPECT_EQ(openFromMenu(), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FPeriod, FNum FROM ICCardInit")), QStringList({"1|202604|1"}));
+    EXPECT_EQ(cards(), QStringList({"000050", "000051"}));
 }
 
 } // namespace

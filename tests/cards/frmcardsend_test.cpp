@@ -2,6 +2,7 @@
 // as the menu opens it, driven by keys and clicks; messages through the recorder.
 #include "cards/ui/frmcardsend.h"
 #include "cards/ui/frmcardpassword.h"
+#include "common/periodclose.h"
 #include "common/testing.h"
 #include "core/ui/boundfields.h"
 #include "masterdata/ui/dlgset.h"
@@ -497,6 +498,49 @@ TEST_F(CardSendWindow, CheckBoxFocusColoursAndTheListsCopies)
     EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
     EXPECT_EQ(rows(QStringLiteral("SELECT FCardTypeNo, FSnprc, FMoney FROM ICCardSend")), QStringList({"B|20|30"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT FName, FSex FROM MMClient WHERE FNO = '000100'")), QStringList({"李四|女"}));
+}
+
+TEST_F(CardSendWindow, ASaleBegunBeforeThePeriodWasClosedElsewhereIsRefused)
+{
+    StartAccountSetAt(conn(), 202603);
+    const auto fill = [](FrmCardSend& w) {
+        w.SetFocusByCode(CardNo);
+        enterText(w, QStringLiteral("100"));
+        w.SetFocusByCode(MemberName);
+        typeText(&w, QStringLiteral("李四"));
+    };
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        fill(w);
+        EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
+        const QStringList before = WholeAccountSet(conn());
+        Boxes().expect(PeriodClosedRefusal);
+        pressKey(&w, Qt::Key_F2);
+        EXPECT_EQ(Boxes().last().icon, vbInformation);
+        EXPECT_EQ(Boxes().last().title, G().AppTitle);
+        // the bill stays as it was typed; the card is still for sale, no number taken
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡销售单 — 增加"));
+        EXPECT_EQ(w.txtField[Period]->text(), QStringLiteral("202603"));
+        EXPECT_EQ(w.txtField[CardNo]->text(), QStringLiteral("000100"));
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("1"));
+        EXPECT_EQ(WholeAccountSet(conn()), before);
+        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
+        Boxes().expect(QStringLiteral("放弃本单据的保存吗？"), vbYes);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+
+    // A bill begun now takes the new period and is saved.
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        EXPECT_EQ(w.txtField[Period]->text(), QStringLiteral("202604"));
+        fill(w);
+        pressKey(&w, Qt::Key_F2);
+        EXPECT_TRUE(w.txtField[CardNo]->text().isEmpty());
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FSerialNum, FPeriod, FCardNo FROM ICCardSend")),
+              QStringList({"1|202604|000100"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FCardState FROM MMCard WHERE FCardNo = '000100'")), QStringList({"使用"}));
 }
 
 } // namespace
