@@ -7,6 +7,8 @@
 #include "sale/salewrite.h"
 #include "salefixture.h"
 
+#include "common/periodclose.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -905,6 +907,39 @@ TEST_F(SaleSaveWindowTest, ASaveDoesNotStartTwice)
         EXPECT_FALSE(w.SaveRunning);
         Boxes().answer(vbYes);
     });
+}
+
+// A sale begun before another workstation closed its period is refused when it is saved and
+// writes nothing, not even a number; a sale begun afterwards goes into the new period.
+TEST_F(SaleSaveWindowTest, ASaleBegunBeforeThePeriodWasClosedElsewhereIsRefused)
+{
+    StartAccountSetAt(conn(), 202603);
+    open("销售单", [&](FrmSales& w) {
+        fill(w);
+        const QString number = w.txtField[3]->text();
+        EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
+        const QStringList before = WholeAccountSet(conn());
+        Boxes().expect(PeriodClosedRefusal);
+        pressF(&w, 2);
+        EXPECT_EQ(Boxes().last().icon, vbInformation);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        // the bill stays as it was typed
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
+        EXPECT_EQ(w.txtField[3]->text(), number);
+        EXPECT_EQ(w.Lines.Count(), 1);
+        EXPECT_EQ(WholeAccountSet(conn()), before);
+        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
+        Boxes().answer(vbYes);   // leaving the bill unsaved
+    });
+
+    open("销售单", [&](FrmSales& w) {
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202604"));
+        fill(w);
+        Boxes().expect(QStringLiteral("［销售单］保存成功！"));
+        pressF(&w, 2);
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT FPeriod FROM ICSales")), QStringList({"202604"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT FPeriod FROM CAGathering")), QStringList({"202604"}));
 }
 
 // ---- several workstations at once ---------------------------------------------------------
