@@ -3,6 +3,7 @@
 // and a return started from a sale picked in a report stand-in.
 #include "cards/ui/frmcardpassword.h"
 #include "common/displayport.h"
+#include "common/periodclose.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -873,6 +874,43 @@ TEST_F(TicketWindowTest, TheReturnsCaptionsAreRedAndThePeriodMenuOpensBesideItsB
         EXPECT_EQ(shownAt, w.CmdPeriod->mapToGlobal(QPoint(-75, 17)));
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("全部"));
     });
+}
+
+// A ticket sale begun before another workstation closed its period is refused when it is saved
+// and writes nothing, not even a number; a sale begun afterwards goes into the new period.
+TEST_F(TicketWindowTest, ASaleBegunBeforeThePeriodWasClosedElsewhereIsRefused)
+{
+    StartAccountSetAt(conn(), 202603);
+    open("售票单", [&](FrmSalesFilm& w) {
+        swipe(w, "0001");
+        takeShowing(w);
+        EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
+        const QStringList before = WholeAccountSet(conn());
+        Boxes().answer(vbYes);   // 确认要保存吗？
+        Boxes().expect(PeriodClosedRefusal);
+        pressF(focused(&w), 6);
+        EXPECT_EQ(Boxes().last().icon, vbInformation);
+        EXPECT_EQ(Boxes().last().title, G().AppTitle);
+        // the bill stays as it was entered
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 开单"));
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
+        EXPECT_EQ(w.txtField[32]->text(), QStringLiteral("长津湖"));
+        EXPECT_EQ(WholeAccountSet(conn()), before);
+        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
+    });
+
+    open("售票单", [&](FrmSalesFilm& w) {
+        EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202604"));
+        swipe(w, "0001");
+        takeShowing(w);
+        Boxes().answer(vbYes);
+        pressF(focused(&w), 6);
+        EXPECT_EQ(w.txtField[14]->text(), QString());   // saved: the next bill has started
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT FPeriod, FSerialNum, FCardNo FROM ICFilmSales")),
+              QStringList({QStringLiteral("202604|1|0001")}));
 }
 
 } // namespace ticket_window
