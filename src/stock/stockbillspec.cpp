@@ -379,6 +379,8 @@ StockBillSpec makeJrJc()
     s.PrintAfterSaveSetting = QStringLiteral("FSalesPrintFlag");
     s.RetryFailedSave = true;
     s.KeysHandedBack = false;
+    s.OpeningStep = u8("程序在初始化数据库时发生错误。");
+    s.HeaderStep = u8("存入库存变动单表失败！");
     return s;
 }
 

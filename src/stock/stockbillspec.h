@@ -126,6 +126,14 @@ struct StockBillSpec {
     // step message first).
     bool DescriptionFirst = false;
 
+    // The opening checks the bill name before it takes the shared connection, and this step
+    // message stands for a connection that cannot be taken (which shows its own box first) and
+    // for any failure while the lists are filled; empty: the connection is taken first, its
+    // failure says "打开帐套数据库失败！" and its reason.
+    QString OpeningStep;
+    // The save's step message of the header row; empty: "存入主" + bill type + "表失败！".
+    QString HeaderStep;
+
     // One kind with several words (the word list switches the word, not the kind): the words
     // the window knows and the bill label of a word ("库存变动（%1）单"). An opener's word stays.
     std::vector<WordRow> Words;

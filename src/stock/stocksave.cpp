@@ -124,7 +124,9 @@ bool StockBillWriter::header()
                             .arg(kind_.HeaderTable, columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size() - 1, QStringLiteral("?")).join(QStringLiteral(", "))
                                      + QStringLiteral(", ''"));
-    return numbered(bill, QStringLiteral("存入主") + kind_.BillType + QStringLiteral("表失败！"),
+    const QString step = spec_.HeaderStep.isEmpty() ? QStringLiteral("存入主") + kind_.BillType + QStringLiteral("表失败！")
+                                                    : spec_.HeaderStep;
+    return numbered(bill, step,
                     [&](const NumberedBill& b) {
         r_.Serial = b.Serial;
         r_.Number = QString::number(b.Number);

@@ -278,6 +278,53 @@ TEST_F(BorrowLendWindowTest, AFailedSaveAsksRetryOrCancelAndKeepsTheBill)
     EXPECT_EQ(value("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'A01' AND FStorageNo = '002'"), "-4|-10");
 }
 
+TEST_F(BorrowLendWindowTest, TheNameIsCheckedBeforeTheConnectionWhoseFailureIsAnInitialisationError)
+{
+    const QString database = G().AisDbName;
+    G().AisDbName = QStringLiteral("missing.ais");
+    // A wrong name says so alone: the connection is not tried.
+    Boxes().expect(u8("制定单据名称错误！\r\n"));
+    EXPECT_EQ(openJrJc({}, "开单", "", "进货单"), OpenOutcome::Refused);
+    EXPECT_EQ(Boxes().last().title, u8("进货单"));
+    Boxes().reset();
+    // The right name: the connection's own box, then the window's.
+    Boxes().allowUnexpected();
+    EXPECT_EQ(openJrJc(), OpenOutcome::Refused);
+    ASSERT_EQ(Boxes().boxes().size(), 2u);
+    EXPECT_EQ(Boxes().boxes()[0].title, u8("打开帐套数据库"));
+    EXPECT_FALSE(Boxes().boxes()[0].text.isEmpty());
+    EXPECT_EQ(Boxes().boxes()[1].text, u8("程序在初始化数据库时发生错误。\r\n"));
+    EXPECT_EQ(Boxes().boxes()[1].title, u8("库存变动单"));
+    EXPECT_EQ(Boxes().boxes()[1].icon, vbCritical);
+    EXPECT_EQ(JrJcParam.Mode, u8("ERROR"));
+    EXPECT_EQ(AisOpenCount, 0);
+    G().AisDbName = database;
+    // A list that cannot be read: the same step, with the error's description.
+    Boxes().reset();
+    Boxes().allowUnexpected();
+    exec(QStringLiteral("DROP TABLE MMEmployee"));
+    EXPECT_EQ(openJrJc(), OpenOutcome::Refused);
+    ASSERT_EQ(Boxes().boxes().size(), 1u);
+    EXPECT_TRUE(Boxes().last().text.startsWith(u8("程序在初始化数据库时发生错误。\r\n"))) << Boxes().last().text.toStdString();
+    EXPECT_GT(Boxes().last().text.size(), u8("程序在初始化数据库时发生错误。\r\n").size());
+    EXPECT_EQ(AisOpenCount, 0);
+}
+
+TEST_F(BorrowLendWindowTest, AFailedHeaderRowNamesTheBorrowLendTable)
+{
+    openJrJc([&](FrmJrJc& w) {
+        pickWarehouse(w, "001|总库");
+        typeLine(w, "A01", "1");
+        ASSERT_TRUE(AisConnection().Execute(
+            QStringLiteral("CREATE TEMP TRIGGER t BEFORE INSERT ON ICJrjc BEGIN SELECT RAISE(ABORT, 'no'); END")));
+        Boxes().answer(vbCancel);
+        pressF(&w, 2);
+        EXPECT_EQ(Boxes().last().title, u8("存入库存变动单表失败！"));
+        ASSERT_TRUE(AisConnection().Execute(QStringLiteral("DROP TRIGGER temp.t")));
+    });
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICJrjc"), "0");
+}
+
 TEST_F(BorrowLendWindowTest, TheBalanceButtonListsWhatIsOwedForTheWordOnTheBillsCounterparty)
 {
     registerMasterDataWindows();

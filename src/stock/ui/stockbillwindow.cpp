@@ -544,10 +544,13 @@ void StockBillWindow::FormLoad()
 void StockBillWindow::openingSteps()
 {
     st.StepMessage.clear();
-    const QString opened = lease_.Take();
-    if (!opened.isEmpty()) {
-        st.StepMessage = QStringLiteral("打开帐套数据库失败！") + CrLf + opened;
-        return refuse();
+    const bool nameFirst = !Spec.OpeningStep.isEmpty();
+    if (!nameFirst) {
+        const QString opened = lease_.Take();
+        if (!opened.isEmpty()) {
+            st.StepMessage = QStringLiteral("打开帐套数据库失败！") + CrLf + opened;
+            return refuse();
+        }
     }
     Param.Mode = Param.Mode.trimmed().toUpper();
     for (QString* e : {&Param.Group, &Param.Num, &Param.Period, &Param.SerialNum})
@@ -593,6 +596,12 @@ void StockBillWindow::openingSteps()
     st.VisibleRows = Spec.VisibleLines;
     st.RowMode = ModeBrowse;
 
+    if (nameFirst) {
+        // The bill name has passed: now the connection, which shows its own failure.
+        st.StepMessage = Spec.OpeningStep;
+        if (!ShownOpenAisDB(lease_.Take()).isEmpty())
+            return refuse();
+    }
     if (!loadLists())
         return;
 
@@ -715,7 +724,7 @@ bool StockBillWindow::loadLists()
 {
     db::Connection& conn = AisConnection();
     db::Recordset rs;
-    st.StepMessage.clear();
+    st.StepMessage = Spec.OpeningStep;
     auto failed = [&]() {
         refuse(rs.LastError().Description);
         return false;
