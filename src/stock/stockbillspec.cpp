@@ -79,6 +79,8 @@ StockBillSpec makeJinHuo()
     s.DetailStep = u8("存储进货单明细表失败！");
     s.SupplierAccount = true;
     s.PeriodMenuAnyWord = true;
+    s.BrowseErrorDetail = true;
+    s.PriceFormatted = true;
     return s;
 }
 
@@ -235,6 +237,7 @@ StockBillSpec makeDiaoBo()
     s.DetailStep = u8("更新库存调拨明细表失败！");
     s.WindowRight = QStringLiteral("CKDB");
     s.WindowRefusal = u8("仓库调拨");
+    s.PriceFormatted = true;
     s.PagingAcrossWords = true;
     s.Rule = Posting::Transfer;
     return s;

@@ -122,6 +122,11 @@ struct StockBillSpec {
     // A bill asked for at the opening that is not there: an information box titled with the
     // window's caption (otherwise the opening's failure report).
     bool NotFoundAsInformation = false;
+    // A failed query of a saved bill shows the database's description under its message
+    // (otherwise the message stands alone).
+    bool BrowseErrorDetail = false;
+    // The line price of a saved bill shows in the format "0.00##" (otherwise as stored).
+    bool PriceFormatted = false;
     // A failed save's box: the error's description first, then the step message (otherwise the
     // step message first).
     bool DescriptionFirst = false;

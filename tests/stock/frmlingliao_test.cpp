@@ -536,7 +536,7 @@ TEST_F(TransferWindowTest, PagingRunsThroughEveryWordAndAnUnreadableHeaderStopsA
         EXPECT_EQ(w.BillMode(), u8("开单"));
         EXPECT_EQ(w.txtField[2]->text(), u8("退调"));
         // the last bill: its header shows, its missing in-warehouse stops the lines
-        Boxes().expect(u8("程序在执行打开指定单号明细表操作时发生错误。\r\n无效使用 Null"));
+        Boxes().expect(u8("程序在执行打开指定单号明细表操作时发生错误。"));
         w.ToolBar_ButtonMenuClick(u8("末张单"));
         EXPECT_EQ(Boxes().last().title, u8("调拨单查询"));
         EXPECT_EQ(w.txtField[0]->text(), u8("4"));

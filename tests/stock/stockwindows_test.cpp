@@ -315,4 +315,67 @@ TEST_F(StockWindowsTest, TheSupplierPickerOpensOnTheBillsSupplierAndItsChangesRe
     });
 }
 
+
+// ---- browsing saved bills ------------------------------------------------------------------------
+
+TEST_F(StockWindowsTest, ASavedBillShowsItsPriceAndAFailedQueryItsMessage)
+{
+    const struct {
+        Window window;
+        const char* header;    // a saved bill's header row
+        const char* line;      // its line, at the price 12.5; "": the window has no price column
+        const char* view;      // the line view the window reads
+        const char* price;     // the price column as the window shows it
+        const char* failure;   // the box when the line view cannot be read
+    } cases[] = {
+        {Purchase, "INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202603, '进', '1')",
+         "INSERT INTO ICJinhuoDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt) "
+         "VALUES (1, 202603, '进', '1', 'A01', 12.5, 1, 12.5)",
+         "JinhuoDetail", "12.50", "程序在执行打开指定单号明细表操作时发生错误。\r\nno such table: JinhuoDetail"},
+        {Receipt, "INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202603, '入', '1')",
+         "INSERT INTO ICRukuDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt) "
+         "VALUES (1, 202603, '入', '1', 'A01', 12.5, 1, 12.5)",
+         "RukuDetail", "12.5", "程序在执行打开指定单号明细表操作时发生错误。"},
+        {Requisition, "INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202603, '领', '1')",
+         "INSERT INTO ICLingDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+         "VALUES (1, 202603, '领', '1', 'A01', 12.5, 1, 12.5)",
+         "LingDetail", "12.5", "程序在执行打开指定单号明细表操作时发生错误。"},
+        {Transfer,
+         "INSERT INTO ICDiaobo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FStorageNo2) "
+         "VALUES (1, 202603, '调', '1', '001', '002')",
+         "INSERT INTO ICDiaoboDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+         "VALUES (1, 202603, '调', '1', 'A01', 12.5, 1, 12.5)",
+         "DiaoboDetail", "12.50", "程序在执行打开指定单号明细表操作时发生错误。"},
+        {Count, "INSERT INTO ICPandian (FSerialNum, FPeriod, FGroup, FNum, FStorageNo) VALUES (1, 202603, '盘点', '1', '001')",
+         "INSERT INTO ICPandianDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+         "VALUES (1, 202603, '盘点', '1', 'A01', 12.5, 1, 12.5)",
+         "PandianDetail", "12.5", "程序在执行打开指定单号明细表操作时发生错误。"},
+        {PriceChange, "INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202603, '调价', '1')", "",
+         "TiaojiaDetail", "", "程序在执行打开指定单号明细表操作时发生错误。"},
+        {BorrowLend, "INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202603, '借入', '1')",
+         "INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt) "
+         "VALUES (1, 202603, '借入', '1', 'A01', 12.5, 1, 12.5)",
+         "JrjcDetail", "12.5", "程序在执行打开指定单号明细表操作时发生错误。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        exec(u8(c.header));
+        if (*c.line)
+            exec(u8(c.line));
+        openStock(c.window, [&](StockBillWindow& w) {
+            if (*c.line) {
+                w.ToolBar_ButtonMenuClick(u8("首张单"));
+                ASSERT_EQ(w.st.LineCount, 1);
+                EXPECT_EQ(w.Lines.Text(0, 4), u8(c.price));
+            }
+            exec(QStringLiteral("DROP VIEW ") + u8(c.view));
+            Boxes().expect(u8(c.failure));
+            w.ToolBar_ButtonMenuClick(u8("首张单"));
+            EXPECT_EQ(Boxes().last().title, u8(c.window.billName) + u8("查询"));
+            EXPECT_EQ(Boxes().last().icon, vbCritical);
+        });
+        clearRecords();
+    }
+}
+
 } // namespace stock_windows

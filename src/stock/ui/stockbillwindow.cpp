@@ -1042,6 +1042,10 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
     }
     const db::Params periodOnly = params;
     const QString title = Param.BillName + QStringLiteral("查询");
+    // The database's description under a failed query's message, where the window shows it.
+    const auto detail = [this](const QString& description) {
+        return Spec.BrowseErrorDetail ? CrLf + description : QString();
+    };
     db::Connection& conn = AisConnection();
     db::Recordset rs;
 
@@ -1082,7 +1086,7 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
         p.push_back(num);
     }
     if (!rs.Open(sql, conn, p)) {
-        MsgBox(QStringLiteral("程序在执行打开指定单号操作时发生错误。") + CrLf + rs.LastError().Description, vbCritical,
+        MsgBox(QStringLiteral("程序在执行打开指定单号操作时发生错误。") + detail(rs.LastError().Description), vbCritical,
                title);
         return false;
     }
@@ -1169,8 +1173,8 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
                      + QStringLiteral(" and FGroup = ? and FNum = ? ORDER BY FSerialNum2"),
                  conn, p)
         || unreadable) {
-        MsgBox(QStringLiteral("程序在执行打开指定单号明细表操作时发生错误。") + CrLf
-                   + (unreadable ? vb::VbError(vb::vbErrInvalidUseOfNull).description() : rs.LastError().Description),
+        MsgBox(QStringLiteral("程序在执行打开指定单号明细表操作时发生错误。")
+                   + detail(unreadable ? vb::VbError(vb::vbErrInvalidUseOfNull).description() : rs.LastError().Description),
                vbCritical, title);
         return false;
     }
@@ -1207,9 +1211,11 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
             text("FIncode"),
             text("FName"),
             text("FUnit"),
-            vb::Format(rs.Fields(QStringLiteral("FInprc")).Value().isNull() ? vb::Variant(0.0)
-                                                                           : rs.Fields(QStringLiteral("FInprc")).Value(),
-                       QStringLiteral("0.00##")),
+            Spec.PriceFormatted ? vb::Format(rs.Fields(QStringLiteral("FInprc")).Value().isNull()
+                                                 ? vb::Variant(0.0)
+                                                 : rs.Fields(QStringLiteral("FInprc")).Value(),
+                                             QStringLiteral("0.00##"))
+                                : text("FInprc"),
             (q * Decimal::fromInt(d)).plainText(),
             vb::Format(vb::Variant((a * Decimal::fromInt(d)).toDouble()), QStringLiteral("0.00##")),
             text("FNote"),
