@@ -78,6 +78,7 @@ StockBillSpec makeJinHuo()
     s.PartyMarkStep = u8("更新供应商信息表失败！");
     s.DetailStep = u8("存储进货单明细表失败！");
     s.SupplierAccount = true;
+    s.AppTitleBoxes = true;
     s.PeriodMenuAnyWord = true;
     s.BrowseErrorDetail = true;
     s.PriceFormatted = true;
@@ -126,6 +127,7 @@ StockBillSpec makeRuku()
     s.PartyMarkStep = u8("更新部门信息表失败！");
     s.DetailStep = u8("存储入库单明细表失败！");
     s.SupplierAccount = false;
+    s.AppTitleBoxes = true;
     s.NotFoundAsInformation = true;
     s.PeriodMenuAnyWord = true;
     s.KeysHandedBack = false;

@@ -73,7 +73,10 @@ struct StockBillSpec {
     QString PriceRangeMessage;    // "进货单价超出范围。"
     QString QtyRangeMessage;
     QString AmountRangeMessage;
-    QString CommitTitle;          // the title of the line commit's refusals; empty: AppTitle
+    QString CommitTitle;          // the title of the line commit's refusals; empty: none of its own
+    // Boxes that name no title of their own carry the application's title (AppTitle); otherwise
+    // the program's fixed title.
+    bool AppTitleBoxes = false;
 
     // The toolbar's spare buttons 取消 and 系统设置 (key 设置), which carry no command: none (the
     // purchase design), hidden (the requisition frame), or shown (the borrow/lend window, whose
@@ -90,7 +93,7 @@ struct StockBillSpec {
     // The look-ups and pickers.
     QString PartyNotFoundMessage;  // "没有此供应商！"
     QString DefaultPriceColumn;    // the goods' price a new line proposes ("FInprc")
-    QString EmployeeNotFoundTitle; // the title of "此员工不存在！"; empty: the program's
+    QString EmployeeNotFoundTitle; // the title of "此员工不存在！"; empty: none of its own
     QString GoodsPickerKind;       // the goods picker's list ("MMGoods")
 
     // The save.

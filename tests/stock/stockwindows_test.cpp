@@ -378,4 +378,62 @@ TEST_F(StockWindowsTest, ASavedBillShowsItsPriceAndAFailedQueryItsMessage)
     }
 }
 
+
+// ---- titles ----------------------------------------------------------------------------------------
+
+TEST_F(StockWindowsTest, BoxesWithoutATitleOfTheirOwnCarryTheProgramsTitleOrTheApplicationsWhereTheWindowSaysSo)
+{
+    const QString appTitle = G().AppTitle;
+    G().AppTitle = u8("某某店务");
+    const QString program = MsgBoxDefaultTitle();
+    ASSERT_NE(program, G().AppTitle);
+    const struct {
+        Window window;
+        const char* noGoods;       // a line committed without goods
+        QString commitTitle;
+        const char* header;        // a saved bill whose employee is no longer there; "": none
+        QString employeeTitle;
+    } cases[] = {
+        {Purchase, "没有指定商品！", u8("提示"),
+         "INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, F业务员) VALUES (1, 202603, '进', '1', '走了')",
+         G().AppTitle},
+        {Receipt, "没有指定商品！", G().AppTitle,
+         "INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum, FEmployee) VALUES (1, 202603, '入', '1', '走了')",
+         u8("提示")},
+        {Requisition, "没有指定领料项！", program,
+         "INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FEmployee) VALUES (1, 202603, '领', '1', '走了')",
+         program},
+        {Transfer, "没有指定商品！", u8("提示"),
+         "INSERT INTO ICDiaobo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FStorageNo2, FEmployee) "
+         "VALUES (1, 202603, '调', '1', '001', '002', '走了')",
+         program},
+        {Count, "没有指定商品！", program,
+         "INSERT INTO ICPandian (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FEmployee) "
+         "VALUES (1, 202603, '盘点', '1', '001', '走了')",
+         program},
+        {PriceChange, "没有指定商品！", program, "", QString()},
+        {BorrowLend, "没有指定商品！", program,
+         "INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FEmployee) VALUES (1, 202603, '借入', '1', '走了')",
+         program},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        if (*c.header)
+            exec(u8(c.header));
+        openStock(c.window, [&](StockBillWindow& w) {
+            w.SetFocusByCode(100);
+            Boxes().expect(u8(c.noGoods));
+            pressKeypadPlus(&w);
+            EXPECT_EQ(Boxes().last().title, c.commitTitle);
+            if (*c.header) {
+                Boxes().expect(u8("此员工不存在！"));
+                w.ToolBar_ButtonMenuClick(u8("首张单"));
+                EXPECT_EQ(Boxes().last().title, c.employeeTitle);
+            }
+        });
+        clearRecords();
+    }
+    G().AppTitle = appTitle;
+}
+
 } // namespace stock_windows

@@ -866,7 +866,7 @@ bool StockBillWindow::StartNewBill()
     // A bill of the other kind shown while browsing: a new one of that kind needs its right,
     // otherwise the window goes back to the kind it was opened with.
     if (Spec.WordList && !kindRight_.isEmpty() && !HasRight(kindRight_, G().OperatorRights)) {
-        MsgBox(QStringLiteral("您无“") + kindRefusal_ + QStringLiteral("”权限！"), vbInformation);
+        MsgBox(QStringLiteral("您无“") + kindRefusal_ + QStringLiteral("”权限！"), vbInformation, untitled());
         if (const BillKind* opened = BillKinds::Find(Spec.Window, Param.BillName)) {
             applyKind(*opened);
             selectWord(opened->Word);
@@ -876,7 +876,7 @@ bool StockBillWindow::StartNewBill()
     // A closed earlier year takes no new bill; nothing changes.
     const vb::Variant closing = GetAisSet(QStringLiteral("FClosingFlag"));
     if (!closing.isNull() && !closing.isEmpty() && vb::CBool(closing)) {
-        MsgBox(Spec.ClosedYearMessage, vbInformation);
+        MsgBox(Spec.ClosedYearMessage, vbInformation, untitled());
         return false;
     }
     // A bill begun right after a save keeps the saved bill's date; otherwise today's. Where
@@ -1296,7 +1296,7 @@ bool StockBillWindow::LookupEmployee(const QString& column, const QString& value
     if (rs.Eof()) {
         if (!t.isEmpty())
             MsgBox(QStringLiteral("此员工不存在！"), vbInformation,
-                   Spec.EmployeeNotFoundTitle.isEmpty() ? G().AppTitle : Spec.EmployeeNotFoundTitle);
+                   Spec.EmployeeNotFoundTitle.isEmpty() ? untitled() : Spec.EmployeeNotFoundTitle);
         txtField[9]->clear();
         const QSignalBlocker quiet(Combo[0]);
         Combo[0]->setCurrentIndex(-1);
@@ -1423,7 +1423,7 @@ bool StockBillWindow::ValidateControl(QWidget* control)
                 break;
             }
             ok = false;
-            MsgBox(message, vbInformation);
+            MsgBox(message, vbInformation, untitled());
             message.clear();
             box(control)->setText(stock::MovedIntoPeriod(QDate::currentDate(), begin, end)
                                       .toString(QStringLiteral("yyyy-MM-dd")));
@@ -1493,7 +1493,7 @@ bool StockBillWindow::ValidateControl(QWidget* control)
         }
     }
     if (!message.isEmpty())
-        MsgBox(message, vbInformation);
+        MsgBox(message, vbInformation, untitled());
     ResetDataChanged();
     if (!ok)
         VbForm::SetDataChanged(control, true);
@@ -1691,7 +1691,7 @@ void StockBillWindow::ToolBar_ButtonMenuClick(const QString& key)
             if (OpenBill(QString(), Param.Period, Param.Group, answer, 0))
                 EndRowEdit();
             else
-                MsgBox(QStringLiteral("指定的") + n + QStringLiteral("不存在。"), vbInformation);
+                MsgBox(QStringLiteral("指定的") + n + QStringLiteral("不存在。"), vbInformation, untitled());
         }
     } else if (key == u"首张单" || key == u"末张单") {
         if (OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), Param.Period, Param.Group,
@@ -1725,6 +1725,11 @@ std::pair<QDate, QDate> StockBillWindow::currentPeriodDates() const
         return v.isNull() || v.isEmpty() ? QDate() : vb::CDate(v).date();
     };
     return {date("FCurrBeginDate"), date("FCurrEndDate")};
+}
+
+QString StockBillWindow::untitled() const
+{
+    return Spec.AppTitleBoxes ? G().AppTitle : QString();
 }
 
 qint32 StockBillWindow::serialShown() const
@@ -1886,7 +1891,7 @@ void StockBillWindow::Combo_Click(int index)
         const bool marked = !VbForm::Tag(Combo[1]).isEmpty();
         // Entering a bill of the other kind needs that kind's right; browsing does not.
         if (!marked && !HasRight(kind->Right, G().OperatorRights)) {
-            MsgBox(QStringLiteral("您无“") + kind->RefusalName + QStringLiteral("”权限！"), vbInformation);
+            MsgBox(QStringLiteral("您无“") + kind->RefusalName + QStringLiteral("”权限！"), vbInformation, untitled());
             selectWord(kindWord_);
             return;
         }
@@ -2125,7 +2130,7 @@ bool StockBillWindow::CommitDetailRow()
             refusal = stock::CheckLine(line, Spec.AmountRangeMessage, Spec.CommitCodeMessage, Spec.ZeroQtyAllowed);
         }
         if (refusal) {
-            MsgBox(refusal->Message, vbInformation, Spec.CommitTitle.isEmpty() ? G().AppTitle : Spec.CommitTitle);
+            MsgBox(refusal->Message, vbInformation, Spec.CommitTitle.isEmpty() ? untitled() : Spec.CommitTitle);
             if (refusal->FocusCode >= 0)
                 SetFocusByCode(refusal->FocusCode);
             return false;
