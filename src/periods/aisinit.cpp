@@ -75,6 +75,12 @@ public:
         if (kept(QStringLiteral("MMCard")) && is("MMCardType"))
             return true;
         const QString table = ident(name);
+        // Second bar codes and item marks belong to their goods: they stay with kept goods, their
+        // used marks cleared as the goods' are.
+        if (kept(QStringLiteral("ICGoods_Stock")) && (is("ICGoods_BarCode") || is("ICGOODS_MARK"))) {
+            step(QStringLiteral("处理保留基础资料［") + name + QStringLiteral("］失败！"));
+            return is("ICGoods_BarCode") || exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FFlag=''"));
+        }
         if (kept(name)) {
             step(QStringLiteral("处理保留基础资料［") + name + QStringLiteral("］失败！"));
             if (!exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FFlag=''")))

@@ -2,7 +2,8 @@
 // The data initialisation of an account set, in one transaction on the account-set connection:
 //   重新建立帐务  rebuild: every table of the object catalogue is emptied except the reference
 //                 tables and the master data kept (their used marks cleared, goods stock and
-//                 card balances zeroed), the bill numbering restarts and the settings row
+//                 card balances zeroed; kept goods keep their second bar codes and item marks),
+//                 the bill numbering restarts and the settings row
 //                 goes back to not started;
 //   清理帐务数据  clearing: the business tables lose their rows up to a period; the receivable,
 //                 payable and card tables first condense those rows into one balance row per

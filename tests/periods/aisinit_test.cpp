@@ -205,4 +205,28 @@ TEST_F(AisInitTest, RebuildKeepsTheChosenMasterDataAndStartsAnew)
               QStringList({"商业POS帐套|test.ais|2.203|ADMIN|False"}));
 }
 
+TEST_F(AisInitTest, RebuildKeepsTheBarCodesAndItemMarksOfKeptGoodsOnly)
+{
+    exec("INSERT INTO ICGoods_BarCode (FIncode, FBarCode) VALUES ('A01', '6901234567892'), ('A01', '6901234567908'), "
+         "('A02', '6909876543210')");
+    exec("INSERT INTO ICGOODS_MARK (FIncode, FMarkFlag, FMarkLevel, FMarkExp, FRebateFlag, FFlag) VALUES "
+         "('A01', '启用', '单品级', '[金额]/10', '禁用', 'Y'), ('A02', '禁用', '小类级', '', '启用', '')");
+
+    // kept with the goods, the marks' used marks cleared as the goods' are
+    const AisInitOutcome kept = run({AisRebuildOperation, {"ICGoods_Stock"}, {}, 0, 0});
+    ASSERT_TRUE(kept.Ok) << kept.boxText().toStdString();
+    EXPECT_EQ(rows("SELECT FIncode, FBarCode FROM ICGoods_BarCode ORDER BY FIncode, FBarCode"),
+              QStringList({"A01|6901234567892", "A01|6901234567908", "A02|6909876543210"}));
+    EXPECT_EQ(rows("SELECT FIncode, FMarkFlag, FMarkLevel, FMarkExp, FRebateFlag, FFlag FROM ICGOODS_MARK ORDER BY FIncode"),
+              QStringList({"A01|启用|单品级|[金额]/10|禁用|", "A02|禁用|小类级||启用|"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICGoods_Stock WHERE FFlag <> ''"), "0");
+
+    // a rebuild that lets the goods go takes them along
+    const AisInitOutcome gone = run({AisRebuildOperation, {"MMStorage", "MMPos"}, {}, 0, 0});
+    ASSERT_TRUE(gone.Ok) << gone.boxText().toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICGoods_Stock"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICGoods_BarCode"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ICGOODS_MARK"), "0");
+}
+
 } // namespace
