@@ -180,9 +180,11 @@ public:
                            QString::fromUtf8(t.Operator))))
             return false;
         const QString when = context_.Now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // Every summed column holds at most four decimals: the sum is taken to them, so that
+        // rows that cancel leave no binary residue and a settled group gets no row.
         if (!exec(QStringLiteral("INSERT INTO %1 (FPeriod, FGroup, FNum, %2, %3, %4, FNote, %5) "
-                                 "SELECT 0, ?, '', ?, %3, Sum(%4), '结转余额', ? FROM %6 WHERE FPeriod <= %7 "
-                                 "GROUP BY %3 HAVING Sum(%4) <> 0 ORDER BY %3")
+                                 "SELECT 0, ?, '', ?, %3, CCur(Sum(%4)), '结转余额', ? FROM %6 WHERE FPeriod <= %7 "
+                                 "GROUP BY %3 HAVING CCur(Sum(%4)) <> 0 ORDER BY %3")
                       .arg(work, QString::fromUtf8(t.Date), groups, QString::fromUtf8(t.Sum), QString::fromUtf8(t.Operator),
                            ident(table), QString::number(cutOff())),
                   {QString::fromUtf8(t.Word), when, context_.OperatorName}))

@@ -17,25 +17,27 @@ struct ViewRow {
 };
 
 // Rows 2 to 11; row 1 (_StockJXC) has a fixed statement of its own. Row 2 takes its source
-// from the inputs, row 5 its column list from the decimals of amounts.
+// from the inputs, row 5 its column list from the decimals of amounts. Every amount summed (and
+// the transfer's net amount) is taken to the four decimals amounts are kept to, so that lines
+// that cancel show 0 and not a binary residue.
 const ViewRow kRows[] = {
     {"_StockJXC", "", "", false, ""},
     {"_Stock", "", "FIncode,FName,FUnit,FQty,FIamt,FQty0,FIamt0", false, "FStorageNo"},
-    {"_JinhuoSum", "JinhuoDetail", "FIncode, Sum(FQty) AS qtyOfSum, Sum(FIamt) AS iamtOfSum", true, "FStorageNo"},
-    {"_RukuSum", "RukuDetail", "FIncode, Sum(FQty) AS qtyOfSum, Sum(FIamt) AS iamtOfSum", true, "FStorageNo"},
+    {"_JinhuoSum", "JinhuoDetail", "FIncode, Sum(FQty) AS qtyOfSum, CCur(Sum(FIamt)) AS iamtOfSum", true, "FStorageNo"},
+    {"_RukuSum", "RukuDetail", "FIncode, Sum(FQty) AS qtyOfSum, CCur(Sum(FIamt)) AS iamtOfSum", true, "FStorageNo"},
     {"_SalesSum", "SalesDetail", "", true, "FStorageNo"},
-    {"_DiaoboOutSum", "DiaoboDetail", "FIncode, Sum(FQty) AS qtyOfSum_O, Sum(FInIamt) AS iamtOfSum_O", true, "FStorageNo"},
-    {"_DiaoboInSum", "DiaoboDetail", "FIncode, Sum(FQty) AS qtyOfSum_I, Sum(FInIamt) AS iamtOfSum_I", true, "FStorageNo2"},
+    {"_DiaoboOutSum", "DiaoboDetail", "FIncode, Sum(FQty) AS qtyOfSum_O, CCur(Sum(FInIamt)) AS iamtOfSum_O", true, "FStorageNo"},
+    {"_DiaoboInSum", "DiaoboDetail", "FIncode, Sum(FQty) AS qtyOfSum_I, CCur(Sum(FInIamt)) AS iamtOfSum_I", true, "FStorageNo2"},
     {"_DiaoboSum",
      "(_Stock LEFT JOIN _DiaoboInSum ON [_Stock].FIncode = [_DiaoboInSum].FIncode) LEFT JOIN _DiaoboOutSum ON "
      "[_Stock].FIncode = [_DiaoboOutSum].FIncode",
      "[_Stock].[FIncode], (iif(isnull(qtyofsum_I) and isnull(qtyofsum_o),Null,IIf(IsNull(qtyOfSum_I),0,qtyOfSum_I)-"
      "IIf(IsNull(qtyOfSum_O),0,qtyOfSum_O))) AS qtyOfSum, ( iif( isnull(iamtofsum_I) and isnull(iamtofsum_O), Null ,"
-     "IIf(IsNull(iamtOfSum_I),0,iamtOfSum_I)-IIf(IsNull(iamtOfSum_O),0,iamtOfSum_O))) AS iamtOfSum",
+     "CCur(IIf(IsNull(iamtOfSum_I),0,iamtOfSum_I)-IIf(IsNull(iamtOfSum_O),0,iamtOfSum_O)))) AS iamtOfSum",
      false, ""},
-    {"_JrjcSum", "JrjcDetail", "FIncode, Sum(FQty) AS qtyOfSum, Sum(FIamt) AS iamtOfSum", true, "FStorageNo"},
-    {"_LingSum", "LingDetail", "FIncode, Sum(FQty) AS qtyOfSum, Sum(FInIamt) AS iamtOfSum", true, "FStorageNo"},
-    {"_PandianSum", "PandianDetail", "FIncode, Sum(FQty) AS qtyOfSum, Sum(FInIamt) AS iamtOfSum", true, "FStorageNo"},
+    {"_JrjcSum", "JrjcDetail", "FIncode, Sum(FQty) AS qtyOfSum, CCur(Sum(FIamt)) AS iamtOfSum", true, "FStorageNo"},
+    {"_LingSum", "LingDetail", "FIncode, Sum(FQty) AS qtyOfSum, CCur(Sum(FInIamt)) AS iamtOfSum", true, "FStorageNo"},
+    {"_PandianSum", "PandianDetail", "FIncode, Sum(FQty) AS qtyOfSum, CCur(Sum(FInIamt)) AS iamtOfSum", true, "FStorageNo"},
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);
 
@@ -134,7 +136,7 @@ QString SummaryViewStatement(int row, const SummaryInputs& in, const SummarySett
     if (row == 2)
         source = SummaryStockSource(in, s);
     if (row == 5)
-        columns = QStringLiteral("FIncode, Sum(FQty) AS qtyOfSum, Sum(val(Format(FInprc * FQty,'0.%1'))) AS iamtOfSum")
+        columns = QStringLiteral("FIncode, Sum(FQty) AS qtyOfSum, CCur(Sum(val(Format(FInprc * FQty,'0.%1')))) AS iamtOfSum")
                       .arg(QString(qMax(0, s.DecimalJE), QLatin1Char('0')));
     if (view.Grouped && missing.contains(source))
         source = QLatin1String(kNoLines);

@@ -211,9 +211,15 @@ bool ReportEngine::fill(QString& error)
             continue;
         const ReportColumn& c = state_.ReportColumns[size_t(i)];
         const QString column = u'[' + c.ColumnName + u']';
-        // a formatted amount is text; an empty one (a Null amount) counts as no value
-        sums << (c.FieldType == 6 && formatMoney ? QStringLiteral("SUM(IIF(LEN(%1 & '') = 0, Null, val(%1)))").arg(column)
-                                                 : QStringLiteral("SUM(%1)").arg(column));
+        // a formatted amount is text; an empty one (a Null amount) counts as no value; an amount's
+        // total is taken to the four decimals amounts are kept to, so that amounts that cancel
+        // total 0 and not a binary residue
+        if (c.FieldType != 6)
+            sums << QStringLiteral("SUM(%1)").arg(column);
+        else if (formatMoney)
+            sums << QStringLiteral("CCur(SUM(IIF(LEN(%1 & '') = 0, Null, val(%1))))").arg(column);
+        else
+            sums << QStringLiteral("CCur(SUM(%1))").arg(column);
     }
     if (state_.DataRowCount == 0 || sums.isEmpty())
         return true;

@@ -61,6 +61,13 @@ vb::Variant numberValue(const QString& text)
     return vb::Variant(leadingNumber(text));
 }
 
+// An amount computed in SQL (a sum, a field's expression) taken to the four decimals amounts are
+// kept to, so that amounts that cancel compare and show as 0 and not as a binary residue.
+QString exactMoney(const QString& item)
+{
+    return QStringLiteral("CCur(") + item + u')';
+}
+
 // Translates an expression of a report column or catalogue field; the whole text must be one
 // expression. "" on success with `sql` set, else the translator's message.
 QString translate(CastSqlExp& translator, const QString& expression, QString& sql)
@@ -252,6 +259,8 @@ bool Builder::outputs()
                 needsAlias = true;
             }
             aggregate(word);
+            if (f->Field_Type == 6 && word == QStringLiteral("求和"))
+                item = exactMoney(item);
             rawItem = item;
             static const QList<qint32> numeric = {2, 3, 4, 5, 6, 131, 20, 17};
             if (word == QStringLiteral("计数"))
@@ -373,10 +382,17 @@ bool Builder::groupCriterion(const QString& rule, const QString& rawItem, QStrin
         havingValues_ << v;
         return true;
     }
-    // a whole condition of its own
+    // a whole condition of its own; a sum over a money field in it is taken to four decimals
     QString out;
     db::Params values;
     int depth = 0;
+    struct OpenSum {
+        qsizetype start;   // where "SUM" stands in `out`
+        int depth;         // the depth outside its parentheses
+        bool opened = false;
+        bool money = false;
+    };
+    std::vector<OpenSum> sums;
     qsizetype i = 0;
     while (i < rule.size()) {
         const QChar c = rule.at(i);
@@ -397,6 +413,8 @@ bool Builder::groupCriterion(const QString& rule, const QString& rawItem, QStrin
             }
             if (!f)
                 return fail(UnknownCondition + CrLf + rule);
+            if (!sums.empty() && sums.back().opened && f->Field_Type == 6)
+                sums.back().money = true;
             out += u'[' + f->Field_Name + QStringLiteral("] ");
             i = close + 1;
         } else if (c == u'\'') {
@@ -438,6 +456,15 @@ bool Builder::groupCriterion(const QString& rule, const QString& rawItem, QStrin
             out += c;
             out += u' ';
             ++i;
+            if (!sums.empty() && c == u'(' && !sums.back().opened && depth == sums.back().depth + 1)
+                sums.back().opened = true;
+            else if (!sums.empty() && c == u')' && sums.back().opened && depth == sums.back().depth) {
+                if (sums.back().money) {
+                    out.insert(sums.back().start, QStringLiteral("CCur( "));
+                    out += QStringLiteral(") ");
+                }
+                sums.pop_back();
+            }
         } else if (c == u'<' || c == u'>' || c == u'=') {
             qsizetype j = i + 1;
             if (j < rule.size() && (rule.at(j) == u'=' || (c == u'<' && rule.at(j) == u'>')))
@@ -454,6 +481,8 @@ bool Builder::groupCriterion(const QString& rule, const QString& rawItem, QStrin
                                               QStringLiteral("AVG"), QStringLiteral("MIN"), QStringLiteral("MAX")};
             if (!words.contains(word))
                 return fail(UnknownCondition + CrLf + rule);
+            if (word == QStringLiteral("SUM"))
+                sums.push_back({out.size(), depth});
             out += word + u' ';
             i = j;
         } else {
@@ -528,6 +557,8 @@ bool Builder::comparison(const OutiniRow& row, const CatalogueField& f, QString&
         }
         return true;
     case FieldClass::Number:
+        if (f.Field_Type == 6)
+            F = exactMoney(F);
         if (op == QStringLiteral("范围"))
             text = between(numberValue(lo), numberValue(hi));
         else

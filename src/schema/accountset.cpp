@@ -88,6 +88,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("报表来源"), 22, &ReportSourcesSteps},
         {QStringLiteral("售票报表"), 23, &TicketReportsSteps},
         {QStringLiteral("报表更正"), 24, &ReportCorrectionsSteps},
+        {QStringLiteral("往来余额"), 25, &ExactBalanceViewsSteps},
     };
     return areas;
 }

@@ -43,3 +43,22 @@ SchemaSteps CashTablesSteps(const AccountSetContext&)
         "GROUP BY p.FCustNo, c.FName HAVING SUM(p.FAmount) <> 0")));
     return steps;
 }
+
+SchemaSteps ExactBalanceViewsSteps(const AccountSetContext&)
+{
+    // The open balance summed to the four decimals the amounts are kept to: amounts that cancel
+    // (110.40 + 28.80 owed, 139.20 paid) leave no binary residue, so a settled counterpart is
+    // not listed and a picked balance is the amount owed to the cent.
+    SchemaSteps steps;
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW GatheringGroup")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW GatheringGroup AS SELECT g.FClientNo AS FClientNo, c.FName AS FClientName, "
+        "CCur(SUM(g.FAmount)) AS FAmount FROM CAGathering g LEFT JOIN MMClient c ON g.FClientNo = c.FNO "
+        "GROUP BY g.FClientNo, c.FName HAVING CCur(SUM(g.FAmount)) <> 0")));
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW PaymentGroup")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW PaymentGroup AS SELECT p.FCustNo AS FCustNo, c.FName AS FCustName, "
+        "CCur(SUM(p.FAmount)) AS FAmount FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO "
+        "GROUP BY p.FCustNo, c.FName HAVING CCur(SUM(p.FAmount)) <> 0")));
+    return steps;
+}

@@ -7,3 +7,7 @@
 #include "schema/accountset.h"
 
 SchemaSteps CashTablesSteps(const AccountSetContext& context);
+
+// The open balances per client and per supplier summed to the stored four decimals, in place
+// of the first ones.
+SchemaSteps ExactBalanceViewsSteps(const AccountSetContext& context);

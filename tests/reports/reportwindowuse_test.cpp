@@ -293,7 +293,8 @@ TEST_F(ReportWindowUseTest, AFailedRefreshShowsItsBoxAndKeepsTheGrid)
     exec("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt) VALUES (9, 202602, '销', 'XS-9', '2026-02-05 00:00:00', 1)");
     {
         StatementWatch watch([](const QString& sql) {
-            if (sql.startsWith(QStringLiteral("SELECT SUM"), Qt::CaseInsensitive))
+            // the totals' statement
+            if (sql.startsWith(QStringLiteral("SELECT "), Qt::CaseInsensitive) && sql.contains(QStringLiteral("SUM("), Qt::CaseInsensitive))
                 sqlite3_interrupt(AisConnection().Handle());
         });
         Boxes().expect(QStringLiteral("程序在执行刷新过程中发生错误！"));

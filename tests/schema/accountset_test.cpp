@@ -1,6 +1,7 @@
 // A new account set: its tables, seed rows, writable views, keys, and creation as one piece.
 #include "schema/accountset_fixture.h"
 
+#include "common/moneysums.h"
 #include "core/billno.h"
 #include "core/password.h"
 #include "platform/db/accesssql.h"
@@ -612,6 +613,57 @@ TEST_F(AccountSetUpgrade, AccountRowsOfTheVersionBeforeShowThroughTheCashViews)
     EXPECT_FALSE(c.Execute(QStringLiteral("INSERT INTO GLPayout (FSerialNum, FGroup, FNum) VALUES (1, '支', '1'), "
                                           "(1, '支', '2')")));
     EXPECT_TRUE(c.LastError().IsDuplicateKey());
+}
+
+// A file whose open balances were summed as stored, with amounts that cancel in each of the
+// ways binary fractions do not add up: after the upgrade a settled client or supplier is not
+// listed, and an open balance is what its amounts add up to, to the last bit.
+TEST_F(AccountSetUpgrade, OpenBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &ExactBalanceViewsSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("balances.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const auto& cases = testing_support::MoneySumCases();
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        int serial = 0;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const QString party = QStringLiteral("K%1").arg(i);
+            for (double amount : cases[i].Amounts) {
+                ++serial;
+                for (const char* table : {"CAGathering (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FAmount)",
+                                          "CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount)"})
+                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, 202603, '应', ?, ?, ?)")
+                                              .arg(QString::fromUtf8(table)),
+                                          nullptr, {serial, QString::number(serial), party, amount}))
+                        << c.LastError().Description.toStdString();
+            }
+        }
+    }
+    openAsTheProgramDoes(QStringLiteral("balances.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    for (const char* view : {"GatheringGroup", "PaymentGroup"}) {
+        SCOPED_TRACE(view);
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromUtf8(view)), conn()));
+        QStringList listed;
+        for (; !rs.Eof(); rs.MoveNext())
+            listed << rs.Fields(0).Value().toString() + u'|' + testing_support::ExactNumber(rs.Fields(2).Value());
+        QStringList expected;
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].Sum != 0)
+                expected << QStringLiteral("K%1|").arg(i) + testing_support::ExactNumber(cases[i].Sum);
+        EXPECT_EQ(listed, expected);
+    }
 }
 
 // A file of the version before the card sale view, holding a card sale bill: the view comes in
