@@ -2,6 +2,8 @@
 // carried-forward balances, and a failure at any step leaving every table as it was.
 #include "periods_fixture.h"
 
+#include "common/moneysums.h"
+
 #include "periods/aisinit.h"
 #include "schema/objectcatalog.h"
 #include "schema/workstation.h"
@@ -105,6 +107,53 @@ TEST_F(AisInitTest, ClearingCarriesReceivablesForwardAndKeepsLaterRows)
     ASSERT_TRUE(run({AisClearOperation, {}, {}, 2007, 5}).Ok);
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FNum, FClientNo, FAmount FROM CAGathering ORDER BY FSerialNum"),
               QStringList({"1|0|1|C1|70", "2|0|2|C2|7"}));
+}
+
+// Each carried table over amounts that do not add up in binary: a group whose rows cancel gets
+// no balance row, and a balance row holds what its rows add up to, to the last bit.
+TEST_F(AisInitTest, ClearingTakesEachBalanceToTheStoredDecimals)
+{
+    struct Carried {
+        const char* table;
+        const char* columns;   // after FSerialNum, FPeriod, FGroup, FNum: the group and the summed column
+        const char* group;     // the group column the test reads back
+        const char* sum;
+    };
+    const Carried tables[] = {
+        {"CAGathering", "FClientNo, FAmount", "FClientNo", "FAmount"},
+        {"CAPayment", "FCustNo, FAmount", "FCustNo", "FAmount"},
+        {"ICCardAdd", "FCardNo, FAddMoney", "FCardNo", "FAddMoney"},
+        {"ICCardMark", "FCardNo, FMark", "FCardNo", "FMark"},
+    };
+    const auto& cases = MoneySumCases();
+    for (const Carried& t : tables) {
+        int serial = 0;
+        for (size_t i = 0; i < cases.size(); ++i)
+            for (double amount : cases[i].Amounts) {
+                ++serial;
+                exec(QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, %2) VALUES (?, 200701, 'X', ?, ?, ?)")
+                         .arg(QString::fromUtf8(t.table), QString::fromUtf8(t.columns)),
+                     {serial, QString::number(serial), QStringLiteral("K%1").arg(i), amount});
+            }
+    }
+    const AisInitOutcome done = run({AisClearOperation, {}, {}, 2007, 3});
+    ASSERT_TRUE(done.Ok) << done.boxText().toStdString();
+
+    QStringList expected;
+    for (size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].Sum != 0)
+            expected << QStringLiteral("K%1|").arg(i) + ExactNumber(cases[i].Sum);
+    for (const Carried& t : tables) {
+        SCOPED_TRACE(t.table);
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                                .arg(QString::fromUtf8(t.group), QString::fromUtf8(t.sum), QString::fromUtf8(t.table)),
+                            conn()));
+        QStringList carried;
+        for (; !rs.Eof(); rs.MoveNext())
+            carried << rs.Fields(0).Value().toString() + u'|' + ExactNumber(rs.Fields(1).Value());
+        EXPECT_EQ(carried, expected);
+    }
 }
 
 TEST_F(AisInitTest, ClearingWithEveryKeepBoxLeavesThoseTablesWhole)

@@ -2,6 +2,8 @@
 // the scope, the transfer netting, and the joined result by position.
 #include "periods_fixture.h"
 
+#include "common/moneysums.h"
+
 #include "core/dbconn.h"
 #include "periods/periodwrites.h"
 #include "periods/stocksummary.h"
@@ -140,6 +142,49 @@ TEST_F(StockSummaryTest, SaleCostIsRoundedPerLineAndAmountsFollowTheCurrencyForm
     ASSERT_TRUE(LoadAisSettings());
     EXPECT_EQ(summary({200702, 1, "A01", "", ""}),
               QStringList({"A01|可乐|瓶|1|2|Null|Null|Null|Null|0|0|-1|-10|Null|Null|2|6|Null|Null|10|100.5"}));
+}
+
+// Each kind of movement over amounts that do not add up in binary, in the general number format:
+// lines that cancel show 0 and not a residue, the others what they add up to. The transfer nets
+// what the second warehouse received (the positive amounts) less what it sent (the others).
+TEST_F(StockSummaryTest, AmountsSummedShowWhatTheyAddUpTo)
+{
+    exec("UPDATE MMAisSet SET FCurrencyFormat = Null");
+    ASSERT_TRUE(LoadAisSettings());
+    native("CREATE TEMP TABLE RukuDetail (FIncode, FQty, FIamt, FPeriod, FStorageNo, FClass1, FClass2);"
+           "CREATE TEMP TABLE LingDetail (FIncode, FQty, FInIamt, FPeriod, FStorageNo, FClass1, FClass2);");
+    for (const MoneySumCase& c : MoneySumCases()) {
+        SCOPED_TRACE(c.Name);
+        native("DELETE FROM JinhuoDetail; DELETE FROM RukuDetail; DELETE FROM DiaoboDetail; DELETE FROM JrjcDetail; "
+               "DELETE FROM LingDetail; DELETE FROM PandianDetail;");
+        exec("DELETE FROM ICSalesDetail");
+        exec("DELETE FROM ICSales");
+        int serial = 0;
+        for (double a : c.Amounts) {
+            ++serial;
+            for (const char* line : {"JinhuoDetail", "RukuDetail", "JrjcDetail"})
+                exec(QStringLiteral("INSERT INTO %1 VALUES ('A01', 1, ?, 200702, '02', '饮料', '碳酸')").arg(QString::fromUtf8(line)),
+                     {a});
+            for (const char* line : {"LingDetail", "PandianDetail"})
+                exec(QStringLiteral("INSERT INTO %1 VALUES ('A01', 1, ?, 200702, '02', '饮料', '碳酸')").arg(QString::fromUtf8(line)),
+                     {a});
+            exec("INSERT INTO DiaoboDetail VALUES ('A01', 1, ?, 200702, ?, ?, '饮料', '碳酸')",
+                 {a > 0 ? a : -a, a > 0 ? QStringLiteral("01") : QStringLiteral("02"),
+                  a > 0 ? QStringLiteral("02") : QStringLiteral("01")});
+            exec("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FStorageNo) VALUES (?, 200702, '销', ?, '02')",
+                 {serial, QString::number(serial)});
+            exec("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FInprc) "
+                 "VALUES (?, 200702, '销', ?, 'A01', 1, ?)",
+                 {serial, QString::number(serial), a});
+        }
+        const QStringList result = summary({200702, 1, "A01", "", "02"});
+        ASSERT_EQ(result.size(), 1);
+        const QStringList cells = result[0].split(u'|');
+        QStringList amounts;
+        for (int column : {6, 8, 10, 12, 14, 16, 18})
+            amounts << cells.value(column);
+        EXPECT_EQ(amounts, QStringList(7, vb::Format(vb::Variant(c.Sum), QString())));
+    }
 }
 
 TEST_F(StockSummaryTest, MovementsWithoutALineViewCountAsNone)
