@@ -1,5 +1,6 @@
 // The report window's work without widgets: loading, refresh with the totals row, requery,
 // the bill pick, the drill-down table and the unload.
+#include "common/moneysums.h"
 #include "core/globals.h"
 #include "reports/report_fixture.h"
 #include "reports/reportengine.h"
@@ -142,6 +143,35 @@ TEST_F(ReportEngineTest, TotalsSumTheRowsShown)
     EXPECT_EQ(engine.State().TotalsShown, QStringList({"合计", ""}));
     EXPECT_TRUE(engine.State().HasTotalsRow);
     engine.Unload();
+}
+
+// The totals row of a money column over bills whose lines do not add up in binary, the amounts
+// shown raw or formatted, the total in the general number format: what the lines add up to.
+TEST_F(ReportEngineTest, MoneyTotalsShowWhatTheAmountsAddUpTo)
+{
+    exec("UPDATE MMAisSet SET FCurrencyFormat = Null");
+    ResetAisSettingsCache();
+    ASSERT_TRUE(LoadAisSettings().Ok);
+    const auto& cases = testing_support::MoneySumCases();
+    int line = 100;
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (double a : cases[i].Amounts)
+            exec("INSERT INTO ICSalesDetail (FSerialNum2, FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt) "
+                 "VALUES (?, ?, 202602, '销', ?, 'A01', ?, 1, ?)",
+                 {++line, qint32(100 + i), QStringLiteral("M-%1").arg(i), a, a});
+    for (const char* settings : {"FORMAT-CURRENCY=F", "FORMAT-CURRENCY=T"})
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(std::string(settings) + " " + cases[i].Name);
+            define(601, QStringLiteral("SALESDETAIL"), QStringLiteral("|单号|=|M-%1").arg(i), QStringLiteral("单号;金额|||合计"),
+                   QString::fromUtf8(settings));
+            ReportEngine engine(conn());
+            ASSERT_EQ(load(engine, QStringLiteral("601")), QString());
+            QString error;
+            ASSERT_TRUE(engine.Refresh(error)) << error.toStdString();
+            EXPECT_EQ(engine.State().TotalsShown,
+                      QStringList({QStringLiteral("合计"), vb::Format(vb::Variant(cases[i].Sum), QString())}));
+            engine.Unload();
+        }
 }
 
 TEST_F(ReportEngineTest, EmptyResultAndRequeryAfterNewBills)

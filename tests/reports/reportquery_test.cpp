@@ -1,5 +1,6 @@
 // The report query: definition rows → statement and bound values → the report's rows, on an
 // account set with sale bills in two periods.
+#include "common/moneysums.h"
 #include "reports/report_fixture.h"
 #include "schema/reporttables.h"
 
@@ -184,6 +185,79 @@ TEST_F(ReportQueryTest, FailuresAndHostileDefinitions)
     ASSERT_TRUE(q.Ok);
     EXPECT_EQ(run(q), QStringList());
     EXPECT_EQ(rows("SELECT * FROM ICSales ORDER BY FSerialNum"), before);
+}
+
+// Bills whose money lines do not add up in binary: the sum of a money field per bill is what the
+// lines add up to, shown raw or formatted; a group criterion on it, with an operator, bare or
+// written whole, finds the bills whose amounts cancel; and a condition on a money field computed
+// by its catalogue expression compares the amount, not its binary residue.
+TEST_F(ReportQueryTest, MoneySumsAndCriteriaTakeTheStoredDecimals)
+{
+    using testing_support::ExactNumber;
+    const auto& cases = testing_support::MoneySumCases();
+    int line = 100;
+    QStringList settled, open;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QString bill = QStringLiteral("M-%1").arg(i);
+        const qint32 serial = qint32(100 + i);
+        exec("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES (?, 202602, '销', ?, '2026-02-05 00:00:00')",
+             {serial, bill});
+        for (double a : cases[i].Amounts)
+            exec("INSERT INTO ICSalesDetail (FSerialNum2, FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt) "
+                 "VALUES (?, ?, 202602, '销', ?, 'A01', ?, 1, ?)",
+                 {++line, serial, bill, a, a});
+        (cases[i].Sum == 0 ? settled : open) << bill;
+    }
+
+    // the sums, raw and in the amounts' format
+    for (const bool formatted : {false, true}) {
+        const QString settings = formatted ? QStringLiteral("FORMAT-CURRENCY=T") : QStringLiteral("FORMAT-CURRENCY=F");
+        SCOPED_TRACE(settings.toStdString());
+        define(510, QStringLiteral("SALESDETAIL"), QStringLiteral("|单号|LIKE|M-*"), QStringLiteral("单号|GROUP|升序;金额|求和"),
+               settings);
+        const ReportQuery q = BuildReportQuery(conn(), inputs(510));
+        ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
+        ASSERT_EQ(RunReportQuery(conn(), q, RowsTable), QString());
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FNum, Sum1 FROM temp.%1 ORDER BY rowid").arg(RowsTable), conn()));
+        QStringList shown, expected;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const vb::Variant sum = rs.Fields(1).Value();
+            shown << rs.Fields(0).Value().toString() + u'|' + (sum.isString() ? sum.toString() : ExactNumber(sum));
+        }
+        for (size_t i = 0; i < cases.size(); ++i)
+            expected << QStringLiteral("M-%1|").arg(i)
+                            + (formatted ? vb::Format(vb::Variant(cases[i].Sum), QStringLiteral("0.00"))
+                                         : ExactNumber(cases[i].Sum));
+        EXPECT_EQ(shown, expected);
+    }
+
+    // the group criteria
+    const struct {
+        const char* criterion;
+        QStringList bills;
+    } criteria[] = {{"0", settled}, {"<> 0", open}, {"SUM([金额]) = 0 AND COUNT([金额]) > 1", settled}};
+    for (const auto& c : criteria) {
+        SCOPED_TRACE(c.criterion);
+        define(511, QStringLiteral("SALESDETAIL"), QStringLiteral("|单号|LIKE|M-*"),
+               QStringLiteral("单号|GROUP|升序;金额|求和|||") + QString::fromUtf8(c.criterion));
+        const ReportQuery q = BuildReportQuery(conn(), inputs(511));
+        ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
+        QStringList bills;
+        for (const QString& row : run(q))
+            bills << row.section(u'|', 0, 0);
+        EXPECT_EQ(bills, c.bills) << q.Sql.toStdString();
+    }
+
+    // a money field the catalogue computes: 10.10 × 3 - 30.30 on one line
+    exec("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Field_showLen, FSerial, Expression) VALUES "
+         "('SALESDETAIL', '差额', 'FDiff', 6, 10, 93, '[FSnprc] * [FQty] - [FIamt]')");
+    exec("INSERT INTO ICSalesDetail (FSerialNum2, FSerialNum, FPeriod, FGroup, FNum, FIncode, FSnprc, FQty, FIamt) "
+         "VALUES (200, 100, 202602, '销', 'M-X', 'A01', 10.10, 3, 30.30)");
+    define(512, QStringLiteral("SALESDETAIL"), QStringLiteral("|单号|=|M-X|AND;|差额|=|0"), QStringLiteral("单号"));
+    const ReportQuery q = BuildReportQuery(conn(), inputs(512));
+    ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
+    EXPECT_EQ(run(q), QStringList({"M-X"})) << q.Sql.toStdString();
 }
 
 // A statement that does not prepare, or that would write, is refused at the run; the rows of the
