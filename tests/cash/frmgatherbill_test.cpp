@@ -3,6 +3,7 @@
 // counterpart, the amount and date checks, and closing.
 #include "cashfixture.h"
 
+#include "masterdata/ui/dlgset.h"
 #include "platform/vbrt/vbrt.h"
 
 #include <QAction>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
+#include <QToolBar>
 
 using namespace testing_support;
 
@@ -347,6 +350,35 @@ TEST_F(CashWindowTest, TheCounterpartIsFoundByCodeOrName)
         EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("S9"));
         EXPECT_EQ(w.DBCombo[0]->currentText(), u8("供货商甲"));
     });
+}
+
+// Owed 110.40 + 28.80 and paid 139.20: the open payables that 往来帐 lists leave the settled
+// supplier out, and picking the open one (10.10 + 20.20 owed) fills the bill with its amount.
+TEST_F(CashWindowTest, TheBalancesPickerListsNoSupplierWhoseAmountsCancel)
+{
+    registerMasterDataWindows();
+    exec(QStringLiteral("INSERT INTO MMCust (FNO, FName) VALUES ('S2', '供货商乙')"));
+    exec(QStringLiteral("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount) VALUES "
+                        "(1, 202603, '应付', '1', 'S1', -110.40), (2, 202603, '应付', '2', 'S1', -28.80), "
+                        "(3, 202603, '付', '1', 'S1', 139.20), (4, 202603, '应付', '3', 'S2', -10.10), "
+                        "(5, 202603, '应付', '4', 'S2', -20.20)"));
+    bool listed = false;
+    open(u8("现金付款单"), [&](CashBillWindow& w) {
+        Modals().expect<dlgSet>([&](dlgSet& list) {
+            listed = true;
+            ASSERT_EQ(list.RowCount(), 1);
+            EXPECT_EQ(QStringList({list.TextMatrix(2, 1), list.TextMatrix(2, 2), list.TextMatrix(2, 3)}),
+                      QStringList({QStringLiteral("S2"), u8("供货商乙"), QStringLiteral("-30.3")}));
+            const QAbstractItemModel* m = list.HFG->model();
+            doubleClick(list.HFG->viewport(), list.HFG->visualRect(m->index(2 - list.FixedRows(), 2)).center());
+        });
+        click(w.ToolBar->widgetForAction(w.Buttons[u8("往来帐")]));
+        EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("S2"));
+        EXPECT_EQ(w.DBCombo[0]->currentText(), u8("供货商乙"));
+        EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("30.3"));
+        EXPECT_EQ(focusName(w), u8("txtField6"));
+    });
+    EXPECT_TRUE(listed);
 }
 
 // The amount box: written with the amount places, emptied for 0; under 储值卡 a negative amount
