@@ -156,6 +156,7 @@ StockBillSpec makeLingliao()
     s.AmountRangeMessage = u8("领料金额超出范围。");
     s.CommitCodeMessage = u8("没有指定领料项！");
     s.SpareButtons = StockBillSpec::Spares::Hidden;
+    s.TrimBillName = true;
     s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;   // back in the grid
@@ -215,6 +216,7 @@ StockBillSpec makeDiaoBo()
     s.QtyRangeMessage = u8("调拨数量超出范围。");
     s.CommitTitle = u8("提示");
     s.SpareButtons = StockBillSpec::Spares::Hidden;
+    s.TrimBillName = true;
     s.HelpLines = lineKeyHelp();
     s.F4Code = 7;
     s.EscEditCode = -1;

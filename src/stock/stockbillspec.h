@@ -180,6 +180,7 @@ struct StockBillSpec {
     bool EmployeeBeforeStorage = false;   // the employee is checked before the warehouse
     bool PartyMarkWhenN = false;          // the department is marked used only when its mark read "N"
     int StorageMissingFocus = 503;        // where "仓库未指定！" sends the focus
+    bool TrimBillName = false;            // the opening trims the record's bill name
     QString WindowRight;                  // a right tested before the bill name; empty: the kind's
     QString WindowRefusal;                //   the name its refusal gives
     QString QtyCaption = QStringLiteral("数量");          // the quantity box's label

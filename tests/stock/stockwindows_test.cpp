@@ -436,4 +436,85 @@ TEST_F(StockWindowsTest, BoxesWithoutATitleOfTheirOwnCarryTheProgramsTitleOrTheA
     G().AppTitle = appTitle;
 }
 
+
+// ---- small steps ---------------------------------------------------------------------------------
+
+TEST_F(StockWindowsTest, LeavingANewBillForNoSavedOneEmptiesEveryHeaderBoxFromTheNumberOn)
+{
+    for (const Window& win : {Purchase, Receipt, Requisition, Transfer, Count, PriceChange, BorrowLend}) {
+        SCOPED_TRACE(win.name);
+        openStock(win, [&](StockBillWindow& w) {
+            ASSERT_EQ(w.txtField[w.Spec.MakerBox]->text(), u8("张三"));
+            w.txtField[8]->setText(u8("备注"));
+            w.ToolBar_ButtonMenuClick(u8("首张单"));   // no bill saved: the window stands empty
+            ASSERT_EQ(w.BillMode(), u8("浏览"));
+            // The total (box 6) shows the emptied grid's 0.
+            for (int i = 3; i < int(w.txtField.size()); ++i)
+                EXPECT_EQ(w.txtField[i]->text(), i == 6 ? w.txtField[6]->text() : QString()) << "box " << i;
+            EXPECT_EQ(w.txtField[6]->text(), u8("0.00"));
+        });
+        clearRecords();
+    }
+}
+
+TEST_F(StockWindowsTest, TheRequisitionAndTransferTakeTheirBillNameTrimmed)
+{
+    const struct {
+        Window window;
+        const char* name;
+        bool opens;
+    } cases[] = {{Requisition, " 领料单 ", true}, {Transfer, "调拨单 ", true}, {Count, " 盘点单", false},
+                 {Purchase, "进货单 ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window named{c.window.name, c.name};
+        if (!c.opens)
+            Boxes().expect(u8("制定单据名称错误！\r\n"));
+        EXPECT_EQ(openStock(named, [&](StockBillWindow& w) { EXPECT_EQ(w.Param.BillName, u8(c.name).trimmed()); }),
+                  c.opens ? OpenOutcome::Shown : OpenOutcome::Refused);
+        clearRecords();
+    }
+}
+
+TEST_F(StockWindowsTest, TheReceiptWordListShowsItsKindsWordFromTheOpening)
+{
+    for (const char* mode : {"浏览", "其他"}) {
+        SCOPED_TRACE(mode);
+        openStock(Receipt, [&](StockBillWindow& w) {
+            EXPECT_EQ(w.Combo[1]->currentText(), u8("入"));
+            EXPECT_EQ(w.BillMode(), u8(mode));
+        }, {}, mode);
+        clearRecords();
+    }
+}
+
+TEST_F(StockWindowsTest, TheBorrowLendEditorLeavesTheLinesUsedMarkBehind)
+{
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = 'A01'"));
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '雪碧', FAvgInprc = 1, FFlag = 'N' WHERE FIncode = 'B02'"));
+    openStock(BorrowLend, [&](StockBillWindow& w) {
+        for (const char* code : {"B02", "A01"}) {
+            w.SetFocusByCode(100);
+            typeText(&w, u8(code));
+            pressEnter(&w);
+            w.SetFocusByCode(102);
+            typeText(&w, u8("1"));
+            pressKeypadPlus(&w);
+        }
+        ASSERT_EQ(w.st.LineCount, 2);
+        EXPECT_EQ(w.Lines.Text(1, 8), u8("Y"));
+        // Line 2 (A01, used) changed: its mark is not taken into the editor, nor written back.
+        w.FG->SetCurrentCell(1, 1);
+        pressF(&w, 8);
+        EXPECT_EQ(w.txtDetail[0]->text(), u8("A01"));
+        EXPECT_EQ(w.txtGoods[2]->text(), QString());
+        w.SetFocusByCode(102);
+        w.txtDetail[2]->selectAll();
+        typeText(&w, u8("2"));
+        pressKeypadPlus(&w);
+        EXPECT_EQ(w.Lines.Text(1, 5), u8("2"));
+        EXPECT_EQ(w.Lines.Text(1, 8), QString());
+    });
+}
+
 } // namespace stock_windows

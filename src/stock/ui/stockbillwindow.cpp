@@ -555,6 +555,8 @@ void StockBillWindow::openingSteps()
     Param.Mode = Param.Mode.trimmed().toUpper();
     for (QString* e : {&Param.Group, &Param.Num, &Param.Period, &Param.SerialNum})
         *e = e->trimmed();
+    if (Spec.TrimBillName)
+        Param.BillName = Param.BillName.trimmed();
 
     // A window with a right of its own asks for it before it looks at the bill name.
     if (!Spec.WindowRight.isEmpty() && !HasRight(Spec.WindowRight, G().OperatorRights)) {
@@ -764,8 +766,8 @@ bool StockBillWindow::loadLists()
         }
         rs.Close();
         Combo[1]->setCurrentIndex(-1);
-        if (!Spec.Words.empty()) {
-            // The opener's word chosen as if from the list, without a new bill.
+        if (Spec.WordList) {
+            // The kind's (or the opener's) word chosen as if from the list, without a new bill.
             const int at = Combo[1]->findText(txtField[2]->text(), Qt::MatchExactly);
             if (at >= 0) {
                 Combo[1]->setCurrentIndex(at);
@@ -1231,9 +1233,9 @@ bool StockBillWindow::OpenBill(const QString& operation, const QString& period, 
 
 void StockBillWindow::ClearBill()
 {
+    // Every header box from the number on, the maker's included.
     for (int i = 3; i < int(txtField.size()); ++i)
-        if (i != Spec.MakerBox)
-            txtField[i]->clear();
+        txtField[i]->clear();
     txtKeep->clear();
     for (QLineEdit* e : txtParty)
         e->clear();
@@ -2187,7 +2189,9 @@ void StockBillWindow::showEditorLine(const QStringList& cells)
     txtDetail[3]->setText(cells.value(7));
     txtGoods[0]->setText(cells.value(2));
     txtGoods[1]->setText(cells.value(3));
-    txtGoods[2]->setText(cells.value(8));
+    // The borrow/lend editor does not take the line's used mark back; it leaves none, rather
+    // than the mark of goods looked up before, so that the save marks the goods used once more.
+    txtGoods[2]->setText(Spec.Words.empty() ? cells.value(8) : QString());
 }
 
 bool StockBillWindow::LoadRowToEditor(int row)
