@@ -1,8 +1,8 @@
 #pragma once
 // A stock bill as a value: the bill model's header and lines with what the stock bills add —
-// the warehouse, the people on the bill, the cash paid or received, and per line the unit and
-// the goods' used mark. The window gathers it from its boxes and grid; quantities and amounts
-// are as shown (the save multiplies them by the direction).
+// the warehouse, the people on the bill, the cash paid or received, and per line the goods'
+// used mark (the unit is the bill line's own). The window gathers it from its boxes and grid;
+// quantities and amounts are as shown (the save multiplies them by the direction).
 #include "bills/bill.h"
 
 #include <vector>
@@ -10,7 +10,6 @@
 namespace stock {
 
 struct StockLine : BillLine {
-    QString Unit;
     QString UsedMark;   // the goods item's used mark when it was looked up
     vb::Currency OldPrice;   // a price change: the average cost when the line was entered
 };

@@ -517,4 +517,24 @@ TEST_F(StockWindowsTest, TheBorrowLendEditorLeavesTheLinesUsedMarkBehind)
     });
 }
 
+
+// ---- the bill as a value ---------------------------------------------------------------------------
+
+TEST_F(StockWindowsTest, AStockLineReadAsABillLineHasItsUnit)
+{
+    openStock(Purchase, [&](StockBillWindow& w) {
+        w.SetFocusByCode(100);
+        typeText(&w, u8("A01"));
+        pressEnter(&w);
+        w.SetFocusByCode(102);
+        typeText(&w, u8("3"));
+        pressKeypadPlus(&w);
+        const stock::StockBill bill = w.CurrentBill();
+        ASSERT_EQ(bill.Lines.size(), 1u);
+        const BillLine& line = bill.Lines.front();
+        EXPECT_EQ(line.Unit, u8("瓶"));
+        EXPECT_EQ(line.Name, u8("可乐"));
+    });
+}
+
 } // namespace stock_windows
