@@ -103,6 +103,9 @@ void ConnectionImpl::FinalizeAll()
         for (auto* st : p.stmts) sqlite3_finalize(st);
     lru.clear();
     cache.clear();
+    for (sqlite3_stmt* st : std::as_const(control)) sqlite3_finalize(st);
+    control.clear();
+    savepoints.clear();
 }
 
 static bool prepareAll(sqlite3* db, const QByteArray& utf8, std::vector<sqlite3_stmt*>& out, Error& err)
@@ -126,6 +129,31 @@ static bool prepareAll(sqlite3* db, const QByteArray& utf8, std::vector<sqlite3_
     return true;
 }
 
+// A cached entry that a run still uses: pinned by it, or stepped and not yet reset.
+static bool inUse(const Prepared& p)
+{
+    if (p.pins > 0) return true;
+    for (sqlite3_stmt* st : p.stmts)
+        if (sqlite3_stmt_busy(st)) return true;
+    return false;
+}
+
+// Puts a newly prepared entry first in the cache and finalizes the least recently used ones
+// beyond the cache's size.
+static Prepared& keep(ConnectionImpl& d, Prepared&& p)
+{
+    d.lru.push_front(std::move(p));
+    d.cache.insert(d.lru.front().key, d.lru.begin());
+    auto it = d.lru.end();
+    while (d.lru.size() > size_t(ConnectionImpl::kCacheSize) && --it != d.lru.begin()) {
+        if (inUse(*it)) continue;
+        for (sqlite3_stmt* st : it->stmts) sqlite3_finalize(st);
+        d.cache.remove(it->key);
+        it = d.lru.erase(it);
+    }
+    return d.lru.front();
+}
+
 Prepared* ConnectionImpl::Prepare(const QString& accessSql, Error& err)
 {
     auto it = cache.find(accessSql);
@@ -141,14 +169,7 @@ Prepared* ConnectionImpl::Prepare(const QString& accessSql, Error& err)
         return nullptr;
     }
     if (!prepareAll(db, p.info.Sql.toUtf8(), p.stmts, err)) return nullptr;
-    lru.push_front(std::move(p));
-    cache.insert(accessSql, lru.begin());
-    while (lru.size() > size_t(kCacheSize)) {
-        for (auto* st : lru.back().stmts) sqlite3_finalize(st);
-        cache.remove(lru.back().key);
-        lru.pop_back();
-    }
-    return &lru.front();
+    return &keep(*this, std::move(p));
 }
 
 sqlite3_stmt* ConnectionImpl::PrepareNative(const QString& sql, Error& err)
@@ -165,20 +186,87 @@ sqlite3_stmt* ConnectionImpl::PrepareNative(const QString& sql, Error& err)
     p.info.Sql = sql;
     if (!prepareAll(db, sql.toUtf8(), p.stmts, err)) return nullptr;
     if (p.stmts.empty()) return nullptr;
-    lru.push_front(std::move(p));
-    cache.insert(key, lru.begin());
-    return lru.front().stmts.front();
+    return keep(*this, std::move(p)).stmts.front();
+}
+
+// Steps a statement without parameters to its end and resets it; SQLite's result code.
+static int stepThrough(sqlite3* db, sqlite3_stmt* st, Error& err)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) err = SqliteError(db, sqlite3_extended_errcode(db));
+    sqlite3_reset(st);
+    return rc;
 }
 
 int ConnectionImpl::Step(const QString& sql, Error& err)
 {
     sqlite3_stmt* st = PrepareNative(sql, err);
     if (!st) return SQLITE_ERROR;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
-    if (rc != SQLITE_DONE) err = SqliteError(db, sqlite3_extended_errcode(db));
-    sqlite3_reset(st);
-    return rc;
+    return stepThrough(db, st, err);
+}
+
+int ConnectionImpl::StepControl(const QString& sql, Error& err)
+{
+    sqlite3_stmt* st = control.value(sql);
+    if (!st) {
+        std::vector<sqlite3_stmt*> one;
+        if (!prepareAll(db, sql.toUtf8(), one, err)) return SQLITE_ERROR;
+        if (one.size() != 1) {
+            for (sqlite3_stmt* s : one) sqlite3_finalize(s);
+            err = MakeError(ErrorCategory::Syntax, ErrNo::Syntax, sql);
+            return SQLITE_ERROR;
+        }
+        st = one.front();
+        control.insert(sql, st);
+    }
+    return stepThrough(db, st, err);
+}
+
+static QString savepointName(const char* prefix, int depth)
+{
+    return QLatin1String(prefix) + u'_' + QString::number(depth);
+}
+
+bool ConnectionImpl::OpenSavepoint(const char* prefix, Savepoint& sp, Error& err)
+{
+    sp.depth = int(savepoints.size()) + 1;
+    sp.serial = ++savepointSerial;
+    if (StepControl(QStringLiteral("SAVEPOINT ") + savepointName(prefix, sp.depth), err) != SQLITE_DONE) return false;
+    savepoints.push_back(sp.serial);
+    return true;
+}
+
+// The savepoint is still open: neither it nor one around it was released or rolled back, and
+// the transaction did not end.
+static bool stillOpen(const ConnectionImpl& d, const Savepoint& sp, Error& err)
+{
+    if (sp.depth >= 1 && sp.depth <= int(d.savepoints.size()) && d.savepoints[size_t(sp.depth - 1)] == sp.serial)
+        return true;
+    err = MakeError(ErrorCategory::Transaction, ErrNo::Transaction, QStringLiteral("没有已开始的事务。"));
+    return false;
+}
+
+bool ConnectionImpl::ReleaseSavepoint(const char* prefix, const Savepoint& sp, Error& err)
+{
+    if (!stillOpen(*this, sp, err)) return false;
+    if (StepControl(QStringLiteral("RELEASE ") + savepointName(prefix, sp.depth), err) != SQLITE_DONE) return false;
+    savepoints.resize(size_t(sp.depth - 1));
+    return true;
+}
+
+bool ConnectionImpl::RollbackSavepoint(const char* prefix, const Savepoint& sp, Error& err)
+{
+    if (!stillOpen(*this, sp, err)) return false;
+    const QString name = savepointName(prefix, sp.depth);
+    const bool undone = StepControl(QStringLiteral("ROLLBACK TO ") + name, err) == SQLITE_DONE;
+    Error releaseErr;
+    if (StepControl(QStringLiteral("RELEASE ") + name, releaseErr) != SQLITE_DONE) {
+        if (undone) err = releaseErr;
+        return false;
+    }
+    savepoints.resize(size_t(sp.depth - 1));
+    return undone;
 }
 
 namespace {
@@ -682,9 +770,14 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
     Error err;
     Prepared* p = d_->Prepare(sql, err);
     if (!p) return d_->Fail(err);
-    // Keep what we need: a DDL statement below may evict entries from the cache.
-    const TranslatedSql info = p->info;
-    const std::vector<sqlite3_stmt*> stmts = p->stmts;
+    // The entry stays in the cache while its statements run (those below prepare others).
+    struct Pin {
+        Prepared& entry;
+        explicit Pin(Prepared& e) : entry(e) { ++entry.pins; }
+        ~Pin() { --entry.pins; }
+    } pin(*p);
+    const TranslatedSql& info = p->info;
+    const std::vector<sqlite3_stmt*>& stmts = p->stmts;
 
     // A text of several statements that writes is all or nothing: it runs in one transaction
     // of its own, or in a savepoint of the transaction that is open.
@@ -692,24 +785,23 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
     for (sqlite3_stmt* st : stmts)
         if (!sqlite3_stmt_readonly(st)) anyWrite = true;
     enum class Wrap { None, Own, Savepoint } wrap = Wrap::None;
-    QString savepoint;
+    static constexpr const char* textSavepoint = "acc_text";
+    Savepoint savepoint;
     if (anyWrite && stmts.size() > 1) {
         if (sqlite3_get_autocommit(d_->db)) {
-            if (d_->Step(QStringLiteral("BEGIN IMMEDIATE"), err) != SQLITE_DONE) return d_->Fail(err);
+            if (d_->StepControl(QStringLiteral("BEGIN IMMEDIATE"), err) != SQLITE_DONE) return d_->Fail(err);
             wrap = Wrap::Own;
         } else {
-            savepoint = QStringLiteral("acc_text_%1").arg(++d_->savepoints);
-            if (d_->Step(QStringLiteral("SAVEPOINT ") + savepoint, err) != SQLITE_DONE) return d_->Fail(err);
+            if (!d_->OpenSavepoint(textSavepoint, savepoint, err)) return d_->Fail(err);
             wrap = Wrap::Savepoint;
         }
     }
     auto undoWrap = [&] {
         Error ignored;
         if (wrap == Wrap::Own) {
-            if (!sqlite3_get_autocommit(d_->db)) d_->Step(QStringLiteral("ROLLBACK"), ignored);
+            if (!sqlite3_get_autocommit(d_->db)) d_->StepControl(QStringLiteral("ROLLBACK"), ignored);
         } else if (wrap == Wrap::Savepoint) {
-            d_->Step(QStringLiteral("ROLLBACK TO ") + savepoint, ignored);
-            d_->Step(QStringLiteral("RELEASE ") + savepoint, ignored);
+            d_->RollbackSavepoint(textSavepoint, savepoint, ignored);
         }
     };
 
@@ -725,7 +817,7 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
         }
         const bool readOnly = sqlite3_stmt_readonly(st);
         const bool ownTrans = wrap == Wrap::None && !readOnly && sqlite3_get_autocommit(d_->db);
-        if (ownTrans && d_->Step(QStringLiteral("BEGIN IMMEDIATE"), err) != SQLITE_DONE) {
+        if (ownTrans && d_->StepControl(QStringLiteral("BEGIN IMMEDIATE"), err) != SQLITE_DONE) {
             sqlite3_clear_bindings(st);
             return d_->Fail(err);
         }
@@ -747,14 +839,15 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
         affected += ch;
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (ownTrans && d_->Step(QStringLiteral("COMMIT"), err) != SQLITE_DONE) {
+        if (ownTrans && d_->StepControl(QStringLiteral("COMMIT"), err) != SQLITE_DONE) {
             if (!sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
             return d_->Fail(err);
         }
     }
     if (wrap != Wrap::None) {
-        const QString finish = wrap == Wrap::Own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint;
-        if (d_->Step(finish, err) != SQLITE_DONE) {
+        const bool finished = wrap == Wrap::Own ? d_->StepControl(QStringLiteral("COMMIT"), err) == SQLITE_DONE
+                                                : d_->ReleaseSavepoint(textSavepoint, savepoint, err);
+        if (!finished) {
             undoWrap();
             return d_->Fail(err);
         }
@@ -773,11 +866,8 @@ bool Connection::BeginTrans()
     if (d_->inTrans)
         return d_->Fail(MakeError(ErrorCategory::Transaction, ErrNo::Transaction, QStringLiteral("事务已经开始，不能嵌套事务。")));
     Error err;
-    sqlite3_stmt* b = d_->PrepareNative(QStringLiteral("BEGIN IMMEDIATE"), err);
-    if (!b) return d_->Fail(err);
-    int rc = sqlite3_step(b);
-    sqlite3_reset(b);
-    if (rc != SQLITE_DONE) return d_->Fail(SqliteError(d_->db, rc));
+    if (d_->StepControl(QStringLiteral("BEGIN IMMEDIATE"), err) != SQLITE_DONE) return d_->Fail(err);
+    d_->ForgetSavepoints();
     d_->inTrans = true;
     CountWriteTransaction(+1);
     return d_->Ok();
@@ -790,11 +880,8 @@ bool Connection::CommitTrans()
     if (!d_->inTrans)
         return d_->Fail(MakeError(ErrorCategory::Transaction, ErrNo::Transaction, QStringLiteral("没有已开始的事务。")));
     Error err;
-    sqlite3_stmt* c = d_->PrepareNative(QStringLiteral("COMMIT"), err);
-    if (!c) return d_->Fail(err);
-    int rc = sqlite3_step(c);
-    sqlite3_reset(c);
-    if (rc != SQLITE_DONE) return d_->Fail(SqliteError(d_->db, rc));
+    if (d_->StepControl(QStringLiteral("COMMIT"), err) != SQLITE_DONE) return d_->Fail(err);
+    d_->ForgetSavepoints();
     d_->inTrans = false;
     CountWriteTransaction(-1);
     return d_->Ok();
@@ -807,13 +894,11 @@ bool Connection::RollbackTrans()
     if (!d_->inTrans)
         return d_->Fail(MakeError(ErrorCategory::Transaction, ErrNo::Transaction, QStringLiteral("没有已开始的事务。")));
     Error err;
-    sqlite3_stmt* r = d_->PrepareNative(QStringLiteral("ROLLBACK"), err);
-    if (!r) return d_->Fail(err);
-    int rc = sqlite3_step(r);
-    sqlite3_reset(r);
+    const int rc = d_->StepControl(QStringLiteral("ROLLBACK"), err);
+    d_->ForgetSavepoints();
     d_->inTrans = false;
     CountWriteTransaction(-1);
-    if (rc != SQLITE_DONE && !sqlite3_get_autocommit(d_->db)) return d_->Fail(SqliteError(d_->db, rc));
+    if (rc != SQLITE_DONE && !sqlite3_get_autocommit(d_->db)) return d_->Fail(err);
     return d_->Ok();
 }
 

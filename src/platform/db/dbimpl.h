@@ -75,7 +75,10 @@ struct Prepared {
     std::vector<sqlite3_stmt*> stmts;
     std::shared_ptr<const ResultMeta> meta;   // of stmts[0]; rebuilt when SQLite re-prepares it
     int metaStamp = -1;
+    int pins = 0;   // runs that still use its statements (the cache keeps it while there are any)
 };
+
+struct Savepoint;   // transaction.h
 
 struct ConnectionImpl {
     sqlite3* db = nullptr;
@@ -83,16 +86,24 @@ struct ConnectionImpl {
     QString lastFile;
     bool inTrans = false;
     bool readOnly = false;
-    int savepoints = 0;    // savepoints opened so far (their names), nested guards and texts
+    std::vector<quint64> savepoints;   // the serials of the savepoints open now, innermost last
+    quint64 savepointSerial = 0;
     bool raise = false;
     int busyMs = 10000;
     std::chrono::steady_clock::time_point busySince;   // when the present wait for the file began
     Error lastError;
     qint64 viewRows = 0;   // rows written through INSTEAD OF triggers by the running statement
 
+    // The statement cache, Access texts and native texts alike: at most kCacheSize entries, the
+    // least recently used finalized first, except those a run still uses (pinned, or stepped
+    // and not yet reset).
     std::list<Prepared> lru;                       // most recently used first
     QHash<QString, std::list<Prepared>::iterator> cache;
     static constexpr int kCacheSize = 256;
+    // The statements of transaction control (BEGIN, COMMIT, ROLLBACK and the savepoints' by
+    // name), kept apart from the cache: an open transaction can always be finished without
+    // preparing anything. Their texts are few, as savepoint names repeat by depth.
+    QHash<QString, sqlite3_stmt*> control;
 
     ~ConnectionImpl();
 
@@ -102,12 +113,23 @@ struct ConnectionImpl {
     sqlite3_stmt* PrepareNative(const QString& sql, Error& err);
     void FinalizeAll();
 
+    // Opens a savepoint named `prefix` and its depth inside the open transaction.
+    bool OpenSavepoint(const char* prefix, Savepoint& sp, Error& err);
+    // Releases it (with any savepoint opened after it), or rolls back to it and releases it.
+    bool ReleaseSavepoint(const char* prefix, const Savepoint& sp, Error& err);
+    bool RollbackSavepoint(const char* prefix, const Savepoint& sp, Error& err);
+    // The transaction ended: no savepoint is open.
+    void ForgetSavepoints() { savepoints.clear(); }
+
     bool Fail(const Error& e);      // records e, raises when asked, returns false
     bool Ok() { lastError.Clear(); return true; }
 
     // Runs a native statement without parameters through the statement cache; SQLite's
     // result code.
     int Step(const QString& sql, Error& err);
+    // Runs a statement of transaction control (prepared once, never evicted); SQLite's result
+    // code.
+    int StepControl(const QString& sql, Error& err);
 
     // Runs a native statement with parameters to completion.
     bool ExecNative(const QString& sql, const QList<vb::Variant>& params, Error& err, qint64* changes = nullptr);

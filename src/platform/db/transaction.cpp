@@ -6,6 +6,10 @@ namespace db {
 
 using namespace detail;
 
+namespace {
+constexpr const char* guardSavepoint = "acc_guard";
+}
+
 Transaction::Transaction(Connection& conn, QString* stateWord) : conn_(conn), state_(stateWord)
 {
     auto d = conn_.impl();
@@ -15,8 +19,8 @@ Transaction::Transaction(Connection& conn, QString* stateWord) : conn_(conn), st
         return;
     }
     if (d->inTrans) {
-        savepoint_ = ++d->savepoints;
-        if (d->Step(QStringLiteral("SAVEPOINT acc_guard_%1").arg(savepoint_), error_) != SQLITE_DONE) {
+        nested_ = true;
+        if (!d->OpenSavepoint(guardSavepoint, savepoint_, error_)) {
             d->lastError = error_;
             return;
         }
@@ -50,8 +54,8 @@ bool Transaction::Commit()
         return false;
     }
     auto d = conn_.impl();
-    if (savepoint_) {
-        if (d->Step(QStringLiteral("RELEASE acc_guard_%1").arg(savepoint_), error_) != SQLITE_DONE) {
+    if (nested_) {
+        if (!d->ReleaseSavepoint(guardSavepoint, savepoint_, error_)) {
             d->lastError = error_;
             return false;
         }
@@ -76,11 +80,9 @@ bool Transaction::Rollback()
     open_ = false;
     auto d = conn_.impl();
     if (!d->db) return true;   // closing the connection rolled it back
-    if (savepoint_) {
+    if (nested_) {
         Error err;
-        const int rc1 = d->Step(QStringLiteral("ROLLBACK TO acc_guard_%1").arg(savepoint_), err);
-        const int rc2 = d->Step(QStringLiteral("RELEASE acc_guard_%1").arg(savepoint_), err);
-        if (rc1 != SQLITE_DONE || rc2 != SQLITE_DONE) {
+        if (!d->RollbackSavepoint(guardSavepoint, savepoint_, err)) {
             error_ = err;
             return false;
         }

@@ -23,6 +23,16 @@
 
 namespace db {
 
+namespace detail {
+// A savepoint opened by a guard or a text of several statements. Savepoints are named after their
+// depth (acc_guard_1, acc_guard_2, …), so that a few names, each prepared once, serve every save;
+// `serial` tells whether the savepoint of that depth is still the one opened here.
+struct Savepoint {
+    int depth = 0;
+    quint64 serial = 0;
+};
+} // namespace detail
+
 class Transaction {
 public:
     explicit Transaction(Connection& conn, QString* stateWord = nullptr);
@@ -33,7 +43,7 @@ public:
     // The transaction (or savepoint) is open.
     bool Ok() const { return open_; }
     // True when this guard opened a savepoint inside a transaction that was already open.
-    bool Nested() const { return savepoint_ != 0; }
+    bool Nested() const { return nested_; }
 
     bool Commit();
     // Rolls back now (the destructor does the same for a guard left open).
@@ -44,7 +54,8 @@ public:
 private:
     Connection& conn_;
     QString* state_ = nullptr;
-    int savepoint_ = 0;    // its number when nested, 0 for the outermost transaction
+    bool nested_ = false;
+    detail::Savepoint savepoint_;   // when nested
     bool open_ = false;
     Error error_;
 };

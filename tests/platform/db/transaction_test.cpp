@@ -2,11 +2,16 @@
 // refuses a message box while a write transaction is open.
 #include "dbtesting.h"
 
+#include "platform/db/dbimpl.h"
+#include "platform/db/pagedquery.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/msgbox.h"
 
 #include <gtest/gtest-spi.h>
 #include <sqlite3.h>
+
+#include <map>
+#include <memory>
 
 using dbtest::rows;
 
@@ -93,6 +98,83 @@ TEST_F(TransactionTest, InsideAnOpenTransactionAGuardIsASavepoint)
     }
     ASSERT_TRUE(conn.RollbackTrans());
     EXPECT_EQ(bills(), QStringList{});
+}
+
+TEST_F(TransactionTest, ALongSaveReusesItsSavepointsAndKeepsTheStatementCacheBounded)
+{
+    exec(QStringLiteral("INSERT INTO Bill (FNum, FAmount) VALUES (1, 0)"));
+    constexpr int updates = 300;   // more than the cache holds
+    constexpr int missing = 6;     // every 50th update finds no row and is rolled back
+    db::Transaction t(conn);
+    for (int i = 0; i < updates; ++i) {
+        const bool found = i % (updates / missing) != 0;
+        ASSERT_EQ(db::ExecuteOneRow(conn, QStringLiteral("UPDATE Bill SET FAmount = FAmount + ? WHERE FNum = ?"),
+                                    {i, found ? 1 : 2}),
+                  found) << i;
+    }
+    {
+        db::Transaction inner(conn);   // one level deeper: the next name
+        ASSERT_TRUE(db::ExecuteOneRow(conn, QStringLiteral("UPDATE Bill SET FAmount = FAmount + ? WHERE FNum = ?"), {1, 1}));
+        ASSERT_TRUE(inner.Commit());
+    }
+    // As many different texts on each prepare path: Access texts, then native ones.
+    for (int i = 0; i < updates; ++i)
+        ASSERT_EQ(rows(conn, QStringLiteral("SELECT FNum FROM Bill WHERE FNum <> %1").arg(-i)), QStringList{"1"});
+    for (int i = 0; i < updates; ++i) {
+        db::PagedQuery q;   // its count is a native statement
+        ASSERT_TRUE(q.Open(QStringLiteral("SELECT FNum FROM Bill WHERE FNum <> %1").arg(-i), conn));
+        ASSERT_EQ(q.RecordCount(), 1);
+    }
+    ASSERT_TRUE(t.Commit());
+
+    // Every statement the connection holds: the transaction's own by text, the rest counted.
+    std::map<QString, std::vector<int>> control;   // text → the runs of each statement of that text
+    int cached = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(conn.Handle(), nullptr); st; st = sqlite3_next_stmt(conn.Handle(), st)) {
+        const QString sql = QString::fromUtf8(sqlite3_sql(st));
+        if (sql.startsWith(QLatin1String("SAVEPOINT")) || sql.startsWith(QLatin1String("RELEASE"))
+            || sql.startsWith(QLatin1String("ROLLBACK")) || sql.startsWith(QLatin1String("BEGIN"))
+            || sql.startsWith(QLatin1String("COMMIT")))
+            control[sql].push_back(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0));
+        else
+            ++cached;
+    }
+    EXPECT_LE(cached, db::detail::ConnectionImpl::kCacheSize);
+    for (const char* ends : {"BEGIN IMMEDIATE", "COMMIT"})   // prepared once, whatever ran before
+        EXPECT_EQ(control[ends].size(), 1u) << ends;
+    control.erase("BEGIN IMMEDIATE");
+    control.erase("COMMIT");
+    const std::map<QString, std::vector<int>> expected = {
+        {"SAVEPOINT acc_guard_1", {updates + 1}},   // the inner guard's as well
+        {"RELEASE acc_guard_1", {updates + 1}},
+        {"ROLLBACK TO acc_guard_1", {missing}},
+        {"SAVEPOINT acc_guard_2", {1}},
+        {"RELEASE acc_guard_2", {1}},
+    };
+    EXPECT_EQ(control, expected);
+    EXPECT_EQ(rows(conn, QStringLiteral("SELECT FAmount FROM Bill")),
+              QStringList{QString::number(updates * (updates - 1) / 2 - (0 + 50 + 100 + 150 + 200 + 250) + 1)});
+}
+
+TEST_F(TransactionTest, AGuardWhoseSavepointWasReleasedAroundItLeavesTheNextOneAtItsDepthAlone)
+{
+    db::Transaction t(conn);
+    auto outer = std::make_unique<db::Transaction>(conn);
+    ASSERT_TRUE(insert(1));
+    auto inner = std::make_unique<db::Transaction>(conn);
+    ASSERT_TRUE(insert(2));
+    ASSERT_TRUE(outer->Commit());   // takes the inner savepoint with it
+    db::Transaction next(conn);
+    ASSERT_TRUE(insert(3));
+    db::Transaction nextInner(conn);   // at the depth the inner guard had
+    ASSERT_TRUE(insert(4));
+    EXPECT_FALSE(inner->Commit());
+    EXPECT_EQ(inner->LastError().Category, db::ErrorCategory::Transaction);
+    inner.reset();   // its rollback must not undo bill 4
+    EXPECT_TRUE(nextInner.Commit());
+    EXPECT_TRUE(next.Commit());
+    ASSERT_TRUE(t.Commit());
+    EXPECT_EQ(bills(), (QStringList{"1", "2", "3", "4"}));
 }
 
 TEST_F(TransactionTest, TextOfSeveralStatementsIsAllOrNothing)
