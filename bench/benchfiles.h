@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,4 +36,16 @@ inline std::string freshCopy(const std::string& source, const std::string& copy)
         std::filesystem::remove(copy + suffix);
     std::filesystem::copy_file(source, copy);
     return copy;
+}
+
+// The process's resident memory now, in megabytes.
+inline double residentMB()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 // Opens an account set for raw statements as the program opens it: WAL, full sync, and the
 // function through which the goods views' write triggers count the rows they change.
@@ -41,6 +42,25 @@ public:
     // returns the first column of the first row as a number.
     double run(const char* sql, std::initializer_list<std::string> values = {})
     {
+        double first = 0;
+        step(sql, values, [&](sqlite3_stmt* st) { first = sqlite3_column_double(st, 0); });
+        return first;
+    }
+    // The same, returning every column of the first row as numbers (none when there is no row).
+    std::vector<double> runRow(const char* sql, std::initializer_list<std::string> values = {})
+    {
+        std::vector<double> first;
+        step(sql, values, [&](sqlite3_stmt* st) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                first.push_back(sqlite3_column_double(st, c));
+        });
+        return first;
+    }
+
+private:
+    template <class F>
+    void step(const char* sql, std::initializer_list<std::string> values, F&& firstRow)
+    {
         sqlite3_stmt*& st = cache_[sql];
         if (!st && sqlite3_prepare_v2(h_, sql, -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n%s\n", sql, sqlite3_errmsg(h_));
@@ -53,12 +73,11 @@ public:
             else
                 sqlite3_bind_text(st, k++, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
         }
-        double first = 0;
         bool had = false;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!had)
-                first = sqlite3_column_double(st, 0);
+                firstRow(st);
             had = true;
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(st, c));
@@ -69,10 +88,8 @@ public:
         }
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        return first;
     }
 
-private:
     sqlite3* h_;
     std::map<const char*, sqlite3_stmt*> cache_;
 };
