@@ -171,11 +171,11 @@ void sizesAndUses(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_RawFirstRows)->Apply(sizesAndUses);
-BENCHMARK(BM_RawFindBarCode)->Apply(sizesAndUses);
+BENCHMARK(BM_RawFindBarCode)->Apply(sizesAndUses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GoodsListRecordset)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsWindowOpen)->Apply(sizesAndUses)->Iterations(3);
-BENCHMARK(BM_GoodsWindowFindRowOnly)->Apply(sizesAndUses);
-BENCHMARK(BM_GoodsWindowFindBarCode)->Apply(sizesAndUses);
+BENCHMARK(BM_GoodsWindowFindRowOnly)->Apply(sizesAndUses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GoodsWindowFindBarCode)->Apply(sizesAndUses)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

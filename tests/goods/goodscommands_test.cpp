@@ -320,6 +320,9 @@ TEST_F(GoodsCommands, LongListsFindByIndexAndKeepTheirRowsThroughADelete)
                             "VALUES (?, ?, ?, ?, 1, 'N')"),
              {QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("货%1").arg(i), QStringLiteral("ZJ%1").arg(i),
               QStringLiteral("77%1").arg(i, 4, 10, QLatin1Char('0'))});
+    // Two bar codes that differ only in case, each found by its own letters.
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FBarCode = 'xy01' WHERE FIncode = 'G0380'"));
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FBarCode = 'XY01' WHERE FIncode = 'G0360'"));
     ASSERT_TRUE(conn().CommitTrans());
     EXPECT_EQ(openGoods(QStringLiteral("MMGOODS"), QString(), QString(), [&](dlgGoods& w) {
                   ASSERT_EQ(w.DataRowCount(), 403);
@@ -327,7 +330,8 @@ TEST_F(GoodsCommands, LongListsFindByIndexAndKeepTheirRowsThroughADelete)
                   const struct {
                       const char* answer;
                       const char* found;
-                  } cases[] = {{"770350", "G0350"}, {"ZJ398", "G0398"}, {"G0390", "G0390"}, {"g0390", nullptr}, {"zj398", nullptr}};
+                  } cases[] = {{"770350", "G0350"}, {"ZJ398", "G0398"}, {"G0390", "G0390"}, {"g0390", nullptr},
+                               {"zj398", nullptr}, {"xy01", "G0380"}, {"XY01", "G0360"}, {"Xy01", nullptr}};
                   for (const auto& c : cases) {
                       SCOPED_TRACE(c.answer);
                       w.SetRow(w.FixedRows());

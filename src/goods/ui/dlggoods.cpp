@@ -144,11 +144,18 @@ public:
             // The records that the database finds equal (by index where the column has one,
             // without regard to case), in list order; the first equal to the letter wins.
             constexpr int limit = 16;
-            const std::vector<int> candidates = src_->RowsWhere(columns_[std::size_t(column)].FieldName, vb::Variant(text), limit);
+            std::vector<vb::Variant> found;
+            const std::vector<int> candidates =
+                src_->RowsWhere(columns_[std::size_t(column)].FieldName, vb::Variant(text), limit, &found);
             if (!src_->LastError().IsError()) {
                 bool inPlace = true;   // each found record shows where the database has it
-                for (int s : candidates) {
-                    const QString cell = cellText(src_->Value(s, field));
+                for (std::size_t i = 0; i < candidates.size(); ++i) {
+                    const int s = candidates[i];
+                    // Its letters as the grid shows them: from its page where that is at hand,
+                    // else as the look-up read them (a page read now shows the same).
+                    vb::Variant shown = found[i];
+                    src_->ValueAtHand(s, field, shown);
+                    const QString cell = cellText(shown);
                     if (cell == text)
                         return s;
                     inPlace = inPlace && cell.compare(text, Qt::CaseInsensitive) == 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace db {
 
@@ -295,6 +296,19 @@ vb::Variant PagedQuery::Value(int row, int field) const
     return p->rows[std::size_t(row % kPageRows)][std::size_t(field)];
 }
 
+bool PagedQuery::ValueAtHand(int row, int field, vb::Variant& value) const
+{
+    if (!d_ || field < 0 || field >= int(d_->kinds.size()) || row < 0 || row >= d_->rows) return false;
+    if (d_->frozen && d_->key < 0) {
+        value = d_->all[std::size_t(row)][std::size_t(field)];
+        return true;
+    }
+    const auto it = d_->pages.find(row / kPageRows);
+    if (it == d_->pages.end()) return false;
+    value = it->second.rows[std::size_t(row % kPageRows)][std::size_t(field)];
+    return true;
+}
+
 bool PagedQuery::Freeze()
 {
     if (!d_ || d_->frozen) return d_ != nullptr;
@@ -393,28 +407,38 @@ bool PagedQuery::ScanRows(int from, const std::function<bool(int, const std::vec
                  [&](sqlite3_stmt* st) { return r < d.rows && row(r++, d.readRow(st)); });
 }
 
-std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& value, int limit) const
+std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& value, int limit,
+                                      std::vector<vb::Variant>* values) const
 {
     std::vector<int> out;
-    if (!d_ || d_->key < 0 || FieldIndex(field) < 0 || limit <= 0) return out;
+    if (values) values->clear();
+    const int column = FieldIndex(field);
+    if (!d_ || d_->key < 0 || column < 0 || limit <= 0) return out;
     Data& d = *d_;
-    std::vector<vb::Variant> keys;
+    std::vector<std::pair<vb::Variant, vb::Variant>> found;   // key, field
     // By the column's own index where it has one (asking for the list's order here would have
     // SQLite walk the list in that order instead); put in list order afterwards.
     QString& sql = d.sqlWhere[field.toUpper()];
     if (sql.isEmpty())
-        sql = QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(" FROM (") + d.rowsOf + QStringLiteral(") WHERE ")
-              + QuoteName(field) + QStringLiteral(" = ") + d.extra(1) + QStringLiteral(" LIMIT ") + d.extra(2);
+        sql = QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(", ") + QuoteName(field) + QStringLiteral(" FROM (")
+              + d.rowsOf + QStringLiteral(") WHERE ") + QuoteName(field) + QStringLiteral(" = ") + d.extra(1)
+              + QStringLiteral(" LIMIT ") + d.extra(2);
     if (!d.run(sql, {value, limit}, [&](sqlite3_stmt* st) {
-                   keys.push_back(ColumnValue(st, 0, d.kinds[std::size_t(d.key)]));
+                   found.emplace_back(ColumnValue(st, 0, d.kinds[std::size_t(d.key)]),
+                                      ColumnValue(st, 1, d.kinds[std::size_t(column)], &d.dates));
                    return true;
                }))
         return out;
-    for (const vb::Variant& k : keys) {
-        const int row = RowOfKey(k);
-        if (row >= 0) out.push_back(row);
+    std::vector<std::pair<int, std::size_t>> rows;   // row, index into found
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const int row = RowOfKey(found[i].first);
+        if (row >= 0) rows.emplace_back(row, i);
     }
-    std::sort(out.begin(), out.end());
+    std::sort(rows.begin(), rows.end());
+    for (const auto& [row, i] : rows) {
+        out.push_back(row);
+        if (values) values->push_back(found[i].second);
+    }
     return out;
 }
 

@@ -49,6 +49,9 @@ public:
     // The value of `field` in `row` (0-based); Null outside the rows. Reads the row's page when
     // it is not at hand.
     vb::Variant Value(int row, int field) const;
+    // The value of `field` in `row` when the row's page is at hand (read before and kept); false,
+    // reading nothing and leaving `value` as it was, when it is not.
+    bool ValueAtHand(int row, int field, vb::Variant& value) const;
 
     // Reads the order key of every row now (the rows' values still come a page at a time).
     // Without an order key, reads every row.
@@ -59,8 +62,10 @@ public:
     int RowOfKey(const vb::Variant& key) const;
     // The rows, in list order, whose `field` equals `value` by the database's comparison (for
     // text columns, without regard to case): all of them when there are fewer than `limit`,
-    // else `limit` of them. Needs an order key.
-    std::vector<int> RowsWhere(const QString& field, const vb::Variant& value, int limit) const;
+    // else `limit` of them. Needs an order key. `values`, when given, receives each row's own
+    // `field` as the look-up read it (for comparing its letters without reading its page).
+    std::vector<int> RowsWhere(const QString& field, const vb::Variant& value, int limit,
+                               std::vector<vb::Variant>* values = nullptr) const;
 
     // Hands the rows from `from` on, in list order, to `row` (the row's number and its values)
     // until it returns false or the counted rows end: one pass of the query, for a search that

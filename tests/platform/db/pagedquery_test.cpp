@@ -99,6 +99,20 @@ TEST_F(PagedQueryTest, RowsAreFoundByKeyAndByAnIndexedColumn)
     EXPECT_EQ(q.RowsWhere(QStringLiteral("bar"), QStringLiteral("B0010"), 16), (std::vector<int>{410}));
     EXPECT_TRUE(q.RowsWhere(QStringLiteral("bar"), QStringLiteral("B0500"), 16).empty());
     EXPECT_TRUE(q.RowsWhere(QStringLiteral("nothing"), QStringLiteral("B0498"), 16).empty());
+
+    // With each row its own value as the look-up read it, in the rows' order, no page read for it.
+    exec(QStringLiteral("UPDATE G SET bar = 'b0498' WHERE code = 'C0998'"));
+    std::vector<vb::Variant> values;
+    EXPECT_EQ(q.RowsWhere(QStringLiteral("bar"), QStringLiteral("B0498"), 16, &values), (std::vector<int>{398, 898}));
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(dbtest::show(values[0]) + u'|' + dbtest::show(values[1]), QStringLiteral("B0498|b0498"));
+    EXPECT_EQ(q.RowsRead(), 0);
+    vb::Variant shown = QStringLiteral("none");
+    EXPECT_FALSE(q.ValueAtHand(898, 1, shown));
+    EXPECT_EQ(dbtest::show(shown), QStringLiteral("none"));
+    EXPECT_EQ(dbtest::show(q.Value(898, 1)), QStringLiteral("b0498"));
+    EXPECT_TRUE(q.ValueAtHand(899, 1, shown));   // the same page
+    EXPECT_EQ(dbtest::show(shown), QStringLiteral("B0499"));
 }
 
 // Once frozen, rows added or deleted since do not move the others: the window that changed them
