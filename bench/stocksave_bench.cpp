@@ -1,6 +1,6 @@
 // Saving a purchase of 100 lines with cash paid, the goods at their moving average: SaveStockBill
 // against raw SQLite running the statements the program sends to SQLite, each prepared once, in
-// one transaction: per numbered row (the header, the payable, the payment) the word's counters
+// one transaction: the current period read; per numbered row (the header, the payable, the payment) the word's counters
 // read, the row and the counters raised; the supplier and warehouse marks; and per line the stock
 // row read and updated in a savepoint, the warehouse row read and updated in a savepoint, and the
 // line row.
@@ -211,6 +211,7 @@ std::pair<std::string, std::string> numbered(Raw& raw, const char* billType, con
 std::string rawPurchase(Raw& raw)
 {
     raw.run("BEGIN IMMEDIATE");
+    raw.run("SELECT FCurrPeriod FROM MMAisSet");
     const char* header = "Insert Into ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, "
                          "FPayment, FNote, F业务员, F发货人, F收货人, F制单人, FFlag) Values (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                          "?8, ?9, ?10, ?11, ?12, ?13, ?14, '')";
