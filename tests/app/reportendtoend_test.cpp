@@ -1,11 +1,15 @@
 // A report from the program's start: ADMIN opens 客户资料 from the report centre, previews it
 // with the toolbar's 预览 and saves the preview as a PDF file; the preview shows the account
-// set's clients under the report's title.
+// set's clients under the report's title. A report window opens maximised in the main window,
+// hides the main toolbar while it is the active child, and goes whole with 关闭 or Esc.
 #include "app/endtoend_fixture.h"
 #include "printing/ui/reportpreview.h"
 #include "reports/ui/frmreport.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
+#include <QToolBar>
 
 using namespace testing_support;
 
@@ -37,6 +41,67 @@ TEST_F(ReportEndToEndTest, AReportPreviewedFromTheStartAndSavedAsPdf)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(PrinterRig::readFile(pdf).startsWith("%PDF"));
     pressEsc(w->Grid());
+}
+
+TEST_F(ReportEndToEndTest, AReportWindowOpensMaximisedGivesTheToolbarBackAndClosesWhole)
+{
+    startAsAdmin();
+    frmMain* main = TheMainForm();
+    QMdiArea* area = main->mdiArea;
+    ASSERT_NE(G().NavForm, nullptr);
+    QWidget* nav = G().NavForm;
+    const auto frames = [area] {
+        QStringList titles;
+        for (QMdiSubWindow* s : area->subWindowList())
+            titles << (s->widget() ? s->widget()->metaObject()->className() : "(empty)");
+        return titles;
+    };
+    ASSERT_EQ(frames(), QStringList{QStringLiteral("FrmMainFace")});
+    EXPECT_TRUE(main->tbToolBar->isVisible());
+
+    for (const char* closeBy : {"关闭", "Esc"}) {
+        SCOPED_TRACE(closeBy);
+        main->subGNs(QStringLiteral("报表中心"), QStringLiteral("302"));
+        const auto opened = main->findChildren<reports::FrmReport*>();
+        ASSERT_EQ(opened.size(), 1);
+        reports::FrmReport* w = opened.front();
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_EQ(frame->size(), area->viewport()->size());
+        EXPECT_EQ(area->activeSubWindow(), frame);
+        // the active report hides the main toolbar; the operator's mark stays
+        EXPECT_FALSE(main->tbToolBar->isVisible());
+        EXPECT_TRUE(main->mnuWindow[5]->isChecked());
+
+        // the navigation page shows it again by the mark, the report hides it again
+        main->mnuNavigation->trigger();
+        EXPECT_EQ(area->activeSubWindow()->widget(), nav);
+        EXPECT_TRUE(main->tbToolBar->isVisible());
+        EXPECT_TRUE(main->mnuWindow[5]->isChecked());
+        area->setActiveSubWindow(frame);
+        EXPECT_FALSE(main->tbToolBar->isVisible());
+        EXPECT_TRUE(main->mnuWindow[5]->isChecked());
+
+        // the window goes with its frame
+        if (QByteArray(closeBy) == "Esc")
+            pressEsc(w->Grid());
+        else
+            w->Button(QStringLiteral("关闭"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frames(), QStringList{QStringLiteral("FrmMainFace")});
+        EXPECT_TRUE(main->findChildren<reports::FrmReport*>().isEmpty());
+        // the navigation page is active again and shows the toolbar by the mark
+        EXPECT_TRUE(main->tbToolBar->isVisible());
+    }
+
+    // The operator's choice holds: with 工具条 off the navigation page leaves the toolbar hidden.
+    main->mnuWindow[5]->trigger();
+    EXPECT_FALSE(main->mnuWindow[5]->isChecked());
+    main->subGNs(QStringLiteral("报表中心"), QStringLiteral("302"));
+    main->mnuNavigation->trigger();
+    EXPECT_FALSE(main->tbToolBar->isVisible());
+    EXPECT_FALSE(main->mnuWindow[5]->isChecked());
 }
 
 } // namespace reportendtoend_t

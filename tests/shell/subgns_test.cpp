@@ -385,25 +385,25 @@ TEST_F(DispatcherTest, ToolbarAndStatusBarToggleWithTheirMarks)
     EXPECT_FALSE(w.statusBar()->isVisible());
     EXPECT_FALSE(w.mnuWindow[6]->isChecked());
 
-    // Qt's own menu of the toolbar area hides and shows the toolbar: the mark follows, and
-    // 工具条 goes on from the state the operator sees.
-    QAction* areaItem = w.tbToolBar->toggleViewAction();
-    areaItem->trigger();
+    // The marks are the operator's choice: the program hiding a bar (an active report window
+    // hides the toolbar) or showing it leaves them, and the main window offers no menu of its
+    // own over its bars.
+    EXPECT_EQ(w.createPopupMenu(), nullptr);
+    w.tbToolBar->hide();
+    w.statusBar()->show();
+    EXPECT_TRUE(w.mnuWindow[5]->isChecked());
+    EXPECT_FALSE(w.mnuWindow[6]->isChecked());
+    // 工具条 goes on from its mark, not from what the program did to the bar
+    w.subGNs(QStringLiteral("工具条"));
     EXPECT_FALSE(w.tbToolBar->isVisible());
     EXPECT_FALSE(w.mnuWindow[5]->isChecked());
     w.subGNs(QStringLiteral("工具条"));
     EXPECT_TRUE(w.tbToolBar->isVisible());
     EXPECT_TRUE(w.mnuWindow[5]->isChecked());
-    areaItem->trigger();
-    areaItem->trigger();
-    EXPECT_TRUE(w.tbToolBar->isVisible());
-    EXPECT_TRUE(w.mnuWindow[5]->isChecked());
-    // The program showing the status bar again sets its mark too; a minimised window keeps both.
-    w.statusBar()->show();
-    EXPECT_TRUE(w.mnuWindow[6]->isChecked());
+    // a minimised window keeps both marks
     w.showMinimized();
     EXPECT_TRUE(w.mnuWindow[5]->isChecked());
-    EXPECT_TRUE(w.mnuWindow[6]->isChecked());
+    EXPECT_FALSE(w.mnuWindow[6]->isChecked());
 }
 
 TEST_F(DispatcherTest, WindowCommandsArrangeTheChildWindows)

@@ -35,13 +35,16 @@ void FrmReport::FormLoad()
 
 void FrmReport::FormActivate()
 {
-    // every time the window becomes the active child again, as another child (the navigation
-    // page) may have shown the main toolbar meanwhile
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // a report fills the main window's work area when it opens
+        frame->showMaximized();
+        // every time the window becomes the active child again, as another child (the
+        // navigation page) may have shown the main toolbar meanwhile
         connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
             if (now & Qt::WindowActive)
                 hideMainToolBar();
         });
+    }
     hideMainToolBar();
     panel_->Grid()->setFocus();
 }

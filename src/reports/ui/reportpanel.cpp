@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
@@ -245,6 +246,15 @@ void ReportPanel::Unload()
     ReportParam.Special.clear();
 }
 
+void ReportPanel::closeHost()
+{
+    // a child window goes with its frame, which closes the window first
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(host_->parentWidget()))
+        frame->close();
+    else
+        host_->close();
+}
+
 QString ReportPanel::gestureCommand() const
 {
     return engine_.State().Special == PickBillWord ? PickBillWord : QStringLiteral("调阅");
@@ -255,7 +265,7 @@ bool ReportPanel::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
-            host_->close();
+            closeHost();
             return true;
         }
         if (watched == FlexGrid1 && !key->text().isEmpty() && (key->text().at(0).isPrint() || key->key() == Qt::Key_Return
@@ -364,7 +374,7 @@ void ReportPanel::pickBill()
         return;
     }
     ReportParam.SpecialArg = text;
-    host_->close();
+    closeHost();
 }
 
 void ReportPanel::drillDown()
@@ -473,7 +483,7 @@ void ReportPanel::ToolbarCommand(const QString& key)
     } else if (key == QStringLiteral("刷新")) {
         RequeryReport();
     } else if (key == QStringLiteral("关闭")) {
-        host_->close();
+        closeHost();
     }
     // 剪切, 复制 and 粘贴 do nothing
 }

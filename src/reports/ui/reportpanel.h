@@ -99,6 +99,8 @@ private:
     void printReport();
     void pageSettings();
     void failLoad(const QString& message);
+    // Closes the window the panel fills; a child window together with its frame.
+    void closeHost();
     // 选择单据 in a window opened to pick a bill, else 调阅
     QString gestureCommand() const;
 

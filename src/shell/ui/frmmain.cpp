@@ -106,28 +106,6 @@ QIcon toolPicture(const QIcon& icon)
     return QIcon(canvas);
 }
 
-// Keeps a menu item's mark on its bar's visibility, whoever shows or hides the bar (the menu
-// item, Qt's own context menu of the toolbar area, or the program). Only an explicit hide
-// counts: a bar hidden with its minimised window keeps its mark.
-class BarMark : public QObject {
-public:
-    BarMark(QWidget* bar, QAction* mark) : QObject(bar), bar_(bar), mark_(mark) { bar->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            mark_->setChecked(true);
-        else if (event->type() == QEvent::Hide && bar_->isHidden())
-            mark_->setChecked(false);
-        return false;
-    }
-
-private:
-    QWidget* bar_;
-    QPointer<QAction> mark_;
-};
-
 // The places of n windows tiled in an area: stacked one above the other ("横向平铺") or
 // standing side by side ("纵向平铺").
 std::vector<QRect> tileRects(int n, const QSize& area, bool stacked)
@@ -167,11 +145,16 @@ frmMain::frmMain(QWidget* parent) : VbWindow<QMainWindow>(parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
-    new BarMark(tbToolBar, mnuWindow[5]);
-    new BarMark(statusBar(), mnuWindow[6]);
 }
 
 frmMain::~frmMain() = default;
+
+QMenu* frmMain::createPopupMenu()
+{
+    // The bars are shown and hidden by 窗口 → 工具条 and 状态条 alone, whose marks are the
+    // operator's choice; Qt's own menu of the toolbar area would change a bar behind them.
+    return nullptr;
+}
 
 void frmMain::buildMenus()
 {

@@ -58,6 +58,9 @@ public:
     // Rebuilds the items of the "报表中心" submenu from ReportList.
     void DefRefresh();
 
+    // None: the main window offers no menu of its own over its bars.
+    QMenu* createPopupMenu() override;
+
     // The text of the step in progress, shown with the error when a step fails.
     QString StepText;
 
