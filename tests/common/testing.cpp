@@ -396,7 +396,8 @@ void expectFileDialog(const QString& file, FileDialogShown* shown)
         if (shown) {
             auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             *shown = FileDialogShown{d.windowTitle(), d.nameFilters(), d.directory().absolutePath(),
-                                     name ? name->text() : QString(), d.fileMode() == QFileDialog::ExistingFile};
+                                     name ? name->text() : QString(), d.fileMode() == QFileDialog::ExistingFile,
+                                     d.acceptMode() == QFileDialog::AcceptSave};
         }
         if (file.isEmpty()) {
             d.reject();
@@ -405,7 +406,7 @@ void expectFileDialog(const QString& file, FileDialogShown* shown)
         auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setText(file);
-        static_cast<QDialog&>(d).accept();   // 打开
+        static_cast<QDialog&>(d).accept();   // 打开 or 保存
         if (d.isVisible()) {
             ADD_FAILURE() << "the file dialog did not take " << file.toStdString();
             d.reject();

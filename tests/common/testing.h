@@ -202,11 +202,12 @@ struct FileDialogShown {
     QString Folder;        // the folder it showed
     QString Name;          // the text of its name box
     bool ExistingOnly = false;   // only an existing file is accepted
+    bool Saves = false;          // a save dialog (its accept button reads 保存, not 打开)
 };
 
 // Queues the next modal window as a file dialog (failing the test when it is another window):
 // records what it offers into `shown` when given, then the operator types `file` into its name
-// box and presses 打开, or cancels when `file` is "".
+// box and presses its accept button (打开 or 保存), or cancels when `file` is "".
 void expectFileDialog(const QString& file, FileDialogShown* shown = nullptr);
 
 // Runs `open`, which brings up a file dialog through ShowModal, with the real blocking dialog

@@ -267,6 +267,7 @@ TEST_F(StockSummaryWindowTest, ExportWritesMergedHeadingsAndTheRowsFromRowThree)
     });
     EXPECT_EQ(outcome, OpenOutcome::Shown);
     EXPECT_EQ(shown.Title, "另存为");
+    EXPECT_TRUE(shown.Saves);
     EXPECT_EQ(shown.Name, "全部仓库(第200702期)进销存汇总表");
     const auto sheet = xlsx_reader::read(file);
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();

@@ -316,8 +316,9 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-// 导出's dialog starts in the home folder with the spreadsheet filter and the report's title;
-// cancelling it writes nothing; a write that fails keeps the file it was to replace.
+// 导出's dialog is a save dialog that starts in the home folder with the spreadsheet filter and
+// the report's title; cancelling it writes nothing; a write that fails keeps the file it was to
+// replace.
 TEST_F(ReportOutputTest, ExportAsksForTheFileAndKeepsTheOldOneWhenTheWriteFails)
 {
     const QByteArray oldHome = qgetenv("HOME");
@@ -338,6 +339,8 @@ TEST_F(ReportOutputTest, ExportAsksForTheFileAndKeepsTheOldOneWhenTheWriteFails)
         EXPECT_EQ(shown.Filters, QStringList{QStringLiteral("EXCEL文件 (*.XLSX)")});
         EXPECT_EQ(shown.Folder, QDir(home).absolutePath());
         EXPECT_EQ(shown.Name, QStringLiteral("测试报表"));
+        EXPECT_TRUE(shown.Saves);
+        EXPECT_FALSE(shown.ExistingOnly);
         EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         EXPECT_TRUE(w.WaitPanel()->isHidden());
 

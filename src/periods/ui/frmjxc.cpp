@@ -353,7 +353,7 @@ void frmJXC::ExportCommand()
     request.Title = QStringLiteral("另存为");
     request.Filter = QStringLiteral("EXCEL文件 (*.XLSX)");
     request.Initial = QDir::home().filePath(ReportTitle);
-    request.Mode = FileDialogMode::AnyFile;
+    request.Mode = FileDialogMode::SaveFile;
     request.DefaultSuffix = QStringLiteral("XLSX");
     const QString file = GetFileName(request, this);
     if (file.isEmpty())

@@ -67,8 +67,13 @@ QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
     auto* dialog = new QFileDialog(parent, request.Title, QString(), QString());
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setIconProvider(&nameOnlyIcons());
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(request.Mode == FileDialogMode::AnyFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.Mode == FileDialogMode::SaveFile) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    dialog->setFileMode(request.Mode == FileDialogMode::ExistingFile ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.Filter.isEmpty())
         dialog->setNameFilter(request.Filter);
     if (!request.DefaultSuffix.isEmpty())

@@ -20,6 +20,8 @@ class QWidget;
 enum class FileDialogMode {
     AnyFile,        // a name to be written or read: the file need not exist
     ExistingFile,   // only a file that exists is accepted
+    SaveFile,       // a save dialog: its accept button reads 保存; the file need not exist, and
+                    // one that does is taken without a question (the caller replaces it)
 };
 
 struct FileDialogRequest {

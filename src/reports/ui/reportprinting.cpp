@@ -133,7 +133,7 @@ void ExportReport(ReportEngine& engine, QWidget* window, QWidget* waitPanel)
     request.Title = QStringLiteral("另存为");
     request.Filter = QStringLiteral("EXCEL文件 (*.XLSX)");
     request.Initial = QDir::home().filePath(ExportFileName(s.ReportTitle));
-    request.Mode = FileDialogMode::AnyFile;
+    request.Mode = FileDialogMode::SaveFile;
     const QString chosen = GetFileName(request, window);
     if (chosen.isEmpty())
         return done();

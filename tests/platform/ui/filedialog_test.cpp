@@ -71,6 +71,16 @@ TEST_F(FileDialogTest, OffersTheFolderNameAndFiltersAndReturnsTheChoice)
          path(QStringLiteral("back")),
          {QStringLiteral("打开"), pictureList, folder, QStringLiteral("notes.txt"), true},
          path(QStringLiteral("back.JPG"))},
+        {"a save dialog: a file there already is taken without a question",
+         {QStringLiteral("另存为"), QStringLiteral("EXCEL文件 (*.XLSX)"), path(QStringLiteral("报表")), FileDialogMode::SaveFile, {}},
+         path(QStringLiteral("notes.txt")),
+         {QStringLiteral("另存为"), {QStringLiteral("EXCEL文件 (*.XLSX)")}, folder, QStringLiteral("报表"), false, true},
+         path(QStringLiteral("notes.txt"))},
+        {"a save dialog: a name not there yet",
+         {QStringLiteral("另存为"), QStringLiteral("EXCEL文件 (*.XLSX)"), folder, FileDialogMode::SaveFile, {}},
+         path(QStringLiteral("新报表.xlsx")),
+         {QStringLiteral("另存为"), {QStringLiteral("EXCEL文件 (*.XLSX)")}, folder, QString(), false, true},
+         path(QStringLiteral("新报表.xlsx"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,6 +92,7 @@ TEST_F(FileDialogTest, OffersTheFolderNameAndFiltersAndReturnsTheChoice)
         EXPECT_EQ(shown.Folder, c.offered.Folder);
         EXPECT_EQ(shown.Name, c.offered.Name);
         EXPECT_EQ(shown.ExistingOnly, c.offered.ExistingOnly);
+        EXPECT_EQ(shown.Saves, c.offered.Saves);
     }
 }
 
