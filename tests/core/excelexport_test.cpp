@@ -71,6 +71,61 @@ TEST_F(ExportTest, WritesBoldHeadingsAndTheRowsFromA2)
     EXPECT_FALSE(sheet.has("B4"));
 }
 
+// A money column that its statement formats (Format(SUM([M]),'0.00')) arrives as text: it is
+// written as a number shown with the text's decimals, so that the spreadsheet can sum it. A text
+// that is no plain number stays text, and so does every text of a column of another type.
+TEST_F(ExportTest, MoneyTextsFormattedByTheStatementBecomeNumbersWithTheirDecimals)
+{
+    exec("CREATE TABLE Shown (FNo LONG, FMoney TEXT(20))");
+    struct Case {
+        const char* text;
+        const char* number;   // the number written, or nullptr: the text stays text
+        const char* format;
+    };
+    const Case cases[] = {
+        {"14.00", "14", "0.00"},
+        {"-3.50", "-3.5", "0.00"},
+        {"1234.5", "1234.5", "0.0"},
+        {"0", "0", "0"},
+        {"-0.125", "-0.125", "0.000"},
+        {"0012", nullptr, nullptr},      // a code with leading zeros
+        {"1,234.00", nullptr, nullptr},
+        {" 14.00", nullptr, nullptr},
+        {"+14", nullptr, nullptr},
+        {"1e5", nullptr, nullptr},
+        {"12.", nullptr, nullptr},
+        {"-", nullptr, nullptr},
+        {"十四", nullptr, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        exec(QStringLiteral("INSERT INTO Shown VALUES (%1, '%2')").arg(++n).arg(QString::fromUtf8(c.text)));
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT FMoney AS Sum0, FMoney AS FNote FROM Shown ORDER BY FNo", conn));
+    const QString file = path("money.xlsx");
+    ASSERT_TRUE(ExportToExcel(file, rs, {"金额", "Sum0", "6", "1300", "T", "备注", "FNote", "202", "1300", "F"}));
+
+    const xlsx_reader::Sheet sheet = xlsx_reader::read(file);
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    int row = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const xlsx_reader::Cell money = sheet.at(QStringLiteral("A%1").arg(row));
+        const xlsx_reader::Cell text = sheet.at(QStringLiteral("B%1").arg(row));
+        ++row;
+        if (c.number) {
+            EXPECT_EQ(money.type, "n");
+            EXPECT_EQ(money.value, QString::fromUtf8(c.number));
+            EXPECT_EQ(money.numFormat, QString::fromUtf8(c.format));
+        } else {
+            EXPECT_NE(money.type, "n");
+            EXPECT_EQ(money.value, QString::fromUtf8(c.text));
+        }
+        EXPECT_NE(text.type, "n");
+        EXPECT_EQ(text.value, QString::fromUtf8(c.text));
+    }
+}
+
 TEST_F(ExportTest, AnEmptyResultGivesTheHeadingsOnlyAndReplacesAnOldFile)
 {
     const QString file = path("out.xlsx");

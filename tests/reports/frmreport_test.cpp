@@ -496,6 +496,11 @@ TEST_F(ReportPrintWindowTest, ExportWritesTheRowsUnderBoldHeadings)
     EXPECT_EQ(sheet.at("A2").value, QStringLiteral("苹果"));
     EXPECT_EQ(sheet.at("B2").value, QStringLiteral("11"));
     EXPECT_EQ(sheet.at("B2").type, QStringLiteral("n"));
+    // the amount the statement formats with two decimals is a number with two decimals
+    EXPECT_EQ(w->Model()->index(0, 2).data().toString(), QStringLiteral("105.25"));
+    EXPECT_EQ(sheet.at("C2").type, QStringLiteral("n"));
+    EXPECT_EQ(sheet.at("C2").value, QStringLiteral("105.25"));
+    EXPECT_EQ(sheet.at("C2").numFormat, QStringLiteral("0.00"));
     EXPECT_EQ(sheet.lastRow(), 103);   // 102 rows, no totals row
     pressEsc(w->Grid());
 }

@@ -5,10 +5,31 @@
 #include "platform/device/spreadsheet.h"
 #include "platform/ui/msgbox.h"
 
+#include <QRegularExpression>
+#include <vector>
+
 namespace {
 
 // VB's error for an index past the end of an array.
 constexpr qint32 SubscriptOutOfRange = 9;
+
+// The type of a money column in the column list (ADO's currency).
+constexpr int MoneyType = 6;
+
+// A text in the shape a report statement gives a money column it formats ("14.00" from
+// Format(SUM([M]),'0.00'), "-3.5", "0"): its value and its number of decimals. A text with a
+// leading zero ("0012"), a sign other than a leading "-", blanks or separators is no such number.
+bool formattedNumber(const QString& text, double& value, int& decimals)
+{
+    static const QRegularExpression shape(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch())
+        return false;
+    bool ok = false;
+    value = text.toDouble(&ok);
+    decimals = int(m.capturedLength(3));
+    return ok;
+}
 
 bool fail(qint32 number, const QString& description)
 {
@@ -38,11 +59,23 @@ bool ExportToExcel(const QString& filePath, db::Recordset& rs, const QStringList
         if (!book.SetCell(1, i + 1, columnList.at(5 * i), true))
             return bookFailed();
 
+    // money columns that the statement turned into text stay numbers the spreadsheet can sum
+    std::vector<bool> money(size_t(std::max(fields, 0)));
+    for (int i = 0; i < fields; ++i)
+        money[size_t(i)] = columnList.value(5 * i + 2).trimmed() == QString::number(MoneyType);
     int row = 2;
     for (; !copy.Eof(); copy.MoveNext(), ++row) {
-        for (int i = 0; i < fields; ++i)
-            if (!book.SetCell(row, i + 1, copy.Fields(i).Value()))
+        for (int i = 0; i < fields; ++i) {
+            const vb::Variant v = copy.Fields(i).Value();
+            double number = 0;
+            int decimals = 0;
+            const bool written = money[size_t(i)] && v.type() == vb::VarType::String
+                                         && formattedNumber(v.toString(), number, decimals)
+                                     ? book.SetNumber(row, i + 1, number, decimals)
+                                     : book.SetCell(row, i + 1, v);
+            if (!written)
                 return bookFailed();
+        }
     }
     if (!book.Save())
         return bookFailed();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <tuple>
 #include <sys/stat.h>
 #include <utility>
@@ -48,7 +49,7 @@ struct Spreadsheet::Impl {
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     // Formats by (bold, number format, alignment); libxlsxwriter owns them with the workbook.
-    std::map<std::tuple<bool, const char*, CellAlign>, lxw_format*> formats;
+    std::map<std::tuple<bool, std::string, CellAlign>, lxw_format*> formats;
     std::map<int, CellAlign> columnAlign;
     bool streamed = true;
     // The alignment of the cell being written.
@@ -58,7 +59,7 @@ struct Spreadsheet::Impl {
     {
         if (!bold && !numFormat && align == CellAlign::General)
             return nullptr;
-        auto& f = formats[{bold, numFormat, align}];
+        auto& f = formats[{bold, numFormat ? std::string(numFormat) : std::string(), align}];
         if (!f) {
             f = workbook_add_format(book);
             if (bold)
@@ -162,7 +163,19 @@ bool Spreadsheet::MergeCells(int row, int column, int lastRow, int lastColumn, c
     return SetCell(row, column, value, bold, align);
 }
 
+bool Spreadsheet::SetNumber(int row, int column, double value, int decimals)
+{
+    const std::string pattern = decimals <= 0 ? std::string("0") : "0." + std::string(size_t(decimals), '0');
+    return setCell(row, column, vb::Variant(value), false, CellAlign::General, pattern.c_str());
+}
+
 bool Spreadsheet::SetCell(int row, int column, const vb::Variant& value, bool bold, CellAlign align)
+{
+    return setCell(row, column, value, bold, align, nullptr);
+}
+
+bool Spreadsheet::setCell(int row, int column, const vb::Variant& value, bool bold, CellAlign align,
+                          const char* numberFormat)
 {
     if (!d_->sheet)
         return fail(LXW_ERROR_NULL_PARAMETER_IGNORED, QStringLiteral("没有打开的电子表格"));
@@ -189,7 +202,7 @@ bool Spreadsheet::SetCell(int row, int column, const vb::Variant& value, bool bo
         // Infinite values have no cell form; they are kept as their text.
         if (!std::isfinite(x))
             return text(vb::Variant(x).toString());
-        return worksheet_write_number(d_->sheet, r, c, x, d_->format(bold, nullptr));
+        return worksheet_write_number(d_->sheet, r, c, x, d_->format(bold, numberFormat));
     };
 
     lxw_error e = LXW_NO_ERROR;

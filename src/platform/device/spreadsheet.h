@@ -49,6 +49,9 @@ public:
     // is given.
     bool SetCell(int row, int column, const vb::Variant& value, bool bold = false,
                  CellAlign align = CellAlign::General);
+    // Writes a number cell shown with `decimals` places after the point (number format "0.00"
+    // for 2, "0" for 0), aligned as its column says.
+    bool SetNumber(int row, int column, double value, int decimals);
     // The alignment of the cells written into `column` from now on.
     void SetColumnAlign(int column, CellAlign align);
     // Merges the cells from (row, column) to (lastRow, lastColumn) into one that shows `value`,
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<Impl> d_;
     SpreadsheetError error_;
 
+    bool setCell(int row, int column, const vb::Variant& value, bool bold, CellAlign align, const char* numberFormat);
     bool fail(int number, const QString& description);
     bool failLxw(int lxwError);
 };
