@@ -19,12 +19,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <sqlite3.h>
@@ -896,6 +898,65 @@ TEST_F(DesignerWindowTest, ThePeriodMenuWritesTheChosenPeriod)
                   OpenOutcome::Shown);
         expectSavedByOk(c.row_);
     }
+}
+
+// Drags the far edge (bottom or right) of `section` of `header` by `by` pixels, as the operator
+// does with the mouse.
+void dragEdge(QHeaderView* header, int section, int by)
+{
+    const bool rows = header->orientation() == Qt::Vertical;
+    const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+    const int across = (rows ? header->width() : header->height()) / 2;
+    const QPoint from = rows ? QPoint(across, edge) : QPoint(edge, across);
+    const QPoint to = from + (rows ? QPoint(0, by) : QPoint(by, 0));
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+}
+
+// Rows 1 to 7 of the output grid each wholly in sight.
+void expectAllRowsInSight(FlexGrid* grid)
+{
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(r - 1, 0))))
+            << grid->TextMatrix(r, 0).toStdString() << " is cut off";
+}
+
+// The output grid shows all its rows at their full height. The operator drags the rows' heights
+// at the row headers and the columns' widths at the headings; 确定 stores the height of row 1 in
+// the 方案 row and each column's width in its 输出 row, and the next opening shows them.
+TEST_F(DesignerWindowTest, RowHeightAndColumnWidthDraggedInTheOutputGridAreSaved)
+{
+    int height = 0, width = 0;
+    EXPECT_EQ(open([&](dlgCtSQL& w) {
+                  FlexGrid* grid = w.FlexGrid2;
+                  expectAllRowsInSight(grid);
+                  ASSERT_FALSE(grid->verticalHeader()->isHidden());
+                  EXPECT_EQ(grid->RowHeight(1), 300);
+                  dragEdge(grid->verticalHeader(), 0, 15);
+                  dragEdge(grid->horizontalHeader(), 2, 30);
+                  height = grid->RowHeight(1);
+                  width = grid->ColWidth(2);
+                  EXPECT_GT(height, 300);
+                  EXPECT_GT(width, 1300);
+                  click(w.CmdOK);
+              }),
+              OpenOutcome::Shown);
+    const QStringList saved = stored(1001);
+    EXPECT_TRUE(saved.contains(QStringLiteral("方案|测试报表|%1|||||||0").arg(height))) << saved.join(u'\n').toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("输出|金额|%1|金额|求和|Yes||||2").arg(width))) << saved.join(u'\n').toStdString();
+
+    EXPECT_EQ(open(
+                  [&](dlgCtSQL& w) {
+                      FlexGrid* grid = w.FlexGrid2;
+                      EXPECT_EQ(grid->RowHeight(1), height);
+                      EXPECT_EQ(grid->ColWidth(2), width);
+                      // the taller row too leaves every row in sight
+                      expectAllRowsInSight(grid);
+                      click(w.CmdCancel);
+                  },
+                  QString(), QStringLiteral("1001")),
+              OpenOutcome::Shown);
 }
 
 TEST_F(DesignerWindowTest, TheExpressionPrefixCannotBeEditedAway)

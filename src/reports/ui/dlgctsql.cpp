@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 CtSQLParamRecord CtSQLParam;
 
@@ -42,6 +43,10 @@ constexpr int GeneralGridTop = 1785;
 constexpr int GeneralGridHeight = 945;
 constexpr int GeneralDelTop = 1965;
 constexpr int GeneralInsertTop = 2370;
+// The output grid as designed; it grows downwards, and the window with it, to show its rows.
+constexpr int OutputGridTop = 3240;
+constexpr int OutputGridHeight = 1950;
+constexpr int WindowHeight = 5670 - 420;
 const QString ConditionFormat =
     QStringLiteral("^   |<条件项        |^比较关系|<条件值                                             |逻辑  |");
 const QStringList DesignOperators = {QStringLiteral("NOT LIKE"), QStringLiteral("LIKE"), QStringLiteral("="),
@@ -86,7 +91,7 @@ dlgCtSQL::~dlgCtSQL() = default;
 
 void dlgCtSQL::build()
 {
-    setFixedSize(Twips(9435 - 90), Twips(5670 - 420));
+    setFixedSize(Twips(9435 - 90), Twips(WindowHeight));
 
     Picture1 = new QWidget(this);
     designPlace(Picture1, 0, 0, 9270, 2850);
@@ -141,12 +146,23 @@ void dlgCtSQL::build()
     connect(CmdSet, &QPushButton::clicked, this, [this] { CmdSet_Click(); });
     FlexGrid2 = new FlexGrid(this);
     FlexGrid2->SetRowHeightMin(300);
-    designPlace(FlexGrid2, 100, 3240, 9150, 1950);
-    // the widths that the operator drags with the mouse are kept
-    FlexGrid2->horizontalHeader()->viewport()->installEventFilter(this);
+    designPlace(FlexGrid2, 100, OutputGridTop, 9150, OutputGridHeight);
+    // the widths and heights that the operator drags with the mouse are kept: column widths at
+    // the edges of the column headings, row heights at the edges of the row headers
+    QHeaderView* rowHeaders = FlexGrid2->verticalHeader();
+    rowHeaders->show();
+    rowHeaders->setSectionResizeMode(QHeaderView::Interactive);
+    rowHeaders->setFixedWidth(Twips(150));
+    for (QHeaderView* header : {FlexGrid2->horizontalHeader(), rowHeaders})
+        header->viewport()->installEventFilter(this);
     connect(FlexGrid2->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (draggingHeader_ && section > 0 && section < state_.Output.Cols)
             state_.Output.ColWidths[size_t(section)] = ToTwips(size);
+    });
+    connect(rowHeaders, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const int row = section + 1;   // the column headings stand for row 0
+        if (draggingHeader_ && row < state_.Output.Rows())
+            state_.Output.RowHeights[size_t(row)] = ToTwips(size);
     });
     CboFld = {designPicker(this, QString()), designPicker(this, QString()), designPicker(this, QString())};
     CboFld[1]->addItems({QStringLiteral("(无)"), QStringLiteral("GROUP"), QStringLiteral("计数"), QStringLiteral("求和"),
@@ -312,6 +328,8 @@ void dlgCtSQL::showOutputGrid()
     grid->SetRows(model.Rows());
     grid->SetFixedRows(model.FixedRows);
     grid->SetFixedCols(model.FixedCols);
+    // the row headers only offer their edges to the mouse
+    grid->setVerticalHeaderLabels(QStringList(grid->rowCount(), QString()));
     for (int r = 0; r < model.Rows(); ++r) {
         for (int c = 0; c < model.Cols; ++c)
             grid->SetTextMatrix(r, c, model.Text(r, c));
@@ -331,6 +349,23 @@ void dlgCtSQL::showOutputGrid()
                 item->setBackground(r % 2 == 1 ? tint : QColor(Qt::white));
     grid->SetRedraw(true);
     rendering_ = wasRendering;
+    fitOutputGrid();
+}
+
+void dlgCtSQL::fitOutputGrid()
+{
+    if (state_.ConditionMode)
+        return;
+    // every row at its full height between the column headings and the scroll bar: the grid
+    // grows downwards to hold them, and the window below it
+    FlexGrid* grid = FlexGrid2;
+    const QHeaderView* headings = grid->horizontalHeader();
+    const int headingHeight = headings->isHidden() ? 0 : std::max(headings->minimumHeight(), headings->sizeHint().height());
+    const int rows = 2 * grid->frameWidth() + headingHeight + grid->verticalHeader()->length()
+                     + grid->horizontalScrollBar()->sizeHint().height();
+    const int height = std::max(rows, Twips(OutputGridHeight));
+    grid->resize(grid->width(), height);
+    setFixedHeight(Twips(WindowHeight) + height - Twips(OutputGridHeight));
 }
 
 void dlgCtSQL::fillFieldPickers()
@@ -918,7 +953,7 @@ void dlgCtSQL::CmdOut_Click(int i)
 
 bool dlgCtSQL::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FlexGrid2->horizontalHeader()->viewport()
+    if ((watched == FlexGrid2->horizontalHeader()->viewport() || watched == FlexGrid2->verticalHeader()->viewport())
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
         draggingHeader_ = event->type() == QEvent::MouseButtonPress;
     if (event->type() == QEvent::KeyPress) {

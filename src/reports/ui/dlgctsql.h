@@ -136,6 +136,7 @@ private:
     void showCaption();
     void showConditionGrid(int g);
     void showOutputGrid();
+    void fitOutputGrid();
     void fillFieldPickers();
     void refreshReportLists(qint32 id);
     void loadFailed(const QString& message);
@@ -165,7 +166,7 @@ private:
     DesignState state_;
     AisLease ais_;   // the shared connection, held from load to unload
     bool saving_ = false;
-    bool draggingHeader_ = false;   // the mouse is down on a header of the output grid
+    bool draggingHeader_ = false;   // the mouse is down on a header (headings or rows) of the output grid
     QString tableTag_;   // the query table last confirmed
 };
 
