@@ -60,6 +60,7 @@ struct SaleBill : Bill {
     vb::Currency CountAmount;     // settled by count card
     QString RebateRate;           // the bill's rate as shown ("85", "92.31", "86."); empty: none
     bills::Decimal Points;        // earned (or, on the exchange bill, redeemed)
+    QString PointsText;           // the points box as it reads: what the formulas get as 本次积分
     bool HasStockLines = false;   // some line moves stock
 
     // Settlement.

@@ -84,6 +84,12 @@ private:
     }
     Decimal lineRate(const SaleLine& l, bool lineDiscounts);
     void points(const Decimal& eligible);
+    // The points box takes each value the pricing gives it, written as the pricing writes it.
+    void setPoints(const Decimal& p)
+    {
+        b_.Points = p;
+        b_.PointsText = p.text();
+    }
 };
 
 Decimal Pricer::lineRate(const SaleLine& l, bool lineDiscounts)
@@ -119,10 +125,10 @@ void Pricer::points(const Decimal& eligible)
     const QString& markRule = s_.MarkRule;
     if (b_.CardNo.trimmed().isEmpty() || b_.Card.PointsFlag.toUpper() != u"TRUE"
         || (markRule != u"自动计算" && markRule != u"手工输入")) {
-        b_.Points = Decimal::fromInt(0);
+        setPoints(Decimal::fromInt(0));
         return;
     }
-    b_.Points = Decimal::fromInt(0);
+    setPoints(Decimal::fromInt(0));
     if (s_.MarkOption == u"单品积分") {
         Decimal sum;
         for (SaleLine& l : b_.Lines) {
@@ -134,7 +140,7 @@ void Pricer::points(const Decimal& eligible)
                 l.Points = l.PointsExp.contains(QStringLiteral("[单品金额]")) ? v : decimalOf(l.Amount) * v;
             }
             sum = sum + l.Points;
-            b_.Points = sum.trimmed();
+            setPoints(sum.trimmed());
         }
         line_ = nullptr;
     } else {
@@ -142,18 +148,18 @@ void Pricer::points(const Decimal& eligible)
         if (!formula.isEmpty()) {
             const Decimal v = evaluate(formula);
             if (formula.contains(QStringLiteral("[应收金额]"))) {
-                b_.Points = v;
+                setPoints(v);
             } else {
                 const vb::Currency base = eligible.money() - b_.CountAmount - b_.RoundOff;
                 const int rd = std::clamp(s_.Settle.ReceivableDecimals, 0, 4);
-                b_.Points = decimalOf(base.roundedTo(rd)) * v;
+                setPoints(decimalOf(base.roundedTo(rd)) * v);
             }
         }
     }
     Decimal p = b_.Points;
     if (s_.AddMarkExp == u"取整")
         p = p.floor();
-    b_.Points = p.withPlaces(2);
+    setPoints(p.withPlaces(2));
 }
 
 void Pricer::run()
@@ -275,7 +281,7 @@ void SaleFormulaVariable(const SaleBill& b, const SaleLine* line, QString& No, Q
     const QString name = No;
     if (name == u"本次积分") {
         No = QStringLiteral("number");
-        Ret = b.Points.text();
+        Ret = b.PointsText;
     } else if (name == u"当前积分")
         number(b.Card.SumMark);
     else if (name == u"累计积分")

@@ -359,12 +359,12 @@ TEST_F(SaleWindowTest, FormulaVariablesComeFromTheWindow)
                       const char* type;
                   };
                   // Box numbers as VB's Str writes them (a blank unless negative); the points
-                  // as the number the box holds; line values plain; box texts upper-cased, line
-                  // texts as they are.
+                  // as the box shows them, unchanged; line values plain; box texts upper-cased,
+                  // line texts as they are.
                   const Case cases[] = {
                       {"[未折扣金额]", " 1234.5", "number"},
                       {"[应收金额]", "-12.5", "number"},
-                      {"[本次积分]", "12.5", "number"},
+                      {"[本次积分]", "12.50", "number"},
                       {"[累计积分]", " 112.5", "number"},
                       {"[本次积分] * 2", "25", "number"},
                       {"[会员卡号]", "AB12", "string"},
@@ -380,6 +380,12 @@ TEST_F(SaleWindowTest, FormulaVariablesComeFromTheWindow)
                       QString f = QString::fromUtf8(c.formula);
                       EXPECT_EQ(w.SysComp1.GetExp(f), QString::fromUtf8(c.value)) << c.formula;
                       EXPECT_EQ(w.SysComp1.CurType(), QString::fromUtf8(c.type)) << c.formula;
+                  }
+                  // Whatever the box shows: whole points with their two places, nothing, zero.
+                  for (const char* shown : {"12.00", "", "0"}) {
+                      w.txtField[21]->setText(QString::fromUtf8(shown));
+                      QString f = QStringLiteral("[本次积分]");
+                      EXPECT_EQ(w.SysComp1.GetExp(f), QString::fromUtf8(shown));
                   }
               }),
               OpenOutcome::Shown);

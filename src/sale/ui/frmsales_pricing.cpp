@@ -56,6 +56,7 @@ SaleBill FrmSales::BillFromBoxes() const
     b.PosNo = f(19);
     b.StorageNo = f(20);
     b.Points = Decimal::fromText(f(21));
+    b.PointsText = f(21);
     b.Receivable = MoneyOf(f(24));
     b.CountAmount = MoneyOf(f(25));
     b.RoundOff = MoneyOf(f(26));
