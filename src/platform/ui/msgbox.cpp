@@ -68,6 +68,14 @@ QMessageBox::ButtonRole buttonRole(VbMsgBoxResult r)
 
 namespace {
 
+// A box has a title and a close button, never a minimise or maximise button: a window manager
+// that draws those takes their room from the title.
+void boxButtonsOnly(QDialog& box)
+{
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                       | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
 // A box is wide enough to show its whole title: the boxes size themselves by their layouts,
 // so the layout gets an empty row as wide as the title needs.
 void widenForTitle(QDialog& box, const QString& title)
@@ -92,8 +100,8 @@ int TitleFitWidth(const QString& title, const QWidget* window)
     font.setBold(true);
     const QStyle* style = window ? window->style() : QApplication::style();
     const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    // The window's icon at the left, its close button and a margin at the right.
-    return QFontMetrics(font).horizontalAdvance(title) + 3 * bar;
+    // The window's icon at the left, its close button at the right and a margin on either side.
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
 }
 
 QString MsgBoxDefaultTitle() { return QStringLiteral("行业管理软件"); }
@@ -120,6 +128,7 @@ VbMsgBoxResult MsgBoxRequest::defaultResult() const
 VbMsgBoxResult ShowMessageBox(const MsgBoxRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
+    boxButtonsOnly(box);
     box.setWindowTitle(request.title);
     box.setTextFormat(Qt::PlainText);   // the prompt may carry operator text; never markup
     box.setText(displayText(request.prompt));
@@ -155,6 +164,7 @@ VbMsgBoxResult ShowMessageBox(const MsgBoxRequest& request)
 QString ShowInputBox(const InputBoxRequest& request)
 {
     QInputDialog dlg(QApplication::activeWindow());
+    boxButtonsOnly(dlg);
     dlg.setWindowTitle(request.title);
     dlg.setInputMode(QInputDialog::TextInput);
     dlg.setLabelText(displayText(request.prompt));

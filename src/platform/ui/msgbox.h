@@ -45,7 +45,8 @@ QString MsgBoxDefaultTitle();
 
 // The width a window needs to show `title` whole in its title bar: the text in the bold form of
 // the window's font that title bars commonly use, and room for the window's icon, its close
-// button and a margin. Message and input boxes are at least this wide.
+// button and a margin on either side. Message and input boxes are at least this wide, and have
+// no minimise or maximise button.
 int TitleFitWidth(const QString& title, const QWidget* window = nullptr);
 
 // One message box as the program asks for it.

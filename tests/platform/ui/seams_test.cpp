@@ -174,7 +174,8 @@ TEST(RealMsgBox, ShowsChineseButtonsIconAndPlainText)
 }
 
 // A box is wide enough for its whole title whatever its prompt: the title's text in the bold
-// title-bar font, with room for the icon and the close button, fits the box's width.
+// title-bar font, with room for the icon and the close button, fits the box's width. No box
+// asks the window manager for a minimise or maximise button, which would take that room.
 TEST(RealBoxes, AreWideEnoughForTheirWholeTitle)
 {
     RealBoxes real;
@@ -186,25 +187,35 @@ TEST(RealBoxes, AreWideEnoughForTheirWholeTitle)
         const char* prompt;
         bool input;
     } cases[] = {
+        {"", "请刷卡！", false},   // the program's own title
         {"会员卡消费储值余额查询与打印提示信息", "是", false},
         {"会员卡消费储值余额查询与打印提示信息", "", false},
         {"提示", "会员卡消费储值余额查询与打印提示信息会员卡消费储值余额查询与打印提示信息", false},
         {"请输入会员卡号码以查找指定会员卡的详细信息", "号码", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        const QString title = QString::fromUtf8(c.title);
+        SCOPED_TRACE(c.prompt);
         int width = 0;
+        QString shownTitle;
+        Qt::WindowFlags flags;
         whenModalOpens([&](QWidget* w) {
             width = w->width();
+            shownTitle = w->windowTitle();
+            flags = w->windowFlags();
             if (auto* dlg = qobject_cast<QDialog*>(w))
                 dlg->reject();
         });
         if (c.input)
-            InputBox(QString::fromUtf8(c.prompt), title);
+            InputBox(QString::fromUtf8(c.prompt), QString::fromUtf8(c.title));
         else
-            MsgBox(QString::fromUtf8(c.prompt), vbOKOnly + vbInformation, title);
-        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 2 * bar);
+            MsgBox(QString::fromUtf8(c.prompt), vbOKOnly + vbInformation, QString::fromUtf8(c.title));
+        EXPECT_EQ(shownTitle, *c.title ? QString::fromUtf8(c.title) : QStringLiteral("行业管理软件"));
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(shownTitle) + 2 * bar);
+        // The window manager is told which buttons to draw: the close button only.
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
 }
 
