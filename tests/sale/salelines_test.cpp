@@ -1,6 +1,7 @@
 // The sale's line editor: committing, changing and deleting lines, their checks and messages,
 // the cost of a line by its item's cost method, the count-card limits and the totals.
 #include "sale/ui/frmsales.h"
+#include "common/layoutcheck.h"
 #include "sale/salefixture.h"
 #include "sale/salemoney.h"
 #include "sale/salesparam.h"
@@ -348,20 +349,49 @@ TEST_F(SaleWindowTest, ExchangeBillLinesHaveNoPrice)
     }), OpenOutcome::Shown);
 }
 
-// The totals bar stands under columns 0 to 7, its totals on their columns; a resize keeps the lines.
+// The totals bar stands under columns 0 to 7, its totals inside it on their columns, whole in
+// sight; a resize keeps the lines.
 TEST_F(SaleWindowTest, TotalsBarUnderTheColumns)
 {
     EXPECT_EQ(open("销售单", [&](FrmSales& w) {
         ASSERT_EQ(w.LabHJ_Bar.size(), 8u);
         EXPECT_EQ(w.LabHJ_Bar[2]->text(), QStringLiteral("合    计"));
         EXPECT_LT(w.LabHJ_Bar[4]->x(), w.LabHJ_Bar[5]->x());
-        EXPECT_GE(w.txtField[33]->x(), w.LabHJ_Bar[5]->x());
-        EXPECT_LT(w.txtField[33]->x(), w.LabHJ_Bar[6]->x());
-        EXPECT_GE(w.txtField[18]->x(), w.LabHJ_Bar[6]->x());
-        EXPECT_GT(w.txtField[21]->x(), w.LabCurrMark->x());
+        ASSERT_TRUE(add(w, {.price = "1234.5", .qty = "12.5"}));
+        EXPECT_EQ(w.txtField[33]->text(), QStringLiteral("12.50"));
+        EXPECT_EQ(w.txtField[18]->text(), QStringLiteral("15431.25"));
+        const QRect grid = w.FG->geometry();
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const QRect bar = w.LabHJ_Bar[std::size_t(i)]->geometry();
+            EXPECT_EQ(bar.top(), grid.bottom() + 1);   // right under the grid
+            const int column = w.FG->columnViewportPosition(i) + grid.x() + w.FG->frameWidth();
+            if (!w.FG->isColumnHidden(i)) {
+                EXPECT_LE(std::abs(bar.x() - column), 2);   // under its column
+            }
+        }
+        const struct {
+            QWidget* shown;
+            int bar;
+        } onBars[] = {{w.txtField[33], 5}, {w.txtField[18], 6}, {w.LabCurrMark, 7}};
+        for (const auto& o : onBars) {
+            SCOPED_TRACE(o.bar);
+            ASSERT_TRUE(o.shown->isVisible());
+            EXPECT_TRUE(w.LabHJ_Bar[std::size_t(o.bar)]->geometry().contains(o.shown->geometry()))
+                << o.shown->geometry().x() << ',' << o.shown->geometry().y() << ' ' << o.shown->width() << 'x'
+                << o.shown->height() << " on " << w.LabHJ_Bar[std::size_t(o.bar)]->geometry().y() << '+'
+                << w.LabHJ_Bar[std::size_t(o.bar)]->height();
+        }
+        // The totals read whole where they stand: wider than their text, nothing lying over them.
+        for (QLineEdit* total : {w.txtField[33], w.txtField[18]}) {
+            EXPECT_GE(total->width(), total->fontMetrics().horizontalAdvance(total->text()) + 4) << total->text().toStdString();
+            const QPoint at = total->mapTo(&w, QPoint(0, 0));
+            const QString named = DescribeControl(total) + QStringLiteral(" at (%1,%2 ").arg(at.x()).arg(at.y());
+            for (const QString& fault : LayoutFaults(&w))
+                EXPECT_FALSE(fault.startsWith(named)) << fault.toStdString();
+        }
 
         // A taller grid after a resize shows more rows and keeps the lines.
-        ASSERT_TRUE(add(w, {}));
         const int visible = w.st.VisibleRows;
         w.FG->resize(w.FG->width(), w.FG->height() * 2);
         w.InitGrid(QString());

@@ -489,6 +489,7 @@ void FrmSales::applyKind(const SaleBillKind& kind)
         LabCurrMark->move(ChkGatherOpt[1]->pos());
         LabCurrMark->show();
         txtField[21]->setParent(PicSK);
+        txtField[21]->setFrame(true);   // typed here, like the payment boxes beside it
         txtField[21]->setGeometry(LabCurrMark->x() + LabCurrMark->width() + Twips(50), LabCurrMark->y() - Twips(50),
                                   Twips(2000), Twips(300));
         txtField[21]->show();

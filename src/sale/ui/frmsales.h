@@ -259,6 +259,7 @@ private:
     CardSwipeState cardSwipe_;
     QObject* boxEvents_ = nullptr;
     bool gatherGuard_ = false;
+    bool layingOutTotals_ = false;   // InitGrid is laying out the totals bar
     bool roundOffGuard_ = false;
     std::unique_ptr<QMenu> periodMenu_;
     QString designedCaption_;

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -106,6 +107,23 @@ void FrmSales::buildTotalsBar()
         VbForm::SetLocked(total, true);
         VbForm::SetTabStop(total, false);
     }
+    // The totals and the points box lie flat in the sunken bar.
+    for (QLineEdit* box : {txtField[33], txtField[18], txtField[21]})
+        box->setFrame(false);
+    // The bar follows its columns, and a total that outgrows its column widens it.
+    const auto relayOut = [this]() {
+        if (!layingOutTotals_ && !LabHJ_Bar.empty())
+            InitGrid(QString());
+    };
+    connect(FG->horizontalHeader(), &QHeaderView::sectionResized, this, [relayOut](int column) {
+        if (column < 7)
+            relayOut();
+    });
+    for (QLineEdit* total : {txtField[33], txtField[18]})
+        connect(total, &QLineEdit::textChanged, this, [relayOut, total]() {
+            if (total->fontMetrics().horizontalAdvance(total->text()) + 4 > total->width())
+                relayOut();
+        });
 }
 
 void FrmSales::setGridRows(int rows)
@@ -150,13 +168,21 @@ void FrmSales::InitGrid(const QString& mode)
         setGridRows(st.VisibleRows + 1);
 
     // The totals bar under columns 0–7; column 7 takes up what is left of the grid's width.
-    const auto columnTwips = [&](int c) { return FG->isColumnHidden(c) ? 0 : ToTwips(FG->columnWidth(c)); };
+    const QScopedValueRollback<bool> laying(layingOutTotals_, true);
+    // A total wider than its column widens the column, so that it reads whole inside its bar.
+    for (const auto& [box, column] : {std::pair{txtField[33], 5}, std::pair{txtField[18], 6}}) {
+        const int need = box->fontMetrics().horizontalAdvance(box->text()) + 4 + Twips(150) - Twips(8);
+        if (!FG->isColumnHidden(column) && FG->columnWidth(column) < need)
+            FG->setColumnWidth(column, need);
+    }
+    const auto columnWidth = [&](int c) { return FG->isColumnHidden(c) ? 0 : FG->columnWidth(c); };
     const int top = LabHJ_Bar[0]->y();
     const int height = LabHJ_Bar[0]->height();
-    int left = -8;
+    // The bars' sunken edges stand on the grid lines: they start 8 twips left of the columns.
+    int left = FG->x() + FG->frameWidth() - Twips(8);
     for (int i = 0; i < 8; ++i) {
-        LabHJ_Bar[std::size_t(i)]->setGeometry(FG->x() + Twips(left), top, Twips(columnTwips(i) + 8), height);
-        left += columnTwips(i);
+        LabHJ_Bar[std::size_t(i)]->setGeometry(left, top, columnWidth(i) + Twips(8), height);
+        left += columnWidth(i);
     }
     // The width inside the grid's frame and beside its scroll bar (the viewport has its size only
     // once the grid is shown).
@@ -166,31 +192,32 @@ void FrmSales::InitGrid(const QString& mode)
     // Column 7 is sized in pixels, so that the columns meet the grid's right edge exactly.
     int used = 0;
     for (int i = 0; i < 7; ++i)
-        used += FG->isColumnHidden(i) ? 0 : FG->columnWidth(i);
+        used += columnWidth(i);
     const int last = std::max(0, FG->width() - 2 * FG->frameWidth() - scrollBar - used);
     FG->setColumnHidden(7, last == 0);
     if (last > 0)
         FG->setColumnWidth(7, last);
     QLabel* bar7 = LabHJ_Bar[7];
-    bar7->setGeometry(bar7->x(), top, Twips(columnTwips(7) + 8), height);
+    bar7->setGeometry(bar7->x(), top, columnWidth(7) + Twips(8), height);
 
-    const auto onBar = [&](QWidget* box, int i, int down, int right) {
+    // The totals stand inside their bars: 60 twips below the top, 75 right of the left, and as
+    // far from the bottom and the right end.
+    const int boxHeight = std::max(0, height - 2 * Twips(60));
+    const auto onBar = [&](QLineEdit* box, int i) {
         const QLabel* bar = LabHJ_Bar[std::size_t(i)];
-        box->move(bar->x() + Twips(right), bar->y() + Twips(down));
+        box->setGeometry(bar->x() + Twips(75), bar->y() + Twips(60), std::max(0, bar->width() - Twips(150)), boxHeight);
+        box->raise();
     };
-    onBar(txtField[33], 5, 60, 75);
-    onBar(txtField[18], 6, 60, 75);
-    txtField[33]->resize(std::max(Twips(200), LabHJ_Bar[5]->width() - Twips(150)), txtField[33]->height());
-    txtField[18]->resize(std::max(Twips(200), LabHJ_Bar[6]->width() - Twips(150)), txtField[18]->height());
-    txtField[33]->raise();
-    txtField[18]->raise();
+    onBar(txtField[33], 5);
+    onBar(txtField[18], 6);
     if (!exchange) {
-        onBar(LabCurrMark, 7, 75, 75);
+        LabCurrMark->adjustSize();
+        LabCurrMark->move(bar7->x() + Twips(75), bar7->y() + std::max(0, (height - LabCurrMark->height()) / 2));
         LabCurrMark->raise();
         const int boxLeft = LabCurrMark->x() + LabCurrMark->width() + Twips(60);
         const int gridRight = FG->x() + FG->width();
         txtField[21]->setGeometry(boxLeft, bar7->y() + Twips(60), std::max(0, gridRight - Twips(270) - boxLeft),
-                                  txtField[21]->height());
+                                  boxHeight);
         txtField[21]->raise();
         ToolBar_ButtonClick(QStringLiteral("积分显示"));
     }
