@@ -5,6 +5,7 @@
 #include "printing/printrig.h"
 
 #include "platform/print/pageprinter.h"
+#include "platform/ui/twips.h"
 
 #include <QFile>
 #include <memory>
@@ -42,6 +43,40 @@ protected:
             "(5, 202603, '减', '4', '000001', NULL, 80, -5, -5, NULL, '2026-03-04 00:00:00', '李四', '', '')"));
     }
 };
+
+// The on-account figure stands inside its brackets, "（记帐：" before it and "元）" after it on
+// its row, and shows whole.
+TEST_F(CardAddWindowTest, TheOnAccountFigureStandsInsideItsBrackets)
+{
+    run(CardAddWindow, QStringLiteral("充值单"), [&](CardBillWindow& w) {
+        enter(w.txtField[5], QStringLiteral("1"));
+        enter(w.txtField[6], QStringLiteral("12345.5"));
+        pressEnter(w.txtField[11]);
+        enter(w.txtField[8], QStringLiteral("0.5"));
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("12345.00"));
+        const auto label = [&](const QString& text) -> QLabel* {
+            for (QLabel* l : w.findChildren<QLabel*>())
+                if (l->text() == text && l->isVisible())
+                    return l;
+            return nullptr;
+        };
+        QLabel* open = label(QStringLiteral("（记帐："));
+        QLabel* close = label(QStringLiteral("元）"));
+        ASSERT_TRUE(open && close);
+        ASSERT_TRUE(w.Text1->isVisible());
+        const QRect box = w.Text1->geometry();
+        const int room = Twips(60);
+        EXPECT_GT(box.left(), open->geometry().right());
+        EXPECT_LE(box.left() - open->geometry().right(), room);
+        EXPECT_GT(close->geometry().left(), box.right());
+        EXPECT_LE(close->geometry().left() - box.right(), room);
+        for (const QLabel* l : {open, close})
+            EXPECT_LE(std::abs(l->geometry().center().y() - box.center().y()), 2) << l->text().toStdString();
+        EXPECT_GE(box.width(), w.Text1->fontMetrics().horizontalAdvance(w.Text1->text()) + 6);
+        EXPECT_LE(close->geometry().right(), w.width());
+        Boxes().expect(QStringLiteral("放弃本单据的保存吗？"), vbYes);
+    });
+}
 
 // A top-up entered by keys: the amount carries to the money received and the cash part, the
 // cash part gives the on-account figure; F3 saves and starts the next bill.
