@@ -4,6 +4,7 @@
 #include "cash/shifthandover.h"
 #include "cash/ui/cashbillwindow.h"
 #include "cash/ui/frmjb.h"
+#include "common/layoutcheck.h"
 #include "core/aissettings.h"
 #include "core/globals.h"
 #include "core/optiontext.h"
@@ -19,6 +20,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +136,31 @@ TEST_F(ShiftWindowTest, ShowsTheStoredRowAndClosesWithCancel)
     EXPECT_EQ(JBParam.ShiftId, QStringLiteral("CANCEL"));
     EXPECT_EQ(value(QStringLiteral("SELECT 备用金 FROM IC班次")), QStringLiteral("200"));
     EXPECT_TRUE(Boxes().boxes().empty());
+}
+
+// The window is a fixed 8760 × 6990 twips whatever its captions, centred on the screen; its
+// buttons, boxes and captions lie inside it and read whole.
+TEST_F(ShiftWindowTest, AFixedWindowWithEverythingInside)
+{
+    EXPECT_EQ(open(QStringLiteral("S'1"), [](frmJB& w) {
+                  w.txtField[12]->setText(QStringLiteral("1234567.89"));
+                  EXPECT_EQ(w.size(), QSize(Twips(8760), Twips(6990)));
+                  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+                  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+                  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+                  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+                  EXPECT_LE(std::abs(w.geometry().center().x() - screen.center().x()), 2);
+                  for (QPushButton* b : w.cmd) {
+                      if (!b->isVisible())
+                          continue;
+                      SCOPED_TRACE(b->text().toStdString());
+                      EXPECT_TRUE(w.rect().contains(b->geometry()));
+                      EXPECT_EQ(b->height(), Twips(510));
+                      EXPECT_GE(b->width(), Twips(1320));
+                  }
+                  EXPECT_EQ(LayoutFaults(&w), QStringList());
+              }),
+              OpenOutcome::Shown);
 }
 
 TEST_F(ShiftWindowTest, ALoadThatFailsShowsItsStepAndNoWindow)

@@ -4,6 +4,8 @@
 #include "cashfixture.h"
 
 #include "cash/ui/frmpaymentbill.h"
+#include "common/layoutcheck.h"
+#include "platform/ui/twips.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -141,6 +143,30 @@ TEST_F(PaymentWindowTest, TheKindAndTheRightDecideWhatOpens)
 // An income bill typed box by box and saved with F2: the bill row, the receivable and the cash
 // received linked back to it, the used marks; the next bill keeps date and employee and
 // proposes the next numbers.
+// Both kinds open in a fixed window of 8355 × 4875 twips with every box and button inside it,
+// reading whole.
+TEST_F(PaymentWindowTest, AFixedWindowWithItsButtonsInside)
+{
+    for (const char* kind : {"其他收入单", "费用支出单"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(openPayment(u8(kind), [](FrmPaymentBill& w) {
+                      EXPECT_EQ(w.size(), QSize(Twips(8355), Twips(4875)));
+                      EXPECT_EQ(w.minimumSize(), w.maximumSize());
+                      for (QPushButton* b : w.findChildren<QPushButton*>()) {
+                          if (!b->isVisible())
+                              continue;
+                          SCOPED_TRACE(b->text().toStdString());
+                          EXPECT_TRUE(w.rect().contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())));
+                      }
+                      for (int i : {1, 3, 0})
+                          EXPECT_EQ(w.Cmd[std::size_t(i)]->y(), w.Cmd[1]->y());
+                      EXPECT_GT(w.Cmd[1]->y(), w.txtField[8]->geometry().bottom());
+                      EXPECT_EQ(LayoutFaults(&w), QStringList());
+                  }),
+                  OpenOutcome::Shown);
+    }
+}
+
 TEST_F(PaymentWindowTest, AnIncomeBillEnteredByKeysIsSavedWithItsAccountRows)
 {
     exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 4, FNumNext = 8 WHERE FBillType = '收入单' AND FGroup = '收'"));

@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int FieldCount = 28;
+constexpr int WindowWidth = 8760;
+constexpr int WindowHeight = 6990;
 constexpr int ButtonWidth = 1320;
 constexpr int ButtonHeight = 510;
 constexpr int ClosedButtonTop = 4305;   // where 关闭 goes when 交班 is hidden
@@ -38,7 +40,7 @@ constexpr int AmountTop = 1620;
 constexpr int AmountStep = 390;
 constexpr int TotalTop = 4620;
 constexpr int LeftBox = 1560;
-constexpr int RightBox = 4980;
+constexpr int RightBox = 4600;
 constexpr int AmountWidth = 1680;
 
 QFont boxFont(const QFont& base, double points)
@@ -69,24 +71,24 @@ frmJB::frmJB(QWidget* parent)
     txtField.assign(FieldCount, nullptr);
     Captions.assign(FieldCount, nullptr);
 
-    // The buttons: one column on the right, wide enough for the longest caption.
+    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+
+    // The buttons: one column on the right, as wide as the room beside the boxes (at least their
+    // designed width), so that the longest caption reads on one line.
     const QStringList captions = {QStringLiteral("交班(F2)"), QStringLiteral("取消(ESC)"), QStringLiteral("打印(F3)"),
                                   QStringLiteral("打印设置"), QStringLiteral("本班帐单明细表(F5)"),
                                   QStringLiteral("本班商品销售汇总(F6)")};
-    int buttonWidth = ButtonWidth;
+    const int panelWidth = RightBox + AmountWidth + 120;
+    const int buttonLeft = panelWidth + 120;
+    const int buttonWidth = std::max(ButtonWidth, WindowWidth - buttonLeft - 120);
+    const int tops[] = {ClosedButtonTop, ClosedButtonTop + 600, 180, 780, 1380, 1980};
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QPushButton(captions[i], this);
         b->setAutoDefault(false);
-        buttonWidth = std::max(buttonWidth, ToTwips(b->sizeHint().width()));
+        b->setGeometry(Twips(buttonLeft), Twips(tops[i]), Twips(buttonWidth), Twips(ButtonHeight));
         cmd.push_back(b);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdClick(i); });
     }
-    const int panelWidth = RightBox + AmountWidth + 120;
-    const int buttonLeft = panelWidth + 120;
-    const int tops[] = {ClosedButtonTop, ClosedButtonTop + 600, 180, 780, 1380, 1980};
-    for (int i = 0; i < int(cmd.size()); ++i)
-        cmd[size_t(i)]->setGeometry(Twips(buttonLeft), Twips(tops[i]), Twips(buttonWidth), Twips(ButtonHeight));
-    setFixedSize(Twips(buttonLeft + buttonWidth + 180), Twips(6990 - 420));
 
     // The boxes, each after its caption.
     int leftRow = 0;

@@ -53,7 +53,7 @@ FrmPaymentBill::FrmPaymentBill(BillParam& param, QWidget* parent) : CashBillFram
 
 void FrmPaymentBill::buildControls()
 {
-    setFixedSize(Twips(8355), Twips(5700));
+    setFixedSize(Twips(8355), Twips(4875));
     setStyleSheet(QStringLiteral("FrmPaymentBill { background: #FDFFEE; }"));
     txtField.assign(13, nullptr);
     Combo.assign(5, nullptr);
@@ -88,39 +88,39 @@ void FrmPaymentBill::buildControls()
     };
 
     // The counterpart row.
-    lblDW_no = label(QStringLiteral("客户编号："), 200, 2350);
-    txtField[5] = newBox(this, QStringLiteral("txtField5"), 1200, 2350, 1500);
-    lblDW_name = label(QStringLiteral("客户名称："), 3000, 2350);
+    lblDW_no = label(QStringLiteral("客户编号："), 200, 2230);
+    txtField[5] = newBox(this, QStringLiteral("txtField5"), 1200, 2230, 1500);
+    lblDW_name = label(QStringLiteral("客户名称："), 3000, 2230);
     DBCombo[0] = new QComboBox(this);
     DBCombo[0]->setObjectName(QStringLiteral("DBCombo0"));
     DBCombo[0]->setEditable(true);
     DBCombo[0]->setInsertPolicy(QComboBox::NoInsert);
-    DBCombo[0]->setGeometry(Twips(4000), Twips(2350), Twips(2800), Twips(330));
-    picker(2, 6850, 2350);
+    DBCombo[0]->setGeometry(Twips(4000), Twips(2230), Twips(2800), Twips(330));
+    picker(2, 6850, 2230);
 
     // The type and the department.
-    LblType = label(QStringLiteral("收入类型："), 200, 2800);
-    list(2, 1200, 2800, 2000, true);
-    picker(4, 3250, 2800);
-    label(QStringLiteral("部    门："), 4000, 2800);
-    list(3, 5000, 2800, 2250, true);
+    LblType = label(QStringLiteral("收入类型："), 200, 2630);
+    list(2, 1200, 2630, 2000, true);
+    picker(4, 3250, 2630);
+    label(QStringLiteral("部    门："), 4000, 2630);
+    list(3, 5000, 2630, 2250, true);
 
     // The amount, the cash part and the part left on account.
     QFont figures = font();
     figures.setPointSize(12);
     figures.setBold(true);
-    lblJE = label(QStringLiteral("收入金额："), 200, 3250);
-    txtField[6] = newBox(this, QStringLiteral("txtField6"), 1200, 3250, 1600);
-    label(QStringLiteral("现金结算："), 3000, 3250);
-    txtField[11] = newBox(this, QStringLiteral("txtField11"), 4000, 3250, 1600);
+    lblJE = label(QStringLiteral("收入金额："), 200, 3030);
+    txtField[6] = newBox(this, QStringLiteral("txtField6"), 1200, 3030, 1600);
+    label(QStringLiteral("现金结算："), 3000, 3030);
+    txtField[11] = newBox(this, QStringLiteral("txtField11"), 4000, 3030, 1600);
     for (int i : {6, 11}) {
         txtField[std::size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         txtField[std::size_t(i)]->setFont(figures);
     }
-    label(QStringLiteral("挂帐"), 5800, 3250);
+    label(QStringLiteral("挂帐"), 5800, 3030);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(Twips(6300), Twips(3250), Twips(1500), Twips(330));
+    Text1->setGeometry(Twips(6300), Twips(3030), Twips(1500), Twips(330));
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -128,16 +128,17 @@ void FrmPaymentBill::buildControls()
     red.setColor(QPalette::Text, Qt::red);
     Text1->setPalette(red);
 
-    label(QStringLiteral("备    注："), 200, 3700);
-    txtField[7] = newBox(this, QStringLiteral("txtField7"), 1200, 3700, 6600);
-    label(QStringLiteral("制单"), 200, 4200);
-    txtField[8] = newBox(this, QStringLiteral("txtField8"), 1200, 4200, 1500);
-    label(QStringLiteral("经办人"), 3000, 4200);
-    txtField[9] = newBox(this, QStringLiteral("txtField9"), 4000, 4200, 1800);
-    list(4, 4000, 4200, 1800, false);
+    label(QStringLiteral("备    注："), 200, 3430);
+    txtField[7] = newBox(this, QStringLiteral("txtField7"), 1200, 3430, 6600);
+    label(QStringLiteral("制单"), 200, 3830);
+    txtField[8] = newBox(this, QStringLiteral("txtField8"), 1200, 3830, 1500);
+    label(QStringLiteral("经办人"), 3000, 3830);
+    txtField[9] = newBox(this, QStringLiteral("txtField9"), 4000, 3830, 1800);
+    list(4, 4000, 3830, 1800, false);
     Combo[4]->hide();
 
-    buildButtons(4850, 3400);
+    // The buttons stand inside the window's 4875 twips, under the rows.
+    buildButtons(4330, 3400);
 
     // What the window keeps out of sight.
     auto* hidden = new QFrame(this);
