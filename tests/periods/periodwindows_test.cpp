@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QScrollBar>
 
 using namespace testing_support;
@@ -51,6 +52,39 @@ void spinUp(QScrollBar* s) { s->triggerAction(QAbstractSlider::SliderSingleStepS
 void spinDown(QScrollBar* s) { s->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
 
 // ---- dlgAisBegin -------------------------------------------------------------------------------
+
+// The wizard shows its picture at the left and stands centred on the main window.
+TEST_F(PeriodWindowsTest, WizardShowsItsPictureCentredOnTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(60, 40, 900, 620);
+    main.show();
+    G().MainForm = &main;
+    const auto outcome = openModal<dlgAisBegin>("dlgAisBegin", {}, "Status", [&](dlgAisBegin& w) {
+        ASSERT_NE(w.Image1, nullptr);
+        EXPECT_TRUE(w.Image1->isVisible());
+        const QPixmap picture = w.Image1->pixmap();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), w.Image1->contentsRect().size());
+        // A picture, not an empty box: many colours, none of them covering it all.
+        const QImage image = picture.toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 20);
+        // Left of the pages, clear of them.
+        for (QFrame* page : w.Frame)
+            EXPECT_LT(w.Image1->geometry().right(), page->geometry().left());
+
+        const QPoint off = w.frameGeometry().center() - main.frameGeometry().center();
+        EXPECT_LE(std::abs(off.x()), 2);
+        EXPECT_LE(std::abs(off.y()), 2);
+        click(w.Cmd[2]);
+    });
+    G().MainForm = nullptr;
+    EXPECT_EQ(outcome, OpenOutcome::Shown);
+}
 
 TEST_F(PeriodWindowsTest, WizardStartsTheAccountSetWithAFixedCount)
 {

@@ -8,6 +8,7 @@
 #include "periods/periodmodel.h"
 #include "periods/periodwrites.h"
 #include "periods/ui/reversedspinner.h"
+#include "periods/ui/wizardpicture.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
@@ -18,11 +19,13 @@
 #include <QDate>
 #include <algorithm>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 
 AisBeginParamRecord AisBeginParam;
@@ -56,9 +59,11 @@ dlgAisBegin::dlgAisBegin(QWidget* parent)
     setWindowTitle(QStringLiteral("启用帐务"));
     setFixedSize(Twips(7200), Twips(4500));
 
-    auto* picture = new QFrame(this);
-    picture->setFrameShape(QFrame::StyledPanel);
-    picture->setGeometry(Twips(120), Twips(120), Twips(1800), Twips(3480));
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFrameShape(QFrame::StyledPanel);
+    Image1->setGeometry(Twips(120), Twips(120), Twips(1800), Twips(3480));
+    Image1->setPixmap(WizardPicture(Image1->contentsRect().size()));
 
     for (int i = 0; i < 3; ++i) {
         auto* f = new QFrame(this);
@@ -163,6 +168,18 @@ void dlgAisBegin::FormLoad()
     StepText.clear();
     page_ = 1;
     showPage(0);
+
+    // Centred on the main window, or on the screen when there is none in sight.
+    QRect over;
+    if (const QWidget* main = G().MainForm.data(); main && main->isVisible())
+        over = main->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (!over.isEmpty()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(over.center());
+        move(frame.topLeft());
+    }
 }
 
 void dlgAisBegin::keyPressEvent(QKeyEvent* event)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,6 +22,7 @@ class dlgAisBegin : public VbDialog {
 public:
     explicit dlgAisBegin(QWidget* parent = nullptr);
 
+    QLabel* Image1 = nullptr;            // the picture at the left
     std::vector<QFrame*> Frame;          // the pages 0, 1, 2
     std::vector<QRadioButton*> Opt2;     // 0 自然月份, 1 任意期间数 (never enabled), 2 固定期间数
     std::vector<QLineEdit*> txtCnt;      // 0 count, 1 period, 2 year, 3 (none), 4 start date
