@@ -171,17 +171,18 @@ void FrmSales::InitGrid(const QString& mode)
     const QScopedValueRollback<bool> laying(layingOutTotals_, true);
     // A total wider than its column widens the column, so that it reads whole inside its bar.
     for (const auto& [box, column] : {std::pair{txtField[33], 5}, std::pair{txtField[18], 6}}) {
-        const int need = box->fontMetrics().horizontalAdvance(box->text()) + 4 + Twips(150) - Twips(8);
+        const int need = box->fontMetrics().horizontalAdvance(box->text()) + 4 + Twips(150);
         if (!FG->isColumnHidden(column) && FG->columnWidth(column) < need)
             FG->setColumnWidth(column, need);
     }
     const auto columnWidth = [&](int c) { return FG->isColumnHidden(c) ? 0 : FG->columnWidth(c); };
     const int top = LabHJ_Bar[0]->y();
     const int height = LabHJ_Bar[0]->height();
-    // The bars' sunken edges stand on the grid lines: they start 8 twips left of the columns.
+    // The bars' sunken edges stand on the grid lines: each starts 8 twips left of its column and
+    // ends where the next one starts.
     int left = FG->x() + FG->frameWidth() - Twips(8);
     for (int i = 0; i < 8; ++i) {
-        LabHJ_Bar[std::size_t(i)]->setGeometry(left, top, columnWidth(i) + Twips(8), height);
+        LabHJ_Bar[std::size_t(i)]->setGeometry(left, top, columnWidth(i), height);
         left += columnWidth(i);
     }
     // The width inside the grid's frame and beside its scroll bar (the viewport has its size only
