@@ -103,6 +103,8 @@ void ConnectionImpl::FinalizeAll()
         for (auto* st : p.stmts) sqlite3_finalize(st);
     lru.clear();
     cache.clear();
+    nativeCache.clear();
+    ++finalized;
     for (sqlite3_stmt* st : std::as_const(control)) sqlite3_finalize(st);
     control.clear();
     savepoints.clear();
@@ -143,12 +145,13 @@ static bool inUse(const Prepared& p)
 static Prepared& keep(ConnectionImpl& d, Prepared&& p)
 {
     d.lru.push_front(std::move(p));
-    d.cache.insert(d.lru.front().key, d.lru.begin());
+    (d.lru.front().native ? d.nativeCache : d.cache).insert(d.lru.front().key, d.lru.begin());
     auto it = d.lru.end();
     while (d.lru.size() > size_t(ConnectionImpl::kCacheSize) && --it != d.lru.begin()) {
         if (inUse(*it)) continue;
         for (sqlite3_stmt* st : it->stmts) sqlite3_finalize(st);
-        d.cache.remove(it->key);
+        ++d.finalized;
+        (it->native ? d.nativeCache : d.cache).remove(it->key);
         it = d.lru.erase(it);
     }
     return d.lru.front();
@@ -174,15 +177,14 @@ Prepared* ConnectionImpl::Prepare(const QString& accessSql, Error& err)
 
 sqlite3_stmt* ConnectionImpl::PrepareNative(const QString& sql, Error& err)
 {
-    // Native texts share the cache under a key no Access text can have.
-    const QString key = QChar(0x1) + sql;
-    auto it = cache.find(key);
-    if (it != cache.end()) {
+    auto it = nativeCache.find(sql);
+    if (it != nativeCache.end()) {
         if (it.value() != lru.begin()) lru.splice(lru.begin(), lru, it.value());
         return lru.front().stmts.empty() ? nullptr : lru.front().stmts.front();
     }
     Prepared p;
-    p.key = key;
+    p.key = sql;
+    p.native = true;
     p.info.Sql = sql;
     if (!prepareAll(db, sql.toUtf8(), p.stmts, err)) return nullptr;
     if (p.stmts.empty()) return nullptr;

@@ -76,6 +76,7 @@ struct Prepared {
     std::shared_ptr<const ResultMeta> meta;   // of stmts[0]; rebuilt when SQLite re-prepares it
     int metaStamp = -1;
     int pins = 0;   // runs that still use its statements (the cache keeps it while there are any)
+    bool native = false;   // a SQLite text (its key in nativeCache), else an Access text
 };
 
 struct Savepoint;   // transaction.h
@@ -98,7 +99,11 @@ struct ConnectionImpl {
     // least recently used finalized first, except those a run still uses (pinned, or stepped
     // and not yet reset).
     std::list<Prepared> lru;                       // most recently used first
-    QHash<QString, std::list<Prepared>::iterator> cache;
+    QHash<QString, std::list<Prepared>::iterator> cache;         // by Access text
+    QHash<QString, std::list<Prepared>::iterator> nativeCache;   // by SQLite text
+    // Counts the cache's finalizations: a statement handle kept from it is still valid while
+    // the count stays what it was.
+    quint64 finalized = 0;
     static constexpr int kCacheSize = 256;
     // The statements of transaction control (BEGIN, COMMIT, ROLLBACK and the savepoints' by
     // name), kept apart from the cache: an open transaction can always be finished without

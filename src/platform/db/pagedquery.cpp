@@ -67,13 +67,21 @@ struct PagedQuery::Data {
     QString base;            // the SQLite text of the query
     QString rowsOf;          // its rows in any order: without its ORDER BY where it ends in one
     bool ownLimit = false;   // it has a LIMIT of its own (or is a compound)
-    // The texts of the look-ups, made once.
-    QString sqlFromKey, sqlBeforeKey;
-    QHash<QString, QString> sqlWhere;   // by upper-cased column
+    // The look-ups: their texts, made once, and their statements as the cache last gave them,
+    // used again without looking the text up while the cache has finalized nothing since.
+    struct LookUp {
+        QString sql;
+        sqlite3_stmt* st = nullptr;
+        quint64 finalized = 0;   // the connection's count of finalized statements then
+    };
+    mutable LookUp fromKey, beforeKey;
+    mutable QHash<QString, LookUp> where;   // by column, as the caller names it
     int paramCount = 0;      // its parameters (?1 … ?n)
     QStringList names;
     std::vector<ColKind> kinds;
     QHash<QString, int> byName;   // upper-cased name → column
+    mutable QString lastField;    // the name FieldIndex was last asked for, and its answer
+    mutable int lastFieldIndex = -1;
     int key = -1;            // the order key's column
     QString quotedKey;
     int rows = 0;
@@ -95,20 +103,45 @@ struct PagedQuery::Data {
 
     QString extra(int k) const { return QStringLiteral("?%1").arg(paramCount + k); }
 
+    bool open() const
+    {
+        if (conn && conn->db) return true;
+        error = MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。"));
+        return false;
+    }
+
     // Runs `sql` (the query's parameters first, then `extras`), handing each row to `row`.
     template <class F>
     bool run(const QString& sql, const Params& extras, F&& row) const
     {
-        if (!conn || !conn->db) {
-            error = MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。"));
-            return false;
-        }
+        if (!open()) return false;
         Error err;
         sqlite3_stmt* st = conn->PrepareNative(sql, err);
         if (!st) {
             error = err;
             return false;
         }
+        return step(st, extras, row);
+    }
+    // The same for a look-up, through its kept statement while that is still valid.
+    template <class F>
+    bool run(LookUp& look, const Params& extras, F&& row) const
+    {
+        if (!open()) return false;
+        if (!look.st || look.finalized != conn->finalized) {
+            Error err;
+            look.st = conn->PrepareNative(look.sql, err);
+            look.finalized = conn->finalized;
+            if (!look.st) {
+                error = err;
+                return false;
+            }
+        }
+        return step(look.st, extras, row);
+    }
+    template <class F>
+    bool step(sqlite3_stmt* st, const Params& extras, F&& row) const
+    {
         int i = 1;
         for (const vb::Variant& v : params) {
             if (i > paramCount) break;
@@ -278,7 +311,17 @@ int PagedQuery::RecordCount() const { return d_ ? d_->rows : 0; }
 
 int PagedQuery::RowsRead() const { return d_ ? d_->rowsRead : 0; }
 QStringList PagedQuery::FieldNames() const { return d_ ? d_->names : QStringList(); }
-int PagedQuery::FieldIndex(const QString& name) const { return d_ ? d_->byName.value(name.toUpper(), -1) : -1; }
+int PagedQuery::FieldIndex(const QString& name) const
+{
+    if (!d_) return -1;
+    // A search asks for the same column again and again: the last answer serves without
+    // upper-casing the name once more.
+    if (name != d_->lastField) {
+        d_->lastField = name;
+        d_->lastFieldIndex = d_->byName.value(name.toUpper(), -1);
+    }
+    return d_->lastFieldIndex;
+}
 bool PagedQuery::Frozen() const { return d_ && d_->frozen; }
 
 const Error& PagedQuery::LastError() const
@@ -355,17 +398,17 @@ int PagedQuery::RowOfKey(const vb::Variant& key) const
     }
     // Its place: the rows from it on counted through the index that orders them, as far as half
     // the list, else the rows before it (one look either way, however long the list).
-    if (d.sqlFromKey.isEmpty()) {
-        d.sqlFromKey = QStringLiteral("SELECT COUNT(*), MAX(k = ") + d.extra(1) + QStringLiteral(") FROM (SELECT ") + d.quotedKey
+    if (d.fromKey.sql.isEmpty()) {
+        d.fromKey.sql = QStringLiteral("SELECT COUNT(*), MAX(k = ") + d.extra(1) + QStringLiteral(") FROM (SELECT ") + d.quotedKey
                        + QStringLiteral(" AS k FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey + QStringLiteral(" >= ")
                        + d.extra(1) + QStringLiteral(" ORDER BY ") + d.quotedKey + QStringLiteral(" LIMIT ") + d.extra(2) + u')';
-        d.sqlBeforeKey = QStringLiteral("SELECT COUNT(*) FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey
+        d.beforeKey.sql = QStringLiteral("SELECT COUNT(*) FROM (") + d.rowsOf + QStringLiteral(") WHERE ") + d.quotedKey
                          + QStringLiteral(" < ") + d.extra(1);
     }
     const int half = d.rows / 2 + 1;
     qint64 from = 0;
     bool there = false;
-    if (!d.run(d.sqlFromKey, {key, half}, [&](sqlite3_stmt* st) {
+    if (!d.run(d.fromKey, {key, half}, [&](sqlite3_stmt* st) {
             from = sqlite3_column_int64(st, 0);
             there = sqlite3_column_int(st, 1) == 1;
             return false;
@@ -374,7 +417,7 @@ int PagedQuery::RowOfKey(const vb::Variant& key) const
     if (!there) return -1;
     if (from < half) return from <= d.rows ? int(d.rows - from) : -1;
     qint64 before = 0;
-    if (!d.run(d.sqlBeforeKey, {key}, [&](sqlite3_stmt* st) {
+    if (!d.run(d.beforeKey, {key}, [&](sqlite3_stmt* st) {
             before = sqlite3_column_int64(st, 0);
             return false;
         }))
@@ -418,12 +461,13 @@ std::vector<int> PagedQuery::RowsWhere(const QString& field, const vb::Variant& 
     std::vector<std::pair<vb::Variant, vb::Variant>> found;   // key, field
     // By the column's own index where it has one (asking for the list's order here would have
     // SQLite walk the list in that order instead); put in list order afterwards.
-    QString& sql = d.sqlWhere[field.toUpper()];
+    Data::LookUp& look = d.where[field];
+    QString& sql = look.sql;
     if (sql.isEmpty())
         sql = QStringLiteral("SELECT ") + d.quotedKey + QStringLiteral(", ") + QuoteName(field) + QStringLiteral(" FROM (")
               + d.rowsOf + QStringLiteral(") WHERE ") + QuoteName(field) + QStringLiteral(" = ") + d.extra(1)
               + QStringLiteral(" LIMIT ") + d.extra(2);
-    if (!d.run(sql, {value, limit}, [&](sqlite3_stmt* st) {
+    if (!d.run(look, {value, limit}, [&](sqlite3_stmt* st) {
                    found.emplace_back(ColumnValue(st, 0, d.kinds[std::size_t(d.key)]),
                                       ColumnValue(st, 1, d.kinds[std::size_t(column)], &d.dates));
                    return true;
