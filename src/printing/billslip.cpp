@@ -233,7 +233,7 @@ void PrintCardMarkSlip(qint32 serialNum, const QString& setupText, const QString
     m.OpenFailure = QStringLiteral("打开会员卡积分表失败！");
     m.PrintFailure = QStringLiteral("打印会员卡积分单失败！");
     m.Word = CardMarkWord;
-    m.OperatorColumn = QStringLiteral("FUserName");
+    m.OperatorColumn = QStringLiteral("F制单人");
     m.DateColumn = QStringLiteral("FDate");
     m.Party = cardParty;
     m.Body = [](db::Recordset& rs, const BillWordRule&, const auto& line, const auto&) {

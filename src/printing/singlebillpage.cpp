@@ -204,7 +204,7 @@ void PrintCardMarkPage(qint32 serialNum, const QString& setupText, WorkResult& n
         c.at(28, QStringLiteral("消费金额：") + PlainNumber(AmountOf(pageField(rs, QStringLiteral("FConsume")))), true);
         c.at(2, QStringLiteral("本次积分：") + PlainNumber(pageField(rs, QStringLiteral("FMark"))), false);
         c.at(28, QStringLiteral("当前积分：") + PlainNumber(pageField(rs, QStringLiteral("FsumMark"))), true);
-        cardPageFoot(rs, c, body, footNote);
+        cardPageFoot(rs, c, body, footNote, QStringLiteral("F制单人"));
     };
     runPage(m, serialNum, setupText, notices);
 }

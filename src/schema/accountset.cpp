@@ -89,6 +89,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("售票报表"), 23, &TicketReportsSteps},
         {QStringLiteral("报表更正"), 24, &ReportCorrectionsSteps},
         {QStringLiteral("往来余额"), 25, &ExactBalanceViewsSteps},
+        {QStringLiteral("会员卡更正"), 26, &CardCorrectionsSteps},
     };
     return areas;
 }

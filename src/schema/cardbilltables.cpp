@@ -92,3 +92,30 @@ SchemaSteps CardBillViewsSteps(const AccountSetContext&)
         "LEFT JOIN Goods_Stock g ON b.FIncode = g.FIncode")));
     return steps;
 }
+
+SchemaSteps CardCorrectionsSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    // Paying with stored value needs the deduction flag; with its old default 0 no card made by
+    // the program could ever pay.
+    for (const char* table : {"MMCardType", "MMCard", "ICCardInit"}) {
+        const QString name = QString::fromLatin1(table);
+        steps.push_back(CodeStep(name + QStringLiteral(".FDecFlag"), [name](db::Connection& conn) {
+            return db::SetColumnDefault(conn, name, QStringLiteral("FDecFlag"), QStringLiteral("-1"))
+                       ? QString()
+                       : conn.LastError().Description;
+        }));
+    }
+    steps.push_back(SqlStep(QStringLiteral("UPDATE MMCardType SET FDecFlag = -1")));
+    steps.push_back(SqlStep(QStringLiteral("UPDATE MMCard SET FDecFlag = -1")));
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW CardMark")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW CardMark AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
+        "b.FNum AS FNum, b.FDate AS FDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
+        "b.FConsume AS FConsume, b.FMark AS FMark, b.F制单人 AS F制单人, b.FNote AS FNote, b.FFlag AS FFlag, "
+        "c.FSumMark AS FsumMark, c.FClientNo AS FClientNo, c.FClientName AS FClientName, "
+        "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate, "
+        "c.FTotalCount AS FTotalCount, c.FTotalConsume AS FTotalConsume "
+        "FROM ICCardMark b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
+    return steps;
+}

@@ -11,3 +11,8 @@ SchemaSteps CardBillTablesSteps(const AccountSetContext& context);
 // The views CardAdd, CardMark and CardCntAdd: the stored-value, points and count-card bills
 // with their card's owner, type and dates, as the card bill windows bind and show them.
 SchemaSteps CardBillViewsSteps(const AccountSetContext& context);
+
+// Member cards pay: the deduction flag FDecFlag, which no window shows or sets, is true by
+// default on new card types, cards and card-creation bills and is set on the card types and
+// cards already made; and the view CardMark names its maker column F制单人.
+SchemaSteps CardCorrectionsSteps(const AccountSetContext& context);

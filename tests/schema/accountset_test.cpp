@@ -11,6 +11,7 @@
 #include "schema/stockbilltables.h"
 #include "schema/tickettables.h"
 #include "schema/cardsendview.h"
+#include "schema/cardbilltables.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -852,6 +853,57 @@ TEST_F(AccountSetUpgrade, FileBeforeTheTicketReportsGainsThemAndKeepsAReportOfTh
                                       "ORDER BY o.FSerialNum").arg(QString::fromUtf8(id))),
                   QStringList({"FPeriod", "FGroup", "FNum"}))
             << id;
+}
+
+// A file of the version before the card corrections, whose card type, card and card-creation
+// bill were made with the old default of the deduction flag: after the upgrade the card type
+// and the card may pay, what is made afterwards may pay by default, a flag written as 0 stays 0,
+// and the points bills name their maker F制单人.
+TEST_F(AccountSetUpgrade, CardsOfTheVersionBeforeTheCardCorrectionsMayPay)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &CardCorrectionsSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("cards.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        for (const char* sql :
+             {"INSERT INTO MMCardType (FCardTypeNo, FCardType, FAddFlag) VALUES ('1', '金卡', -1)",
+              "INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState, FAddFlag) VALUES ('0001', '1', '使用', -1)",
+              "INSERT INTO ICCardInit (FSerialNum, FBeginCardNo, FEndCardNo, FCardTypeNo) VALUES (1, '0001', '0001', '1')",
+              "INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMark, F制单人) "
+              "VALUES (1, 202603, '增', '1', '0001', 20, '张三')"})
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FDecFlag FROM Card"), c));
+        EXPECT_EQ(vb::CStr(rs.Fields(0).Value()), QStringLiteral("False"));
+    }
+    openAsTheProgramDoes(QStringLiteral("cards.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    EXPECT_EQ(rows("PRAGMA integrity_check"), QStringList({"ok"}));
+    EXPECT_EQ(rows("SELECT FCardTypeNo, FDecFlag FROM MMCardType"), QStringList({"1|True"}));
+    EXPECT_EQ(rows("SELECT FCardNo, FDecFlag, FAddFlag FROM Card"), QStringList({"0001|True|True"}));
+    // the bill keeps what its cards were given
+    EXPECT_EQ(rows("SELECT FDecFlag FROM ICCardInit"), QStringList({"False"}));
+    exec("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('2', '银卡'), ('3', '代币')");
+    exec("UPDATE MMCardType SET FDecFlag = 0 WHERE FCardTypeNo = '3'");
+    exec("INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState) VALUES ('0002', '2', '待售')");
+    exec("INSERT INTO ICCardInit (FSerialNum, FBeginCardNo, FEndCardNo, FCardTypeNo) VALUES (2, '0002', '0002', '2')");
+    EXPECT_EQ(rows("SELECT FCardTypeNo, FDecFlag, FAddFlag FROM MMCardType ORDER BY FCardTypeNo"),
+              QStringList({"1|True|True", "2|True|False", "3|False|False"}));
+    EXPECT_EQ(rows("SELECT FCardNo, FDecFlag FROM MMCard ORDER BY FCardNo"), QStringList({"0001|True", "0002|True"}));
+    EXPECT_EQ(rows("SELECT FSerialNum, FDecFlag FROM ICCardInit ORDER BY FSerialNum"),
+              QStringList({"1|False", "2|True"}));
+    EXPECT_EQ(rows("SELECT FNum, F制单人, FClientName FROM CardMark"), QStringList({"1|张三|Null"}));
+    EXPECT_EQ(conn().Execute(QStringLiteral("SELECT FUserName FROM CardMark")), false);
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)

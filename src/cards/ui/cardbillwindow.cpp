@@ -592,7 +592,7 @@ const ShownColumn MarkShown[] = {
     {'f', 2, "FGroup", ShownColumn::AsIs},       {'f', 3, "FNum", ShownColumn::AsIs},
     {'f', 4, "FDate", ShownColumn::Date},        {'f', 5, "FCardNo", ShownColumn::Text},
     {'f', 6, "FConsume", ShownColumn::Signed},   {'f', 8, "FMark", ShownColumn::Signed},
-    {'f', 9, "FNote", ShownColumn::Text},        {'f', 10, "FUserName", ShownColumn::Text},
+    {'f', 9, "FNote", ShownColumn::Text},        {'f', 10, "F制单人", ShownColumn::Text},
     {'c', 1, "FClientName", ShownColumn::Text},  {'c', 3, "FClientNo", ShownColumn::Text},
     {'c', 4, "FCardType", ShownColumn::Text},    {'f', 12, "FsumMark", ShownColumn::Text},
 };

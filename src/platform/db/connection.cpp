@@ -925,6 +925,50 @@ bool ApplyStorageRules(Connection& conn, const QString& table)
     return d->Ok();
 }
 
+bool SetColumnDefault(Connection& conn, const QString& table, const QString& column, const QString& value)
+{
+    auto d = conn.impl();
+    if (!d->db)
+        return d->Fail(MakeError(ErrorCategory::Closed, ErrNo::Closed, QStringLiteral("连接已关闭，不能执行该操作。")));
+    // One statement with its texts bound; `out` takes the first column of its first row.
+    const auto run = [&](const char* sql, const QStringList& bound, QString* out) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(d->db, sql, -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        for (int i = 0; i < bound.size(); ++i) {
+            const QByteArray b = bound[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW && out)
+            *out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    QString definition, version;
+    if (!run("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {table}, &definition)
+        || !run("PRAGMA schema_version", {}, &version))
+        return d->Fail(SqliteError(d->db, sqlite3_extended_errcode(d->db)));
+    // The column's definition runs from the comma (or parenthesis) before its name to the next
+    // comma; the schema's types take no comma of their own.
+    const QRegularExpression re(QStringLiteral("[(,]\\s*") + QRegularExpression::escape(column)
+                                    + QStringLiteral("\\s[^,]*?\\bDEFAULT\\s+(-?[0-9.]+|'[^']*'|NULL)"),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(definition);
+    if (!m.hasMatch())
+        return d->Fail(MakeError(ErrorCategory::Argument, ErrNo::ItemNotFound,
+                                 table + u'.' + column + QStringLiteral(" 没有默认值，不能更改。")));
+    definition.replace(m.capturedStart(1), m.capturedLength(1), value);
+    // The new version number makes every connection read the changed definition again.
+    const QByteArray bump = "PRAGMA schema_version = " + QByteArray::number(version.toLongLong() + 1);
+    bool ok = sqlite3_exec(d->db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) == SQLITE_OK
+              && run("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?", {definition, table}, nullptr)
+              && sqlite3_exec(d->db, bump.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const Error err = ok ? Error() : SqliteError(d->db, sqlite3_extended_errcode(d->db));
+    sqlite3_exec(d->db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+    return ok ? d->Ok() : d->Fail(err);
+}
+
 int Connection::StructureVersion()
 {
     if (!d_->db) {

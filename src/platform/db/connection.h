@@ -110,4 +110,11 @@ const char* JournalModeFor(qint64 fileSystemType);
 // an upgrade uses it for tables made by an older program.
 bool ApplyStorageRules(Connection& conn, const QString& table);
 
+// Gives `column` of the existing `table` the default `value` (an SQL literal such as -1 or
+// 'N') in place of the one it has; SQLite cannot alter a column, so the table's stored
+// definition is rewritten as SQLite documents it for a change of default, which leaves the rows
+// as they are. Meant for an upgrade step inside its transaction. A column without a DEFAULT is
+// refused.
+bool SetColumnDefault(Connection& conn, const QString& table, const QString& column, const QString& value);
+
 } // namespace db
