@@ -180,7 +180,7 @@ CardBillCard ReadCardForBill(db::Connection& conn, const QString& window, const 
 
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("Select * From Card WHERE FCardNo=?"), conn, {trimmed})) {
-        card.Error = rs.LastError().Description;
+        card.Error = rs.LastError();
         return card;
     }
     if (rs.Eof()) {
@@ -229,7 +229,7 @@ CountGoods ReadCountGoods(db::Connection& conn, const QString& code)
     for (const char* condition : conditions) {
         db::Recordset rs;
         if (!rs.Open(QStringLiteral("SELECT * FROM Goods_Stock WHERE ") + QLatin1String(condition), conn, {trimmed})) {
-            goods.Error = rs.LastError().Description;
+            goods.Error = rs.LastError();
             return goods;
         }
         if (!rs.Eof()) {

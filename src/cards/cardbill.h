@@ -7,6 +7,7 @@
 #include "bills/billkinds.h"
 #include "bills/billparam.h"
 
+#include "platform/db/dberror.h"
 #include "platform/vbrt/variant.h"
 
 #include <QHash>
@@ -79,12 +80,12 @@ std::vector<CardBillBox> CardBillDisplay(const QString& window);
 
 // A card read for a bill: found or not, why not, and what the window shows of it.
 struct CardBillCard {
-    QString Error;                    // a database error's description; "" when the read worked
+    db::Error Error;                  // a database error; none when the read worked
     QString Refusal;                  // the refusal to show (critical); "" when the card may be used
     bool AskPassword = false;         // the card holder must confirm the password first
     std::vector<CardBillBox> Display; // the card display, filled (empty texts on a refusal)
 
-    bool Usable() const { return Error.isEmpty() && Refusal.isEmpty(); }
+    bool Usable() const { return !Error.IsError() && Refusal.isEmpty(); }
 };
 
 // Reads the card `number` (blanks trimmed) from the view Card for a bill of the window under
@@ -99,7 +100,7 @@ CardBillCard ReadCardForBill(db::Connection& conn, const QString& window, const 
 struct CountGoods {
     bool Found = false;
     QString Code, Name, Price;
-    QString Error;   // a database error's description
+    db::Error Error;   // a database error; none when the read worked
 };
 CountGoods ReadCountGoods(db::Connection& conn, const QString& code);
 

@@ -142,7 +142,7 @@ CardSendLookup LoadCard(db::Connection& conn, CardSendState& s, const QString& n
     const QString cardNo = vb::Trim(number);
     if (!cardNo.isEmpty()) {
         if (!rs.Open(QStringLiteral("SELECT * FROM Card WHERE FCardNo = ?"), conn, {cardNo})) {
-            result.Error = rs.LastError().Description;
+            result.Error = rs.LastError();
             return result;
         }
         if (rs.Eof()) {
@@ -228,7 +228,7 @@ CardSendLookup LookupMember(db::Connection& conn, CardSendState& s, const QStrin
     db::Recordset rs;
     // The column is the window's own name, never typed by the operator.
     if (!rs.Open(QStringLiteral("SELECT * FROM Client WHERE ") + column + QStringLiteral(" = ?"), conn, {wanted})) {
-        result.Error = rs.LastError().Description;
+        result.Error = rs.LastError();
         return result;
     }
     result.Found = !rs.Eof();
@@ -264,7 +264,7 @@ CardSendLookup LookupCardType(db::Connection& conn, CardSendState& s, const QStr
     }
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT * FROM MMCardType WHERE FCardTypeNo = ?"), conn, {wanted})) {
-        result.Error = rs.LastError().Description;
+        result.Error = rs.LastError();
         SendEmptyTypeValues(s);
         return result;
     }
@@ -330,7 +330,7 @@ bool ValidateCardSendBox(db::Connection& conn, CardSendState& s, int box, const 
         text = CardNumberPadded(text, rules.CardLen);
         QString owner;
         const CardSendLookup card = LoadCard(conn, s, text, s.BillMode, owner, true);
-        if (!card.Error.isEmpty()) {
+        if (card.Error.IsError()) {
             prompts.Error(QStringLiteral("读取会员卡资料失败！"), card.Error);
             return false;
         }
@@ -360,7 +360,7 @@ bool ValidateCardSendBox(db::Connection& conn, CardSendState& s, int box, const 
             s.NewMember = false;
             const CardSendLookup member = LookupMember(conn, s, QStringLiteral("CHECK"), QStringLiteral("FClientNo"),
                                                        vb::Trim(text));
-            if (!member.Error.isEmpty())
+            if (member.Error.IsError())
                 prompts.Error(QString(), member.Error);
             if (member.Found) {
                 s[ClientNo].clear();
@@ -371,7 +371,7 @@ bool ValidateCardSendBox(db::Connection& conn, CardSendState& s, int box, const 
             s.NewMemberShown = s.NewMember;
         } else if (s.Renewal()) {
             const CardSendLookup member = LookupMember(conn, s, QString(), QStringLiteral("FClientNo"), owner);
-            if (!member.Error.isEmpty())
+            if (member.Error.IsError())
                 prompts.Error(QString(), member.Error);
             if (owner.isEmpty() || member.Found) {
                 s.NewMember = false;
@@ -397,7 +397,7 @@ bool ValidateCardSendBox(db::Connection& conn, CardSendState& s, int box, const 
         text = CardNumberPadded(text, rules.CardLen);
         QString owner;
         const CardSendLookup card = LoadCard(conn, s, text, CardSendModeBrowse, owner, false);
-        if (!card.Error.isEmpty()) {
+        if (card.Error.IsError()) {
             prompts.Error(QStringLiteral("读取会员卡资料失败！"), card.Error);
             return false;
         }
@@ -415,7 +415,7 @@ bool ValidateCardSendBox(db::Connection& conn, CardSendState& s, int box, const 
     case ClientNo: {
         const QString typed = vb::Trim(text);
         const CardSendLookup member = LookupMember(conn, s, QString(), QStringLiteral("FClientNo"), typed);
-        if (!member.Error.isEmpty())
+        if (member.Error.IsError())
             prompts.Error(QString(), member.Error);
         if (member.Found || typed.isEmpty()) {
             s.NewMember = false;
@@ -432,7 +432,7 @@ bool ValidateCardSendBox(db::Connection& conn, CardSendState& s, int box, const 
             return true;
         db::Recordset rs;
         if (!rs.Open(QStringLiteral("SELECT * FROM Client WHERE FSFZ = ?"), conn, {vb::Trim(text)})) {
-            prompts.Error(QStringLiteral("进行身份证检测失败。"), rs.LastError().Description);
+            prompts.Error(QStringLiteral("进行身份证检测失败。"), rs.LastError());
             return true;
         }
         if (rs.Eof())
@@ -441,7 +441,7 @@ bool ValidateCardSendBox(db::Connection& conn, CardSendState& s, int box, const 
         rs.Close();
         if (prompts.Ask(QStringLiteral("指定的会员已经存在，是否继续？"))) {
             const CardSendLookup member = LookupMember(conn, s, QString(), QStringLiteral("FClientNo"), existing);
-            if (!member.Error.isEmpty())
+            if (member.Error.IsError())
                 prompts.Error(QString(), member.Error);
             if (member.Found) {
                 s.NewMember = false;

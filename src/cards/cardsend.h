@@ -6,6 +6,7 @@
 // tests build the state directly. Nothing here shows a box: what the operator is to be told
 // goes through CardSendPrompts.
 #include "cards/cardnumber.h"
+#include "platform/db/dberror.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,12 +89,12 @@ struct CardSendState {
     void SetChecked(int check, bool on) { (*this)[CardSendFlagHolder(check)] = on ? QStringLiteral("1") : QStringLiteral("0"); }
 };
 
-// A look-up's database error: the description ("" when the read worked).
+// What a look-up found, and its database error (none when the read worked).
 struct CardSendLookup {
     QString Code;     // LoadCard: the result code
     bool Found = false;
     QString Message;  // LookupCardType: "没有此类型！"
-    QString Error;
+    db::Error Error;
 };
 
 // Reads card `number` from the view Card for the state's bill (see the result codes above) and,
@@ -122,11 +123,12 @@ CardSendLookup LookupCardType(db::Connection& conn, CardSendState& s, const QStr
 CardSendLookup SelectCardType(db::Connection& conn, CardSendState& s, const QString& typeNo);
 
 // What the checks tell the operator: an information box (title: the program's), a question
-// answered Yes (true) or No, and a database error (step text and description).
+// answered Yes (true) or No, and a database error (the step's text, empty for none, and the
+// error with its number and description).
 struct CardSendPrompts {
     std::function<void(const QString& text)> Inform;
     std::function<bool(const QString& question)> Ask;
-    std::function<void(const QString& step, const QString& description)> Error;
+    std::function<void(const QString& step, const db::Error& error)> Error;
 };
 
 // The check of box `box` after the operator changed it, as the window runs it while a bill is

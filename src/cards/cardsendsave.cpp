@@ -187,8 +187,8 @@ CardSendSaveResult SaveCardSendBill(db::Connection& conn, CardSendState& s, cons
             QString owner;
             CardSendState probe = s;
             const CardSendLookup card = LoadCard(conn, probe, number, s.BillMode, owner, false);
-            if (!card.Error.isEmpty())
-                return fail(card.Error);
+            if (card.Error.IsError())
+                return fail(card.Error.Description);
             const QString refusal = CardRefusal(s, number, card.Code);
             if (!refusal.isEmpty()) {
                 refused << refusal;

@@ -168,7 +168,7 @@ TEST_F(CardBillRead, RefusalsInOrderAndThePasswordOnDeductionOnly)
         SCOPED_TRACE(std::string(c.window) + " " + c.card + " " + c.word);
         const CardBillCard card = ReadCardForBill(conn(), QString::fromUtf8(c.window), QString::fromUtf8(c.card),
                                                   QString::fromUtf8(c.word));
-        EXPECT_EQ(card.Error, QString());
+        EXPECT_EQ(card.Error.Description, QString());
         EXPECT_EQ(card.Refusal, QString::fromUtf8(c.refusal));
         EXPECT_EQ(card.AskPassword, c.password);
         if (!card.Refusal.isEmpty()) {

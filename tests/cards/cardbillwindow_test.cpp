@@ -299,8 +299,12 @@ TEST_F(CardBillWindowTest, ADatabaseErrorInTheLookUpEmptiesThePanel)
         typeText(w.txtField[5], QStringLiteral("000001"));
         Boxes().answer(vbOK);
         pressEnter(w.txtField[5]);
-        EXPECT_TRUE(Boxes().last().text.startsWith(QStringLiteral("读取会员卡资料失败！")))
-            << Boxes().last().text.toStdString();
+        // the step, CR LF and the database's description
+        const QStringList lines = Boxes().last().text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 2) << Boxes().last().text.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("读取会员卡资料失败！"));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("Card"))) << lines[1].toStdString();
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
         EXPECT_EQ(w.txtCard[1]->text(), QString());
         EXPECT_EQ(w.txtField[12]->text(), QString());
         EXPECT_EQ(focused(&w), w.txtField[5]);

@@ -122,6 +122,28 @@ TEST_F(CardCntAddWindowTest, ItemCountAmountsAndTheCardPaying)
     EXPECT_EQ(rows(QStringLiteral("SELECT FIncode, FQty, FSnprc FROM ICCardCnt")), QStringList{"A01|4|12.5"});
 }
 
+// An item that cannot be read is told with the database's description alone, titled 提示, and
+// the item boxes keep what they showed.
+TEST_F(CardCntAddWindowTest, AnItemThatCannotBeReadShowsTheDatabasesDescription)
+{
+    run(CardCntAddWindow, QStringLiteral("充次单"), [&](CardBillWindow& w) {
+        enter(w.txtField[5], QStringLiteral("1"));
+        enter(w.txtField[6], QStringLiteral("A01"));
+        EXPECT_EQ(w.txtGoods[0]->text(), QStringLiteral("游泳"));
+        exec(QStringLiteral("DROP VIEW Goods_Stock"));
+        Boxes().answer(vbOK);
+        enter(w.txtField[6], QStringLiteral("690001"));
+        ASSERT_EQ(Boxes().boxes().size(), 1u);
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        EXPECT_FALSE(Boxes().last().text.contains(QStringLiteral("此商品不存在！")));
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("Goods_Stock"))) << Boxes().last().text.toStdString();
+        EXPECT_EQ(w.txtGoods[0]->text(), QStringLiteral("游泳"));
+        EXPECT_EQ(focused(&w), w.txtField[6]);
+        Boxes().expect(Question, vbYes);
+    });
+}
+
 // Payment kind × card × password × approval → the kind in force and the message.
 TEST_F(CardCntAddWindowTest, PaymentKindsAndTheirChecks)
 {

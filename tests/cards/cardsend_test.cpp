@@ -64,7 +64,7 @@ protected:
                 answers.erase(answers.begin());
             return a;
         };
-        p.Error = [this](const QString& step, const QString& d) { told << step + QStringLiteral("|") + d; };
+        p.Error = [this](const QString& step, const db::Error& e) { told << step + QStringLiteral("|") + e.Description; };
         return p;
     }
 
@@ -117,7 +117,7 @@ TEST_F(CardSendLookups, LoadCardCodesAndFilledBoxes)
         QString owner;
         const CardSendLookup r = LoadCard(conn(), s, QString::fromUtf8(c.card), s.BillMode, owner, true);
         SCOPED_TRACE(std::string(c.billName) + " " + c.mode + " " + c.card);
-        EXPECT_TRUE(r.Error.isEmpty());
+        EXPECT_FALSE(r.Error.IsError());
         EXPECT_EQ(r.Code, QString::fromUtf8(c.code));
         EXPECT_EQ(s[Snprc], QString::fromUtf8(c.price));
         EXPECT_EQ(s.Card[2], QString::fromUtf8(c.state));

@@ -230,7 +230,8 @@ TEST_F(CardInitWindow, ABillEnteredByKeysCreatesItsCardsAndStartsTheNext)
                                     "000010", "000011", "000012"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT FCardState, FMoney, FCardTypeNo, FSnprc, FInitMoney, FAddFlag, FDecFlag, "
                                   "FBeginDate FROM MMCard WHERE FCardNo IN ('000003', '000012') ORDER BY FCardNo")),
-              QStringList({"使用|80|Null|Null|Null|False|False|Null",
+              // the card already there keeps what it had (deduction allowed, the default)
+              QStringList({"使用|80|Null|Null|Null|False|True|Null",
                            "待售|0|A|50|120|True|True|2026-03-14 00:00:00"}));
     EXPECT_EQ(value(QStringLiteral("SELECT FFlag FROM MMCardType WHERE FCardTypeNo = 'A'")), QStringLiteral("Y"));
     EXPECT_EQ(AisOpenCount, 0);

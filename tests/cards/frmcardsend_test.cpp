@@ -206,6 +206,47 @@ TEST_F(CardSendWindow, SaleChainByEnterAndTheCardsData)
     EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
 }
 
+// A member or card type that cannot be read is told with the database's description, in a
+// critical box titled 提示; the card's read keeps its step text above the description.
+TEST_F(CardSendWindow, LookUpsThatCannotReadShowTheDatabasesDescription)
+{
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        exec(QStringLiteral("DROP VIEW Client"));
+        w.SetFocusByCode(ClientNo);
+        typeText(&w, QStringLiteral("M01"));
+        Boxes().answer(vbOK);
+        pressEnter(&w);
+        ASSERT_EQ(Boxes().boxes().size(), 1u);
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("Client"))) << Boxes().last().text.toStdString();
+
+        exec(QStringLiteral("DROP TABLE MMCardType"));
+        Boxes().answer(vbOK);
+        w.Combo[3]->setCurrentIndex(0);
+        emit w.Combo[3]->activated(0);
+        ASSERT_EQ(Boxes().boxes().size(), 2u);
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("MMCardType"))) << Boxes().last().text.toStdString();
+
+        exec(QStringLiteral("DROP VIEW Card"));
+        w.SetFocusByCode(CardNo);
+        typeText(&w, QStringLiteral("100"));
+        Boxes().answer(vbOK);
+        pressEnter(&w);
+        ASSERT_EQ(Boxes().boxes().size(), 3u);
+        const QStringList lines = Boxes().last().text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 2) << Boxes().last().text.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("读取会员卡资料失败！"));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("Card"))) << lines[1].toStdString();
+
+        Boxes().answer(vbYes);
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+}
+
 TEST_F(CardSendWindow, RenewalChainPassesTheStoredValueAndF3DoesNothing)
 {
     Modals().expect<FrmCardSend>([&](FrmCardSend& w) {

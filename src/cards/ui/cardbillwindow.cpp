@@ -826,8 +826,8 @@ bool CardBillWindow::LoadCard(const QString& number)
     }
     const CardBillCard card = ReadCardForBill(AisConnection(), window_, number, Box(2));
     bool ok = card.Usable();
-    if (!card.Error.isEmpty())
-        ShowErrMsg(QStringLiteral("读取会员卡资料失败！"), 0, card.Error, windowTitle());
+    if (card.Error.IsError())
+        ShowErrMsg(QStringLiteral("读取会员卡资料失败！"), card.Error, windowTitle());
     else if (!card.Refusal.isEmpty())
         MsgBox(card.Refusal, window_ == CardMarkWindow ? vbInformation : vbCritical);
     else if (card.AskPassword && !VerifyCardPassword(vb::Trim(number)))
@@ -1029,8 +1029,8 @@ bool CardBillWindow::LookupGoods(const QString& code)
         return true;
     }
     const CountGoods goods = ReadCountGoods(AisConnection(), code);
-    if (!goods.Error.isEmpty()) {
-        ShowErrMsg(QStringLiteral("此商品不存在！"), 0, goods.Error, QStringLiteral("提示"));
+    if (goods.Error.IsError()) {
+        ShowErrMsg(QString(), goods.Error, QStringLiteral("提示"));
         return false;
     }
     SetBox(6, goods.Code);

@@ -412,9 +412,7 @@ CardSendPrompts FrmCardSend::Prompts()
     p.Ask = [](const QString& question) {
         return MsgBox(question, vbYesNo + vbQuestion, QStringLiteral("提示")) == vbYes;
     };
-    p.Error = [this](const QString& step, const QString& description) {
-        ShowErrMsg(step, 0, description, QStringLiteral("提示"));
-    };
+    p.Error = [](const QString& step, const db::Error& error) { ShowErrMsg(step, error, QStringLiteral("提示")); };
     return p;
 }
 
@@ -678,8 +676,8 @@ void FrmCardSend::CardTypeClick()
         Show();
         for (int box : {Snprc, Money})
             VbForm::SetDataChanged(txtField[static_cast<std::size_t>(box)], false);
-        if (!type.Message.isEmpty() || !type.Error.isEmpty())
-            ShowErrMsg(type.Message, 0, type.Error, QStringLiteral("提示"));
+        if (!type.Message.isEmpty() || type.Error.IsError())
+            ShowErrMsg(type.Message, type.Error, QStringLiteral("提示"));
     }
     UpdateCaption();
 }
@@ -762,8 +760,8 @@ void FrmCardSend::MemberPicker()
     const QString picked = ReadParam(QStringLiteral("dlgSet"), QStringLiteral("Col3")).value_or(QString());
     Gather();
     const CardSendLookup member = LookupMember(AisConnection(), state_, QString(), QStringLiteral("FClientNo"), picked);
-    if (!member.Error.isEmpty())
-        ShowErrMsg(QString(), 0, member.Error, QStringLiteral("提示"));
+    if (member.Error.IsError())
+        ShowErrMsg(QString(), member.Error, QStringLiteral("提示"));
     state_.NewMember = !member.Found;
     state_.NewMemberShown = state_.NewMember;
     Show();
@@ -955,8 +953,8 @@ bool FrmCardSend::OpenBill(QString direction, const QString& period, QString wor
         // The member name shows the card's present owner.
         QString owner;
         const CardSendLookup card = LoadCard(AisConnection(), state_, state_[CardNo], CardSendModeBrowse, owner, true);
-        if (!card.Error.isEmpty())
-            return failed(card.Error);
+        if (card.Error.IsError())
+            return failed(card.Error.Description);
         state_[MemberName] = card.Code == CardCodeInit || card.Code.startsWith(CardCodeNoInit)
                                  || card.Code.startsWith(CardCodeNotUsed)
                                  ? QString()
