@@ -211,6 +211,43 @@ TEST_F(CardBillWindowTest, CardReaderBursts)
     });
 }
 
+// The reader's Enter after a refused card stays in the buffer while the focus stays in the card
+// box: the next swipe in the same second gives no number, one a second or more after the
+// refused swipe's start mark is refused with the message, and the swipe after either is taken.
+TEST_F(CardBillWindowTest, TheEnterAfterARefusedCardStaysInTheBuffer)
+{
+    struct Case {
+        int later;               // seconds from the refused swipe to the next one
+        const char* message;     // what the next swipe says
+    };
+    const Case cases[] = {{0, ""}, {1, "请使用读卡器读取会员卡号！"}, {3, "请使用读卡器读取会员卡号！"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.later);
+        run(CardAddWindow, QStringLiteral("充值单"), [&](CardBillWindow& w) {
+            QLineEdit* card = w.txtField[5];
+            tick = 10;
+            // the blank card 000003 is refused for its state; the focus stays in the box
+            typeText(card, QStringLiteral(";000003?"));
+            Boxes().answer(vbOK);
+            pressEnter(card);
+            EXPECT_EQ(focused(&w), card);
+            EXPECT_EQ(card->text(), QString());
+            tick = 10 + c.later;
+            if (*c.message)
+                Boxes().expect(QString::fromUtf8(c.message));
+            typeText(card, QStringLiteral(";000001?"));
+            EXPECT_EQ(card->text(), QString());
+            EXPECT_EQ(Boxes().pending(), 0u);
+            typeText(card, QStringLiteral(";000001?"));
+            EXPECT_EQ(card->text(), QStringLiteral("000001"));
+            pressEnter(card);
+            EXPECT_EQ(w.txtCard[1]->text(), QStringLiteral("王五"));
+            Boxes().expect(Question, vbYes);
+        });
+        Boxes().reset();
+    }
+}
+
 TEST_F(CardBillWindowTest, TypedCardNumbersWhereTheAccountSetAllowsThem)
 {
     settings(QStringLiteral("允许键盘输入"), QStringLiteral("启用"));
@@ -309,6 +346,35 @@ TEST_F(CardBillWindowTest, ADatabaseErrorInTheLookUpEmptiesThePanel)
         EXPECT_EQ(w.txtField[12]->text(), QString());
         EXPECT_EQ(focused(&w), w.txtField[5]);
     });
+}
+
+// Every key the word list takes starts the bill afresh under the word it then shows, whether or
+// not the key changed the word.
+TEST_F(CardBillWindowTest, EveryKeyInTheWordListRestartsTheBill)
+{
+    settings(QStringLiteral("允许键盘输入"), QStringLiteral("不启用"));
+    struct Case {
+        Qt::Key key;
+        const char* word;
+        const char* number;
+    };
+    const Case cases[] = {{Qt::Key_A, "充", "21"}, {Qt::Key_Home, "充", "21"}, {Qt::Key_End, "减", "35"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        run(CardAddWindow, QStringLiteral("充减单"), [&](CardBillWindow& w) {
+            typeText(w.txtField[5], QStringLiteral("000001"));
+            pressEnter(w.txtField[5]);
+            typeText(w.txtField[6], QStringLiteral("50"));
+            w.Combo[1]->setFocus();
+            QTest::keyClick(w.Combo[1], c.key);
+            EXPECT_EQ(w.txtField[2]->text(), QString::fromUtf8(c.word));
+            EXPECT_EQ(w.txtField[3]->text(), QString::fromUtf8(c.number));
+            EXPECT_EQ(w.txtField[5]->text(), QString());
+            EXPECT_EQ(w.txtField[6]->text(), QString());
+            EXPECT_EQ(w.txtCard[1]->text(), QString());
+            EXPECT_EQ(focused(&w), w.txtField[5]);
+        });
+    }
 }
 
 // The word list restarts the bill under the chosen word; closing asks while something is typed.

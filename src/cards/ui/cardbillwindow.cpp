@@ -332,7 +332,11 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
     Combo[1]->setGeometry(txtField[2]->geometry());
     ShowWordList(false);
     VbForm::SetTabStop(Combo[1], false);
-    connect(Combo[1], &QComboBox::activated, this, [this] { WordClick(); });
+    connect(Combo[1], &QComboBox::activated, this, [this] {
+        if (!listKeyed_)
+            WordClick();
+    });
+    Combo[1]->installEventFilter(this);
     if (counts) {
         Combo[2] = new QComboBox(this);
         Combo[2]->setObjectName(QStringLiteral("Combo2"));
@@ -341,7 +345,7 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
         QLabel* kind = TwipsLabel(QStringLiteral("收款方式："), this, RightColumn, Row0 + 4 * RowStep + 45);
         Combo[2]->setGeometry(kind->geometry().right() + 4, Twips(Row0 + 4 * RowStep), Twips(1800), Twips(330));
         connect(Combo[2], &QComboBox::activated, this, [this] {
-            if (!paymentKeyed_)
+            if (!listKeyed_)
                 PaymentKindClick();
         });
         Combo[2]->installEventFilter(this);
@@ -414,6 +418,10 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
     form_.setValidator([this](QWidget* c, VbForm::Leave) { return !state_.Adding() || ValidateControl(c); });
     form_.setMover([this](QWidget* c, const QKeyEvent* e) {
         MoveFocus(c, e->key() == Qt::Key_Up ? VbForm::Direction::Previous : VbForm::Direction::Next);
+        // The card box's key filter sees the Enter after the move, as the reader's Enter
+        // reaches it; it stays in the buffer while the focus stays in the box.
+        if (c == txtField[5] && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
+            cardBox_->TakeKey(13);
     });
     form_.setKeyPreview([this](QKeyEvent* e) { return PreviewKey(e); });
     form_.setCancelButton(Cmd[0]);
@@ -499,7 +507,7 @@ QString CardBillWindow::LoadSteps()
     }
 
     // The card box: the card reader's bursts, or typed digits when the account set allows.
-    cardBox_ = new CardSwipeBox(txtField[5], state_.KeyboardEntry);
+    cardBox_ = new CardSwipeBox(txtField[5], state_.KeyboardEntry, CardSwipeBox::Completion::KeepsBurst);
 
     const CardBillWords words = ReadCardBillWords(AisConnection(), state_.BillType, record_.Group.isEmpty());
     if (!words.Error.isEmpty())
@@ -973,15 +981,21 @@ bool CardBillWindow::ValidateCountAmounts(int index)
 // A choice in the payment-kind list: 储值卡 pays from the bill's own card (its flag and, where
 // the account set asks, its password), 免单 needs a supervisor holding QDQX each time; a
 // refused choice shows the kind in force again.
-// Every key the payment-kind list gets applies the kind anew, as a choice with the mouse does:
-// the list takes the key first, then the kind it shows is checked once.
+// Every key the word list or the payment-kind list gets runs its choice anew, as a choice with
+// the mouse does: the list takes the key first, then the word or kind it shows is applied once
+// (the word list thus starts the bill afresh). A locked list takes no key.
 bool CardBillWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (Combo.size() > 2 && watched == Combo[2] && event->type() == QEvent::KeyPress) {
-        paymentKeyed_ = true;
-        static_cast<QObject*>(Combo[2])->event(event);
-        paymentKeyed_ = false;
-        PaymentKindClick();
+    const bool words = watched == Combo[1];
+    const bool kinds = Combo.size() > 2 && watched == Combo[2];
+    if ((words || kinds) && event->type() == QEvent::KeyPress && !VbForm::Locked(static_cast<QWidget*>(watched))) {
+        listKeyed_ = true;
+        watched->event(event);
+        listKeyed_ = false;
+        if (words)
+            WordClick();
+        else
+            PaymentKindClick();
         return true;
     }
     return VbDialog::eventFilter(watched, event);

@@ -134,7 +134,7 @@ private:
     CardBillState state_;
     CardSwipeBox* cardBox_ = nullptr;
     bool wordClicking_ = false;
-    bool paymentKeyed_ = false;   // a key is being taken by the payment-kind list
+    bool listKeyed_ = false;   // a key is being taken by the word or payment-kind list
 };
 
 // Registers FrmCardAdd, FrmCardMark and FrmCardCntAdd with the window registry.

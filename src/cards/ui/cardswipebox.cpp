@@ -9,6 +9,7 @@
 #include "platform/vbrt/vbrt.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -27,8 +28,8 @@ bool CardKeyboardEntryAllowed()
     return !rule.isNull() && vb::CStr(rule) == CardReadRuleKeyboard;
 }
 
-CardSwipeBox::CardSwipeBox(QLineEdit* box, bool keyboardEntry)
-    : QObject(box), box_(box), keyboardEntry_(keyboardEntry)
+CardSwipeBox::CardSwipeBox(QLineEdit* box, bool keyboardEntry, Completion completion)
+    : QObject(box), box_(box), keyboardEntry_(keyboardEntry), completion_(completion)
 {
     box_->setAttribute(Qt::WA_InputMethodEnabled, false);
     box_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
@@ -69,7 +70,10 @@ bool CardSwipeBox::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-        state_.Reset();
+        // Only a move of the focus between the window's controls empties the buffer; a
+        // message box over the window, or another window in front of it, does not.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            state_.Reset();
         return false;
     case QEvent::InputMethod:
         return true;   // nothing composes into a card box
@@ -85,9 +89,15 @@ bool CardSwipeBox::eventFilter(QObject* watched, QEvent* event)
     return key != 13;
 }
 
-bool CardSwipeBox::CardNumberCompletion(const std::function<bool(const QString& number)>& cardRead)
+void CardSwipeBox::TakeKey(int key)
 {
     if (!keyboardEntry_)
+        TakeSwipeKey(state_, box_, key);
+}
+
+bool CardSwipeBox::CardNumberCompletion(const std::function<bool(const QString& number)>& cardRead)
+{
+    if (!keyboardEntry_ && completion_ == Completion::DropsBurst)
         state_.Reset();
     const QString padded = CardNumberPadded(box_->text(), CardNumberRulesFromSettings().CardLen);
     if (padded != box_->text())

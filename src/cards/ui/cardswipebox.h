@@ -26,17 +26,27 @@ void TakeSwipeKey(CardSwipeState& state, QLineEdit* box, int key);
 
 class CardSwipeBox : public QObject {
 public:
-    CardSwipeBox(QLineEdit* box, bool keyboardEntry);
+    // What the completion does with keys still in the buffer: most windows drop them; the card
+    // bills keep them, so that the Enter after a refused card stays there until the focus
+    // leaves the box and the next swipe is timed from the burst before it.
+    enum class Completion { DropsBurst, KeepsBurst };
+
+    CardSwipeBox(QLineEdit* box, bool keyboardEntry, Completion completion = Completion::DropsBurst);
 
     QLineEdit* box() const { return box_; }
     bool KeyboardEntry() const { return keyboardEntry_; }
     const CardSwipeState& State() const { return state_; }
 
-    // The completion of a card number: drops an unfinished burst, fills the box's text to
-    // FCardLen (read from the settings each time), runs the window's card read on it and
-    // empties the box when the read fails; the box's changed mark is cleared at the end.
+    // The completion of a card number: drops an unfinished burst (unless the box keeps it),
+    // fills the box's text to FCardLen (read from the settings each time), runs the window's
+    // card read on it and empties the box when the read fails; the box's changed mark is
+    // cleared at the end.
     // Returns what the card read returned.
     bool CardNumberCompletion(const std::function<bool(const QString& number)>& cardRead);
+
+    // A key that the window took for itself before the box saw it (the Enter that moves on),
+    // handed to the card reader's filter afterwards as the box would have had it.
+    void TakeKey(int key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,5 +54,6 @@ protected:
 private:
     QLineEdit* box_;
     bool keyboardEntry_;
+    Completion completion_;
     CardSwipeState state_;
 };
