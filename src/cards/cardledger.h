@@ -47,7 +47,7 @@ struct GatheringRow {
     QString Note;
     QString Maker;          // F制单人
     QString CardNo;
-    QString Employee;
+    vb::Variant Employee = QString();   // FEmployee; Null: not written
     QString ShiftId;        // 班次ID
 };
 

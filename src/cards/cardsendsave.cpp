@@ -235,6 +235,7 @@ CardSendSaveResult SaveCardSendBill(db::Connection& conn, CardSendState& s, cons
             receipt.ClientNo = s[ClientNo];
             receipt.CardNo = number;
             receipt.Maker = s[UserName];
+            receipt.Employee = vb::Variant::null();   // a card sale names no approver
             receipt.ShiftId = shiftId;
             const QString notePrefix = QStringLiteral("销售会员卡［") + firstCard + QStringLiteral("］，");
             const struct {

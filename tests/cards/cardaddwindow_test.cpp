@@ -207,6 +207,11 @@ TEST_F(CardAddWindowTest, BrowsingWithinTheScope)
         EXPECT_EQ(w.txtField[7]->text(), QStringLiteral("500"));
         EXPECT_EQ(w.Text1->text(), QStringLiteral("40.00"));
         EXPECT_FALSE(VbForm::DataChanged(w.txtField[6]));
+        // A bill that recorded no balance before it shows none: 0.
+        exec(QStringLiteral("UPDATE ICCardAdd SET FMoney = NULL WHERE FSerialNum = 3"));
+        number = QStringLiteral("13");
+        ASSERT_TRUE(w.OpenBill(QString(), QStringLiteral("*"), word, number, 0));
+        EXPECT_EQ(w.txtField[12]->text(), QStringLiteral("0"));
     });
 }
 

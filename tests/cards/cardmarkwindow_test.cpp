@@ -118,8 +118,16 @@ TEST_F(CardMarkWindowTest, DeductionsAndBrowsing)
         EXPECT_EQ(w.txtField[6]->text(), QStringLiteral("0"));
         EXPECT_EQ(w.txtField[4]->text(), QStringLiteral("2026-03-02"));
         EXPECT_EQ(w.txtField[12]->text(), QStringLiteral("30"));
+        EXPECT_EQ(w.txtField[10]->text(), QStringLiteral("李四"));
         EXPECT_EQ(w.State().Direction, -1);
+        // A card whose points were never set shows none.
+        exec(QStringLiteral("UPDATE MMCard SET FSumMark = Null WHERE FCardNo = '000001'"));
+        w.ToolButton(QStringLiteral("首张单"))->trigger();
+        EXPECT_EQ(w.txtField[12]->text(), QStringLiteral("0"));
+        exec(QStringLiteral("UPDATE MMCard SET FSumMark = 30 WHERE FCardNo = '000001'"));
     });
+    // the points bills' view names its maker as the ledger does
+    EXPECT_EQ(rows(QStringLiteral("SELECT FNum, F制单人 FROM CardMark")), QStringList({"5|李四"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICCardMark")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT FSumMark FROM MMCard WHERE FCardNo = '000001'")), QStringLiteral("30"));
 }

@@ -147,9 +147,9 @@ TEST_F(CardSendSave, ASaleToANewMemberWritesEveryRow)
               QStringList({"1|202603|充|1|000038|Null|0|50|Null|Null|2026-03-14 00:00:00|张三|卡销售 - 充值|"}));
     EXPECT_EQ(rows(QString::fromUtf8(GatherQ)),
               QStringList({"1|202603|应收|1|1|202603|销|1|2026-03-14 00:00:00|N01|000038|100|"
-                           "销售会员卡［000038］，实收金额：100|张三|||S9",
+                           "销售会员卡［000038］，实收金额：100|张三||Null|S9",
                            "2|202603|现金|1|1|202603|销|1|2026-03-14 00:00:00|N01|000038|-80|"
-                           "销售会员卡［000038］，现金结算：80|张三|||S9"}));
+                           "销售会员卡［000038］，现金结算：80|张三||Null|S9"}));
     EXPECT_EQ(value(QStringLiteral("SELECT FSerialNumNext & '|' & FNumNext FROM MMBillGroup "
                                    "WHERE FBillType = '卡销售单' AND FGroup = '销'")),
               QStringLiteral("2|2"));

@@ -350,6 +350,9 @@ TEST_F(CardSendWindow, SaleSavedByF2StartsTheNextBill)
     EXPECT_EQ(rows(QStringLiteral("SELECT FNO, FName FROM MMClient WHERE FNO = '000100'")), QStringList({"000100|李四"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT FCardState, FClientNo, FMoney FROM MMCard WHERE FCardNo = '000100'")),
               QStringList({"使用|000100|80"}));
+    // the receipts name their maker and no employee
+    EXPECT_EQ(rows(QStringLiteral("SELECT FGroup, FAmount, F制单人, FEmployee FROM CAGathering ORDER BY FSerialNum")),
+              QStringList({"应收|45|张三|Null", "现金|-40|张三|Null"}));
     EXPECT_EQ(AisOpenCount, 0);
 }
 

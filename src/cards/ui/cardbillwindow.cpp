@@ -581,7 +581,7 @@ struct ShownColumn {
     char array;   // 'f' txtField, 'c' txtCard, 'g' txtGoods
     int index;
     const char* column;
-    enum Kind { AsIs, Text, Date, NullEmpty, Signed } kind;
+    enum Kind { AsIs, Text, Date, NullEmpty, Signed, Balance } kind;
 };
 
 const ShownColumn AddShown[] = {
@@ -591,7 +591,7 @@ const ShownColumn AddShown[] = {
     {'f', 6, "FAddMoney", ShownColumn::Signed},     {'f', 7, "FMaxMoney", ShownColumn::NullEmpty},
     {'f', 8, "FGathering", ShownColumn::Signed},    {'f', 9, "FNote", ShownColumn::Text},
     {'f', 10, "FUserName", ShownColumn::Text},      {'f', 11, "FGatheringMoney", ShownColumn::Signed},
-    {'f', 12, "FMoney", ShownColumn::Text},         {'c', 1, "FClientName", ShownColumn::Text},
+    {'f', 12, "FMoney", ShownColumn::Balance},      {'c', 1, "FClientName", ShownColumn::Text},
     {'c', 0, "FBeginDate", ShownColumn::Text},      {'c', 2, "FEndDate", ShownColumn::Text},
     {'c', 3, "FClientNo", ShownColumn::Text},       {'c', 4, "FCardType", ShownColumn::Text},
 };
@@ -602,7 +602,7 @@ const ShownColumn MarkShown[] = {
     {'f', 6, "FConsume", ShownColumn::Signed},   {'f', 8, "FMark", ShownColumn::Signed},
     {'f', 9, "FNote", ShownColumn::Text},        {'f', 10, "F制单人", ShownColumn::Text},
     {'c', 1, "FClientName", ShownColumn::Text},  {'c', 3, "FClientNo", ShownColumn::Text},
-    {'c', 4, "FCardType", ShownColumn::Text},    {'f', 12, "FsumMark", ShownColumn::Text},
+    {'c', 4, "FCardType", ShownColumn::Text},    {'f', 12, "FsumMark", ShownColumn::Balance},
 };
 const ShownColumn CntShown[] = {
     {'f', 0, "FSerialNum", ShownColumn::AsIs},        {'f', 1, "FPeriod", ShownColumn::AsIs},
@@ -631,6 +631,9 @@ QString ShownText(const vb::Variant& v, ShownColumn::Kind kind, int direction)
         const bills::Decimal d = bills::Decimal::fromText(v.isNull() ? QString() : vb::CStr(v));
         return (direction < 0 ? -d : d).plainText();
     }
+    case ShownColumn::Balance:
+        // A balance never set reads as none: 0.
+        return v.isNull() ? QStringLiteral("0") : vb::CStr(v);
     case ShownColumn::Text:
         break;
     }
