@@ -117,5 +117,8 @@ SchemaSteps CardCorrectionsSteps(const AccountSetContext&)
         "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate, "
         "c.FTotalCount AS FTotalCount, c.FTotalConsume AS FTotalConsume "
         "FROM ICCardMark b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
+    // The report designer's field of the points bills' maker follows the view.
+    steps.push_back(SqlStep(QStringLiteral(
+        "UPDATE MMFieldInfo SET Field_Name = 'F制单人' WHERE Table_Name = 'ICCARDMARK' AND Field_Name = 'FUserName'")));
     return steps;
 }

@@ -331,7 +331,7 @@ const std::map<QString, const char*>& catalogueTexts()
 卡类型|FCardType|202|10|
 消费金额|FConsume|6|10|
 积分|FMark|5|8|
-制单人|FUserName|202|8|
+制单人|F制单人|202|8|
 备注|FNote|202|20|)"},
         {QStringLiteral("CARDCNT"), R"(卡号|FCardNo|202|12|
 商品码|FIncode|202|8|

@@ -876,7 +876,9 @@ TEST_F(AccountSetUpgrade, CardsOfTheVersionBeforeTheCardCorrectionsMayPay)
               "INSERT INTO MMCard (FCardNo, FCardTypeNo, FCardState, FAddFlag) VALUES ('0001', '1', '使用', -1)",
               "INSERT INTO ICCardInit (FSerialNum, FBeginCardNo, FEndCardNo, FCardTypeNo) VALUES (1, '0001', '0001', '1')",
               "INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMark, F制单人) "
-              "VALUES (1, 202603, '增', '1', '0001', 20, '张三')"})
+              "VALUES (1, 202603, '增', '1', '0001', 20, '张三')",
+              // the report designer's maker field as the older program seeded it
+              "UPDATE MMFieldInfo SET Field_Name = 'FUserName' WHERE Table_Name = 'ICCARDMARK' AND HZ_XX = '制单人'"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
         db::Recordset rs;
         ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FDecFlag FROM Card"), c));
@@ -904,6 +906,13 @@ TEST_F(AccountSetUpgrade, CardsOfTheVersionBeforeTheCardCorrectionsMayPay)
               QStringList({"1|False", "2|True"}));
     EXPECT_EQ(rows("SELECT FNum, F制单人, FClientName FROM CardMark"), QStringList({"1|张三|Null"}));
     EXPECT_EQ(conn().Execute(QStringLiteral("SELECT FUserName FROM CardMark")), false);
+    // every field the report designer offers on the points bills is a column of their view
+    const QStringList fields = rows("SELECT Field_Name FROM MMFieldInfo WHERE Table_Name = 'ICCARDMARK' "
+                                    "AND (Expression Is Null OR Expression = '')");
+    EXPECT_TRUE(fields.contains(QStringLiteral("F制单人")));
+    for (const QString& field : fields)
+        EXPECT_TRUE(conn().Execute(QStringLiteral("SELECT [") + field + QStringLiteral("] FROM CardMark")))
+            << field.toStdString();
 }
 
 TEST_F(AccountSetUpgrade, FileOfANewerProgramIsRefusedUntouched)
