@@ -2,6 +2,9 @@
 // records, driven by keys and clicks, messages checked word for word, cards read from rows.
 #include "cardbillwindow_fixture.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+
 using namespace cardbillwindow_t;
 
 // Window × bill name × rights → the window as loaded, or the refusal in its box; a refused
@@ -232,6 +235,11 @@ TEST_F(CardBillWindowTest, TheEnterAfterARefusedCardStaysInTheBuffer)
             pressEnter(card);
             EXPECT_EQ(focused(&w), card);
             EXPECT_EQ(card->text(), QString());
+            // the refusal's box over the window takes the focus away and gives it back
+            for (QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+                QFocusEvent focus(type, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(card, &focus);
+            }
             tick = 10 + c.later;
             if (*c.message)
                 Boxes().expect(QString::fromUtf8(c.message));
