@@ -90,6 +90,7 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("报表更正"), 24, &ReportCorrectionsSteps},
         {QStringLiteral("往来余额"), 25, &ExactBalanceViewsSteps},
         {QStringLiteral("会员卡更正"), 26, &CardCorrectionsSteps},
+        {QStringLiteral("借还余额"), 27, &ExactLendBalanceViewsSteps},
     };
     return areas;
 }

@@ -24,6 +24,8 @@ SchemaSteps PriceChangeTablesSteps(const AccountSetContext& context);
 // FCACorp in free text), their views Jrjc and JrjcDetail, and the balances JrGroup and JcGroup
 // per counterparty and goods item.
 SchemaSteps BorrowLendTablesSteps(const AccountSetContext& context);
+// The balances JrGroup and JcGroup again, their amounts summed to the stored four decimals.
+SchemaSteps ExactLendBalanceViewsSteps(const AccountSetContext& context);
 // The warehouse transfer bills: ICDiaobo, ICDiaoboDetail and their views Diaobo, DiaoboDetail.
 SchemaSteps TransferTablesSteps(const AccountSetContext& context);
 // The stock count bills: ICPandian, ICPandianDetail and their views Pandian, PandianDetail.

@@ -667,6 +667,61 @@ TEST_F(AccountSetUpgrade, OpenBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
     }
 }
 
+// Borrowed and lent goods whose amounts cancel or miss their total in binary: after the upgrade
+// the balances per counterparty show what the amounts add up to, to the last bit.
+TEST_F(AccountSetUpgrade, LendBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
+{
+    int before = 0;
+    for (const AccountSetArea& area : AccountSetAreas())
+        if (area.Steps == &ExactLendBalanceViewsSteps)
+            before = area.Version - 1;
+    ASSERT_GT(before, 0);
+    const QString old = path(QStringLiteral("lendbalances.ais"));
+    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const auto& cases = testing_support::MoneySumCases();
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(old));
+        int serial = 0;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const QString party = QStringLiteral("K%1").arg(i);
+            for (double amount : cases[i].Amounts) {
+                // Borrowed in counts as stored; lent out is stored with the outgoing sign.
+                for (const auto& [word, sign] : {std::pair{"借入", 1.0}, std::pair{"借出", -1.0}}) {
+                    ++serial;
+                    const db::Params bill{serial, QString::fromUtf8(word), QString::number(serial), party};
+                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FCACorp) "
+                                                         "VALUES (?, 202603, ?, ?, ?)"),
+                                          nullptr, bill))
+                        << c.LastError().Description.toStdString();
+                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, "
+                                                         "FIncode, FQty, FIamt) VALUES (1, 202603, ?, ?, 'G1', ?, ?)"),
+                                          nullptr, {QString::fromUtf8(word), QString::number(serial), sign, sign * amount}))
+                        << c.LastError().Description.toStdString();
+                }
+            }
+        }
+    }
+    openAsTheProgramDoes(QStringLiteral("lendbalances.ais"));
+    EXPECT_EQ(structure(old), structure(aisFile));
+    G().AisDbName = aisName;
+    closeOwn();
+    aisFile = old;
+
+    QStringList expected;
+    for (size_t i = 0; i < cases.size(); ++i)
+        expected << QStringLiteral("K%1|").arg(i) + testing_support::ExactNumber(cases[i].Sum);
+    for (const char* view : {"JrGroup", "JcGroup"}) {
+        SCOPED_TRACE(view);
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FCACorp, FIamt FROM %1 ORDER BY 1").arg(QString::fromUtf8(view)), conn()));
+        QStringList listed;
+        for (; !rs.Eof(); rs.MoveNext())
+            listed << rs.Fields(0).Value().toString() + u'|' + testing_support::ExactNumber(rs.Fields(1).Value());
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 // A file of the version before the card sale view, holding a card sale bill: the view comes in
 // and shows the bill with its member, its card's note and flags and the card type's name.
 TEST_F(AccountSetUpgrade, FileBeforeTheCardSaleViewShowsItsBillsThroughIt)
