@@ -115,6 +115,22 @@ TEST_F(PagedQueryTest, RowsAreFoundByKeyAndByAnIndexedColumn)
     EXPECT_EQ(dbtest::show(shown), QStringLiteral("B0499"));
 }
 
+// A list keeps its look-ups' statements between searches; when the connection's cache has
+// finalized statements since (many other texts ran), they are prepared again, not used.
+TEST_F(PagedQueryTest, LookUpsOutliveTheCacheFinalizingTheirStatements)
+{
+    db::PagedQuery q;
+    ASSERT_TRUE(q.Open(QStringLiteral("SELECT code, bar FROM G WHERE n >= ? ORDER BY code"), conn, {100}, QStringLiteral("code")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(q.RowsWhere(QStringLiteral("bar"), QStringLiteral("B0498"), 16), (std::vector<int>{398, 898}));
+        EXPECT_EQ(q.RowOfKey(QStringLiteral("C0120")), 20);   // counted from the start's side
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(rows(conn, QStringLiteral("SELECT COUNT(*) FROM G WHERE n > %1").arg(i)),
+                      QStringList{QString::number(kRows - 1 - i)});
+    }
+}
+
 // Once frozen, rows added or deleted since do not move the others: the window that changed them
 // keeps its own note of what it changed.
 TEST_F(PagedQueryTest, FrozenRowsStayWhereTheyWere)
