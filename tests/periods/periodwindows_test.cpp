@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QScrollBar>
 
@@ -53,37 +54,75 @@ void spinDown(QScrollBar* s) { s->triggerAction(QAbstractSlider::SliderSingleSte
 
 // ---- dlgAisBegin -------------------------------------------------------------------------------
 
-// The wizard shows its picture at the left and stands centred on the main window.
-TEST_F(PeriodWindowsTest, WizardShowsItsPictureCentredOnTheMainWindow)
+// The start wizard, the period close and the data-initialisation wizard show their picture at
+// the left, drawn to fill its box; the start wizard stands centred on the main window, the
+// initialisation wizard on the screen.
+TEST_F(PeriodWindowsTest, WizardsShowTheirPictureAtTheLeft)
 {
+    enum class Centred { OnMainWindow, OnScreen, Anywhere };
+    struct Case {
+        const char* cls;
+        bool onStartedSet;   // the start wizard opens only on a set not yet started
+        Centred centred;
+    };
+    const Case cases[] = {
+        {"dlgAisBegin", false, Centred::OnMainWindow},
+        {"dlgEndPeriod", true, Centred::Anywhere},
+        {"dlgAisInit", true, Centred::OnScreen},
+    };
     QWidget main;
     main.setGeometry(60, 40, 900, 620);
     main.show();
     G().MainForm = &main;
-    const auto outcome = openModal<dlgAisBegin>("dlgAisBegin", {}, "Status", [&](dlgAisBegin& w) {
-        ASSERT_NE(w.Image1, nullptr);
-        EXPECT_TRUE(w.Image1->isVisible());
-        const QPixmap picture = w.Image1->pixmap();
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_EQ(picture.size(), w.Image1->contentsRect().size());
-        // A picture, not an empty box: many colours, none of them covering it all.
-        const QImage image = picture.toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 20);
-        // Left of the pages, clear of them.
-        for (QFrame* page : w.Frame)
-            EXPECT_LT(w.Image1->geometry().right(), page->geometry().left());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        if (c.onStartedSet)
+            started(2007, 200705);
+        Modals().expect([&](QWidget& w) {
+            auto* picture = w.findChild<QLabel*>(QStringLiteral("Image1"));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(picture->isVisible());
+            const QPixmap pixmap = picture->pixmap();
+            ASSERT_FALSE(pixmap.isNull());
+            EXPECT_EQ(pixmap.size(), picture->contentsRect().size());
+            // A picture, not an empty box: many colours, none of them covering it all.
+            const QImage image = pixmap.toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 3)
+                for (int x = 0; x < image.width(); x += 3)
+                    colours.insert(image.pixel(x, y));
+            EXPECT_GT(colours.size(), 20);
+            // At the left, clear of everything else shown.
+            for (QWidget* other : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == picture || !other->isVisible())
+                    continue;
+                EXPECT_FALSE(other->geometry().intersects(picture->geometry())) << other->metaObject()->className();
+                EXPECT_LE(picture->geometry().left(), other->geometry().left()) << other->metaObject()->className();
+            }
 
-        const QPoint off = w.frameGeometry().center() - main.frameGeometry().center();
-        EXPECT_LE(std::abs(off.x()), 2);
-        EXPECT_LE(std::abs(off.y()), 2);
-        click(w.Cmd[2]);
-    });
+            QRect over;
+            if (c.centred == Centred::OnMainWindow)
+                over = main.frameGeometry();
+            else if (c.centred == Centred::OnScreen)
+                over = w.screen()->availableGeometry();
+            if (!over.isEmpty()) {
+                const QPoint off = w.frameGeometry().center() - over.center();
+                EXPECT_LE(std::abs(off.x()), 2);
+                EXPECT_LE(std::abs(off.y()), 2);
+            }
+
+            QPushButton* cancel = nullptr;
+            for (QPushButton* b : w.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("取消"))
+                    cancel = b;
+            ASSERT_NE(cancel, nullptr);
+            click(cancel);
+        });
+        EXPECT_EQ(OpenWindow(OpenRequest{c.cls, {{"Status", ""}}, "Status", StatusTest::IsError, ShowAs::Modal}, nullptr)
+                      .outcome,
+                  OpenOutcome::Shown);
+    }
     G().MainForm = nullptr;
-    EXPECT_EQ(outcome, OpenOutcome::Shown);
 }
 
 TEST_F(PeriodWindowsTest, WizardStartsTheAccountSetWithAFixedCount)

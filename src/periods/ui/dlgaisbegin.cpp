@@ -59,11 +59,7 @@ dlgAisBegin::dlgAisBegin(QWidget* parent)
     setWindowTitle(QStringLiteral("启用帐务"));
     setFixedSize(Twips(7200), Twips(4500));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFrameShape(QFrame::StyledPanel);
-    Image1->setGeometry(Twips(120), Twips(120), Twips(1800), Twips(3480));
-    Image1->setPixmap(WizardPicture(Image1->contentsRect().size()));
+    Image1 = NewWizardPictureBox(this, QRect(Twips(120), Twips(120), Twips(1800), Twips(3480)));
 
     for (int i = 0; i < 3; ++i) {
         auto* f = new QFrame(this);

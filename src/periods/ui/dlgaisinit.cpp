@@ -8,6 +8,7 @@
 #include "periods/aisinit.h"
 #include "periods/ui/placedlabel.h"
 #include "periods/ui/reversedspinner.h"
+#include "periods/ui/wizardpicture.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/frmmain.h"
@@ -60,9 +61,7 @@ dlgAisInit::dlgAisInit(QWidget* parent)
     setWindowTitle(QStringLiteral("帐务数据初始化 - 导向"));
     setFixedSize(Twips(7200), Twips(4800));
 
-    auto* picture = new QFrame(this);
-    picture->setGeometry(Twips(120), Twips(120), Twips(1800), Twips(3840));
-    picture->setFrameShape(QFrame::StyledPanel);
+    Image1 = NewWizardPictureBox(this, QRect(Twips(120), Twips(120), Twips(1800), Twips(3840)));
 
     for (int i = 0; i < 4; ++i) {
         Frame[size_t(i)] = new QFrame(this);

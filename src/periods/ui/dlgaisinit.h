@@ -24,6 +24,7 @@ class dlgAisInit : public VbDialog {
 public:
     explicit dlgAisInit(QWidget* parent = nullptr);
 
+    QLabel* Image1 = nullptr;   // the picture at the left
     std::array<QFrame*, 4> Frame{};
     std::array<QLabel*, 7> Lab{};
     std::array<QRadioButton*, 3> OptDO{};

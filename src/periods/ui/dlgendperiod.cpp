@@ -6,6 +6,7 @@
 #include "core/optiontext.h"
 #include "periods/periodmodel.h"
 #include "periods/periodwrites.h"
+#include "periods/ui/wizardpicture.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
@@ -13,7 +14,6 @@
 #include "core/ui/dbconnbox.h"
 #include "core/ui/workresultbox.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -42,9 +42,7 @@ dlgEndPeriod::dlgEndPeriod(QWidget* parent)
     setWindowTitle(EndPeriodCaption);
     setFixedSize(Twips(6600), Twips(3300));
 
-    auto* picture = new QFrame(this);
-    picture->setFrameShape(QFrame::StyledPanel);
-    picture->setGeometry(Twips(120), Twips(120), Twips(1500), Twips(3000));
+    Image1 = NewWizardPictureBox(this, QRect(Twips(120), Twips(120), Twips(1500), Twips(3000)));
 
     auto* warning = endLabel(QStringLiteral("注意：在结帐之前，请认真检查一下本期数据是否已经准确输入及打印。结帐之后，数据不能再修改！！！"),
                           this, 1800, 180);

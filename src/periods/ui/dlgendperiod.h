@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +18,7 @@ class dlgEndPeriod : public VbDialog {
 public:
     explicit dlgEndPeriod(QWidget* parent = nullptr);
 
+    QLabel* Image1 = nullptr;         // the picture at the left
     std::vector<QLineEdit*> txtCnt;   // 1 the next period's number, 2 its year
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;

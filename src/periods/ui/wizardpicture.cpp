@@ -1,5 +1,6 @@
 #include "periods/ui/wizardpicture.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,4 +73,14 @@ QPixmap WizardPicture(QSize size)
     p.setBrush(QColor(226, 182, 64));
     p.drawRect(QRectF(0, h * 0.86, w, std::max(2.0, unit * 0.15)));
     return pixmap;
+}
+
+QLabel* NewWizardPictureBox(QWidget* parent, const QRect& geometry)
+{
+    auto* box = new QLabel(parent);
+    box->setObjectName(QStringLiteral("Image1"));
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setGeometry(geometry);
+    box->setPixmap(WizardPicture(box->contentsRect().size()));
+    return box;
 }
