@@ -370,18 +370,28 @@ TEST_F(SaleWindowTest, TotalsBarUnderTheColumns)
                 EXPECT_LE(std::abs(bar.x() - column), 2);   // under its column
             }
         }
-        const struct {
+        struct OnBar {
             QWidget* shown;
             int bar;
-        } onBars[] = {{w.txtField[33], 5}, {w.txtField[18], 6}, {w.LabCurrMark, 7}};
-        for (const auto& o : onBars) {
-            SCOPED_TRACE(o.bar);
-            ASSERT_TRUE(o.shown->isVisible());
-            EXPECT_TRUE(w.LabHJ_Bar[std::size_t(o.bar)]->geometry().contains(o.shown->geometry()))
-                << o.shown->geometry().x() << ',' << o.shown->geometry().y() << ' ' << o.shown->width() << 'x'
-                << o.shown->height() << " on " << w.LabHJ_Bar[std::size_t(o.bar)]->geometry().y() << '+'
-                << w.LabHJ_Bar[std::size_t(o.bar)]->height();
-        }
+        };
+        const auto standOnTheirBars = [&](std::initializer_list<OnBar> onBars) {
+            for (const auto& o : onBars) {
+                SCOPED_TRACE(o.bar);
+                ASSERT_TRUE(o.shown->isVisible());
+                const QRect bar = w.LabHJ_Bar[std::size_t(o.bar)]->geometry();
+                EXPECT_TRUE(bar.contains(o.shown->geometry()))
+                    << o.shown->geometry().x() << ',' << o.shown->geometry().y() << ' ' << o.shown->width() << 'x'
+                    << o.shown->height() << " on " << bar.x() << ',' << bar.y() << ' ' << bar.width() << 'x'
+                    << bar.height();
+            }
+        };
+        standOnTheirBars({{w.txtField[33], 5}, {w.txtField[18], 6}, {w.LabCurrMark, 7}});
+        // 积分显示 gives the points column part of the note column's room: the points label and
+        // box stay inside the narrower bar 7.
+        click(w.ToolBar->widgetForAction(w.Buttons[QStringLiteral("积分显示")]));
+        ASSERT_FALSE(w.FG->isColumnHidden(17));
+        standOnTheirBars({{w.txtField[33], 5}, {w.txtField[18], 6}, {w.LabCurrMark, 7}, {w.txtField[21], 7}});
+        click(w.ToolBar->widgetForAction(w.Buttons[QStringLiteral("积分显示")]));
         // The totals read whole where they stand: wider than their text, nothing lying over them.
         for (QLineEdit* total : {w.txtField[33], w.txtField[18]}) {
             EXPECT_GE(total->width(), total->fontMetrics().horizontalAdvance(total->text()) + 4) << total->text().toStdString();

@@ -1217,6 +1217,8 @@ void FrmSales::LayoutDiscountColumns(bool discounting, const QString& scope)
         if (stretch == 7)
             LabHJ_Bar[7]->resize(FG->columnWidth(7) + Twips(8), LabHJ_Bar[7]->height());
     }
+    if (txtField[2]->text() != u"兑")
+        placePointsBox();   // the exchange bill keeps its points box in the payment panel
     txtDetail[3]->setVisible(l.NoteBoxVisible);
     txtDetail[12]->setVisible(l.LineDiscountVisible);
     txtDetail[11]->setVisible(l.LinePointsVisible);

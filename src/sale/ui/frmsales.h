@@ -231,6 +231,7 @@ private:
     void buildToolbar();
     void wireCommands();
     void buildTotalsBar();
+    void placePointsBox();   // the points box inside bar 7 of the totals bar, beside its label
     void setGridRows(int rows);
     void refuse(const QString& description = QString());
     bool loadLists();

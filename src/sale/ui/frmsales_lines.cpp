@@ -215,13 +215,21 @@ void FrmSales::InitGrid(const QString& mode)
         LabCurrMark->adjustSize();
         LabCurrMark->move(bar7->x() + Twips(75), bar7->y() + std::max(0, (height - LabCurrMark->height()) / 2));
         LabCurrMark->raise();
-        const int boxLeft = LabCurrMark->x() + LabCurrMark->width() + Twips(60);
-        const int gridRight = FG->x() + FG->width();
-        txtField[21]->setGeometry(boxLeft, bar7->y() + Twips(60), std::max(0, gridRight - Twips(270) - boxLeft),
-                                  boxHeight);
         txtField[21]->raise();
+        // Lays out the note, discount and points columns, and places the points box in bar 7.
         ToolBar_ButtonClick(QStringLiteral("积分显示"));
     }
+}
+
+void FrmSales::placePointsBox()
+{
+    // Beside its label, as high as the totals, and ending as they do inside their bar: 75 twips
+    // short of bar 7's right end, and never nearer the grid's right edge than 270 twips.
+    const QLabel* bar7 = LabHJ_Bar[7];
+    const int left = LabCurrMark->x() + LabCurrMark->width() + Twips(60);
+    const int right = std::min(bar7->x() + bar7->width() - Twips(75), FG->x() + FG->width() - Twips(270));
+    txtField[21]->setGeometry(left, bar7->y() + Twips(60), std::max(0, right - left),
+                              std::max(0, bar7->height() - 2 * Twips(60)));
 }
 
 bool FrmSales::LoadRowToEditor(int row)
