@@ -18,24 +18,6 @@ using namespace testing_support;
 
 namespace reportopeners_t {
 
-// Chooses `choice` in the pop-up menu that opens while the caller waits in it.
-void choosePopup(const QString& choice)
-{
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [choice, step] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            QTimer::singleShot(10, *step);
-            return;
-        }
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator() && a->text() == choice)
-                menu->setActiveAction(a);
-        QTest::keyClick(menu, menu->activeAction() ? Qt::Key_Return : Qt::Key_Escape);
-    };
-    QTimer::singleShot(10, *step);
-}
-
 QList<reports::FrmReport*> reportWindows()
 {
     QList<reports::FrmReport*> out;
@@ -101,12 +83,12 @@ TEST_F(ReportOpenersTest, EachOpenerShowsTheRealReportWindow)
         {"收银查询", [] { menuEntry(QStringLiteral("收银查询"))->trigger(); }, 339, "BROWSER"},
         {"报表中心", [centreEntry] { centreEntry->trigger(); }, 0, "BROWSER"},
         {"打开报表", [slot] {
-             choosePopup(QStringLiteral("打开报表"));
+             choosePopupItem(QStringLiteral("打开报表"));
              QTest::mouseClick(slot, Qt::RightButton);
          }, slotReport, "BROWSER"},
         {"设计报表", [slot] {
              Modals().expect<reports::dlgCtSQL>([](reports::dlgCtSQL& d) { click(d.CmdOK); });
-             choosePopup(QStringLiteral("设计报表"));
+             choosePopupItem(QStringLiteral("设计报表"));
              QTest::mouseClick(slot, Qt::RightButton);
          }, slotReport, "SETUP"},
     };

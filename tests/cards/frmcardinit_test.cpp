@@ -403,29 +403,6 @@ TEST_F(CardInitWindow, BrowsingOpensTheGivenBillAndAllPeriodsReachEveryBill)
               OpenOutcome::Shown);
 }
 
-// The period button's menu: once it is open, picks the item `text` of the top level by keys,
-// or, with an empty text, dismisses the menu with Esc.
-void pickPeriodItem(const QString& text)
-{
-    QTimer::singleShot(0, [text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        if (text.isEmpty()) {
-            QTest::keyClick(menu, Qt::Key_Escape);
-            return;
-        }
-        for (QAction* a : menu->actions()) {
-            if (a->text() == text) {
-                menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << text.toStdString();
-        menu->close();
-    });
-}
-
 TEST_F(CardInitWindow, ThePeriodMenuAsksFirstAndShowsTheFirstBillOfAllPeriods)
 {
     threeBills();
@@ -433,13 +410,13 @@ TEST_F(CardInitWindow, ThePeriodMenuAsksFirstAndShowsTheFirstBillOfAllPeriods)
     Modals().expect<FrmCardInit>([&](FrmCardInit& w) {
         typeText(&w, QStringLiteral("5"));
         // No to the question keeps the new bill as it was.
-        pickPeriodItem(QStringLiteral("全部"));
+        choosePopupItem(QStringLiteral("全部"));
         Boxes().expect(AbandonQuestion, vbNo);
         click(w.CmdPeriod);
         EXPECT_EQ(w.windowTitle(), AddCaption);
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
 
-        pickPeriodItem(QStringLiteral("全部"));
+        choosePopupItem(QStringLiteral("全部"));
         Boxes().expect(AbandonQuestion, vbYes);
         click(w.CmdPeriod);
         EXPECT_EQ(w.windowTitle(), BrowseCaption);

@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QInputMethodEvent>
 #include <QPushButton>
@@ -365,23 +366,57 @@ void click(QWidget* w, QPoint at) { mouse(w, at, false); }
 void doubleClick(QWidget* w) { mouse(w, w->rect().center(), true); }
 void doubleClick(QWidget* w, QPoint at) { mouse(w, at, true); }
 
+namespace {
+
+// Runs `act` on the active pop-up once one is open, looking for it every 10 ms.
+void onceAPopupIsOpen(std::function<void(QWidget&)> act)
+{
+    QTimer::singleShot(10, [act = std::move(act)]() mutable {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            act(*popup);
+        else
+            onceAPopupIsOpen(std::move(act));
+    });
+}
+
+} // namespace
+
 void pressInPopups(std::vector<Qt::Key> keys)
 {
-    auto rest = std::make_shared<std::vector<Qt::Key>>(std::move(keys));
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [rest, step] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (!popup || rest->empty()) {
-            if (!rest->empty())
-                QTimer::singleShot(10, *step);
+    if (keys.empty())
+        return;
+    onceAPopupIsOpen([keys = std::move(keys)](QWidget& popup) mutable {
+        const Qt::Key key = keys.front();
+        keys.erase(keys.begin());
+        QTest::keyClick(&popup, key);
+        pressInPopups(std::move(keys));
+    });
+}
+
+void choosePopupItem(const QString& choice, PopupShown* shown)
+{
+    onceAPopupIsOpen([choice, shown](QWidget& popup) {
+        auto* menu = qobject_cast<QMenu*>(&popup);
+        const QList<QAction*> actions = menu ? menu->actions() : QList<QAction*>();
+        if (shown) {
+            shown->At = popup.pos();
+            shown->Items.clear();
+            for (QAction* a : actions)
+                shown->Items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        QAction* pick = nullptr;
+        for (QAction* a : actions)
+            if (!pick && !a->isSeparator() && a->text() == choice)
+                pick = a;
+        if (!pick) {
+            if (!choice.isEmpty())
+                ADD_FAILURE() << "no menu item " << choice.toStdString();
+            QTest::keyClick(&popup, Qt::Key_Escape);
             return;
         }
-        const Qt::Key key = rest->front();
-        rest->erase(rest->begin());
-        QTest::keyClick(popup, key);
-        QTimer::singleShot(10, *step);
-    };
-    QTimer::singleShot(10, *step);
+        menu->setActiveAction(pick);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
 }
 
 } // namespace testing_support

@@ -179,6 +179,15 @@ void pressKeypadPlus(QWidget* w);
 // Presses the keys one at a time in the pop-up menus that open while the caller waits in one
 // (each key once a pop-up is open).
 void pressInPopups(std::vector<Qt::Key> keys);
+// What a pop-up menu showed when it came up.
+struct PopupShown {
+    QStringList Items;   // its items, "-" for a separator
+    QPoint At;           // where it stood on the screen
+};
+// Once a pop-up menu opens while the caller waits in it: records what it shows into `shown`
+// when given, then chooses its item `choice` by keys, or closes it with Esc when `choice` is ""
+// (a choice it does not offer fails the test, and the menu is closed with Esc).
+void choosePopupItem(const QString& choice, PopupShown* shown = nullptr);
 // Clicks go through the widget's window as a real mouse's do (QTest::mouseClick on a widget
 // passes by the window's validation of the control being left).
 void click(QWidget* w);                    // left click in the middle of the widget

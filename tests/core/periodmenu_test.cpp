@@ -115,18 +115,9 @@ TEST_F(PeriodMenuTest, OpensAtTheMouseMovedByTheOffsets)
     const Case cases[] = {{-8888, -8888, {100, 120}}, {-8888, 30, {100, 120}}, {20, 30, {120, 150}}};
     std::unique_ptr<QMenu> menu;
     for (const Case& c : cases) {
-        QPoint shownAt;
-        auto probe = std::make_shared<std::function<void()>>();
-        *probe = [&shownAt, probe] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                shownAt = popup->pos();
-                QTest::keyClick(popup, Qt::Key_Escape);
-            } else {
-                QTimer::singleShot(10, *probe);
-            }
-        };
-        QTimer::singleShot(10, *probe);
+        PopupShown shown;
+        choosePopupItem(QString(), &shown);
         EXPECT_EQ(PeriodPopupMenu("弹出", menu, c.x, c.y, false), 0);
-        EXPECT_EQ(shownAt, c.at) << c.x << "," << c.y;
+        EXPECT_EQ(shown.At, c.at) << c.x << "," << c.y;
     }
 }

@@ -53,34 +53,6 @@ QImage redBlackLogo()
     return logo;
 }
 
-// When the report menu pops up: records its items ("-" for a separator) and chooses
-// `choice` ("" closes it with Esc).
-void choosePopup(const QString& choice, QStringList* items = nullptr)
-{
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [choice, items, step] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            QTimer::singleShot(10, *step);
-            return;
-        }
-        QAction* pick = nullptr;
-        for (QAction* a : menu->actions()) {
-            if (items)
-                *items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-            if (!a->isSeparator() && a->text() == choice)
-                pick = a;
-        }
-        if (pick) {
-            menu->setActiveAction(pick);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            QTest::keyClick(menu, Qt::Key_Escape);
-        }
-    };
-    QTimer::singleShot(10, *step);
-}
-
 // The report window's record and what its stand-in was opened with.
 struct ReportParamRecord {
     Q_GADGET
@@ -571,13 +543,13 @@ TEST_F(NavPageTest, SlotClicksOpenTheReportOrTheMenu)
     QTest::mouseClick(slotNumbered(120), Qt::LeftButton);
     EXPECT_EQ(ReportsOpened, QStringList({"BROWSER 120"}));
     // Left on a blank slot: the menu (only "打开报表" without SJBB); its choice opens the number.
-    QStringList items;
-    choosePopup(QStringLiteral("打开报表"), &items);
+    PopupShown menu;
+    choosePopupItem(QStringLiteral("打开报表"), &menu);
     QTest::mouseClick(slotNumbered(121), Qt::LeftButton);
-    EXPECT_EQ(items, QStringList({"打开报表"}));
+    EXPECT_EQ(menu.Items, QStringList({"打开报表"}));
     EXPECT_EQ(ReportsOpened.last(), "BROWSER 121");
     // The menu closed without a choice does nothing.
-    choosePopup(QString());
+    choosePopupItem(QString());
     QTest::mouseClick(p.ImgRep[1], Qt::RightButton);
     EXPECT_EQ(ReportsOpened.size(), 2);
     EXPECT_EQ(StandInReportParam.Table1, QString());
@@ -585,10 +557,9 @@ TEST_F(NavPageTest, SlotClicksOpenTheReportOrTheMenu)
     // With SJBB the menu offers designing and deleting.
     login("XSD=T,RP120=T,RP121=T,SJBB=T");
     openPage();
-    items.clear();
-    choosePopup(QStringLiteral("设计报表"), &items);
+    choosePopupItem(QStringLiteral("设计报表"), &menu);
     QTest::mouseClick(slotNumbered(121), Qt::RightButton);
-    EXPECT_EQ(items, QStringList({"打开报表", "-", "设计报表", "-", "删除报表"}));
+    EXPECT_EQ(menu.Items, QStringList({"打开报表", "-", "设计报表", "-", "删除报表"}));
     EXPECT_EQ(ReportsOpened.last(), "SETUP 121");
     EXPECT_EQ(page().fMenuRight2(QStringLiteral("其他"), 0, 0), "其他");
 }
@@ -605,7 +576,7 @@ TEST_F(NavPageTest, DeletingAReport)
     ASSERT_EQ(reportSlots(), QStringList({"120:销售日报"}));
 
     // Answered No: nothing goes.
-    choosePopup(QStringLiteral("删除报表"));
+    choosePopupItem(QStringLiteral("删除报表"));
     Boxes().expect(QStringLiteral("删除此报表吗？"), vbNo);
     QTest::mouseClick(slotNumbered(120), Qt::RightButton);
     EXPECT_EQ(Boxes().last().buttons, vbYesNo);
@@ -614,7 +585,7 @@ TEST_F(NavPageTest, DeletingAReport)
     EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID = 120"), "2");
 
     // Yes: every row of the report, the page rebuilt with a blank slot in its place.
-    choosePopup(QStringLiteral("删除报表"));
+    choosePopupItem(QStringLiteral("删除报表"));
     Boxes().expect(QStringLiteral("删除此报表吗？"), vbYes);
     QTest::mouseClick(slotNumbered(120), Qt::RightButton);
     EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID = 120"), "0");
@@ -624,7 +595,7 @@ TEST_F(NavPageTest, DeletingAReport)
     EXPECT_EQ(AisOpenCount, 0);
 
     // A report number the operator holds no right for: the refusal, nothing asked.
-    choosePopup(QStringLiteral("删除报表"));
+    choosePopupItem(QStringLiteral("删除报表"));
     Boxes().expect(QStringLiteral("您无［删除本报表］权限！"));
     G().OperatorRights = QStringLiteral("XSD=T,SJBB=T");
     QTest::mouseClick(slotNumbered(120), Qt::RightButton);
@@ -865,7 +836,7 @@ TEST_F(NavPageInMainTest, DeletingAReportRebuildsBothReportMenus)
         if (nav().LblRep[i]->text() == u"营业日报")
             slot = nav().LblRep[i];
     ASSERT_TRUE(slot);
-    choosePopup(QStringLiteral("删除报表"));
+    choosePopupItem(QStringLiteral("删除报表"));
     Boxes().expect(QStringLiteral("删除此报表吗？"), vbYes);
     QTest::mouseClick(slot, Qt::RightButton);
     EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI WHERE ID = 410"), "0");

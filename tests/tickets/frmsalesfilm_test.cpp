@@ -859,19 +859,10 @@ TEST_F(TicketWindowTest, TheReturnsCaptionsAreRedAndThePeriodMenuOpensBesideItsB
         w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));   // the period button serves the browsing
         ASSERT_TRUE(w.CmdPeriod->isEnabled());
         QCursor::setPos(w.CmdPeriod->mapToGlobal(QPoint(5, 5)));
-        QPoint shownAt;
-        auto probe = std::make_shared<std::function<void()>>();
-        *probe = [&shownAt, probe] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                shownAt = popup->pos();
-                QTest::keyClick(popup, Qt::Key_Escape);
-            } else {
-                QTimer::singleShot(10, *probe);
-            }
-        };
-        QTimer::singleShot(10, *probe);
+        PopupShown menu;
+        choosePopupItem(QString(), &menu);
         click(w.CmdPeriod);
-        EXPECT_EQ(shownAt, w.CmdPeriod->mapToGlobal(QPoint(-75, 17)));
+        EXPECT_EQ(menu.At, w.CmdPeriod->mapToGlobal(QPoint(-75, 17)));
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("全部"));
     });
 }
