@@ -51,23 +51,8 @@ protected:
             typeText(&w, QStringLiteral("A01"));
             pressEnter(&w);
             pressKeypadPlus(&w);
-            const auto pay = [&](const char* kindName, const char* amount) {
-                for (const auto& k : w.st.GatherKinds) {
-                    if (k.Name != QString::fromUtf8(kindName))
-                        continue;
-                    QCheckBox* tick = w.ChkGatherOpt[k.CheckIndex];
-                    if (!tick->isChecked())
-                        click(tick, QPoint(4, tick->height() / 2));
-                    if (!tick->isChecked())
-                        return;
-                    click(w.txtField[k.BoxIndex]);
-                    pressKey(&w, Qt::Key_A, Qt::ControlModifier);
-                    typeText(&w, QString::fromLatin1(amount));
-                    pressEnter(&w);
-                }
-            };
-            pay("现金", "0");
-            pay("储值卡", "6");
+            pay(w, "现金", "0");
+            pay(w, "储值卡", "6");
             pressF(&w, 2);
             w.close();
         });

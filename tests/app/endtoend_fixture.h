@@ -16,12 +16,14 @@
 #include "platform/print/pageprinter.h"
 #include "platform/vbrt/vbrt.h"
 #include "printing/printrig.h"
+#include "sale/ui/frmsales.h"
 #include "shell/permittedmenu.h"
 #include "shell/ui/frmmain.h"
 #include "users/ui/frmlogin.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +95,26 @@ protected:
                 item = a;
         ASSERT_NE(item, nullptr) << entry;
         item->trigger();
+    }
+
+    // In the sale window: ticks the payment kind `kindName` with a click on its tick box and
+    // types `amount` into its box, selected first, then Enter. A kind whose tick does not stay
+    // takes no amount.
+    static void pay(FrmSales& w, const char* kindName, const char* amount)
+    {
+        for (const auto& k : w.st.GatherKinds) {
+            if (k.Name != QString::fromUtf8(kindName))
+                continue;
+            QCheckBox* tick = w.ChkGatherOpt[k.CheckIndex];
+            if (!tick->isChecked())
+                click(tick, QPoint(4, tick->height() / 2));
+            if (!tick->isChecked())
+                return;
+            click(w.txtField[k.BoxIndex]);
+            pressKey(&w, Qt::Key_A, Qt::ControlModifier);
+            typeText(&w, QString::fromLatin1(amount));
+            pressEnter(&w);
+        }
     }
 
     void exec(const QString& sql, const db::Params& params = {})

@@ -88,21 +88,8 @@ protected:
                 pressKeypadPlus(&w);
             }
             // 5 by stored value, the rest in cash.
-            const auto pay = [&](const char* kindName, const char* amount) {
-                for (const auto& k : w.st.GatherKinds) {
-                    if (k.Name != QString::fromUtf8(kindName))
-                        continue;
-                    QCheckBox* tick = w.ChkGatherOpt[k.CheckIndex];
-                    if (!tick->isChecked())
-                        click(tick, QPoint(4, tick->height() / 2));
-                    click(w.txtField[k.BoxIndex]);
-                    pressKey(&w, Qt::Key_A, Qt::ControlModifier);
-                    typeText(&w, QString::fromLatin1(amount));
-                    pressEnter(&w);
-                }
-            };
-            pay("储值卡", "5");
-            pay("现金", "4.5");
+            pay(w, "储值卡", "5");
+            pay(w, "现金", "4.5");
             pressF(&w, 2);
             nextNumber = w.txtField[3]->text();
             w.close();
