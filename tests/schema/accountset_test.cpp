@@ -14,6 +14,7 @@
 #include "schema/cardbilltables.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <QSet>
 
@@ -282,6 +283,33 @@ protected:
         EXPECT_EQ(CloseAisDB(), QString());
         RegisterAccountSetUpgrade(nullptr);
     }
+
+    // An account set as the program of the version before `area` made it, in the program's
+    // folder under `name`; "" (and a failure) when it cannot be made.
+    QString fileBefore(SchemaSteps (*area)(const AccountSetContext&), const QString& name)
+    {
+        int before = 0;
+        for (const AccountSetArea& a : AccountSetAreas())
+            if (a.Steps == area)
+                before = a.Version - 1;
+        const QString file = path(name);
+        if (before <= 0 || CreateAccountSetAtVersion(file, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before) != QString()) {
+            ADD_FAILURE() << "no file before the area for " << name.toStdString();
+            return {};
+        }
+        return file;
+    }
+
+    // Opens the older file `old` as the program does, checks that it now has the structure of a
+    // new account set, and makes it the account set the test reads.
+    void upgradeAndUse(const QString& old)
+    {
+        openAsTheProgramDoes(QFileInfo(old).fileName());
+        EXPECT_EQ(structure(old), structure(aisFile));
+        G().AisDbName = aisName;
+        closeOwn();
+        aisFile = old;
+    }
 };
 
 TEST_F(AccountSetUpgrade, AreasAreAppendedWithRisingVersions)
@@ -352,11 +380,7 @@ TEST_F(AccountSetUpgrade, RowsOfTheGoodsVersionPassThroughTheSaleAndPeriodAreas)
                                 "INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('0001', 'S01', 5)"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << c.LastError().Description.toStdString();
     }
-    openAsTheProgramDoes(QStringLiteral("goods.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     EXPECT_EQ(rows("SELECT FIncode FROM Goods_Stock WHERE FStockFlag <> 0 ORDER BY FIncode"), QStringList({"A01"}));
     EXPECT_EQ(rows("SELECT FIncode FROM Goods_Stock WHERE FStockFlag = 0 ORDER BY FIncode"), QStringList({"S01"}));
@@ -383,11 +407,7 @@ TEST_F(AccountSetUpgrade, CountCardBillsOfThePeriodVersionPassThroughTheCardBill
             "(1, 202603, '充', 'CC-01', '0001', 'S01', 5), (2, 202603, '充', 'CC-02', '0001', 'S01', -1)")))
             << c.LastError().Description.toStdString();
     }
-    openAsTheProgramDoes(QStringLiteral("period.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FQty FROM ICCardCntAdd ORDER BY FSerialNum"),
               QStringList({"1|充|CC-01|5", "2|充|CC-02|-1"}));
@@ -455,11 +475,7 @@ TEST_F(AccountSetUpgrade, FileOfTheGoodsOrderVersionGainsTheTicketArea)
             "INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FIamt) VALUES (1, 202603, '销', 'XS-1', 12.5)")))
             << c.LastError().Description.toStdString();
     }
-    openAsTheProgramDoes(QStringLiteral("cards.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIamt FROM ICSales"), QStringList({"1|销|XS-1|12.5"}));
     exec("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FFilmName) VALUES (1, 202603, '销', 'XS-1', '影片')");
@@ -487,11 +503,7 @@ TEST_F(AccountSetUpgrade, CardBillsOfTheTicketVersionShowThroughTheCardBillViews
               "INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMoney) VALUES (2, 202603, '充', 'CZ-2', '0009', 50)"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
     }
-    openAsTheProgramDoes(QStringLiteral("tickets.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     // a bill whose card row is gone is still listed, without an owner
     EXPECT_EQ(rows("SELECT FNum, FBeginCardNo, FClientName, FMoney FROM CardAdd ORDER BY FSerialNum"),
@@ -504,13 +516,8 @@ TEST_F(AccountSetUpgrade, CardBillsOfTheTicketVersionShowThroughTheCardBillViews
 // purchase, receipt and supplier-account tables and their views come in beside them.
 TEST_F(AccountSetUpgrade, FileBeforeTheStockReceiptAreaGainsItsTablesAndViews)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &StockBillTablesSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("receipts.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&StockBillTablesSteps, QStringLiteral("receipts.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
@@ -519,11 +526,7 @@ TEST_F(AccountSetUpgrade, FileBeforeTheStockReceiptAreaGainsItsTablesAndViews)
                                 "INSERT INTO ICGoods_Stock (FIncode, FName, FUnit) VALUES ('G1', '可乐', '瓶')"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
     }
-    openAsTheProgramDoes(QStringLiteral("receipts.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     exec("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FCustNo, FIamt) "
          "VALUES (1, 202603, '进', '1', '001', 'S1', 20)");
@@ -539,24 +542,15 @@ TEST_F(AccountSetUpgrade, FileBeforeTheStockReceiptAreaGainsItsTablesAndViews)
 // tables and their views come in beside it.
 TEST_F(AccountSetUpgrade, FileBeforeTheRequisitionAreaGainsItsTablesAndViews)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &RequisitionTablesSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("requisitions.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&RequisitionTablesSteps, QStringLiteral("requisitions.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
         EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICLing")));
         ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO MMDept (FNo, FName) VALUES ('D1', '车间')")));
     }
-    openAsTheProgramDoes(QStringLiteral("requisitions.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
     exec("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FDeptNo, FInIamt) "
          "VALUES (1, 202603, '领', '1', '001', 'D1', 20)");
     EXPECT_EQ(rows("SELECT FNum, FDeptName, FInIamt FROM Ling"), QStringList({"1|车间|20"}));
@@ -590,11 +584,7 @@ TEST_F(AccountSetUpgrade, AccountRowsOfTheVersionBeforeShowThroughTheCashViews)
               "(1, 202603, '应付', '1', 'S01', -800), (2, 202603, '付', '1', 'S01', 300)"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
     }
-    openAsTheProgramDoes(QStringLiteral("accounts.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     // every row, a counterpart that is gone without a name
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FClientNo, FClientName, FAmount FROM Gathering ORDER BY FSerialNum"),
@@ -621,13 +611,8 @@ TEST_F(AccountSetUpgrade, AccountRowsOfTheVersionBeforeShowThroughTheCashViews)
 // listed, and an open balance is what its amounts add up to, to the last bit.
 TEST_F(AccountSetUpgrade, OpenBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &ExactBalanceViewsSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("balances.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&ExactBalanceViewsSteps, QStringLiteral("balances.ais"));
+    ASSERT_FALSE(old.isEmpty());
     const auto& cases = testing_support::MoneySumCases();
     {
         db::Connection c;
@@ -646,11 +631,7 @@ TEST_F(AccountSetUpgrade, OpenBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
             }
         }
     }
-    openAsTheProgramDoes(QStringLiteral("balances.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     for (const char* view : {"GatheringGroup", "PaymentGroup"}) {
         SCOPED_TRACE(view);
@@ -671,13 +652,8 @@ TEST_F(AccountSetUpgrade, OpenBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
 // the balances per counterparty show what the amounts add up to, to the last bit.
 TEST_F(AccountSetUpgrade, LendBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &ExactLendBalanceViewsSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("lendbalances.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&ExactLendBalanceViewsSteps, QStringLiteral("lendbalances.ais"));
+    ASSERT_FALSE(old.isEmpty());
     const auto& cases = testing_support::MoneySumCases();
     {
         db::Connection c;
@@ -702,11 +678,7 @@ TEST_F(AccountSetUpgrade, LendBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
             }
         }
     }
-    openAsTheProgramDoes(QStringLiteral("lendbalances.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     QStringList expected;
     for (size_t i = 0; i < cases.size(); ++i)
@@ -726,13 +698,8 @@ TEST_F(AccountSetUpgrade, LendBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
 // and shows the bill with its member, its card's note and flags and the card type's name.
 TEST_F(AccountSetUpgrade, FileBeforeTheCardSaleViewShowsItsBillsThroughIt)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &CardSendViewSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("cardsend.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&CardSendViewSteps, QStringLiteral("cardsend.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
@@ -745,11 +712,7 @@ TEST_F(AccountSetUpgrade, FileBeforeTheCardSaleViewShowsItsBillsThroughIt)
               "FSnprc, FCount) VALUES (1, 202603, '销', '1', '0001', '0001', 'M1', 'A', 50, 1)"})
             ASSERT_TRUE(c.Execute(QString::fromUtf8(sql))) << sql << ": " << c.LastError().Description.toStdString();
     }
-    openAsTheProgramDoes(QStringLiteral("cardsend.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
     EXPECT_EQ(rows("SELECT FNum, FCardType, FClientName, FTel, FNote, FSumMarkFlag, FAddFlag, FSnprc FROM CardSend"),
               QStringList({"1|金卡|张三|555|前台|True|False|50"}));
 }
@@ -757,23 +720,14 @@ TEST_F(AccountSetUpgrade, FileBeforeTheCardSaleViewShowsItsBillsThroughIt)
 // A file of the version before the price-change area: its tables and views come in.
 TEST_F(AccountSetUpgrade, FileBeforeThePriceChangeAreaGainsItsTablesAndViews)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &PriceChangeTablesSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("pricechange.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&PriceChangeTablesSteps, QStringLiteral("pricechange.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
         EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICTiaojia")));
     }
-    openAsTheProgramDoes(QStringLiteral("pricechange.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
     exec("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum, FIamt) VALUES (1, 202603, '调价', '1', 5)");
     EXPECT_EQ(rows("SELECT FNum, FIamt FROM Tiaojia"), QStringList({"1|5"}));
 }
@@ -782,23 +736,14 @@ TEST_F(AccountSetUpgrade, FileBeforeThePriceChangeAreaGainsItsTablesAndViews)
 // empty stand-ins until then, read the bills.
 TEST_F(AccountSetUpgrade, FileBeforeTheBorrowLendAreaGainsItsTablesAndRealBalances)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &BorrowLendTablesSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("borrowlend.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&BorrowLendTablesSteps, QStringLiteral("borrowlend.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
         EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICJrjc")));
     }
-    openAsTheProgramDoes(QStringLiteral("borrowlend.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
     exec("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FCACorp, FIamt) VALUES (1, 202603, '借出', '1', '邻店', -5)");
     exec("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FIamt) VALUES "
          "(1, 202603, '借出', '1', 'G1', -1, -5)");
@@ -809,13 +754,8 @@ TEST_F(AccountSetUpgrade, FileBeforeTheBorrowLendAreaGainsItsTablesAndRealBalanc
 // view names both warehouses of its bill.
 TEST_F(AccountSetUpgrade, FileBeforeTheTransferAreaGainsItsTablesAndViews)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &TransferTablesSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("transfer.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&TransferTablesSteps, QStringLiteral("transfer.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
@@ -823,11 +763,7 @@ TEST_F(AccountSetUpgrade, FileBeforeTheTransferAreaGainsItsTablesAndViews)
         // the program of that version brought no word for a transfer's reversal
         ASSERT_TRUE(c.Execute(QStringLiteral("DELETE FROM MMBillGroup WHERE FGroup = '退调'")));
     }
-    openAsTheProgramDoes(QStringLiteral("transfer.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
     // the reversal's word comes in after the transfer's, numbering from 1, as in a new set
     EXPECT_EQ(rows("SELECT FGroup, FCode, FStartup, FOrder, FSerialNumNext, FNumNext FROM MMBillGroup "
                    "WHERE FBillType = '调拨单' ORDER BY FOrder"),
@@ -848,23 +784,14 @@ TEST_F(AccountSetUpgrade, FileBeforeTheTransferAreaGainsItsTablesAndViews)
 // A file of the version before the count area: its tables and views come in.
 TEST_F(AccountSetUpgrade, FileBeforeTheCountAreaGainsItsTablesAndViews)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &CountTablesSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("count.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&CountTablesSteps, QStringLiteral("count.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
         EXPECT_FALSE(c.Execute(QStringLiteral("SELECT COUNT(*) FROM ICPandian")));
     }
-    openAsTheProgramDoes(QStringLiteral("count.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
     exec("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('101', '东库')");
     exec("INSERT INTO ICPandian (FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FInIamt) "
          "VALUES (1, 202603, '盘点', '1', '101', -5)");
@@ -879,24 +806,15 @@ TEST_F(AccountSetUpgrade, FileBeforeTheCountAreaGainsItsTablesAndViews)
 // leaves his 380 as he made it.
 TEST_F(AccountSetUpgrade, FileBeforeTheTicketReportsGainsThemAndKeepsAReportOfTheSameNumber)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &TicketReportsSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("ticketreports.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&TicketReportsSteps, QStringLiteral("ticketreports.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
         ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (380, '方案', '我的售票'), "
                                              "(380, '表', 'FILMSALES')")));
     }
-    openAsTheProgramDoes(QStringLiteral("ticketreports.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
     EXPECT_EQ(rows("SELECT Node, Example FROM OUTINI WHERE ID = 380 ORDER BY Node"),
               QStringList({"方案|我的售票", "表|FILMSALES"}));
     EXPECT_EQ(rows("SELECT ID, Example FROM OUTINI WHERE ID IN (381, 382) AND Node = '表' ORDER BY ID"),
@@ -916,13 +834,8 @@ TEST_F(AccountSetUpgrade, FileBeforeTheTicketReportsGainsThemAndKeepsAReportOfTh
 // and the points bills name their maker F制单人.
 TEST_F(AccountSetUpgrade, CardsOfTheVersionBeforeTheCardCorrectionsMayPay)
 {
-    int before = 0;
-    for (const AccountSetArea& area : AccountSetAreas())
-        if (area.Steps == &CardCorrectionsSteps)
-            before = area.Version - 1;
-    ASSERT_GT(before, 0);
-    const QString old = path(QStringLiteral("cards.ais"));
-    ASSERT_EQ(CreateAccountSetAtVersion(old, AccountSetInfo{QStringLiteral("POS"), {}, {}}, before), QString());
+    const QString old = fileBefore(&CardCorrectionsSteps, QStringLiteral("cards.ais"));
+    ASSERT_FALSE(old.isEmpty());
     {
         db::Connection c;
         ASSERT_TRUE(c.Open(old));
@@ -939,11 +852,7 @@ TEST_F(AccountSetUpgrade, CardsOfTheVersionBeforeTheCardCorrectionsMayPay)
         ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FDecFlag FROM Card"), c));
         EXPECT_EQ(vb::CStr(rs.Fields(0).Value()), QStringLiteral("False"));
     }
-    openAsTheProgramDoes(QStringLiteral("cards.ais"));
-    EXPECT_EQ(structure(old), structure(aisFile));
-    G().AisDbName = aisName;
-    closeOwn();
-    aisFile = old;
+    upgradeAndUse(old);
 
     EXPECT_EQ(rows("PRAGMA integrity_check"), QStringList({"ok"}));
     EXPECT_EQ(rows("SELECT FCardTypeNo, FDecFlag FROM MMCardType"), QStringList({"1|True"}));
