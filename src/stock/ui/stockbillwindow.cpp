@@ -1771,7 +1771,6 @@ void StockBillWindow::Cmd_Click(int index)
         return;
     }
     if (index == 3) {
-        // The supplier picker.
         // The supplier picker, opened on the supplier of the bill.
         const OpenResult opened = OpenModalWindow(QStringLiteral("dlgSet"),
                                                   {{QStringLiteral("Kind"), Spec.PartyTable},

@@ -184,10 +184,10 @@ protected:
     std::pair<QDate, QDate> currentPeriodDates() const;
     void recomputeTotal();
     stock::LinePlaces places() const;
-    qint32 serialShown() const;
+    qint32 serialShown() const;   // the serial box as a whole number (0 when empty)
     // The title of a box that names none of its own: the application's title in the windows
     // that show it, otherwise empty (the program's fixed title).
-    QString untitled() const;   // the serial box as a whole number (0 when empty)
+    QString untitled() const;
     void selectWord(const QString& word);   // the word list shows `word` (no kind switch)
     // The list that chooses the bill's warehouse (FStorageNo): Combo(3), a transfer's Combo(4).
     QComboBox* storageList() const;
