@@ -351,20 +351,6 @@ TEST_F(StockWindowTest, TheHeaderIsLockedWhileBrowsingAndTheTotalAlways)
 
 // ---- the line editor ------------------------------------------------------------------------
 
-// Types one line into the editor as the operator does: code, Enter, price, Enter, quantity,
-// then the keypad "+".
-void typeLine(FrmJinHuo& w, const char* code, const char* price, const char* qty)
-{
-    ASSERT_EQ(w.st.RowMode, u8("增加"));
-    w.SetFocusByCode(100);
-    typeText(&w, u8(code));
-    pressEnter(&w);
-    typeText(&w, u8(price));
-    pressEnter(&w);
-    typeText(&w, u8(qty));
-    pressKeypadPlus(&w);
-}
-
 QStringList line(FrmJinHuo& w, int row)
 {
     QStringList cells;

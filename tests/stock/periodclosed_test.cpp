@@ -12,24 +12,12 @@ namespace stock_period_closed {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void typePurchaseLine(FrmJinHuo& w)
-{
-    ASSERT_EQ(w.st.RowMode, u8("增加"));
-    w.SetFocusByCode(100);
-    typeText(&w, u8("A01"));
-    pressEnter(&w);
-    typeText(&w, u8("10"));
-    pressEnter(&w);
-    typeText(&w, u8("2"));
-    pressKeypadPlus(&w);
-    w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
-}
-
 TEST_F(StockWindowTest, APurchaseBegunBeforeThePeriodWasClosedElsewhereIsRefused)
 {
     StartAccountSetAt(conn(), 202603);
     open("进货单", [&](FrmJinHuo& w) {
-        typePurchaseLine(w);
+        typeLine(w, "A01", "10", "2");
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
         EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
         const QStringList before = WholeAccountSet(conn());
 
@@ -53,7 +41,8 @@ TEST_F(StockWindowTest, APurchaseBegunBeforeThePeriodWasClosedElsewhereIsRefused
     // A bill begun now takes the new period and is saved.
     open("进货单", [&](FrmJinHuo& w) {
         EXPECT_EQ(w.txtField[1]->text(), u8("202604"));
-        typePurchaseLine(w);
+        typeLine(w, "A01", "10", "2");
+        w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
         Boxes().expect(u8("［进货单］保存成功！"));
         pressF(&w, 2);
     });

@@ -82,6 +82,20 @@ protected:
         return outcome;
     }
 
+    // Types one purchase line into the editor as the operator does: code, Enter, price, Enter,
+    // quantity, then the keypad "+".
+    static void typeLine(FrmJinHuo& w, const char* code, const char* price, const char* qty)
+    {
+        ASSERT_EQ(w.st.RowMode, QStringLiteral("增加"));
+        w.SetFocusByCode(100);
+        typeText(&w, QString::fromUtf8(code));
+        pressEnter(&w);
+        typeText(&w, QString::fromUtf8(price));
+        pressEnter(&w);
+        typeText(&w, QString::fromUtf8(qty));
+        pressKeypadPlus(&w);
+    }
+
     // The control of a code in the window.
     static QWidget* at(StockBillWindow& w, int code) { return w.form.control(code); }
     static int focusCode(StockBillWindow& w)
