@@ -40,7 +40,6 @@ protected:
                                 "FCurrBeginDate = #2026-03-01#, FCurrEndDate = #2026-03-31#"));
         exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '可乐', FUnit = '瓶', FInprc = 2, FAvgInprc = 2.5, "
                             "FQty = 10, FIamt = 25 WHERE FIncode = 'A01'"));
-        clearRecords();
     }
     void TearDown() override
     {
@@ -54,14 +53,27 @@ protected:
             p->Clear();
     }
 
+    // Opens `win` as the dispatcher does, on records left empty by any window opened before.
     OpenOutcome openStock(const Window& win, std::function<void(StockBillWindow&)> drive,
                           std::vector<std::pair<QString, QString>> more = {}, const char* mode = "开单")
     {
+        clearRecords();
         std::vector<std::pair<QString, QString>> writes = {{QStringLiteral("Mode"), u8(mode)},
                                                            {QStringLiteral("Period"), QStringLiteral("202603")},
                                                            {QStringLiteral("BillName"), u8(win.billName)}};
         writes.insert(writes.end(), more.begin(), more.end());
         return openWindow<StockBillWindow>(u8(win.name), std::move(writes), std::move(drive));
+    }
+
+    // A line of `code` and `qty` at the price the look-up proposes, committed with the keypad "+".
+    static void typeLine(StockBillWindow& w, const char* code, const char* qty)
+    {
+        w.SetFocusByCode(100);
+        typeText(&w, u8(code));
+        pressEnter(&w);
+        w.SetFocusByCode(102);
+        typeText(&w, u8(qty));
+        pressKeypadPlus(&w);
     }
 };
 
@@ -118,7 +130,6 @@ TEST_F(StockWindowsTest, EnterWalksEveryBoxOfTheChainAndCommitsOrRefusesNothing)
             EXPECT_TRUE(Boxes().boxes().empty());
         }),
                   OpenOutcome::Shown);
-        clearRecords();
     }
 }
 
@@ -163,7 +174,6 @@ TEST_F(StockWindowsTest, TheToolbarHasItsCaptionsSeparatorsAndThePairThatF7AndF8
             EXPECT_FALSE(edit->isChecked());
             EXPECT_EQ(w.st.RowMode, u8("增加"));
         });
-        clearRecords();
     }
 }
 
@@ -216,7 +226,6 @@ TEST_F(StockWindowsTest, TheNotFoundTextNamesTheNumberAsTheOpeningLeftIt)
         EXPECT_EQ(Boxes().last().title, u8(c.title));
         EXPECT_EQ(AisOpenCount, 0);
         Boxes().reset();
-        clearRecords();
     }
 }
 
@@ -255,7 +264,6 @@ TEST_F(StockWindowsTest, TheGoodsPickerLeavesTheFocusOnThePriceOrTheQuantity)
             EXPECT_EQ(w.txtGoods[0]->text(), u8("可乐"));
             EXPECT_EQ(focusCode(w), c.focus);
         });
-        clearRecords();
     }
 }
 
@@ -374,7 +382,6 @@ TEST_F(StockWindowsTest, ASavedBillShowsItsPriceAndAFailedQueryItsMessage)
             EXPECT_EQ(Boxes().last().title, u8(c.window.billName) + u8("查询"));
             EXPECT_EQ(Boxes().last().icon, vbCritical);
         });
-        clearRecords();
     }
 }
 
@@ -431,7 +438,6 @@ TEST_F(StockWindowsTest, BoxesWithoutATitleOfTheirOwnCarryTheProgramsTitleOrTheA
                 EXPECT_EQ(Boxes().last().title, c.employeeTitle);
             }
         });
-        clearRecords();
     }
     G().AppTitle = appTitle;
 }
@@ -453,7 +459,6 @@ TEST_F(StockWindowsTest, LeavingANewBillForNoSavedOneEmptiesEveryHeaderBoxFromTh
                 EXPECT_EQ(w.txtField[i]->text(), i == 6 ? w.txtField[6]->text() : QString()) << "box " << i;
             EXPECT_EQ(w.txtField[6]->text(), u8("0.00"));
         });
-        clearRecords();
     }
 }
 
@@ -472,7 +477,6 @@ TEST_F(StockWindowsTest, TheRequisitionAndTransferTakeTheirBillNameTrimmed)
             Boxes().expect(u8("制定单据名称错误！\r\n"));
         EXPECT_EQ(openStock(named, [&](StockBillWindow& w) { EXPECT_EQ(w.Param.BillName, u8(c.name).trimmed()); }),
                   c.opens ? OpenOutcome::Shown : OpenOutcome::Refused);
-        clearRecords();
     }
 }
 
@@ -484,7 +488,6 @@ TEST_F(StockWindowsTest, TheReceiptWordListShowsItsKindsWordFromTheOpening)
             EXPECT_EQ(w.Combo[1]->currentText(), u8("入"));
             EXPECT_EQ(w.BillMode(), u8(mode));
         }, {}, mode);
-        clearRecords();
     }
 }
 
@@ -493,14 +496,8 @@ TEST_F(StockWindowsTest, TheBorrowLendEditorLeavesTheLinesUsedMarkBehind)
     exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = 'A01'"));
     exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '雪碧', FAvgInprc = 1, FFlag = 'N' WHERE FIncode = 'B02'"));
     openStock(BorrowLend, [&](StockBillWindow& w) {
-        for (const char* code : {"B02", "A01"}) {
-            w.SetFocusByCode(100);
-            typeText(&w, u8(code));
-            pressEnter(&w);
-            w.SetFocusByCode(102);
-            typeText(&w, u8("1"));
-            pressKeypadPlus(&w);
-        }
+        for (const char* code : {"B02", "A01"})
+            typeLine(w, code, "1");
         ASSERT_EQ(w.st.LineCount, 2);
         EXPECT_EQ(w.Lines.Text(1, 8), u8("Y"));
         // Line 2 (A01, used) changed: its mark is not taken into the editor, nor written back.
@@ -523,12 +520,7 @@ TEST_F(StockWindowsTest, TheBorrowLendEditorLeavesTheLinesUsedMarkBehind)
 TEST_F(StockWindowsTest, AStockLineReadAsABillLineHasItsUnit)
 {
     openStock(Purchase, [&](StockBillWindow& w) {
-        w.SetFocusByCode(100);
-        typeText(&w, u8("A01"));
-        pressEnter(&w);
-        w.SetFocusByCode(102);
-        typeText(&w, u8("3"));
-        pressKeypadPlus(&w);
+        typeLine(w, "A01", "3");
         const stock::StockBill bill = w.CurrentBill();
         ASSERT_EQ(bill.Lines.size(), 1u);
         const BillLine& line = bill.Lines.front();
