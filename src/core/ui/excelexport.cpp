@@ -1,6 +1,7 @@
 #include "core/ui/excelexport.h"
 
 #include "core/globals.h"
+#include "platform/db/datatype.h"
 #include "platform/db/recordset.h"
 #include "platform/device/spreadsheet.h"
 #include "platform/ui/msgbox.h"
@@ -12,9 +13,6 @@ namespace {
 
 // VB's error for an index past the end of an array.
 constexpr qint32 SubscriptOutOfRange = 9;
-
-// The type of a money column in the column list (ADO's currency).
-constexpr int MoneyType = 6;
 
 // A text in the shape a report statement gives a money column it formats ("14.00" from
 // Format(SUM([M]),'0.00'), "-3.5", "0"): its value and its number of decimals. A text with a
@@ -62,7 +60,7 @@ bool ExportToExcel(const QString& filePath, db::Recordset& rs, const QStringList
     // money columns that the statement turned into text stay numbers the spreadsheet can sum
     std::vector<bool> money(size_t(std::max(fields, 0)));
     for (int i = 0; i < fields; ++i)
-        money[size_t(i)] = columnList.value(5 * i + 2).trimmed() == QString::number(MoneyType);
+        money[size_t(i)] = columnList.value(5 * i + 2).trimmed() == QString::number(db::adCurrency);
     int row = 2;
     for (; !copy.Eof(); copy.MoveNext(), ++row) {
         for (int i = 0; i < fields; ++i) {
