@@ -61,7 +61,6 @@ public:
     // Loads definition `id` (the window's own or, for the import, another report's); false after
     // its failure box.
     bool LoadDefinition(qint32 id);
-    // Empties a grid: "基本条件", "条件" or "字段".
     // The fields of the query table named `tableName`, with the failure box of the field list.
     void LoadTableFields(const QString& tableName);
     // Checks and saves under `id`; false after the box of a failed check or write.
