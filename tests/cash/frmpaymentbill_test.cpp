@@ -140,9 +140,6 @@ TEST_F(PaymentWindowTest, TheKindAndTheRightDecideWhatOpens)
     EXPECT_EQ(AisOpenCount, 0);
 }
 
-// An income bill typed box by box and saved with F2: the bill row, the receivable and the cash
-// received linked back to it, the used marks; the next bill keeps date and employee and
-// proposes the next numbers.
 // Both kinds open in a fixed window of 8355 × 4875 twips with every box and button inside it,
 // reading whole.
 TEST_F(PaymentWindowTest, AFixedWindowWithItsButtonsInside)
@@ -167,6 +164,9 @@ TEST_F(PaymentWindowTest, AFixedWindowWithItsButtonsInside)
     }
 }
 
+// An income bill typed box by box and saved with F2: the bill row, the receivable and the cash
+// received linked back to it, the used marks; the next bill keeps date and employee and
+// proposes the next numbers.
 TEST_F(PaymentWindowTest, AnIncomeBillEnteredByKeysIsSavedWithItsAccountRows)
 {
     exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 4, FNumNext = 8 WHERE FBillType = '收入单' AND FGroup = '收'"));
