@@ -531,10 +531,11 @@ TEST_F(TransferWindowTest, PagingRunsThroughEveryWordAndAnUnreadableHeaderStopsA
             EXPECT_EQ(w.Combo[3]->currentText(), u8("002|二库"));
             EXPECT_EQ(w.Lines.Text(0, 4), u8("1.2346"));
         }
-        // a new bill keeps the word shown
+        // a new bill, begun on the 退调 bill shown, is a transfer in the window's word and direction
         w.ToolBar_ButtonClick(u8("保存"));
         EXPECT_EQ(w.BillMode(), u8("开单"));
-        EXPECT_EQ(w.txtField[2]->text(), u8("退调"));
+        EXPECT_EQ(w.txtField[2]->text(), u8("调"));
+        EXPECT_EQ(w.st.Direction, 1);
         // the last bill: its header shows, its missing in-warehouse stops the lines
         Boxes().expect(u8("程序在执行打开指定单号明细表操作时发生错误。"));
         w.ToolBar_ButtonMenuClick(u8("末张单"));

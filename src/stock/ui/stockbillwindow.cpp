@@ -904,7 +904,12 @@ bool StockBillWindow::StartNewBill()
 
     txtField[0]->clear();
     txtField[1]->setText(vb::CStr(GetAisSet(QStringLiteral("FCurrPeriod"), QStringLiteral("处理NULL=T"))));
-    if (!Param.Group.isEmpty())
+    // A window that pages through every word hands each shown bill's word to its record (the
+    // number prompt looks under it); a new bill is still one of the window's own kind, in its
+    // word and with its direction, never a bill of the other kind's word.
+    if (Spec.PagingAcrossWords && !kindWord_.isEmpty())
+        txtField[2]->setText(kindWord_);
+    else if (!Param.Group.isEmpty())
         txtField[2]->setText(Param.Group);
     if (Spec.WordList)
         selectWord(txtField[2]->text());
