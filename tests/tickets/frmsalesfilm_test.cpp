@@ -718,6 +718,34 @@ TEST_F(TicketWindowTest, TheWarehouseChosenInTheListIsTheBills)
     EXPECT_EQ(value(QStringLiteral("SELECT FStorageNo FROM ICFilmSales")), QStringLiteral("002"));
 }
 
+// A workstation whose warehouse has no entry of its own in the list (its number is cut to
+// three characters there) keeps its warehouse on every new bill, also after a browsed bill
+// selected another entry; a bill of that warehouse shows it when browsed.
+TEST_F(TicketWindowTest, AWarehouseMissingFromTheListStaysTheBills)
+{
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('0010', '门店', 'N')"));
+    exec(QStringLiteral("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FIamt, FStorageNo, FFilmName, "
+                        "FFilmQty) VALUES (1, 202603, '销', '1', 30, '001', '甲', 1)"));
+    exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 2 WHERE FBillType = '售票单'"));
+    G().StorageNo = QStringLiteral("0010");
+    open("售票单", [](FrmSalesFilm& w) {
+        EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("0010"));
+        w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));
+        EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("001"));
+        pressF(focused(&w), 6);   // 开单
+        EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("0010"));
+        swipe(w, "0001");
+        takeShowing(w);
+        Boxes().answer(vbYes);
+        pressF(focused(&w), 6);
+        w.ToolBar_ButtonMenuClick(QStringLiteral("首张单"));
+        w.ToolBar_ButtonClick(QStringLiteral("下一张"));
+        EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("2"));
+        EXPECT_EQ(w.txtField[20]->text(), QStringLiteral("0010"));
+    });
+    EXPECT_EQ(value(QStringLiteral("SELECT FStorageNo FROM ICFilmSales WHERE FSerialNum = 2")), QStringLiteral("0010"));
+}
+
 // 帐单浏览 hands the report the word the window stays in as a quoted text.
 TEST_F(TicketWindowTest, BillBrowsingQuotesTheWordItStaysIn)
 {

@@ -287,9 +287,12 @@ void FrmSalesFilm::build()
         txtField[2]->setText(index < 0 ? QString() : Combo[1]->itemText(index));
         ProposeNumber(txtField[2]->text());
     });
-    // The warehouse of the bill follows the list, also where the window selects the entry.
+    // The warehouse of the bill follows the list, also where the window selects the entry. No
+    // entry selected leaves the warehouse as it is: one the list has no entry for (its number is
+    // cut to three characters there) stays the bill's.
     connect(Combo[4], &QComboBox::currentIndexChanged, this, [this](int index) {
-        txtField[20]->setText(index < 0 ? QString() : Combo[4]->itemText(index).left(3).trimmed());
+        if (index >= 0)
+            txtField[20]->setText(Combo[4]->itemText(index).left(3).trimmed());
     });
 
     Timer1 = new QTimer(this);
