@@ -158,6 +158,16 @@ protected:
         pressEnter(w.tvwCls);
     }
 
+    // The report stand-in: the operator picks the bill that `pick` names (its FPeriod, FGroup and
+    // FNum lines) and the report closes. What the window asked of it stays in TicketReport.
+    static void pickInReport(const char* pick)
+    {
+        Modals().expect<QDialog>([text = QString::fromUtf8(pick)](QDialog& report) {
+            TicketReport.SpecialArg = text;
+            report.close();
+        });
+    }
+
     std::optional<WindowClass> savedReport_;
 };
 
@@ -383,13 +393,10 @@ TEST_F(TicketWindowTest, AReturnStartsFromTheSalePickedInTheReport)
                         "(1, 202603, '销', '1', 30, 30, 30, '0001', 100, '甲', 30, '19:30', '2号厅', 1, 100)"));
     exec(QStringLiteral("UPDATE MMBillGroup SET FSerialNumNext = 2 WHERE FBillType = '售票单'"));
     open("退票单", [](FrmSalesFilm& w) {
-        Modals().expect<QDialog>([](QDialog& report) {
-            EXPECT_EQ(TicketReport.ReportId, QStringLiteral("381"));
-            EXPECT_EQ(TicketReport.ExtraWhere, QStringLiteral("FGroup='销'"));
-            TicketReport.SpecialArg = QStringLiteral("FPeriod=202603\r\nFGroup=销\r\nFNum=1");
-            report.close();
-        });
+        pickInReport("FPeriod=202603\r\nFGroup=销\r\nFNum=1");
         pressF(focused(&w), 11);
+        EXPECT_EQ(TicketReport.ReportId, QStringLiteral("381"));
+        EXPECT_EQ(TicketReport.ExtraWhere, QStringLiteral("FGroup='销'"));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("退票单 - 开单"));
         EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("退销"));
         EXPECT_EQ(w.txtField[32]->text(), QStringLiteral("甲"));
@@ -752,13 +759,10 @@ TEST_F(TicketWindowTest, BillBrowsingQuotesTheWordItStaysIn)
     exec(QStringLiteral("INSERT INTO ICFilmSales (FSerialNum, FPeriod, FGroup, FNum, FIamt, FFilmName, FFilmQty) "
                         "VALUES (1, 202603, '销''甲', '7', 30, '甲', 1)"));
     open("售票单", [](FrmSalesFilm& w) {
-        Modals().expect<QDialog>([](QDialog& report) {
-            EXPECT_EQ(TicketReport.ReportId, QStringLiteral("382"));
-            EXPECT_EQ(TicketReport.ExtraWhere, QStringLiteral("FGroup='销'"));
-            TicketReport.SpecialArg = QStringLiteral("FPeriod=202603\r\nFGroup=销'甲\r\nFNum=7");
-            report.close();
-        });
+        pickInReport("FPeriod=202603\r\nFGroup=销'甲\r\nFNum=7");
         w.ToolBar_ButtonMenuClick(QStringLiteral("帐单浏览"));
+        EXPECT_EQ(TicketReport.ReportId, QStringLiteral("382"));
+        EXPECT_EQ(TicketReport.ExtraWhere, QStringLiteral("FGroup='销'"));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 浏览"));
         EXPECT_EQ(w.txtField[2]->text(), QStringLiteral("销'甲"));
         Modals().expect<QDialog>([](QDialog& report) {
@@ -780,10 +784,7 @@ TEST_F(TicketWindowTest, AReturnImportedFromASaleIsDatedToday)
     vb::ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(10, 0, 0)));
     open("退票单", [](FrmSalesFilm& w) {
         click(w.ChkDate);
-        Modals().expect<QDialog>([](QDialog& report) {
-            TicketReport.SpecialArg = QStringLiteral("FPeriod=202603\r\nFGroup=销\r\nFNum=1");
-            report.close();
-        });
+        pickInReport("FPeriod=202603\r\nFGroup=销\r\nFNum=1");
         pressF(focused(&w), 11);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("退票单 - 开单"));
         EXPECT_EQ(w.txtField[4]->text(), QStringLiteral("2026-03-20"));
