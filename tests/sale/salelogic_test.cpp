@@ -145,6 +145,19 @@ TEST(SaleMoney, NumbersAndTexts)
     }
 }
 
+// An amount box read back through whatever the currency format put around its number.
+TEST(SaleMoney, ShownAmounts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"￥12.50", "12.5"},    {"1,234.00", "1234"}, {"(￥12.50)", "-12.5"}, {"-￥3.00", "-3"},
+        {"(-3.00)", "-3"},      {"￥0.00", "0"},      {"", "0"},              {"12.3元", "12.3"},
+    };
+    for (const auto& [shown, amount] : cases) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(PlainText(ShownAmountOf(QString::fromUtf8(shown))), QString::fromUtf8(amount));
+    }
+}
+
 // A bill of `iamt` after discount with automatic rounding-off by `unit`.
 SettlementState bill(const char* iamt, const char* unit = nullptr, const char* rule = "自动抹零")
 {
