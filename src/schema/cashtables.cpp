@@ -13,6 +13,28 @@ void incomeOrExpense(SchemaSteps& steps, const QString& table)
     steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX %1_FGroup_FNum ON %1 (FGroup, FNum)").arg(table)));
 }
 
+// The open balance per counterpart: the sum of its signed rows, where it is not 0. With
+// `exactAmounts` the sum is taken to the four decimals the amounts are kept to: amounts that
+// cancel (110.40 + 28.80 owed, 139.20 paid) leave no binary residue, so a settled counterpart is
+// not listed and a picked balance is the amount owed to the cent.
+void balanceViews(SchemaSteps& steps, bool exactAmounts)
+{
+    const auto sum = [exactAmounts](const char* column) {
+        const QString plain = QStringLiteral("SUM(%1)").arg(QLatin1String(column));
+        return exactAmounts ? QStringLiteral("CCur(") + plain + u')' : plain;
+    };
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW GatheringGroup")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW GatheringGroup AS SELECT g.FClientNo AS FClientNo, c.FName AS FClientName, "
+        "%1 AS FAmount FROM CAGathering g LEFT JOIN MMClient c ON g.FClientNo = c.FNO "
+        "GROUP BY g.FClientNo, c.FName HAVING %1 <> 0").arg(sum("g.FAmount"))));
+    steps.push_back(SqlStep(QStringLiteral("DROP VIEW PaymentGroup")));
+    steps.push_back(SqlStep(QStringLiteral(
+        "CREATE VIEW PaymentGroup AS SELECT p.FCustNo AS FCustNo, c.FName AS FCustName, "
+        "%1 AS FAmount FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO "
+        "GROUP BY p.FCustNo, c.FName HAVING %1 <> 0").arg(sum("p.FAmount"))));
+}
+
 } // namespace
 
 SchemaSteps CashTablesSteps(const AccountSetContext&)
@@ -30,35 +52,13 @@ SchemaSteps CashTablesSteps(const AccountSetContext&)
         "CREATE VIEW Payment AS SELECT p.*, c.FName AS FCustName "
         "FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO")));
 
-    // The open balance per counterpart: the sum of its signed rows, where it is not 0.
-    steps.push_back(SqlStep(QStringLiteral("DROP VIEW GatheringGroup")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW GatheringGroup AS SELECT g.FClientNo AS FClientNo, c.FName AS FClientName, "
-        "SUM(g.FAmount) AS FAmount FROM CAGathering g LEFT JOIN MMClient c ON g.FClientNo = c.FNO "
-        "GROUP BY g.FClientNo, c.FName HAVING SUM(g.FAmount) <> 0")));
-    steps.push_back(SqlStep(QStringLiteral("DROP VIEW PaymentGroup")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW PaymentGroup AS SELECT p.FCustNo AS FCustNo, c.FName AS FCustName, "
-        "SUM(p.FAmount) AS FAmount FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO "
-        "GROUP BY p.FCustNo, c.FName HAVING SUM(p.FAmount) <> 0")));
+    balanceViews(steps, false);
     return steps;
 }
 
 SchemaSteps ExactBalanceViewsSteps(const AccountSetContext&)
 {
-    // The open balance summed to the four decimals the amounts are kept to: amounts that cancel
-    // (110.40 + 28.80 owed, 139.20 paid) leave no binary residue, so a settled counterpart is
-    // not listed and a picked balance is the amount owed to the cent.
     SchemaSteps steps;
-    steps.push_back(SqlStep(QStringLiteral("DROP VIEW GatheringGroup")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW GatheringGroup AS SELECT g.FClientNo AS FClientNo, c.FName AS FClientName, "
-        "CCur(SUM(g.FAmount)) AS FAmount FROM CAGathering g LEFT JOIN MMClient c ON g.FClientNo = c.FNO "
-        "GROUP BY g.FClientNo, c.FName HAVING CCur(SUM(g.FAmount)) <> 0")));
-    steps.push_back(SqlStep(QStringLiteral("DROP VIEW PaymentGroup")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW PaymentGroup AS SELECT p.FCustNo AS FCustNo, c.FName AS FCustName, "
-        "CCur(SUM(p.FAmount)) AS FAmount FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO "
-        "GROUP BY p.FCustNo, c.FName HAVING CCur(SUM(p.FAmount)) <> 0")));
+    balanceViews(steps, true);
     return steps;
 }
