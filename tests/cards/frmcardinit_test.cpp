@@ -488,18 +488,12 @@ TEST_F(CardInitWindow, ABillBegunBeforeThePeriodWasClosedElsewhereIsRefused)
         enterText(w, QStringLiteral("50"));
         enterText(w, QStringLiteral("51"));
         EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
-        const QStringList before = WholeAccountSet(conn());
-        Boxes().expect(PeriodClosedRefusal);
-        click(w.Cmd[3]);
-        EXPECT_EQ(Boxes().last().icon, vbInformation);
-        EXPECT_EQ(Boxes().last().title, G().AppTitle);
-        // the bill stays as it was typed; no card, no row, no number taken
+        ExpectClosedPeriodRefusal(conn(), G().AppTitle, 202604, [&] { click(w.Cmd[3]); });
+        // the bill stays as it was typed
         EXPECT_EQ(w.windowTitle(), AddCaption);
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
         EXPECT_EQ(w.txtField[5]->text() + "|" + w.txtField[6]->text(), QStringLiteral("000050|000051"));
         EXPECT_EQ(w.txtField[0]->text() + "|" + w.txtField[3]->text(), QStringLiteral("1|1"));
-        EXPECT_EQ(WholeAccountSet(conn()), before);
-        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
         Boxes().expect(AbandonQuestion, vbYes);
         click(w.Cmd[0]);
     });

@@ -556,18 +556,13 @@ TEST_F(CardSendWindow, ASaleBegunBeforeThePeriodWasClosedElsewhereIsRefused)
     Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
         fill(w);
         EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
-        const QStringList before = WholeAccountSet(conn());
-        Boxes().expect(PeriodClosedRefusal);
-        pressKey(&w, Qt::Key_F2);
-        EXPECT_EQ(Boxes().last().icon, vbInformation);
-        EXPECT_EQ(Boxes().last().title, G().AppTitle);
-        // the bill stays as it was typed; the card is still for sale, no number taken
+        // refused; the card is still for sale
+        ExpectClosedPeriodRefusal(conn(), G().AppTitle, 202604, [&] { pressKey(&w, Qt::Key_F2); });
+        // the bill stays as it was typed
         EXPECT_EQ(w.windowTitle(), QStringLiteral("会员卡销售单 — 增加"));
         EXPECT_EQ(w.txtField[Period]->text(), QStringLiteral("202603"));
         EXPECT_EQ(w.txtField[CardNo]->text(), QStringLiteral("000100"));
         EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("1"));
-        EXPECT_EQ(WholeAccountSet(conn()), before);
-        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
         Boxes().expect(QStringLiteral("放弃本单据的保存吗？"), vbYes);
         pressEsc(&w);
     });

@@ -60,18 +60,12 @@ TEST_F(CardBillPeriodTest, ACardBillBegunBeforeThePeriodWasClosedElsewhereIsRefu
             fill(w);
             const QString numbers = w.txtField[0]->text() + u'|' + w.txtField[3]->text();
             next = ClosePeriodElsewhere(conn(), period);
-            const QStringList before = WholeAccountSet(conn());
-            Boxes().expect(PeriodClosedRefusal);
-            click(w.Cmd[1]);
-            EXPECT_EQ(Boxes().last().icon, vbInformation);
-            EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
-            // the bill stays as it was typed; nothing was written, no number taken
+            ExpectClosedPeriodRefusal(conn(), QStringLiteral("提示"), next, [&] { click(w.Cmd[1]); });
+            // the bill stays as it was typed, its numbers as they were
             EXPECT_EQ(w.State().ModeWord, CardBillModeAdd);
             EXPECT_EQ(w.txtField[1]->text(), QString::number(period));
             EXPECT_EQ(w.txtField[5]->text(), QStringLiteral("000001"));
             EXPECT_EQ(w.txtField[0]->text() + u'|' + w.txtField[3]->text(), numbers);
-            EXPECT_EQ(WholeAccountSet(conn()), before);
-            EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), next);
             Boxes().expect(Question, vbYes);
         });
 

@@ -49,17 +49,12 @@ TEST_F(CashWindowTest, ACashBillBegunBeforeThePeriodWasClosedElsewhereIsRefused)
         EXPECT_EQ(openBill([&](CashBillFrame& w) {
             fill(w);
             next = ClosePeriodElsewhere(conn(), period);
-            const QStringList before = WholeAccountSet(conn());
-            Boxes().expect(PeriodClosedRefusal);
-            pressF(&w, c.saveKey);
-            EXPECT_EQ(Boxes().last().icon, vbInformation);
-            EXPECT_EQ(Boxes().last().title, *c.refusalTitle ? u8(c.refusalTitle) : G().AppTitle);
-            // the bill stays as it was typed; nothing was written, no number taken
+            ExpectClosedPeriodRefusal(conn(), *c.refusalTitle ? u8(c.refusalTitle) : G().AppTitle, next,
+                                      [&] { pressF(&w, c.saveKey); });
+            // the bill stays as it was typed
             EXPECT_EQ(w.BillMode(), u8("开单"));
             EXPECT_EQ(w.txtField[1]->text(), QString::number(period));
             EXPECT_EQ(w.txtField[6]->text(), u8("100"));
-            EXPECT_EQ(WholeAccountSet(conn()), before);
-            EXPECT_EQ(GetAisSet(u8("FCurrPeriod")).toLongLong(), next);
         }),
                   OpenOutcome::Shown);
 

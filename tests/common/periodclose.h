@@ -4,6 +4,7 @@
 // of its own (the test's), while the window works on the shared one.
 //
 // Link the test executable with pos_periods.
+#include "common/testing.h"
 #include "core/aissettings.h"
 #include "periods/periodmodel.h"
 #include "periods/periodwrites.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <functional>
 
 namespace testing_support {
 
@@ -74,6 +77,21 @@ inline QStringList WholeAccountSet(db::Connection& conn)
         }
     }
     return out;
+}
+
+// The save of a bill whose period was closed elsewhere, run by `save`: refused with
+// PeriodClosedRefusal in an information box titled `title`, the account set as it was (no row
+// written, no number taken), and this workstation's settings cache on the period `now` current.
+inline void ExpectClosedPeriodRefusal(db::Connection& conn, const QString& title, qint64 now,
+                                      const std::function<void()>& save)
+{
+    const QStringList before = WholeAccountSet(conn);
+    Boxes().expect(PeriodClosedRefusal);
+    save();
+    EXPECT_EQ(Boxes().last().icon, vbInformation);
+    EXPECT_EQ(Boxes().last().title, title);
+    EXPECT_EQ(WholeAccountSet(conn), before);
+    EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), now);
 }
 
 } // namespace testing_support

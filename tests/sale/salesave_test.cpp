@@ -918,17 +918,11 @@ TEST_F(SaleSaveWindowTest, ASaleBegunBeforeThePeriodWasClosedElsewhereIsRefused)
         fill(w);
         const QString number = w.txtField[3]->text();
         EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
-        const QStringList before = WholeAccountSet(conn());
-        Boxes().expect(PeriodClosedRefusal);
-        pressF(&w, 2);
-        EXPECT_EQ(Boxes().last().icon, vbInformation);
-        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        ExpectClosedPeriodRefusal(conn(), QStringLiteral("提示"), 202604, [&] { pressF(&w, 2); });
         // the bill stays as it was typed
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
         EXPECT_EQ(w.txtField[3]->text(), number);
         EXPECT_EQ(w.Lines.Count(), 1);
-        EXPECT_EQ(WholeAccountSet(conn()), before);
-        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
         Boxes().answer(vbYes);   // leaving the bill unsaved
     });
 

@@ -19,21 +19,14 @@ TEST_F(StockWindowTest, APurchaseBegunBeforeThePeriodWasClosedElsewhereIsRefused
         typeLine(w, "A01", "10", "2");
         w.Combo[3]->setCurrentIndex(w.Combo[3]->findText(u8("002|二库")));
         EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
-        const QStringList before = WholeAccountSet(conn());
-
-        Boxes().expect(PeriodClosedRefusal);
-        pressF(&w, 2);
-        EXPECT_EQ(Boxes().last().icon, vbInformation);
-        EXPECT_EQ(Boxes().last().title, u8("提示"));
-        // the bill stays as it was typed; nothing was written, no number taken
+        // refused; this workstation now knows the new period
+        ExpectClosedPeriodRefusal(conn(), u8("提示"), 202604, [&] { pressF(&w, 2); });
+        // the bill stays as it was typed
         EXPECT_EQ(w.BillMode(), u8("开单"));
         EXPECT_EQ(w.st.LineCount, 1);
         EXPECT_EQ(w.txtField[1]->text(), u8("202603"));
         EXPECT_EQ(w.txtField[0]->text(), u8("1"));
         EXPECT_EQ(w.txtField[3]->text(), u8("1"));
-        EXPECT_EQ(WholeAccountSet(conn()), before);
-        // this workstation now knows the new period
-        EXPECT_EQ(GetAisSet(u8("FCurrPeriod")).toLongLong(), 202604);
         Boxes().answer(vbYes);   // the bill is abandoned when the window closes
         w.close();
     });

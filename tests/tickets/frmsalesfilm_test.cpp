@@ -905,20 +905,14 @@ TEST_F(TicketWindowTest, ASaleBegunBeforeThePeriodWasClosedElsewhereIsRefused)
         swipe(w, "0001");
         takeShowing(w);
         EXPECT_EQ(ClosePeriodElsewhere(conn(), 202603), 202604);
-        const QStringList before = WholeAccountSet(conn());
         Boxes().answer(vbYes);   // 确认要保存吗？
-        Boxes().expect(PeriodClosedRefusal);
-        pressF(focused(&w), 6);
-        EXPECT_EQ(Boxes().last().icon, vbInformation);
-        EXPECT_EQ(Boxes().last().title, G().AppTitle);
+        ExpectClosedPeriodRefusal(conn(), G().AppTitle, 202604, [&] { pressF(focused(&w), 6); });
         // the bill stays as it was entered
         EXPECT_EQ(w.windowTitle(), QStringLiteral("售票单 - 开单"));
         EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("202603"));
         EXPECT_EQ(w.txtField[0]->text(), QStringLiteral("1"));
         EXPECT_EQ(w.txtField[14]->text(), QStringLiteral("0001"));
         EXPECT_EQ(w.txtField[32]->text(), QStringLiteral("长津湖"));
-        EXPECT_EQ(WholeAccountSet(conn()), before);
-        EXPECT_EQ(GetAisSet(QStringLiteral("FCurrPeriod")).toLongLong(), 202604);
     });
 
     open("售票单", [&](FrmSalesFilm& w) {
