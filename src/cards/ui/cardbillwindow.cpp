@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCursor>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
@@ -1339,9 +1338,7 @@ void CardBillWindow::GoodsPicker()
 
 void CardBillWindow::PeriodClick()
 {
-    const QPoint corner = CmdPeriod->mapToGlobal(QPoint(-75, 17));
-    const QPoint offset = corner - QCursor::pos();
-    PeriodChosen(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true));
+    PeriodChosen(PeriodPopupMenuBeside(CmdPeriod, periodMenu_, true));
 }
 
 void CardBillWindow::PeriodChosen(qint32 chosen)

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
@@ -538,10 +537,7 @@ VbForm::Key FrmCardInit::PreviewKey(QKeyEvent* event)
 
 void FrmCardInit::PeriodClick()
 {
-    // The menu's corner 75 pixels left of the button and 17 below its top.
-    const QPoint corner = CmdPeriod->mapToGlobal(QPoint(-75, 17));
-    const QPoint offset = corner - QCursor::pos();
-    const qint32 chosen = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true);
+    const qint32 chosen = PeriodPopupMenuBeside(CmdPeriod, periodMenu_, true);
     if (modeWord_ != CardInitModeWordBrowse && !ConfirmAbandon())
         return;
     SetBox(1, chosen == 0 ? AllPeriods : QString::number(chosen));

@@ -23,7 +23,6 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
-#include <QCursor>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
@@ -1036,9 +1035,7 @@ void FrmCardSend::ToolClick(const QString& key)
 
 void FrmCardSend::PeriodClick()
 {
-    const QPoint corner = CmdPeriod->mapToGlobal(QPoint(-75, 17));
-    const QPoint offset = corner - QCursor::pos();
-    const qint32 chosen = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true);
+    const qint32 chosen = PeriodPopupMenuBeside(CmdPeriod, periodMenu_, true);
     if (chosen < 0)
         return;
     PeriodChosen(chosen);

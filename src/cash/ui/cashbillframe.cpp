@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -164,9 +163,7 @@ void CashBillFrame::buildNumberRows()
     CmdPeriod->setToolTip(QStringLiteral("选择期间"));
     CmdPeriod->setFocusPolicy(Qt::NoFocus);
     connect(CmdPeriod, &QPushButton::clicked, this, [this] {
-        const QPoint corner = CmdPeriod->mapToGlobal(QPoint(-75, 17));
-        const QPoint offset = corner - QCursor::pos();
-        PeriodChosen(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true));
+        PeriodChosen(PeriodPopupMenuBeside(CmdPeriod, periodMenu_, true));
     });
     label(QStringLiteral("流水号："), 2500, 700);
     txtField[0] = newBox(this, QStringLiteral("txtField0"), 3300, 700, 1100);

@@ -70,3 +70,9 @@ qint32 PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int 
     const QAction* chosen = menu->exec(at);
     return chosen ? chosen->data().toInt() : 0;
 }
+
+qint32 PeriodPopupMenuBeside(const QWidget* button, std::unique_ptr<QMenu>& menu, bool withAll)
+{
+    const QPoint offset = button->mapToGlobal(QPoint(-75, 17)) - QCursor::pos();
+    return PeriodPopupMenu(QStringLiteral("弹出"), menu, offset.x(), offset.y(), withAll);
+}

@@ -36,3 +36,7 @@ std::vector<PeriodMenuYear> PeriodMenuYears(int startYear, int startPeriod, int 
 // "释放": removes the menu and returns 0. Any other action does nothing and returns 0.
 qint32 PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int xOffset,
                        int yOffset, bool withAll);
+
+// "弹出" from the small period button `button`: the menu's top left corner 75 pixels left of the
+// button and 17 below its top, wherever the pointer is on it.
+qint32 PeriodPopupMenuBeside(const QWidget* button, std::unique_ptr<QMenu>& menu, bool withAll);

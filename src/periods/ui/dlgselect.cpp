@@ -228,8 +228,7 @@ void dlgSelect::CmdGoods_Click()
 void dlgSelect::CmdPeriod_MouseUp()
 {
     // The menu's top left corner under the left end of the period box.
-    const QPoint pointer = CmdPeriod->mapFromGlobal(QCursor::pos());
-    const qint32 chosen = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75 - pointer.x(), 17 - pointer.y(), false);
+    const qint32 chosen = PeriodPopupMenuBeside(CmdPeriod, periodMenu_, false);
     if (chosen > 0)
         txtPeriod->setText(QString::number(chosen));
 }

@@ -24,7 +24,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QCompleter>
 #include <QFrame>
 #include <QHeaderView>
@@ -1837,9 +1836,7 @@ void StockBillWindow::VScroll1_Change()
 
 void StockBillWindow::CmdPeriod_MouseUp()
 {
-    // The menu's top left corner 75 pixels left of the button and 17 below its top.
-    const QPoint pointer = CmdPeriod->mapFromGlobal(QCursor::pos());
-    PeriodChosen(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75 - pointer.x(), 17 - pointer.y(), true));
+    PeriodChosen(PeriodPopupMenuBeside(CmdPeriod, periodMenu_, true));
 }
 
 void StockBillWindow::PeriodChosen(qint32 period)

@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1588,9 +1587,7 @@ void FrmSalesFilm::CmdFilmList_Click()
 
 void FrmSalesFilm::CmdPeriod_Click()
 {
-    // The menu's top left corner 75 pixels left of the button and 17 below its top.
-    const QPoint offset = CmdPeriod->mapToGlobal(QPoint(-75, 17)) - QCursor::pos();
-    const qint32 period = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, offset.x(), offset.y(), true);
+    const qint32 period = PeriodPopupMenuBeside(CmdPeriod, periodMenu_, true);
     txtField[1]->setText(period == 0 ? QStringLiteral("全部") : QString::number(period));
     SalesParam.Period = period == 0 ? QStringLiteral("*") : txtField[1]->text();
     if (Browsing()) {
