@@ -46,6 +46,13 @@ public:
         step(sql, values, [&](sqlite3_stmt* st) { first = sqlite3_column_double(st, 0); });
         return first;
     }
+    // The same with values gathered at run time.
+    double run(const char* sql, const std::vector<std::string>& values)
+    {
+        double first = 0;
+        step(sql, values, [&](sqlite3_stmt* st) { first = sqlite3_column_double(st, 0); });
+        return first;
+    }
     // The same, returning every column of the first row as numbers (none when there is no row).
     std::vector<double> runRow(const char* sql, std::initializer_list<std::string> values = {})
     {
@@ -58,8 +65,8 @@ public:
     }
 
 private:
-    template <class F>
-    void step(const char* sql, std::initializer_list<std::string> values, F&& firstRow)
+    template <class Values, class F>
+    void step(const char* sql, const Values& values, F&& firstRow)
     {
         sqlite3_stmt*& st = cache_[sql];
         if (!st && sqlite3_prepare_v2(h_, sql, -1, &st, nullptr) != SQLITE_OK) {

@@ -194,13 +194,7 @@ std::pair<std::string, std::string> numbered(Raw& raw, const char* billType, con
     const double number = counters[6];   // FNumNext
     std::vector<std::string> values = {num(serial), num(202603), word, std::to_string(int(number))};
     values.insert(values.end(), rest.begin(), rest.end());
-    switch (values.size()) {
-    case 14: raw.run(insert, {values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7],
-                              values[8], values[9], values[10], values[11], values[12], values[13]}); break;
-    case 13: raw.run(insert, {values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7],
-                              values[8], values[9], values[10], values[11], values[12]}); break;
-    default: std::abort();
-    }
+    raw.run(insert, values);
     raw.run("UPDATE MMBillGroup SET  FSerialNumNext = IIF(FSerialNumNext < ?1, ?2, FSerialNumNext),FNumNext = "
             "IIF(FGroup=?3 AND FNumNext < ?4, ?5, FNumNext),FFlag = 'Y'  WHERE FBillType=?6",
             {num(serial + 1), num(serial + 1), word, num(number + 1), num(number + 1), billType});
