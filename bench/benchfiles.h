@@ -1,6 +1,8 @@
 #pragma once
-// What every benchmark needs around its files: one temporary folder for the run, and raw
-// SQLite statements that stop the run when they fail.
+// What every benchmark needs around its files: one temporary folder for the run, new account
+// sets, and raw SQLite statements that stop the run when they fail.
+#include "schema/accountset.h"
+
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -26,6 +28,20 @@ inline void rawExec(sqlite3* h, const char* sql)
         std::fprintf(stderr, "%s\n%s\n", sql, msg);
         std::abort();
     }
+}
+
+// Makes the new account set `file` as the program makes one and opens it for raw statements; a
+// failure prints the program's message and ends the run.
+inline sqlite3* newAccountSet(const QString& file)
+{
+    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        std::abort();
+    }
+    sqlite3* h = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &h);
+    return h;
 }
 
 // Copies the closed database file `source` to `copy` for a run that changes it, removing the

@@ -8,7 +8,6 @@
 #include "benchfiles.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "schema/accountset.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -32,13 +31,7 @@ db::Connection& catalogue(int count)
     if (auto it = made.find(count); it != made.end())
         return **it;
     const QString file = dir().filePath(QStringLiteral("goods%1.ais").arg(count));
-    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        std::abort();
-    }
-    sqlite3* h = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &h);
+    sqlite3* h = newAccountSet(file);
     rawExec(h, "BEGIN");
     for (int c = 0; c < 20; ++c) {
         rawExec(h, QStringLiteral("INSERT INTO MMClass1 (FClass1, FMarkExp) VALUES ('大类%1', '[金额]/10')").arg(c).toUtf8().constData());

@@ -6,7 +6,6 @@
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
-#include "schema/accountset.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,10 +26,7 @@ inline void useAccountSet(const QString& name, const std::function<void(sqlite3*
     static QSet<QString> made;
     if (!made.contains(name)) {
         const QString file = dir().filePath(name);
-        if (!CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}}).isEmpty())
-            std::abort();
-        sqlite3* h = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &h);
+        sqlite3* h = newAccountSet(file);
         // The load is the benchmark's own and thrown away with the run: no journal on disk, no
         // waiting for the disk, and a cache that holds the whole file, so that a big fill is
         // not written out and read back page by page. The file goes back to its journal mode

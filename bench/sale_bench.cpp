@@ -4,7 +4,6 @@
 #include "benchfiles.h"
 #include "platform/db/connection.h"
 #include "sale/salelookup.h"
-#include "schema/accountset.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -26,13 +25,7 @@ QString catalogueFile(int count)
     if (made.contains(count))
         return made[count];
     const QString file = dir().filePath(QStringLiteral("sale%1.ais").arg(count));
-    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        std::abort();
-    }
-    sqlite3* h = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &h);
+    sqlite3* h = newAccountSet(file);
     rawExec(h, "BEGIN");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h,

@@ -11,7 +11,6 @@
 #include "sale/salekinds.h"
 #include "sale/salemoney.h"
 #include "sale/salewrite.h"
-#include "schema/accountset.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,13 +31,7 @@ QString accountSet(const char* name)
     if (made[file])
         return file;
     made[file] = true;
-    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        std::abort();
-    }
-    sqlite3* h = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &h);
+    sqlite3* h = newAccountSet(file);
     rawExec(h, "BEGIN");
     rawExec(h, "INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台', '')");
     rawExec(h, "INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N')");

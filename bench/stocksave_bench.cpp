@@ -14,7 +14,6 @@
 #include "core/dbconn.h"
 #include "core/globals.h"
 #include "rawstatements.h"
-#include "schema/accountset.h"
 #include "stock/stocksave.h"
 
 #include <QFileInfo>
@@ -82,13 +81,7 @@ QString accountSet(const char* name, int stored)
     static std::map<int, bool> made;
     if (!made[stored]) {
         made[stored] = true;
-        const QString error = CreateAccountSet(source, AccountSetInfo{QStringLiteral("POS"), {}, {}});
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-            std::abort();
-        }
-        sqlite3* h = nullptr;
-        sqlite3_open(source.toUtf8().constData(), &h);
+        sqlite3* h = newAccountSet(source);
         rawExec(h, "PRAGMA synchronous = OFF");
         fill(h, stored);
         sqlite3_close(h);

@@ -19,7 +19,6 @@
 #include "platform/db/sqlfunctions.h"
 #include "platform/vbrt/vbrt.h"
 #include "rawstatements.h"
-#include "schema/accountset.h"
 
 #include <QByteArray>
 #include <QString>
@@ -171,11 +170,8 @@ const Files& files()
     static const Files made = [] {
         Files f;
         const QString open = dir().filePath(QStringLiteral("open.ais"));
-        if (!CreateAccountSet(open, AccountSetInfo{QStringLiteral("POS"), {}, {}}).isEmpty())
-            std::abort();
         f.Open = open.toStdString();
-        sqlite3* h = nullptr;
-        sqlite3_open(f.Open.c_str(), &h);
+        sqlite3* h = newAccountSet(open);
         rawExec(h, "PRAGMA journal_mode = DELETE");
         fill(h);
         sqlite3_close(h);

@@ -13,7 +13,6 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "sale/salesparam.h"
-#include "schema/accountset.h"
 #include "tickets/filmtext.h"
 #include "tickets/ticketcard.h"
 #include "tickets/ticketsave.h"
@@ -37,13 +36,7 @@ QString accountSet(const char* name)
     if (made[file])
         return file;
     made[file] = true;
-    const QString error = CreateAccountSet(file, AccountSetInfo{QStringLiteral("POS"), {}, {}});
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        std::abort();
-    }
-    sqlite3* h = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &h);
+    sqlite3* h = newAccountSet(file);
     rawExec(h, "BEGIN");
     for (int i = 0; i < 20; ++i)
         rawExec(h, ("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('" + std::to_string(100 + i) + "', '仓"
