@@ -19,7 +19,6 @@ Transaction::Transaction(Connection& conn, QString* stateWord) : conn_(conn), st
         return;
     }
     if (d->inTrans) {
-        nested_ = true;
         if (!d->OpenSavepoint(guardSavepoint, savepoint_, error_)) {
             d->lastError = error_;
             return;
@@ -54,7 +53,7 @@ bool Transaction::Commit()
         return false;
     }
     auto d = conn_.impl();
-    if (nested_) {
+    if (Nested()) {
         if (!d->ReleaseSavepoint(guardSavepoint, savepoint_, error_)) {
             d->lastError = error_;
             return false;
@@ -80,7 +79,7 @@ bool Transaction::Rollback()
     open_ = false;
     auto d = conn_.impl();
     if (!d->db) return true;   // closing the connection rolled it back
-    if (nested_) {
+    if (Nested()) {
         Error err;
         if (!d->RollbackSavepoint(guardSavepoint, savepoint_, err)) {
             error_ = err;

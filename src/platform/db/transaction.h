@@ -43,7 +43,7 @@ public:
     // The transaction (or savepoint) is open.
     bool Ok() const { return open_; }
     // True when this guard opened a savepoint inside a transaction that was already open.
-    bool Nested() const { return nested_; }
+    bool Nested() const { return savepoint_.depth != 0; }
 
     bool Commit();
     // Rolls back now (the destructor does the same for a guard left open).
@@ -54,8 +54,7 @@ public:
 private:
     Connection& conn_;
     QString* state_ = nullptr;
-    bool nested_ = false;
-    detail::Savepoint savepoint_;   // when nested
+    detail::Savepoint savepoint_;   // when nested; depth 0 for the outermost transaction
     bool open_ = false;
     Error error_;
 };
