@@ -164,7 +164,6 @@ std::optional<PostingFailure> RevalueStockLine(db::Connection& conn, const QStri
     return std::nullopt;
 }
 
-
 std::optional<PostingFailure> PostTransferLine(db::Connection& conn, const TransferMovement& line,
                                                const StockPlaces& places)
 {
