@@ -303,6 +303,46 @@ TEST_F(ConnectionTest, StorageRulesHoldOnEveryWrite)
     EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::DuplicateKey);
 }
 
+// A changed default serves the rows written after it, on this connection and on one that had
+// read the table's old definition; the rows already there keep their values.
+TEST_F(ConnectionTest, AColumnDefaultChangesInPlaceForEveryConnection)
+{
+    exec(QStringLiteral("CREATE TABLE T (id COUNTER PRIMARY KEY, XFDecFlag YESNO DEFAULT 0, FDecFlag YESNO DEFAULT 0, "
+                        "FName TEXT(20) DEFAULT 'a', FNote TEXT(20))"));
+    const QString add = QStringLiteral("INSERT INTO T (FNote) VALUES (?)");
+    exec(add, {QStringLiteral("before")});
+    db::Connection other;
+    ASSERT_TRUE(other.Open(file));
+    ASSERT_EQ(rows(other, QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{"1"});
+
+    {
+        db::Transaction t(conn);
+        ASSERT_TRUE(db::SetColumnDefault(conn, QStringLiteral("T"), QStringLiteral("FDecFlag"), QStringLiteral("-1")))
+            << conn.LastError().Description.toStdString();
+        ASSERT_TRUE(db::SetColumnDefault(conn, QStringLiteral("T"), QStringLiteral("FName"), QStringLiteral("'b'")));
+        // a column without a default, or a table that is not there, is refused and left as it is
+        const struct {
+            const char* table;
+            const char* column;
+        } refused[] = {{"T", "FNote"}, {"T", "FMissing"}, {"Nope", "FDecFlag"}};
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.column);
+            EXPECT_FALSE(db::SetColumnDefault(conn, QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                                              QStringLiteral("1")));
+            EXPECT_EQ(conn.LastError().Category, db::ErrorCategory::Argument);
+            EXPECT_EQ(conn.LastError().Description,
+                      QString::fromLatin1(c.table) + u'.' + QString::fromLatin1(c.column) + QStringLiteral(" 没有默认值，不能更改。"));
+        }
+        ASSERT_TRUE(t.Commit());
+    }
+    exec(add, {QStringLiteral("here")});
+    ASSERT_TRUE(other.Execute(add, nullptr, {QStringLiteral("other")})) << other.LastError().Description.toStdString();
+    const QStringList expected = {"before|False|False|a", "here|True|False|b", "other|True|False|b"};
+    for (db::Connection* c : {&conn, &other})
+        EXPECT_EQ(rows(*c, QStringLiteral("SELECT FNote, FDecFlag, XFDecFlag, FName FROM T ORDER BY id")), expected);
+    EXPECT_EQ(rows(conn, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+}
+
 } // namespace
 
 namespace {
