@@ -8,6 +8,20 @@ void billKeys(SchemaSteps& steps, const QString& table)
     steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX %1_FGroup_FNum ON %1 (FGroup, FNum)").arg(table)));
 }
 
+// The view CardMark, the points bills with their card's owner, type, dates and points balance;
+// the maker column F制单人 is offered under the name `makerAs`.
+SchemaStep cardMarkView(const QString& makerAs)
+{
+    return SqlStep(QStringLiteral(
+        "CREATE VIEW CardMark AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
+        "b.FNum AS FNum, b.FDate AS FDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
+        "b.FConsume AS FConsume, b.FMark AS FMark, b.F制单人 AS %1, b.FNote AS FNote, b.FFlag AS FFlag, "
+        "c.FSumMark AS FsumMark, c.FClientNo AS FClientNo, c.FClientName AS FClientName, "
+        "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate, "
+        "c.FTotalCount AS FTotalCount, c.FTotalConsume AS FTotalConsume "
+        "FROM ICCardMark b LEFT JOIN Card c ON b.FCardNo = c.FCardNo").arg(makerAs));
+}
+
 } // namespace
 
 SchemaSteps CardBillTablesSteps(const AccountSetContext&)
@@ -73,14 +87,7 @@ SchemaSteps CardBillViewsSteps(const AccountSetContext&)
         "b.FNote AS FNote, b.FFlag AS FFlag, c.FClientNo AS FClientNo, c.FClientName AS FClientName, "
         "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate "
         "FROM ICCardAdd b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW CardMark AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
-        "b.FNum AS FNum, b.FDate AS FDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
-        "b.FConsume AS FConsume, b.FMark AS FMark, b.F制单人 AS FUserName, b.FNote AS FNote, b.FFlag AS FFlag, "
-        "c.FSumMark AS FsumMark, c.FClientNo AS FClientNo, c.FClientName AS FClientName, "
-        "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate, "
-        "c.FTotalCount AS FTotalCount, c.FTotalConsume AS FTotalConsume "
-        "FROM ICCardMark b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
+    steps.push_back(cardMarkView(QStringLiteral("FUserName")));
     steps.push_back(SqlStep(QStringLiteral(
         "CREATE VIEW CardCntAdd AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
         "b.FNum AS FNum, b.FDate AS FDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
@@ -109,14 +116,7 @@ SchemaSteps CardCorrectionsSteps(const AccountSetContext&)
     steps.push_back(SqlStep(QStringLiteral("UPDATE MMCardType SET FDecFlag = -1")));
     steps.push_back(SqlStep(QStringLiteral("UPDATE MMCard SET FDecFlag = -1")));
     steps.push_back(SqlStep(QStringLiteral("DROP VIEW CardMark")));
-    steps.push_back(SqlStep(QStringLiteral(
-        "CREATE VIEW CardMark AS SELECT b.FSerialNum AS FSerialNum, b.FPeriod AS FPeriod, b.FGroup AS FGroup, "
-        "b.FNum AS FNum, b.FDate AS FDate, b.FCardNo AS FCardNo, b.FCardNo AS FBeginCardNo, "
-        "b.FConsume AS FConsume, b.FMark AS FMark, b.F制单人 AS F制单人, b.FNote AS FNote, b.FFlag AS FFlag, "
-        "c.FSumMark AS FsumMark, c.FClientNo AS FClientNo, c.FClientName AS FClientName, "
-        "c.FCardType AS FCardType, c.FBeginDate AS FBeginDate, c.FEndDate AS FEndDate, "
-        "c.FTotalCount AS FTotalCount, c.FTotalConsume AS FTotalConsume "
-        "FROM ICCardMark b LEFT JOIN Card c ON b.FCardNo = c.FCardNo")));
+    steps.push_back(cardMarkView(QStringLiteral("F制单人")));
     // The report designer's field of the points bills' maker follows the view.
     steps.push_back(SqlStep(QStringLiteral(
         "UPDATE MMFieldInfo SET Field_Name = 'F制单人' WHERE Table_Name = 'ICCARDMARK' AND Field_Name = 'FUserName'")));
