@@ -41,8 +41,7 @@ protected:
     QStringList payBySale()
     {
         Boxes().reset();
-        Modals().expect<FrmSales>([&](FrmSales& w) {
-            Boxes().allowUnexpected();
+        ringUpSale([](FrmSales& w) {
             typeText(&w, QStringLiteral("0001"));
             pressEnter(&w);
             typeText(&w, QStringLiteral("A01"));
@@ -54,13 +53,7 @@ protected:
             pay(w, "现金", "0");
             pay(w, "储值卡", "6");
             pressF(&w, 2);
-            w.close();
         });
-        QAction* sale = TheMainForm()->toolButton(QStringLiteral("销售开单"));
-        EXPECT_TRUE(sale && sale->isEnabled());
-        if (sale)
-            sale->trigger();
-        Boxes().allowUnexpected(false);
         return Boxes().texts();
     }
 };

@@ -97,6 +97,22 @@ protected:
         item->trigger();
     }
 
+    // Runs `drive` in the sale window that the main window's button 销售开单 opens, then closes
+    // it; the sale's messages are recorded unasked, for the test to check with its rows.
+    static void ringUpSale(std::function<void(FrmSales&)> drive)
+    {
+        Modals().expect<FrmSales>([drive](FrmSales& w) {
+            Boxes().allowUnexpected();
+            drive(w);
+            w.close();
+        });
+        QAction* sale = TheMainForm()->toolButton(QStringLiteral("销售开单"));
+        EXPECT_TRUE(sale && sale->isEnabled());
+        if (sale)
+            sale->trigger();
+        Boxes().allowUnexpected(false);
+    }
+
     // In the sale window: ticks the payment kind `kindName` with a click on its tick box and
     // types `amount` into its box, selected first, then Enter. A kind whose tick does not stay
     // takes no amount.

@@ -74,9 +74,8 @@ protected:
             return QString();
 
         QString nextNumber;
-        Modals().expect<FrmSales>([&](FrmSales& w) {
-            // The sale's messages are checked with its rows.
-            Boxes().allowUnexpected();
+        // The sale's messages are checked with its rows.
+        ringUpSale([&](FrmSales& w) {
             // The card reader types a start mark, the number and an end mark, then Enter.
             typeText(&w, QStringLiteral(";0001?"));
             pressEnter(&w);
@@ -92,13 +91,7 @@ protected:
             pay(w, "现金", "4.5");
             pressF(&w, 2);
             nextNumber = w.txtField[3]->text();
-            w.close();
         });
-        QAction* sale = TheMainForm()->toolButton(QStringLiteral("销售开单"));
-        EXPECT_TRUE(sale && sale->isEnabled());
-        if (sale)
-            sale->trigger();
-        Boxes().allowUnexpected(false);
         return nextNumber;
     }
 
