@@ -210,25 +210,26 @@ TEST_F(CardSendWindow, SaleChainByEnterAndTheCardsData)
 // critical box titled 提示; the card's read keeps its step text above the description.
 TEST_F(CardSendWindow, LookUpsThatCannotReadShowTheDatabasesDescription)
 {
+    // The box shown last, the `count`th: critical, titled 提示, naming `missing`.
+    const auto toldOf = [](std::size_t count, const QString& missing) {
+        ASSERT_EQ(Boxes().boxes().size(), count);
+        EXPECT_EQ(Boxes().last().icon, vbCritical);
+        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
+        EXPECT_TRUE(Boxes().last().text.contains(missing)) << Boxes().last().text.toStdString();
+    };
     Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
         exec(QStringLiteral("DROP VIEW Client"));
         w.SetFocusByCode(ClientNo);
         typeText(&w, QStringLiteral("M01"));
         Boxes().answer(vbOK);
         pressEnter(&w);
-        ASSERT_EQ(Boxes().boxes().size(), 1u);
-        EXPECT_EQ(Boxes().last().icon, vbCritical);
-        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
-        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("Client"))) << Boxes().last().text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(toldOf(1, QStringLiteral("Client")));
 
         exec(QStringLiteral("DROP TABLE MMCardType"));
         Boxes().answer(vbOK);
         w.Combo[3]->setCurrentIndex(0);
         emit w.Combo[3]->activated(0);
-        ASSERT_EQ(Boxes().boxes().size(), 2u);
-        EXPECT_EQ(Boxes().last().icon, vbCritical);
-        EXPECT_EQ(Boxes().last().title, QStringLiteral("提示"));
-        EXPECT_TRUE(Boxes().last().text.contains(QStringLiteral("MMCardType"))) << Boxes().last().text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(toldOf(2, QStringLiteral("MMCardType")));
 
         exec(QStringLiteral("DROP VIEW Card"));
         w.SetFocusByCode(CardNo);
