@@ -7,6 +7,7 @@
 #include "platform/print/pageprinter.h"
 
 #include <QFile>
+#include <QLabel>
 #include <memory>
 
 using namespace cardbillwindow_t;
@@ -44,6 +45,16 @@ protected:
         pressEnter(box);
     }
 };
+
+// The points bill takes no money: no on-account figure is in sight.
+TEST_F(CardMarkWindowTest, NoOnAccountFigure)
+{
+    run(CardMarkWindow, QStringLiteral("增分单"), [&](CardBillWindow& w) {
+        EXPECT_FALSE(w.Text1->isVisible());
+        for (const QLabel* l : w.findChildren<QLabel*>())
+            EXPECT_FALSE(l->isVisible() && l->text().contains(QStringLiteral("记帐"))) << l->text().toStdString();
+    });
+}
 
 TEST_F(CardMarkWindowTest, PointsComputedSavedAndPrinted)
 {

@@ -317,11 +317,13 @@ CardBillWindow::CardBillWindow(const QString& window, BillParam& record, QWidget
             InstallFocusColors(g);
     }
 
-    // The on-account figure stands inside "（记帐：           元）".
-    Text1 = NewBox(this, QStringLiteral("Text1"));
-    QLabel* onAccount = TwipsLabel(QStringLiteral("（记帐："), this, RightColumn, Row0 + 5 * RowStep + 45);
+    // The on-account figure stands inside "（记帐：           元）"; the points bill has none, so
+    // its figure lies in the hidden frame.
+    QWidget* onAccountParent = window == CardMarkWindow ? static_cast<QWidget*>(HiddenFrame) : this;
+    Text1 = NewBox(onAccountParent, QStringLiteral("Text1"));
+    QLabel* onAccount = TwipsLabel(QStringLiteral("（记帐："), onAccountParent, RightColumn, Row0 + 5 * RowStep + 45);
     Text1->setGeometry(onAccount->geometry().right() + 2, Twips(Row0 + 5 * RowStep), Twips(1200), Twips(330));
-    TwipsLabel(QStringLiteral("元）"), this, 0, 0)->move(Text1->geometry().right() + 3, onAccount->y());
+    TwipsLabel(QStringLiteral("元）"), onAccountParent, 0, 0)->move(Text1->geometry().right() + 3, onAccount->y());
     VbForm::SetTabStop(Text1, false);
 
     Combo.assign(counts ? 3 : 2, nullptr);
