@@ -103,12 +103,7 @@ TEST_F(CardPayEndToEndTest, ACardMadeInTheWindowsPaysASale)
         typeText(&w, QStringLiteral("0001"));
         pressEnter(&w);
         EXPECT_EQ(w.txtField[cardsend::Snprc]->text(), QStringLiteral("100"));
-        w.SetFocusByCode(cardsend::MemberName);
-        typeText(&w, QStringLiteral("赵六"));
-        pressEnter(&w);
-        w.SetFocusByCode(cardsend::Gathering);
-        typeText(&w, QStringLiteral("100"));
-        pressEnter(&w);
+        sellCardTo(w, QStringLiteral("赵六"), QStringLiteral("100"));
         EXPECT_EQ(focused(&w), w.Cmd[1]);
         pressEnter(&w);   // 保存并新增
         EXPECT_EQ(w.txtField[cardsend::SerialNum]->text(), QStringLiteral("2"));

@@ -61,12 +61,7 @@ TEST_F(CardSaleEndToEndTest, ACardSaleFromTheStartToTheFilePrinter)
         pressEnter(&w);
         EXPECT_EQ(w.txtField[cardsend::ClientNo]->text(), QStringLiteral("0007"));
         EXPECT_EQ(w.txtField[cardsend::Snprc]->text(), QStringLiteral("100"));
-        w.SetFocusByCode(cardsend::MemberName);
-        typeText(&w, QStringLiteral("赵六"));
-        pressEnter(&w);
-        w.SetFocusByCode(cardsend::Gathering);
-        typeText(&w, QStringLiteral("60"));
-        pressEnter(&w);
+        sellCardTo(w, QStringLiteral("赵六"), QStringLiteral("60"));
         EXPECT_EQ(w.Text1->text(), QStringLiteral("40.00"));
         EXPECT_EQ(focused(&w), w.Cmd[1]);
         pressEnter(&w);   // 保存并新增

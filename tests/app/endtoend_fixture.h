@@ -6,6 +6,7 @@
 #include "app/inithome.h"
 #include "app/startupshell.h"
 #include "app/windows.h"
+#include "cards/ui/frmcardsend.h"
 #include "common/testing.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
@@ -95,6 +96,18 @@ protected:
                 item = a;
         ASSERT_NE(item, nullptr) << entry;
         item->trigger();
+    }
+
+    // In the card sale window, its card read: types the new member's name and the cash taken,
+    // each followed by Enter.
+    static void sellCardTo(FrmCardSend& w, const QString& member, const QString& paid)
+    {
+        w.SetFocusByCode(cardsend::MemberName);
+        typeText(&w, member);
+        pressEnter(&w);
+        w.SetFocusByCode(cardsend::Gathering);
+        typeText(&w, paid);
+        pressEnter(&w);
     }
 
     // Runs `drive` in the sale window that the main window's button 销售开单 opens, then closes
