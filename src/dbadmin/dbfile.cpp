@@ -11,8 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -45,13 +48,30 @@ struct Handle {
     }
 };
 
-// A file name beside `path` that does not exist yet.
-QString scratchPath(const QString& path, const QString& tag)
+// Creates a new, empty file beside `path` that only its owner may read and write (0600,
+// whatever the process's umask), for a copy of an account set to be written into: the copy holds
+// members' names, ID numbers, balances and password hashes, and SQLite gives its journal the
+// mode of the database file. An empty file opens as an empty database. The descriptor is closed
+// before SQLite opens the file, so no lock of SQLite's is dropped by closing it. "" with
+// `scratch` set, or the reason.
+QString createPrivateScratch(const QString& path, const QString& tag, QString& scratch)
 {
     for (;;) {
         const QString candidate = path + tag + QString::number(QRandomGenerator::global()->generate(), 16);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return SystemReason(errno);
+        }
+        const int modeError = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+        ::close(fd);
+        if (modeError != 0) {
+            QFile::remove(candidate);
+            return SystemReason(modeError);
+        }
+        scratch = candidate;
+        return QString();
     }
 }
 
@@ -338,8 +358,10 @@ QString BackupDatabase(const QString& source, const QString& target)
     if (QFileInfo::exists(target) && SameFile(source, target))
         return SameFileAsBackupTarget();
 
-    const QString scratch = scratchPath(target, QStringLiteral(".new-"));
-    QString reason;
+    QString scratch;
+    QString reason = createPrivateScratch(target, QStringLiteral(".new-"), scratch);
+    if (!reason.isEmpty())
+        return reason;
     {
         Handle from;
         Handle to;
@@ -348,8 +370,7 @@ QString BackupDatabase(const QString& source, const QString& target)
             reason = sqliteReason(from.h, rc);
         if (reason.isEmpty()) {
             sqlite3_busy_timeout(from.h, BusyWaitMs);
-            rc = sqlite3_open_v2(QFile::encodeName(scratch).constData(), &to.h,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            rc = sqlite3_open_v2(QFile::encodeName(scratch).constData(), &to.h, SQLITE_OPEN_READWRITE, nullptr);
             if (rc != SQLITE_OK)
                 reason = sqliteReason(to.h, rc);
         }
@@ -407,8 +428,10 @@ QString RestoreDatabase(const QString& backup, const QString& database)
     if (!refusal.isEmpty())
         return refusal;
 
-    const QString scratch = scratchPath(database, QStringLiteral(".restore-"));
-    QString error;
+    QString scratch;
+    QString error = createPrivateScratch(database, QStringLiteral(".restore-"), scratch);
+    if (!error.isEmpty())
+        return error;
     {
         Handle from;
         Handle to;
@@ -416,8 +439,7 @@ QString RestoreDatabase(const QString& backup, const QString& database)
         if (rc != SQLITE_OK)
             error = QStringLiteral("不能读取备份文件：") + sqliteReason(from.h, rc);
         if (error.isEmpty()) {
-            rc = sqlite3_open_v2(QFile::encodeName(scratch).constData(), &to.h,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            rc = sqlite3_open_v2(QFile::encodeName(scratch).constData(), &to.h, SQLITE_OPEN_READWRITE, nullptr);
             if (rc != SQLITE_OK)
                 error = sqliteReason(to.h, rc);
         }

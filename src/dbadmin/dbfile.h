@@ -27,7 +27,8 @@ QString ParentFolderPart(const QString& path);
 // `target` (replaced when it exists) with SQLite's online backup: a consistent snapshot of every
 // committed transaction, written into a new file beside the target, checked with PRAGMA
 // integrity_check and renamed onto the target. The backup is a single file (rollback journal
-// mode), with nothing beside it.
+// mode), with nothing beside it, readable and writable by its owner alone (0600, whatever the
+// umask): it holds what the account set holds.
 QString BackupDatabase(const QString& source, const QString& target);
 
 // Checks `backup` as the file of a restore onto `database`, without changing it: it exists, is
@@ -44,7 +45,7 @@ bool DatabaseInUse(const QString& database);
 // file beside the database and checked as CheckBackupFile checks; then, under SQLite's
 // exclusive lock on the database file (refused while any connection has it open), the copy
 // takes its name, and the journal or WAL files a crash left beside the old file are removed.
-// The database need not exist.
+// The database need not exist. The restored file is its owner's alone (0600), as the backup is.
 QString RestoreDatabase(const QString& backup, const QString& database);
 
 // True when both paths name one existing file (hard links and symbolic links included).

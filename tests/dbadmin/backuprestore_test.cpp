@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,27 @@ QString probeRows(const QString& file)
     sqlite3_close(h);
     return values.join(u',');
 }
+
+// The permission bits of a file in octal ("600"); "?" when it cannot be read.
+QString modeOf(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QStringLiteral("?");
+    return QString::number(st.st_mode & 07777, 8);
+}
+
+// Sets the process's umask for the scope of a test and puts the old one back.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t old_;
+};
 
 // Keeps a database file open in another process (another workstation) until destroyed.
 class OtherWorkstation {
@@ -286,6 +308,39 @@ TEST_F(BackupRestoreTest, BackupCreatesTheFolderAndReplacesTheOldBackup)
     EXPECT_EQ(BackupDbFile(db, QStringLiteral("here.bk")), QStringLiteral("here.bk"));
     QDir::setCurrent(current);
     EXPECT_EQ(listing(home + QStringLiteral("/new")), (QStringList{"day.bk", "here.bk"}));
+}
+
+// A backup holds members' names, ID numbers, balances and password hashes: whatever the umask,
+// the backup and a restored account set are their owner's alone, also where they replace a file
+// that others could read.
+TEST_F(BackupRestoreTest, BackupAndRestoredAccountSetAreTheOwnersAlone)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(0), mode_t(0277)}) {
+        SCOPED_TRACE(QStringLiteral("umask %1").arg(mask, 3, 8, QLatin1Char('0')).toStdString());
+        const Umask umask(mask);
+        const QString folder = home + QStringLiteral("/umask%1").arg(mask, 0, 8);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString fresh = folder + QStringLiteral("/fresh.bk");
+        const QString replaced = folder + QStringLiteral("/replaced.bk");
+        writeBytes(replaced, "an older backup");
+        ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                        | QFile::ReadOther));
+        const QString restored = folder + QStringLiteral("/restored.ais");
+        const QString missing = folder + QStringLiteral("/missing.ais");
+        ASSERT_TRUE(QFile::copy(db, restored));
+        ASSERT_TRUE(QFile::setPermissions(restored, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                        | QFile::WriteGroup | QFile::ReadOther));
+
+        EXPECT_EQ(BackupDatabase(db, fresh), QString());
+        EXPECT_EQ(BackupDatabase(db, replaced), QString());
+        EXPECT_EQ(RestoreDatabase(fresh, restored), QString());
+        EXPECT_EQ(RestoreDatabase(fresh, missing), QString());
+        for (const QString& file : {fresh, replaced, restored, missing}) {
+            EXPECT_EQ(modeOf(file), QStringLiteral("600")) << file.toStdString();
+            EXPECT_EQ(probeRows(file), QStringLiteral("1,2,3")) << file.toStdString();
+        }
+        EXPECT_EQ(listing(folder), (QStringList{"fresh.bk", "missing.ais", "replaced.bk", "restored.ais"}));
+    }
 }
 
 TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNoSoundAccountSetOfThisProgram)
