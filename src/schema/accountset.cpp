@@ -91,6 +91,9 @@ const std::vector<AccountSetArea>& AccountSetAreas()
         {QStringLiteral("往来余额"), 25, &ExactBalanceViewsSteps},
         {QStringLiteral("会员卡更正"), 26, &CardCorrectionsSteps},
         {QStringLiteral("借还余额"), 27, &ExactLendBalanceViewsSteps},
+        // One version, two areas: the four open-balance views in SQLite's own rounding.
+        {QStringLiteral("往来余额舍入"), 28, &RoundedBalanceViewsSteps},
+        {QStringLiteral("借还余额舍入"), 28, &RoundedLendBalanceViewsSteps},
     };
     return areas;
 }

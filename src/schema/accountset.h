@@ -26,7 +26,7 @@
 // The structure version that CreateAccountSet records in the file (SQLite's user_version).
 // Raised by every change of the account set's structure.
 // Always the highest Version in AccountSetAreas().
-inline constexpr int AccountSetStructureVersion = 27;
+inline constexpr int AccountSetStructureVersion = 28;
 
 // What the creator writes into the new account set besides its structure.
 struct AccountSetInfo {

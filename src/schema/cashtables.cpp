@@ -13,23 +13,22 @@ void incomeOrExpense(SchemaSteps& steps, const QString& table)
     steps.push_back(SqlStep(QStringLiteral("CREATE UNIQUE INDEX %1_FGroup_FNum ON %1 (FGroup, FNum)").arg(table)));
 }
 
-// The open balance per counterpart: the sum of its signed rows, where it is not 0. With
-// `exactAmounts` the sum is taken to the four decimals the amounts are kept to: amounts that
-// cancel (110.40 + 28.80 owed, 139.20 paid) leave no binary residue, so a settled counterpart is
-// not listed and a picked balance is the amount owed to the cent.
-void balanceViews(SchemaSteps& steps, bool exactAmounts)
+// The open balance per counterpart: the sum of its signed rows, where it is not 0, taken `how`.
+// Taken to the four decimals the amounts are kept to, amounts that cancel (110.40 + 28.80 owed,
+// 139.20 paid) leave no binary residue, so a settled counterpart is not listed and a picked
+// balance is the amount owed to the cent.
+void balanceViews(SchemaSteps& steps, MoneySum how)
 {
-    const auto sum = [exactAmounts](const char* column) {
-        const QString plain = QStringLiteral("SUM(%1)").arg(QLatin1String(column));
-        return exactAmounts ? QStringLiteral("CCur(") + plain + u')' : plain;
+    const auto sum = [how](const char* column) {
+        return MoneySumSql(how, QStringLiteral("SUM(%1)").arg(QLatin1String(column)));
     };
-    steps.push_back(SqlStep(QStringLiteral("DROP VIEW GatheringGroup")));
-    steps.push_back(SqlStep(QStringLiteral(
+    steps.push_back(MoneySumStep(how, QStringLiteral("DROP VIEW GatheringGroup")));
+    steps.push_back(MoneySumStep(how, QStringLiteral(
         "CREATE VIEW GatheringGroup AS SELECT g.FClientNo AS FClientNo, c.FName AS FClientName, "
         "%1 AS FAmount FROM CAGathering g LEFT JOIN MMClient c ON g.FClientNo = c.FNO "
         "GROUP BY g.FClientNo, c.FName HAVING %1 <> 0").arg(sum("g.FAmount"))));
-    steps.push_back(SqlStep(QStringLiteral("DROP VIEW PaymentGroup")));
-    steps.push_back(SqlStep(QStringLiteral(
+    steps.push_back(MoneySumStep(how, QStringLiteral("DROP VIEW PaymentGroup")));
+    steps.push_back(MoneySumStep(how, QStringLiteral(
         "CREATE VIEW PaymentGroup AS SELECT p.FCustNo AS FCustNo, c.FName AS FCustName, "
         "%1 AS FAmount FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO "
         "GROUP BY p.FCustNo, c.FName HAVING %1 <> 0").arg(sum("p.FAmount"))));
@@ -52,13 +51,20 @@ SchemaSteps CashTablesSteps(const AccountSetContext&)
         "CREATE VIEW Payment AS SELECT p.*, c.FName AS FCustName "
         "FROM CAPayment p LEFT JOIN MMCust c ON p.FCustNo = c.FNO")));
 
-    balanceViews(steps, false);
+    balanceViews(steps, MoneySum::AsStored);
     return steps;
 }
 
 SchemaSteps ExactBalanceViewsSteps(const AccountSetContext&)
 {
     SchemaSteps steps;
-    balanceViews(steps, true);
+    balanceViews(steps, MoneySum::Currency);
+    return steps;
+}
+
+SchemaSteps RoundedBalanceViewsSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    balanceViews(steps, MoneySum::Rounded);
     return steps;
 }

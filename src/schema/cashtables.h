@@ -11,3 +11,6 @@ SchemaSteps CashTablesSteps(const AccountSetContext& context);
 // The open balances per client and per supplier summed to the stored four decimals, in place
 // of the first ones.
 SchemaSteps ExactBalanceViewsSteps(const AccountSetContext& context);
+// The same balances rounded to four decimals in SQLite's own SQL, so that any SQLite tool reads
+// them (the ones before called a function of the program).
+SchemaSteps RoundedBalanceViewsSteps(const AccountSetContext& context);

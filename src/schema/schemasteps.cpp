@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <sqlite3.h>
 
 SchemaStep SqlStep(const QString& sql, const db::Params& params)
 {
@@ -22,6 +23,35 @@ SchemaStep CodeStep(const QString& label, std::function<QString(db::Connection&)
     step.Label = label;
     step.Run = std::move(run);
     return step;
+}
+
+SchemaStep NativeSqlStep(const QString& sql)
+{
+    return CodeStep(sql, [sql](db::Connection& conn) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(conn.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &message);
+        QString error;
+        if (rc != SQLITE_OK)
+            error = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return error;
+    });
+}
+
+QString MoneySumSql(MoneySum how, const QString& sum)
+{
+    switch (how) {
+    case MoneySum::AsStored: return sum;
+    case MoneySum::Currency: return QStringLiteral("CCur(") + sum + u')';
+    // ROUND keeps the sign of a negative residue (-0.0); adding 0 gives the plain 0 that CCur gave.
+    case MoneySum::Rounded: return QStringLiteral("ROUND(") + sum + QStringLiteral(", 4) + 0");
+    }
+    return sum;
+}
+
+SchemaStep MoneySumStep(MoneySum how, const QString& sql)
+{
+    return how == MoneySum::Rounded ? NativeSqlStep(sql) : SqlStep(sql);
 }
 
 SchemaStep WritableViewStep(const QString& view, const QString& table, const QStringList& keyColumns)

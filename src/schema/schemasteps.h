@@ -26,6 +26,26 @@ using SchemaSteps = std::vector<SchemaStep>;
 SchemaStep SqlStep(const QString& sql, const db::Params& params = {});
 SchemaStep CodeStep(const QString& label, std::function<QString(db::Connection&)> run);
 
+// A statement in SQLite's own dialect, run as written: for a definition stored in the file that
+// other SQLite tools must read too, where the translation of the Access dialect would call a
+// function of the program (ROUND becomes the program's VB rounding, for one).
+SchemaStep NativeSqlStep(const QString& sql);
+
+// How a view adds up amounts kept to four decimals (CURRENCY columns).
+enum class MoneySum {
+    AsStored,   // as SQLite's floating point adds them: amounts that cancel may leave a residue
+    Currency,   // through CCur, a function of the program (as versions 25 to 27 wrote the views)
+    Rounded,    // through SQLite's own ROUND to four decimals, readable by any SQLite tool
+};
+
+// The expression of the sum `sum` taken `how`. Sums of four-decimal amounts never lie on a half
+// at the fifth decimal, so Currency and Rounded give the same figures.
+QString MoneySumSql(MoneySum how, const QString& sum);
+
+// The step of a statement written with MoneySumSql: in SQLite's own dialect for Rounded, in the
+// Access dialect otherwise. Such a statement must read alike in both.
+SchemaStep MoneySumStep(MoneySum how, const QString& sql);
+
 // The triggers that carry INSERT, UPDATE and DELETE on `view` to `table` (keyed by the
 // table's primary key, or by `keyColumns`).
 SchemaStep WritableViewStep(const QString& view, const QString& table, const QStringList& keyColumns = {});

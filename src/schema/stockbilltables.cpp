@@ -38,9 +38,9 @@ QString lineView(const QString& view, const QString& lines, const QString& heade
 
 // What is still owed per counterparty and goods item: borrowed in less returned out (JrGroup),
 // lent out less returned in (JcGroup). The stored signs make the first a plain sum and the
-// second its negation. With `exactAmounts` the amount is summed to the four decimals the
-// amounts are kept to, so lines that cancel leave no binary residue on screen.
-void lendBalanceViews(SchemaSteps& steps, bool exactAmounts)
+// second its negation. The amount is summed `how`: to the four decimals the amounts are kept to,
+// lines that cancel leave no binary residue on screen.
+void lendBalanceViews(SchemaSteps& steps, MoneySum how)
 {
     const struct {
         const char* view;
@@ -49,15 +49,15 @@ void lendBalanceViews(SchemaSteps& steps, bool exactAmounts)
     } balances[] = {{"JrGroup", "'借入', '还出'", ""}, {"JcGroup", "'借出', '还入'", "-"}};
     for (const auto& b : balances) {
         const QString amount = QStringLiteral("%1Sum(d.FIamt)").arg(QLatin1String(b.sign));
-        steps.push_back(SqlStep(QStringLiteral("DROP VIEW ") + QLatin1String(b.view)));
-        steps.push_back(SqlStep(QStringLiteral(
+        steps.push_back(MoneySumStep(how, QStringLiteral("DROP VIEW ") + QLatin1String(b.view)));
+        steps.push_back(MoneySumStep(how, QStringLiteral(
             "CREATE VIEW %1 AS SELECT h.FCACorp AS FCACorp, d.FIncode AS FIncode, g.FName AS FName, g.FUnit AS FUnit, "
             "%3Sum(d.FQty) AS FQty, %4 AS FIamt "
             "FROM (ICJrjcDetail d INNER JOIN ICJrjc h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup "
             "AND h.FNum = d.FNum) LEFT JOIN ICGoods_Stock g ON g.FIncode = d.FIncode "
             "WHERE d.FGroup IN (%2) GROUP BY h.FCACorp, d.FIncode, g.FName, g.FUnit")
                                     .arg(QLatin1String(b.view), QString::fromUtf8(b.words), QLatin1String(b.sign),
-                                         exactAmounts ? QStringLiteral("CCur(") + amount + u')' : amount)));
+                                         MoneySumSql(how, amount))));
     }
 }
 
@@ -182,7 +182,7 @@ SchemaSteps BorrowLendTablesSteps(const AccountSetContext&)
         "FROM ICJrjc h LEFT JOIN MMStorage s ON s.FStorageNo = h.FStorageNo")));
     steps.push_back(SqlStep(lineView(QStringLiteral("JrjcDetail"), QStringLiteral("ICJrjcDetail"), QStringLiteral("ICJrjc"))));
 
-    lendBalanceViews(steps, false);
+    lendBalanceViews(steps, MoneySum::AsStored);
     return steps;
 }
 
@@ -237,6 +237,13 @@ SchemaSteps CountTablesSteps(const AccountSetContext&)
 SchemaSteps ExactLendBalanceViewsSteps(const AccountSetContext&)
 {
     SchemaSteps steps;
-    lendBalanceViews(steps, true);
+    lendBalanceViews(steps, MoneySum::Currency);
+    return steps;
+}
+
+SchemaSteps RoundedLendBalanceViewsSteps(const AccountSetContext&)
+{
+    SchemaSteps steps;
+    lendBalanceViews(steps, MoneySum::Rounded);
     return steps;
 }

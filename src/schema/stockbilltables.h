@@ -26,6 +26,9 @@ SchemaSteps PriceChangeTablesSteps(const AccountSetContext& context);
 SchemaSteps BorrowLendTablesSteps(const AccountSetContext& context);
 // The balances JrGroup and JcGroup again, their amounts summed to the stored four decimals.
 SchemaSteps ExactLendBalanceViewsSteps(const AccountSetContext& context);
+// The same balances rounded to four decimals in SQLite's own SQL, so that any SQLite tool reads
+// them (the ones before called a function of the program).
+SchemaSteps RoundedLendBalanceViewsSteps(const AccountSetContext& context);
 // The warehouse transfer bills: ICDiaobo, ICDiaoboDetail and their views Diaobo, DiaoboDetail.
 SchemaSteps TransferTablesSteps(const AccountSetContext& context);
 // The stock count bills: ICPandian, ICPandianDetail and their views Pandian, PandianDetail.

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <QSet>
+#include <cmath>
 
 using testing_support::AccountSetTest;
 using testing_support::TempDirTest;
@@ -309,6 +310,67 @@ protected:
         G().AisDbName = aisName;
         closeOwn();
         aisFile = old;
+    }
+
+    // The party of the shared money-sum case `i`, the account rows of the case's amounts under it.
+    static QString party(size_t i) { return QStringLiteral("K%1").arg(i); }
+
+    // Writes every money-sum case into the client and the supplier accounts of `file`, one row per
+    // amount, the case's party as client and as supplier.
+    static void writeAccountRows(const QString& file)
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(file));
+        const auto& cases = testing_support::MoneySumCases();
+        int serial = 0;
+        for (size_t i = 0; i < cases.size(); ++i)
+            for (double amount : cases[i].Amounts) {
+                ++serial;
+                for (const char* table : {"CAGathering (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FAmount)",
+                                          "CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount)"})
+                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, 202603, '应', ?, ?, ?)")
+                                              .arg(QString::fromUtf8(table)),
+                                          nullptr, {serial, QString::number(serial), party(i), amount}))
+                        << c.LastError().Description.toStdString();
+            }
+    }
+
+    // Writes every money-sum case into the borrow and lend bills of `file`: per amount a bill
+    // borrowed in from the case's party and one lent out to it, of goods G1.
+    static void writeLendRows(const QString& file)
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(file));
+        const auto& cases = testing_support::MoneySumCases();
+        int serial = 0;
+        for (size_t i = 0; i < cases.size(); ++i)
+            for (double amount : cases[i].Amounts) {
+                // Borrowed in counts as stored; lent out is stored with the outgoing sign.
+                for (const auto& [word, sign] : {std::pair{"借入", 1.0}, std::pair{"借出", -1.0}}) {
+                    ++serial;
+                    const db::Params bill{serial, QString::fromUtf8(word), QString::number(serial), party(i)};
+                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FCACorp) "
+                                                         "VALUES (?, 202603, ?, ?, ?)"),
+                                          nullptr, bill))
+                        << c.LastError().Description.toStdString();
+                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, "
+                                                         "FIncode, FQty, FIamt) VALUES (1, 202603, ?, ?, 'G1', ?, ?)"),
+                                          nullptr, {QString::fromUtf8(word), QString::number(serial), sign, sign * amount}))
+                        << c.LastError().Description.toStdString();
+                }
+            }
+    }
+
+    // Party and exact sum of every case, "K0|0" and the like; with `settledToo` false the cases
+    // whose amounts cancel are left out.
+    static QStringList expectedBalances(bool settledToo)
+    {
+        const auto& cases = testing_support::MoneySumCases();
+        QStringList expected;
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (settledToo || cases[i].Sum != 0)
+                expected << party(i) + u'|' + testing_support::ExactNumber(cases[i].Sum);
+        return expected;
     }
 };
 
@@ -613,24 +675,7 @@ TEST_F(AccountSetUpgrade, OpenBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
 {
     const QString old = fileBefore(&ExactBalanceViewsSteps, QStringLiteral("balances.ais"));
     ASSERT_FALSE(old.isEmpty());
-    const auto& cases = testing_support::MoneySumCases();
-    {
-        db::Connection c;
-        ASSERT_TRUE(c.Open(old));
-        int serial = 0;
-        for (size_t i = 0; i < cases.size(); ++i) {
-            const QString party = QStringLiteral("K%1").arg(i);
-            for (double amount : cases[i].Amounts) {
-                ++serial;
-                for (const char* table : {"CAGathering (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FAmount)",
-                                          "CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount)"})
-                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, 202603, '应', ?, ?, ?)")
-                                              .arg(QString::fromUtf8(table)),
-                                          nullptr, {serial, QString::number(serial), party, amount}))
-                        << c.LastError().Description.toStdString();
-            }
-        }
-    }
+    writeAccountRows(old);
     upgradeAndUse(old);
 
     for (const char* view : {"GatheringGroup", "PaymentGroup"}) {
@@ -640,11 +685,7 @@ TEST_F(AccountSetUpgrade, OpenBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
         QStringList listed;
         for (; !rs.Eof(); rs.MoveNext())
             listed << rs.Fields(0).Value().toString() + u'|' + testing_support::ExactNumber(rs.Fields(2).Value());
-        QStringList expected;
-        for (size_t i = 0; i < cases.size(); ++i)
-            if (cases[i].Sum != 0)
-                expected << QStringLiteral("K%1|").arg(i) + testing_support::ExactNumber(cases[i].Sum);
-        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(listed, expectedBalances(false));
     }
 }
 
@@ -654,35 +695,9 @@ TEST_F(AccountSetUpgrade, LendBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
 {
     const QString old = fileBefore(&ExactLendBalanceViewsSteps, QStringLiteral("lendbalances.ais"));
     ASSERT_FALSE(old.isEmpty());
-    const auto& cases = testing_support::MoneySumCases();
-    {
-        db::Connection c;
-        ASSERT_TRUE(c.Open(old));
-        int serial = 0;
-        for (size_t i = 0; i < cases.size(); ++i) {
-            const QString party = QStringLiteral("K%1").arg(i);
-            for (double amount : cases[i].Amounts) {
-                // Borrowed in counts as stored; lent out is stored with the outgoing sign.
-                for (const auto& [word, sign] : {std::pair{"借入", 1.0}, std::pair{"借出", -1.0}}) {
-                    ++serial;
-                    const db::Params bill{serial, QString::fromUtf8(word), QString::number(serial), party};
-                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FCACorp) "
-                                                         "VALUES (?, 202603, ?, ?, ?)"),
-                                          nullptr, bill))
-                        << c.LastError().Description.toStdString();
-                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, "
-                                                         "FIncode, FQty, FIamt) VALUES (1, 202603, ?, ?, 'G1', ?, ?)"),
-                                          nullptr, {QString::fromUtf8(word), QString::number(serial), sign, sign * amount}))
-                        << c.LastError().Description.toStdString();
-                }
-            }
-        }
-    }
+    writeLendRows(old);
     upgradeAndUse(old);
 
-    QStringList expected;
-    for (size_t i = 0; i < cases.size(); ++i)
-        expected << QStringLiteral("K%1|").arg(i) + testing_support::ExactNumber(cases[i].Sum);
     for (const char* view : {"JrGroup", "JcGroup"}) {
         SCOPED_TRACE(view);
         db::Recordset rs;
@@ -690,7 +705,57 @@ TEST_F(AccountSetUpgrade, LendBalancesOfAnOlderFileAreSummedToTheStoredDecimals)
         QStringList listed;
         for (; !rs.Eof(); rs.MoveNext())
             listed << rs.Fields(0).Value().toString() + u'|' + testing_support::ExactNumber(rs.Fields(1).Value());
-        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(listed, expectedBalances(true));
+    }
+}
+
+// The open balances as another SQLite tool reads them: through a connection of SQLite's own, on
+// which none of the program's functions or collations is registered, in a new account set and
+// in one of the version before, upgraded. A settled client or supplier is not listed, a settled
+// lend balance is a plain 0, and every other balance is what its amounts add up to, to the last
+// bit.
+TEST_F(AccountSetUpgrade, OpenBalanceViewsReadInAnySqliteTool)
+{
+    const QString old = fileBefore(&RoundedBalanceViewsSteps, QStringLiteral("before.ais"));
+    ASSERT_FALSE(old.isEmpty());
+    closeOwn();
+    for (const QString& file : {aisFile, old}) {
+        writeAccountRows(file);
+        writeLendRows(file);
+    }
+    openAsTheProgramDoes(QFileInfo(old).fileName());
+    EXPECT_EQ(structure(old), structure(aisFile));
+
+    const struct {
+        const char* sql;
+        bool settledToo;
+    } views[] = {
+        {"SELECT FClientNo, FAmount FROM GatheringGroup ORDER BY 1", false},
+        {"SELECT FCustNo, FAmount FROM PaymentGroup ORDER BY 1", false},
+        {"SELECT FCACorp, FIamt FROM JrGroup ORDER BY 1", true},
+        {"SELECT FCACorp, FIamt FROM JcGroup ORDER BY 1", true},
+    };
+    // To the last bit, and a negative zero (which other tools show as -0) told from 0.
+    const auto figure = [](double d) {
+        return d == 0 && std::signbit(d) ? QStringLiteral("-0") : testing_support::ExactNumber(d);
+    };
+    for (const QString& file : {aisFile, old}) {
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        for (const auto& view : views) {
+            SCOPED_TRACE(view.sql);
+            QStringList listed;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, view.sql, -1, &st, nullptr) != SQLITE_OK)
+                listed << QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(h));
+            while (st && sqlite3_step(st) == SQLITE_ROW)
+                listed << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + u'|'
+                              + figure(sqlite3_column_double(st, 1));
+            sqlite3_finalize(st);
+            EXPECT_EQ(listed, expectedBalances(view.settledToo));
+        }
+        sqlite3_close(h);
     }
 }
 
