@@ -312,53 +312,58 @@ protected:
         aisFile = old;
     }
 
-    // The party of the shared money-sum case `i`, the account rows of the case's amounts under it.
+    // The party of the shared money-sum case `i`: the rows of the case's amounts are written under it.
     static QString party(size_t i) { return QStringLiteral("K%1").arg(i); }
+
+    // Runs `write` on a connection to `file` for every amount of every money-sum case, in order,
+    // with the case's party.
+    static void forEachCaseAmount(const QString& file,
+                                  const std::function<void(db::Connection&, const QString&, double)>& write)
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(file));
+        const auto& cases = testing_support::MoneySumCases();
+        for (size_t i = 0; i < cases.size(); ++i)
+            for (double amount : cases[i].Amounts)
+                write(c, party(i), amount);
+    }
 
     // Writes every money-sum case into the client and the supplier accounts of `file`, one row per
     // amount, the case's party as client and as supplier.
     static void writeAccountRows(const QString& file)
     {
-        db::Connection c;
-        ASSERT_TRUE(c.Open(file));
-        const auto& cases = testing_support::MoneySumCases();
         int serial = 0;
-        for (size_t i = 0; i < cases.size(); ++i)
-            for (double amount : cases[i].Amounts) {
-                ++serial;
-                for (const char* table : {"CAGathering (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FAmount)",
-                                          "CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount)"})
-                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, 202603, '应', ?, ?, ?)")
-                                              .arg(QString::fromUtf8(table)),
-                                          nullptr, {serial, QString::number(serial), party(i), amount}))
-                        << c.LastError().Description.toStdString();
-            }
+        forEachCaseAmount(file, [&serial](db::Connection& c, const QString& party, double amount) {
+            ++serial;
+            for (const char* table : {"CAGathering (FSerialNum, FPeriod, FGroup, FNum, FClientNo, FAmount)",
+                                      "CAPayment (FSerialNum, FPeriod, FGroup, FNum, FCustNo, FAmount)"})
+                ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, 202603, '应', ?, ?, ?)")
+                                          .arg(QString::fromUtf8(table)),
+                                      nullptr, {serial, QString::number(serial), party, amount}))
+                    << c.LastError().Description.toStdString();
+        });
     }
 
     // Writes every money-sum case into the borrow and lend bills of `file`: per amount a bill
     // borrowed in from the case's party and one lent out to it, of goods G1.
     static void writeLendRows(const QString& file)
     {
-        db::Connection c;
-        ASSERT_TRUE(c.Open(file));
-        const auto& cases = testing_support::MoneySumCases();
         int serial = 0;
-        for (size_t i = 0; i < cases.size(); ++i)
-            for (double amount : cases[i].Amounts) {
-                // Borrowed in counts as stored; lent out is stored with the outgoing sign.
-                for (const auto& [word, sign] : {std::pair{"借入", 1.0}, std::pair{"借出", -1.0}}) {
-                    ++serial;
-                    const db::Params bill{serial, QString::fromUtf8(word), QString::number(serial), party(i)};
-                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FCACorp) "
-                                                         "VALUES (?, 202603, ?, ?, ?)"),
-                                          nullptr, bill))
-                        << c.LastError().Description.toStdString();
-                    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, "
-                                                         "FIncode, FQty, FIamt) VALUES (1, 202603, ?, ?, 'G1', ?, ?)"),
-                                          nullptr, {QString::fromUtf8(word), QString::number(serial), sign, sign * amount}))
-                        << c.LastError().Description.toStdString();
-                }
+        forEachCaseAmount(file, [&serial](db::Connection& c, const QString& party, double amount) {
+            // Borrowed in counts as stored; lent out is stored with the outgoing sign.
+            for (const auto& [word, sign] : {std::pair{"借入", 1.0}, std::pair{"借出", -1.0}}) {
+                ++serial;
+                const db::Params bill{serial, QString::fromUtf8(word), QString::number(serial), party};
+                ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjc (FSerialNum, FPeriod, FGroup, FNum, FCACorp) "
+                                                     "VALUES (?, 202603, ?, ?, ?)"),
+                                      nullptr, bill))
+                    << c.LastError().Description.toStdString();
+                ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO ICJrjcDetail (FSerialNum, FPeriod, FGroup, FNum, "
+                                                     "FIncode, FQty, FIamt) VALUES (1, 202603, ?, ?, 'G1', ?, ?)"),
+                                      nullptr, {QString::fromUtf8(word), QString::number(serial), sign, sign * amount}))
+                    << c.LastError().Description.toStdString();
             }
+        });
     }
 
     // Party and exact sum of every case, "K0|0" and the like; with `settledToo` false the cases
