@@ -13,6 +13,7 @@
 #include "schema/cardsendview.h"
 #include "schema/cardbilltables.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -187,6 +188,47 @@ TEST_F(NewAccountSet, ReportCatalogueTakesTheRowsOfItsWriters)
     EXPECT_EQ(value("SELECT Sum FROM OUTINI WHERE Node='输出'"), QStringLiteral("合计"));
     exec("DELETE FROM OUTINI WHERE ID = 400");
     EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI"), QStringLiteral("0"));
+}
+
+// What the README says of other SQLite tools holds for a new account set: read through a
+// connection of SQLite's own, with none of the program's functions or collations, the views that
+// cannot be read are the ones the README names, and its counts are the account set's.
+TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(aisFile).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QStringList views;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name", -1, &st, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        views << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    QStringList needProgram;
+    for (const QString& view : views) {
+        st = nullptr;
+        if (sqlite3_prepare_v2(h, ("SELECT * FROM \"" + view + "\"").toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            needProgram << view;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/" SHOPDESK_README));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString readme = QString::fromUtf8(file.readAll()).simplified();
+    const QString lead = QStringLiteral("so of the %1 views of a new account set the %2 that show a date column need the "
+                                        "program: ")
+                             .arg(views.size())
+                             .arg(needProgram.size());
+    const qsizetype from = readme.indexOf(lead);
+    ASSERT_GE(from, 0) << lead.toStdString();
+    const QString rest = readme.mid(from + lead.size());
+    const QString list = rest.left(rest.indexOf(QStringLiteral(". The other ")));
+    QStringList named;
+    for (QString name : list.split(QStringLiteral(", ")))
+        named << name.remove(u'`');
+    EXPECT_EQ(named, needProgram);
+    EXPECT_TRUE(rest.contains(QStringLiteral(". The other %1 read anywhere").arg(views.size() - needProgram.size())));
 }
 
 class CreatingAccountSet : public TempDirTest {};
