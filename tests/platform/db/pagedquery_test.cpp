@@ -218,6 +218,25 @@ TEST_F(PagedQueryTest, ScanningHandsTheRowsInOrderFromAPlaceOn)
     EXPECT_FALSE(closed.ScanRows(0, [](int, const std::vector<vb::Variant>&) { return true; }));
 }
 
+// A scan whose row callback runs a query of its own text for each row, 400 texts, more than the
+// connection keeps prepared: the scan's statement, still being stepped, is never the one let go,
+// so every row comes whole.
+TEST_F(PagedQueryTest, AScanWhoseRowsRunMoreQueriesThanTheCacheHoldsReadsEveryRow)
+{
+    db::PagedQuery q;
+    ASSERT_TRUE(q.Open(list, conn, {600}));
+    ASSERT_EQ(q.RecordCount(), 400);
+    QStringList seen, expected;
+    ASSERT_TRUE(q.ScanRows(0, [&](int r, const std::vector<vb::Variant>& v) {
+        const QString own = QStringLiteral("SELECT name FROM G WHERE code = ? AND %1 = %1").arg(r);
+        seen << dbtest::show(v[0]) + u'|' + rows(conn, own, {v[0]}).join(u',');
+        return true;
+    })) << q.LastError().Description.toStdString();
+    for (int i = 600; i < kRows; ++i)
+        expected << QStringLiteral("C%1|名%2").arg(i, 4, 10, QLatin1Char('0')).arg(i);
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(PagedQueryTest, TextsThatAreNotOneQueryAndAClosedConnectionAreErrors)
 {
     for (const char* sql : {"SELECT code FROM G; SELECT name FROM G", "DELETE FROM G", "SELECT nothing FROM G",
