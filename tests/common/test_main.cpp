@@ -6,12 +6,18 @@
 // the program's 64 MiB and two passes: the tests hash many passwords, and what they check
 // (salting, the stored form, matching) does not depend on the cost. The password tests check
 // the program's own cost on their own.
+//
+// The printers are the tests' own: no CUPS queue of the machine shows (the list of queues is set
+// empty), and the registry that names the direct printers lies in a folder of the run's own, not
+// in the user's config folder. A test that prints sets up the printers it uses.
 #include <QApplication>
 #include <QFont>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include "core/password.h"
+#include "platform/print/rawprinter.h"
 #include "platform/ui/focusframe.h"
 #include "testing.h"
 
@@ -49,6 +55,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", platform);
     if (qgetenv("TZ").isEmpty())
         qputenv("TZ", "Asia/Shanghai");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    print::PrinterCatalog::SetQueueList(print::QueueList{});
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 9));
     ShowButtonFocus();   // as the program shows its buttons

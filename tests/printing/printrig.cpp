@@ -78,12 +78,15 @@ PrinterRig::PrinterRig(const QString& dir) : dir_(dir)
     qputenv("PATH", QFile::encodeName(dir_ + QStringLiteral("/bin")) + ':' + oldPath_);
     qputenv("SPOOL", QFile::encodeName(dir_ + QStringLiteral("/spool")));
     device::Registry::SetFolder(dir_ + QStringLiteral("/registry"));
+    oldQueues_ = print::PrinterCatalog::QueueListSet();
+    print::PrinterCatalog::SetQueueList(queues_);
     print::ResetPrinter();
 }
 
 PrinterRig::~PrinterRig()
 {
     print::ResetPrinter();
+    print::PrinterCatalog::SetQueueList(oldQueues_);
     device::Registry::SetFolder(QString());
     qputenv("PATH", oldPath_);
     qputenv("SPOOL", oldSpool_);
@@ -92,12 +95,20 @@ PrinterRig::~PrinterRig()
 void PrinterRig::addQueue(const QString& name)
 {
     writeText(dir_ + QStringLiteral("/spool/.queues"), name + QLatin1Char('\n'), true);
+    queues_.Queues << name;
+    if (print::PrinterCatalog::QueueListSet())
+        print::PrinterCatalog::SetQueueList(queues_);
 }
 
 void PrinterRig::setDefault(const QString& name)
 {
     writeText(dir_ + QStringLiteral("/spool/.default"), name, false);
+    queues_.DefaultQueue = name;
+    if (print::PrinterCatalog::QueueListSet())
+        print::PrinterCatalog::SetQueueList(queues_);
 }
+
+void PrinterRig::useLpstat() { print::PrinterCatalog::SetQueueList(std::nullopt); }
 
 QString PrinterRig::addFilePrinter(const QString& name, const QString& file)
 {

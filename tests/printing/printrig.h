@@ -1,7 +1,8 @@
 #pragma once
-// The printers of a test: a registry of its own for the direct printers, and stand-ins for
-// CUPS's lp and lpstat first on PATH, so that queues, the default queue and submitted jobs are
-// the test's own.
+// The printers of a test: a registry of its own for the direct printers, a list of queues in
+// place of the machine's, and stand-ins for CUPS's lp and lpstat first on PATH, so that queues,
+// the default queue and submitted jobs are the test's own. The stand-in lpstat lists the same
+// queues, for a test of the catalogue's reading of lpstat (useLpstat).
 //
 //   PrinterRig rig(path("rig"));
 //   rig.addQueue("收银");  rig.setDefault("收银");
@@ -15,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+
+#include "platform/print/rawprinter.h"
 
 namespace print { class PageRecording; }
 
@@ -27,6 +31,8 @@ public:
 
     void addQueue(const QString& name);
     void setDefault(const QString& name);
+    // The catalogue asks lpstat (the stand-in) for the queues, as the program does.
+    void useLpstat();
     // A direct printer writing to dir/<file>; returns the file's path.
     QString addFilePrinter(const QString& name, const QString& file = QString());
     void addDirectPrinter(const QString& name, const QString& target);
@@ -45,6 +51,8 @@ private:
     QString dir_;
     QByteArray oldPath_;
     QByteArray oldSpool_;
+    std::optional<print::QueueList> oldQueues_;
+    print::QueueList queues_;
 };
 
 // The page printer of a window test that prints pages: a rig in `dir` whose one queue "报表" is

@@ -250,6 +250,23 @@ TEST_F(PrnJobTest, PageBeginAppliesThePrinterAndPaperUnlessToldNotTo)
     EXPECT_FALSE(PrnBegin(JobP, job, QStringLiteral("P=99999"), QString()));
 }
 
+// A page document goes out as PDF to a direct printer, and to a queue of the test's own list
+// (through lp, never through the printing system of the machine).
+TEST_F(PrnJobTest, PageDocumentsGoAsPdfToDirectPrintersAndToTheTestsQueues)
+{
+    const QString file = rig.addFilePrinter(QStringLiteral("小票"));
+    rig.addQueue(QStringLiteral("Front"));
+    for (const QString& printer : {QStringLiteral("小票"), QStringLiteral("Front")}) {
+        PrnJob job;
+        ASSERT_TRUE(PrnBegin(JobP, job, QStringLiteral("PRN=") + printer, QString()));
+        PrnText(JobP, job, QStringLiteral("合计"), 0, QStringLiteral("LF"));
+        ASSERT_TRUE(PrnEnd(JobP, job)) << printer.toStdString();
+    }
+    EXPECT_TRUE(PrinterRig::readFile(file).startsWith("%PDF"));
+    EXPECT_TRUE(rig.cupsJob(QStringLiteral("Front")).startsWith("%PDF"));
+    EXPECT_EQ(rig.cupsOptions(QStringLiteral("Front")), QStringLiteral("raw"));
+}
+
 TEST_F(PrnJobTest, AFailedRawWriteEndsTheJobAndReachesTheCaller)
 {
     rig.addDirectPrinter(QStringLiteral("满"), QStringLiteral("/dev/full"));

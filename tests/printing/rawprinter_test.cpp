@@ -80,6 +80,12 @@ TEST_F(RawPrinterTest, InstalledPrintersAreQueuesThenDirectPrinters)
     EXPECT_FALSE(PrinterCatalog::Resolve(QStringLiteral("Garage")));
     rig.addDirectPrinter(QStringLiteral("LPT1"), QStringLiteral("/dev/usb/lp1"));
     EXPECT_EQ(PrinterCatalog::Resolve(QStringLiteral("LPT1"))->Address, QStringLiteral("/dev/usb/lp1"));
+
+    // The program's own list: the queues and the default as lpstat gives them.
+    rig.useLpstat();
+    EXPECT_EQ(PrinterCatalog::InstalledPrinters().mid(0, 2), QStringList({"Office", "Kitchen"}));
+    EXPECT_EQ(PrinterCatalog::DefaultPrinter(), QStringLiteral("Kitchen"));
+    EXPECT_EQ(PrinterCatalog::Resolve(QStringLiteral("office"))->Kind, TargetKind::Cups);
 }
 
 TEST_F(RawPrinterTest, EveryTargetReceivesTheBytesExactly)

@@ -223,8 +223,10 @@ void PagePrinter::begin()
                                                   : QStringLiteral("打印机“%1”不存在").arg(deviceName_);
         return;
     }
-    if (target->Kind != TargetKind::Cups) {
-        // A direct printer takes the document as PDF.
+    // A direct printer takes the document as PDF, and so does a queue of a list put in place of
+    // the machine's (the tests' queues, which the printing system behind Qt does not know): its
+    // raw job goes through lp.
+    if (target->Kind != TargetKind::Cups || PrinterCatalog::QueueListSet()) {
         d.rawTarget = target;
         d.buffer = std::make_unique<QBuffer>();
         d.buffer->open(QIODevice::WriteOnly);

@@ -52,8 +52,16 @@ QString lpstat(const QStringList& args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+std::optional<QueueList>& queueList()
+{
+    static std::optional<QueueList> list;
+    return list;
+}
+
 QStringList cupsQueues()
 {
+    if (queueList())
+        return queueList()->Queues;
     QStringList queues;
     for (const QString& line : lpstat({QStringLiteral("-e")}).split(QLatin1Char('\n'))) {
         const QString name = line.trimmed();
@@ -65,6 +73,8 @@ QStringList cupsQueues()
 
 QString cupsDefault()
 {
+    if (queueList())
+        return queueList()->DefaultQueue;
     const QString out = lpstat({QStringLiteral("-d")}).trimmed();
     const QString mark = QStringLiteral("system default destination:");
     if (!out.startsWith(mark))
@@ -497,5 +507,9 @@ std::unique_ptr<RawJob> RawPrinter::Open(const PrinterTarget& target, const QStr
     }
     return nullptr;
 }
+
+void PrinterCatalog::SetQueueList(std::optional<QueueList> list) { queueList() = std::move(list); }
+
+std::optional<QueueList> PrinterCatalog::QueueListSet() { return queueList(); }
 
 } // namespace print

@@ -20,6 +20,10 @@
 // when it is ended. Bytes written to a device, a port or a file go out at once. lp and lpstat
 // are found on PATH; a machine without them has no CUPS queues.
 //
+// Seam: SetQueueList puts a list of queues in place of the machine's, so that tests see the
+// queues they set and never those of the machine they run on (lpstat is then not asked, and the
+// page printer does not reach the printing system through Qt: see pageprinter.h).
+//
 //   QString why;
 //   auto job = RawPrinter::Open("收银小票", "行业管理软件单据打印", &why);
 //   if (!job) ...                             // printer unknown, device missing, port refused
@@ -54,6 +58,12 @@ struct PrinterTarget {
 // (empty, a relative path, "tcp://" without a host or with a bad port).
 std::optional<PrinterTarget> ParseTarget(const QString& text);
 
+// The CUPS queues as a test sets them, in place of the machine's.
+struct QueueList {
+    QStringList Queues;
+    QString DefaultQueue;   // "" when there is none
+};
+
 class PrinterCatalog {
 public:
     // The registry key of the direct printers (under HKEY_LOCAL_MACHINE).
@@ -71,6 +81,9 @@ public:
     // registry cannot be written.
     static bool SetDirectPrinter(const QString& name, const QString& targetText);
 
+    // The seam: the queues listed in place of the machine's; nullopt (the start) asks lpstat.
+    static void SetQueueList(std::optional<QueueList> list);
+    static std::optional<QueueList> QueueListSet();
 };
 
 class RawJob {
