@@ -242,6 +242,9 @@ bool Builder::outputs()
                 group_ << item;
             else
                 aggregate(trimmedWord);
+            // a summed expression is taken to four decimals too: it is most often reckoned over amounts
+            if (trimmedWord == QStringLiteral("求和"))
+                item = exactMoney(item);
             if (trimmedWord == QStringLiteral("计数"))
                 fieldType = 3;
             rawItem = item;

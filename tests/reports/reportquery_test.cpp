@@ -187,10 +187,11 @@ TEST_F(ReportQueryTest, FailuresAndHostileDefinitions)
     EXPECT_EQ(rows("SELECT * FROM ICSales ORDER BY FSerialNum"), before);
 }
 
-// Bills whose money lines do not add up in binary: the sum of a money field per bill is what the
-// lines add up to, shown raw or formatted; a group criterion on it, with an operator, bare or
-// written whole, finds the bills whose amounts cancel; and a condition on a money field computed
-// by its catalogue expression compares the amount, not its binary residue.
+// Bills whose money lines do not add up in binary: the sum of a money field per bill, and the sum
+// of an expression column over the amounts, is what the lines add up to, shown raw or formatted; a
+// group criterion on a sum, with an operator, bare or written whole, finds the bills whose amounts
+// cancel; and a condition on a money field computed by its catalogue expression compares the
+// amount, not its binary residue.
 TEST_F(ReportQueryTest, MoneySumsAndCriteriaTakeTheStoredDecimals)
 {
     using testing_support::ExactNumber;
@@ -213,22 +214,25 @@ TEST_F(ReportQueryTest, MoneySumsAndCriteriaTakeTheStoredDecimals)
     for (const bool formatted : {false, true}) {
         const QString settings = formatted ? QStringLiteral("FORMAT-CURRENCY=T") : QStringLiteral("FORMAT-CURRENCY=F");
         SCOPED_TRACE(settings.toStdString());
-        define(510, QStringLiteral("SALESDETAIL"), QStringLiteral("|单号|LIKE|M-*"), QStringLiteral("单号|GROUP|升序;金额|求和"),
-               settings);
+        define(510, QStringLiteral("SALESDETAIL"), QStringLiteral("|单号|LIKE|M-*"),
+               QStringLiteral("单号|GROUP|升序;金额|求和;Exp:[售价] * [数量]|求和||||数字"), settings);
         const ReportQuery q = BuildReportQuery(conn(), inputs(510));
         ASSERT_TRUE(q.Ok) << q.StepMessage.toStdString();
         ASSERT_EQ(RunReportQuery(conn(), q, RowsTable), QString());
         db::Recordset rs;
-        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FNum, Sum1 FROM temp.%1 ORDER BY rowid").arg(RowsTable), conn()));
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FNum, Sum1, Sum2 FROM temp.%1 ORDER BY rowid").arg(RowsTable), conn()));
         QStringList shown, expected;
         for (; !rs.Eof(); rs.MoveNext()) {
             const vb::Variant sum = rs.Fields(1).Value();
-            shown << rs.Fields(0).Value().toString() + u'|' + (sum.isString() ? sum.toString() : ExactNumber(sum));
+            shown << rs.Fields(0).Value().toString() + u'|' + (sum.isString() ? sum.toString() : ExactNumber(sum)) + u'|'
+                         + ExactNumber(rs.Fields(2).Value());
         }
+        // an expression column takes no money format
         for (size_t i = 0; i < cases.size(); ++i)
             expected << QStringLiteral("M-%1|").arg(i)
                             + (formatted ? vb::Format(vb::Variant(cases[i].Sum), QStringLiteral("0.00"))
-                                         : ExactNumber(cases[i].Sum));
+                                         : ExactNumber(cases[i].Sum))
+                            + u'|' + ExactNumber(cases[i].Sum);
         EXPECT_EQ(shown, expected);
     }
 
