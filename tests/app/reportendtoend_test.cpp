@@ -8,6 +8,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -102,6 +103,35 @@ TEST_F(ReportEndToEndTest, AReportWindowOpensMaximisedGivesTheToolbarBackAndClos
     main->mnuNavigation->trigger();
     EXPECT_FALSE(main->tbToolBar->isVisible());
     EXPECT_FALSE(main->mnuWindow[5]->isChecked());
+
+    // The same through the menu that right-clicking the menu bar brings up: the mark follows the
+    // operator's choice whichever child is active, the report only hides the bar for its time.
+    const auto chooseToolbar = [main] {
+        QMenuBar* bar = main->menuBar();
+        chooseContextMenuItem(bar, QPoint(bar->width() - 5, bar->height() / 2), QStringLiteral("工具条(&O)"));
+    };
+    QMdiSubWindow* report = area->subWindowList().back();
+    ASSERT_TRUE(qobject_cast<reports::FrmReport*>(report->widget()));
+    chooseToolbar();
+    EXPECT_TRUE(main->tbToolBar->isVisible());
+    EXPECT_TRUE(main->mnuWindow[5]->isChecked());
+    area->setActiveSubWindow(report);
+    EXPECT_FALSE(main->tbToolBar->isVisible());
+    EXPECT_TRUE(main->mnuWindow[5]->isChecked());
+    // unticked while the report is active: the navigation page leaves the bar hidden
+    chooseToolbar();
+    EXPECT_FALSE(main->mnuWindow[5]->isChecked());
+    EXPECT_FALSE(main->tbToolBar->isVisible());
+    main->mnuNavigation->trigger();
+    EXPECT_FALSE(main->tbToolBar->isVisible());
+    EXPECT_FALSE(main->mnuWindow[5]->isChecked());
+    // ticked again, the navigation page has it back once the report has had its turn
+    chooseToolbar();
+    area->setActiveSubWindow(report);
+    EXPECT_FALSE(main->tbToolBar->isVisible());
+    main->mnuNavigation->trigger();
+    EXPECT_TRUE(main->tbToolBar->isVisible());
+    EXPECT_TRUE(main->mnuWindow[5]->isChecked());
 }
 
 } // namespace reportendtoend_t

@@ -393,30 +393,60 @@ void pressInPopups(std::vector<Qt::Key> keys)
     });
 }
 
+namespace {
+
+// Records what the pop-up `popup` shows into `shown` when given, then chooses its item `choice`
+// by keys, or closes it with Esc when `choice` is "" or not offered (which fails the test).
+void chooseIn(QWidget& popup, const QString& choice, PopupShown* shown)
+{
+    auto* menu = qobject_cast<QMenu*>(&popup);
+    const QList<QAction*> actions = menu ? menu->actions() : QList<QAction*>();
+    if (shown) {
+        shown->At = popup.pos();
+        shown->Items.clear();
+        for (QAction* a : actions)
+            shown->Items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    QAction* pick = nullptr;
+    for (QAction* a : actions)
+        if (!pick && !a->isSeparator() && a->text() == choice)
+            pick = a;
+    if (!pick) {
+        if (!choice.isEmpty())
+            ADD_FAILURE() << "no menu item " << choice.toStdString();
+        QTest::keyClick(&popup, Qt::Key_Escape);
+        return;
+    }
+    menu->setActiveAction(pick);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+} // namespace
+
 void choosePopupItem(const QString& choice, PopupShown* shown)
 {
-    onceAPopupIsOpen([choice, shown](QWidget& popup) {
-        auto* menu = qobject_cast<QMenu*>(&popup);
-        const QList<QAction*> actions = menu ? menu->actions() : QList<QAction*>();
-        if (shown) {
-            shown->At = popup.pos();
-            shown->Items.clear();
-            for (QAction* a : actions)
-                shown->Items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        }
-        QAction* pick = nullptr;
-        for (QAction* a : actions)
-            if (!pick && !a->isSeparator() && a->text() == choice)
-                pick = a;
-        if (!pick) {
-            if (!choice.isEmpty())
-                ADD_FAILURE() << "no menu item " << choice.toStdString();
-            QTest::keyClick(&popup, Qt::Key_Escape);
-            return;
-        }
-        menu->setActiveAction(pick);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    onceAPopupIsOpen([choice, shown](QWidget& popup) { chooseIn(popup, choice, shown); });
+}
+
+void chooseContextMenuItem(QWidget* w, QPoint at, const QString& choice, PopupShown* shown)
+{
+    QWidget* top = w->window();
+    QWindow* handle = top->windowHandle();
+    if (!handle) {
+        ADD_FAILURE() << "the window of " << w->metaObject()->className() << " is not shown";
+        return;
+    }
+    // a right press through the window is what brings a context menu up
+    QTest::mouseClick(handle, Qt::RightButton, Qt::NoModifier, w->mapTo(top, at));
+    QCoreApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) {
+        ADD_FAILURE() << "no context menu over " << w->metaObject()->className() << ' '
+                      << w->objectName().toStdString();
+        return;
+    }
+    chooseIn(*popup, choice, shown);
+    QCoreApplication::processEvents();
 }
 
 } // namespace testing_support

@@ -188,6 +188,10 @@ struct PopupShown {
 // when given, then chooses its item `choice` by keys, or closes it with Esc when `choice` is ""
 // (a choice it does not offer fails the test, and the menu is closed with Esc).
 void choosePopupItem(const QString& choice, PopupShown* shown = nullptr);
+// Right-clicks `w` at the point `at` through its window, as a real mouse does, and in the context
+// menu that comes up chooses the item `choice` by keys, recording what it shows into `shown` when
+// given. No menu, or one without the item, fails the test.
+void chooseContextMenuItem(QWidget* w, QPoint at, const QString& choice, PopupShown* shown = nullptr);
 // Clicks go through the widget's window as a real mouse's do (QTest::mouseClick on a widget
 // passes by the window's validation of the control being left).
 void click(QWidget* w);                    // left click in the middle of the widget

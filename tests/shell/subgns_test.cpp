@@ -386,9 +386,7 @@ TEST_F(DispatcherTest, ToolbarAndStatusBarToggleWithTheirMarks)
     EXPECT_FALSE(w.mnuWindow[6]->isChecked());
 
     // The marks are the operator's choice: the program hiding a bar (an active report window
-    // hides the toolbar) or showing it leaves them, and the main window offers no menu of its
-    // own over its bars.
-    EXPECT_EQ(w.createPopupMenu(), nullptr);
+    // hides the toolbar) or showing it leaves them.
     w.tbToolBar->hide();
     w.statusBar()->show();
     EXPECT_TRUE(w.mnuWindow[5]->isChecked());
@@ -404,6 +402,37 @@ TEST_F(DispatcherTest, ToolbarAndStatusBarToggleWithTheirMarks)
     w.showMinimized();
     EXPECT_TRUE(w.mnuWindow[5]->isChecked());
     EXPECT_FALSE(w.mnuWindow[6]->isChecked());
+}
+
+// Right-clicking the toolbar or the menu bar brings up the window menu's two marks; choosing one
+// shows or hides its bar and the mark follows, so the window menu always tells the bars' state.
+TEST_F(DispatcherTest, TheBarsContextMenuShowsAndHidesThemWithTheirMarks)
+{
+    frmMain& w = ready();
+    const QString toolbar = QStringLiteral("工具条(&O)");
+    const QString statusbar = QStringLiteral("状态条(&S)");
+    struct Step {
+        QWidget* over;   // right-clicked near its right end, clear of buttons and pads
+        QString choice;
+        bool toolbarShown;
+        bool statusShown;
+    };
+    const Step steps[] = {
+        {w.tbToolBar, toolbar, false, true},
+        {w.menuBar(), statusbar, false, false},
+        {w.menuBar(), toolbar, true, false},
+        {w.tbToolBar, statusbar, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.choice.toStdString() + " over " + s.over->metaObject()->className());
+        PopupShown shown;
+        chooseContextMenuItem(s.over, QPoint(s.over->width() - 5, s.over->height() / 2), s.choice, &shown);
+        EXPECT_EQ(shown.Items, (QStringList{toolbar, statusbar}));
+        EXPECT_EQ(w.tbToolBar->isVisible(), s.toolbarShown);
+        EXPECT_EQ(w.mnuWindow[5]->isChecked(), s.toolbarShown);
+        EXPECT_EQ(w.statusBar()->isVisible(), s.statusShown);
+        EXPECT_EQ(w.mnuWindow[6]->isChecked(), s.statusShown);
+    }
 }
 
 TEST_F(DispatcherTest, WindowCommandsArrangeTheChildWindows)

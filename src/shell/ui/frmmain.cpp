@@ -151,9 +151,13 @@ frmMain::~frmMain() = default;
 
 QMenu* frmMain::createPopupMenu()
 {
-    // The bars are shown and hidden by 窗口 → 工具条 and 状态条 alone, whose marks are the
-    // operator's choice; Qt's own menu of the toolbar area would change a bar behind them.
-    return nullptr;
+    // The menu over the toolbar and the menu bar offers the items 工具条 and 状态条 of the window
+    // menu themselves, so the operator shows and hides a bar by its mark whichever way he goes;
+    // Qt's own menu would change a bar behind its mark.
+    auto* menu = new QMenu(this);
+    menu->addAction(mnuWindow[5]);
+    menu->addAction(mnuWindow[6]);
+    return menu;
 }
 
 void frmMain::buildMenus()

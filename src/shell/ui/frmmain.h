@@ -58,7 +58,8 @@ public:
     // Rebuilds the items of the "报表中心" submenu from ReportList.
     void DefRefresh();
 
-    // None: the main window offers no menu of its own over its bars.
+    // The menu that right-clicking the toolbar or the menu bar brings up: 工具条 and 状态条
+    // with their marks, the same items as in the window menu.
     QMenu* createPopupMenu() override;
 
     // The text of the step in progress, shown with the error when a step fails.
