@@ -55,11 +55,11 @@ void spinDown(QScrollBar* s) { s->triggerAction(QAbstractSlider::SliderSingleSte
 // ---- dlgAisBegin -------------------------------------------------------------------------------
 
 // The start wizard, the period close and the data-initialisation wizard show their picture at
-// the left, drawn to fill its box; the start wizard stands centred on the main window, the
-// initialisation wizard on the screen.
+// the left, drawn to fill its box; the start wizard and the period close stand centred on the
+// main window, the initialisation wizard on the screen.
 TEST_F(PeriodWindowsTest, WizardsShowTheirPictureAtTheLeft)
 {
-    enum class Centred { OnMainWindow, OnScreen, Anywhere };
+    enum class Centred { OnMainWindow, OnScreen };
     struct Case {
         const char* cls;
         bool onStartedSet;   // the start wizard opens only on a set not yet started
@@ -67,7 +67,7 @@ TEST_F(PeriodWindowsTest, WizardsShowTheirPictureAtTheLeft)
     };
     const Case cases[] = {
         {"dlgAisBegin", false, Centred::OnMainWindow},
-        {"dlgEndPeriod", true, Centred::Anywhere},
+        {"dlgEndPeriod", true, Centred::OnMainWindow},
         {"dlgAisInit", true, Centred::OnScreen},
     };
     QWidget main;
@@ -100,16 +100,11 @@ TEST_F(PeriodWindowsTest, WizardsShowTheirPictureAtTheLeft)
                 EXPECT_LE(picture->geometry().left(), other->geometry().left()) << other->metaObject()->className();
             }
 
-            QRect over;
-            if (c.centred == Centred::OnMainWindow)
-                over = main.frameGeometry();
-            else if (c.centred == Centred::OnScreen)
-                over = w.screen()->availableGeometry();
-            if (!over.isEmpty()) {
-                const QPoint off = w.frameGeometry().center() - over.center();
-                EXPECT_LE(std::abs(off.x()), 2);
-                EXPECT_LE(std::abs(off.y()), 2);
-            }
+            const QRect over = c.centred == Centred::OnMainWindow ? main.frameGeometry()
+                                                                  : w.screen()->availableGeometry();
+            const QPoint off = w.frameGeometry().center() - over.center();
+            EXPECT_LE(std::abs(off.x()), 2);
+            EXPECT_LE(std::abs(off.y()), 2);
 
             QPushButton* cancel = nullptr;
             for (QPushButton* b : w.findChildren<QPushButton*>())
@@ -118,7 +113,8 @@ TEST_F(PeriodWindowsTest, WizardsShowTheirPictureAtTheLeft)
             ASSERT_NE(cancel, nullptr);
             click(cancel);
         });
-        EXPECT_EQ(OpenWindow(OpenRequest{c.cls, {{"Status", ""}}, "Status", StatusTest::IsError, ShowAs::Modal}, nullptr)
+        // owned by the main window, as the dispatcher opens them
+        EXPECT_EQ(OpenWindow(OpenRequest{c.cls, {{"Status", ""}}, "Status", StatusTest::IsError, ShowAs::Modal}, &main)
                       .outcome,
                   OpenOutcome::Shown);
     }

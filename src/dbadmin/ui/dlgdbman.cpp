@@ -8,6 +8,7 @@
 #include "core/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"
 #include "platform/ui/twips.h"
@@ -183,11 +184,8 @@ void dlgDBMan::FormLoad()
     DBManParam.Mode.clear();
     StepText.clear();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindow(this, screen->availableGeometry());
 }
 
 void dlgDBMan::setUpMode()

@@ -9,6 +9,7 @@
 #include "periods/periodwrites.h"
 #include "periods/ui/reversedspinner.h"
 #include "periods/ui/wizardpicture.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/vbrt/vbrt.h"
@@ -171,11 +172,7 @@ void dlgAisBegin::FormLoad()
         over = main->frameGeometry();
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         over = screen->availableGeometry();
-    if (!over.isEmpty()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(over.center());
-        move(frame.topLeft());
-    }
+    CentreWindow(this, over);
 }
 
 void dlgAisBegin::keyPressEvent(QKeyEvent* event)

@@ -9,6 +9,7 @@
 #include "periods/ui/placedlabel.h"
 #include "periods/ui/reversedspinner.h"
 #include "periods/ui/wizardpicture.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/frmmain.h"
@@ -163,11 +164,8 @@ void dlgAisInit::FormLoad()
         AisInitParam.Status = QStringLiteral("ERROR");
         return;
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindow(this, screen->availableGeometry());
     Lab[0]->setText(QStringLiteral("在信息化不断发展的今天，《") + G().AppTitle
                     + QStringLiteral("》是您理想的进行业务管理工作的好帮手。\r\n［帐务数据初始化］功能将允许您对帐务进行重新的建立或者进行帐务数据清理。"));
     operation_.clear();

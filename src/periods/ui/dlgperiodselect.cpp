@@ -3,6 +3,7 @@
 #include "core/aissettings.h"
 #include "periods/ui/reversedspinner.h"
 #include "periods/ui/placedlabel.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
@@ -67,11 +68,8 @@ dlgPeriodSelect::dlgPeriodSelect(QWidget* parent)
 void dlgPeriodSelect::FormLoad()
 {
     PeriodSelectParam.Result = QStringLiteral("CANCEL");
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindow(this, screen->availableGeometry());
 
     span_.StartYear = GetAisSet(QStringLiteral("FStartYear")).toLong();
     span_.StartPeriod = GetAisSet(QStringLiteral("FStartPeriod")).toLongLong();

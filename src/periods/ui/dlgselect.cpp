@@ -7,6 +7,7 @@
 #include "periods/stocksummary.h"
 #include "platform/db/recordset.h"
 #include "periods/ui/placedlabel.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/vbform.h"
@@ -125,11 +126,8 @@ dlgSelect::~dlgSelect() = default;
 void dlgSelect::FormLoad()
 {
     SelectParam.Result = QStringLiteral("CANCEL");
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindow(this, screen->availableGeometry());
     const auto fail = [this] {
         MsgBox(StepText, vbCritical, QStringLiteral("商品进销存汇总"));
         SelectParam.Result = QStringLiteral("ERROR");

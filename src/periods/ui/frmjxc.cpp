@@ -14,6 +14,7 @@
 #include "printing/ui/printjobs.h"
 #include "printing/ui/reportpreview.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -112,11 +113,8 @@ void frmJXC::FormLoad()
     StockSummaryParam.StorageNo = StockSummaryParam.StorageNo.trimmed();
     StockSummaryParam.Storage = StockSummaryParam.Storage.trimmed();
     setWindowTitle(Caption);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindow(this, screen->availableGeometry());
 
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT * FROM OUTINI where Node = '打印' and ID = 80001"), AisConnection()))

@@ -252,6 +252,50 @@ void KeepTitleBarInSight(QWidget* window)
         window->setGeometry(x, y, client.width(), client.height());
 }
 
+namespace {
+
+// The frame's widths around the client area, as the window stands now.
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+} // namespace
+
+void CentreWindow(QWidget* window, const QRect& area)
+{
+    if (!window || !window->isWindow() || area.isEmpty())
+        return;
+    // Before the first show the window has no frame yet; the window manager will give it one
+    // like its parent's.
+    QMargins margins = frameMargins(window);
+    if (!window->isVisible())
+        if (const QWidget* parent = window->parentWidget(); parent && parent->window()->isVisible())
+            margins = frameMargins(parent->window());
+    QRect frame = window->geometry().marginsAdded(margins);
+    frame.moveCenter(area.center());
+    window->setGeometry(frame.marginsRemoved(margins));
+}
+
+void PlaceWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    // A window its program has not placed still stands at the screen's corner: it opens
+    // centred instead.
+    if (window->isWindow() && !window->testAttribute(Qt::WA_Moved)) {
+        const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (parent && parent->isVisible())
+            CentreWindow(window, parent->frameGeometry());
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            CentreWindow(window, screen->availableGeometry());
+    }
+    KeepTitleBarInSight(window);
+}
+
 void FitToFont(QWidget* window)
 {
     if (!window)

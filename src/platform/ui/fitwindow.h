@@ -1,5 +1,6 @@
 #pragma once
 // What every window gets when it is shown, whatever its designed twips say:
+//   - a top-level window that its program did not place: centred over the window it belongs to;
 //   - its title bar on the screen (a top-level window) or inside the main window's work area
 //     (a child window), so that it can be moved;
 //   - captions tall and wide enough for their text in the application's font, which is
@@ -9,6 +10,7 @@
 //   - grid columns at least as wide as their heading and the texts they hold.
 // A caption or button is changed only where the change makes it overlap no control it did not
 // overlap before, so the designed places stay wherever they work.
+class QRect;
 class QTableView;
 class QWidget;
 
@@ -20,6 +22,15 @@ int TitleBarHeight(const QWidget* window);
 // the whole window where it fits; a child window of a QMdiArea so that its title bar lies in
 // the area.
 void KeepTitleBarInSight(QWidget* window);
+
+// Moves a top-level window so that its frame stands centred over `area` (screen coordinates).
+// Before the window is first shown its frame is taken to be as wide as its parent window's.
+void CentreWindow(QWidget* window, const QRect& area);
+
+// Where a top-level window opens: where its program put it, else centred over its parent's
+// window when that is shown, else over the screen; then with its title bar in sight. A child
+// window only gets its title bar in sight.
+void PlaceWindow(QWidget* window);
 
 // Captions, check boxes and option buttons of `window` fitted to their texts (see above), and
 // the columns of its grids widened to their texts from now on.

@@ -67,7 +67,7 @@ int ShowModal(QWidget* window)
     if (!window)
         return 0;
     FitToFont(window);
-    KeepTitleBarInSight(window);
+    PlaceWindow(window);
     const ModalHook hook = modalHook();
     if (!hook)
         return runModal(window);

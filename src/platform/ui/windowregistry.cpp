@@ -201,7 +201,7 @@ OpenResult OpenWindow(const OpenRequest& request, QWidget* mainWindow, const std
         break;
     case ShowAs::NotWaited:
         FitToFont(window);
-        KeepTitleBarInSight(window);
+        PlaceWindow(window);
         window->show();
         window->raise();
         window->activateWindow();

@@ -7,6 +7,7 @@
 #include "core/optiontext.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowregistry.h"
@@ -413,11 +414,8 @@ void dlgOptions::FormLoad()
 
     setWindowTitle(GetAisSet(QStringLiteral("FClosingFlag")).toBool() ? OptionsCaption + OptionsReadOnlyMark
                                                                       : OptionsCaption);
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        CentreWindow(this, screen->availableGeometry());
 
     OptionsParam.StartTab = QString::number(OptionsStartTab(OptionsParam.StartTab));
 

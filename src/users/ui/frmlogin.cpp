@@ -4,6 +4,7 @@
 #include "core/ui/boundfields.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/passwordbox.h"
@@ -125,12 +126,9 @@ void frmLogin::FormActivate()
 {
     // Centred on the screen; the back-office login stands 450 twips lower.
     if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        QPoint at = frame.topLeft();
+        CentreWindow(this, screen->availableGeometry());
         if (mode_ == LoginModeBackOffice)
-            at.ry() += Twips(450);
-        move(at);
+            setGeometry(geometry().translated(0, Twips(450)));
     }
     txtField[0]->setFocus(Qt::OtherFocusReason);
 }

@@ -20,6 +20,7 @@
 #include <QTableView>
 
 #include <memory>
+#include <optional>
 
 using namespace testing_support;
 
@@ -91,6 +92,45 @@ TEST(KeepTitleBarInSight, ChildWindowStaysInTheWorkArea)
     sub->move(50, 60);
     KeepTitleBarInSight(child);
     EXPECT_EQ(sub->pos(), QPoint(50, 60));   // a place inside is kept
+}
+
+// A dialog its program has not placed opens centred over its parent's window, or over the
+// screen when it has none; one its program placed keeps its place.
+TEST(PlaceWindow, AnUnplacedDialogOpensCentredOverItsParent)
+{
+    QWidget main;
+    main.setGeometry(60, 40, 700, 500);
+    main.show();
+    struct Case {
+        const char* what;
+        QWidget* parent;
+        std::optional<QPoint> placed;   // the place its program gave it
+        QRect over;                     // where its frame stands centred, or none
+    };
+    const Case cases[] = {
+        {"over its parent", &main, std::nullopt, main.frameGeometry()},
+        {"without a parent", nullptr, std::nullopt, available()},
+        {"placed by its program", &main, QPoint(200, 150), QRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog(c.parent);
+        dialog.resize(300, 200);
+        if (c.placed)
+            dialog.move(*c.placed);
+        Modals().expect([&](QWidget& w) {
+            if (c.over.isEmpty()) {
+                EXPECT_EQ(w.pos(), *c.placed);
+            } else {
+                const QPoint off = w.frameGeometry().center() - c.over.center();
+                EXPECT_LE(std::abs(off.x()), 1);
+                EXPECT_LE(std::abs(off.y()), 1);
+            }
+            EXPECT_EQ(w.geometry().size(), QSize(300, 200));
+            w.close();
+        });
+        ShowModal(&dialog);
+    }
 }
 
 // The layout check finds each kind of fault, and nothing in a window that reads right.
