@@ -3,11 +3,13 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QPointer>
@@ -32,18 +34,16 @@ public:
         return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), generic));
     }
 
+    // The type column in Chinese whatever the host's language: a MIME type's comment comes in
+    // the language of the process's locale, and Qt's own words lack a Chinese translation.
     QString type(const QFileInfo& info) const override
     {
-        if (!info.isFile())
-            return QFileIconProvider::type(info);
-        const QMimeType mime = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-        if (!mime.isDefault())
-            return mime.comment().isEmpty() ? mime.name() : mime.comment();
-        // The words Qt's own dialog shows for a file it has no type for, in its translations.
+        if (info.isRoot())
+            return QStringLiteral("驱动器");
+        if (info.isDir())
+            return QStringLiteral("文件夹");
         const QString suffix = info.suffix();
-        if (suffix.isEmpty())
-            return QCoreApplication::translate("QAbstractFileIconProvider", "File");
-        return QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg(suffix);
+        return suffix.isEmpty() ? QStringLiteral("文件") : QStringLiteral("%1 文件").arg(suffix);
     }
 
 private:
@@ -56,6 +56,29 @@ NameOnlyIconProvider& nameOnlyIcons()
     return provider;
 }
 
+// The size and date columns in Chinese: Qt's folder model writes them in the host's locale
+// ("15 Dec 2024", "3 bytes").
+class ChineseColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        if (index.column() == DateColumn)
+            return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+        return files->isDir(source) ? QString() : chinese.formattedDataSize(files->size(source));
+    }
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
+
 } // namespace
 
 QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
@@ -67,6 +90,7 @@ QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
     auto* dialog = new QFileDialog(parent, request.Title, QString(), QString());
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setIconProvider(&nameOnlyIcons());
+    dialog->setProxyModel(new ChineseColumns(dialog));
     if (request.Mode == FileDialogMode::SaveFile) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setOption(QFileDialog::DontConfirmOverwrite);

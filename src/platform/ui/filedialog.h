@@ -10,6 +10,9 @@
 // connection would then take itself for the last user and remove the WAL that this one still
 // writes to.
 //
+// It speaks Chinese whatever the host's language: its captions come from Qt's translations,
+// which the program installs, and its list writes types, sizes and dates in Chinese itself.
+//
 // The dialog is a QFileDialog shown through ShowModal, so tests drive it with the modal hook
 // as any other window: type a name into "fileNameEdit" and accept(), or reject().
 #include <QString>
