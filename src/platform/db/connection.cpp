@@ -5,6 +5,7 @@
 #include "transaction.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <mutex>
@@ -93,8 +94,8 @@ static Error PrepareError(sqlite3* db, int rc)
 
 ConnectionImpl::~ConnectionImpl()
 {
-    FinalizeAll();
-    if (db) sqlite3_close_v2(db);
+    raise = false;
+    Close();
 }
 
 void ConnectionImpl::FinalizeAll()
@@ -534,20 +535,24 @@ QString DuplicateDescription(ConnectionImpl& d, const TranslatedSql& info, const
 
 namespace {
 
-// The files of the open connections, one entry per connection.
+// The open connections of this process, with their files.
+struct OpenConnection {
+    ConnectionImpl* impl;
+    QString file;
+};
 std::mutex g_openFilesMutex;
-QStringList g_openFiles;
+std::vector<OpenConnection> g_openFiles;
 
-void noteOpen(const QString& file)
+void noteOpen(ConnectionImpl& d)
 {
     const std::lock_guard<std::mutex> lock(g_openFilesMutex);
-    g_openFiles.append(file);
+    g_openFiles.push_back({&d, d.file});
 }
 
-void noteClosed(const QString& file)
+void noteClosed(const ConnectionImpl& d)
 {
     const std::lock_guard<std::mutex> lock(g_openFilesMutex);
-    g_openFiles.removeOne(file);
+    std::erase_if(g_openFiles, [&d](const OpenConnection& o) { return o.impl == &d; });
 }
 
 bool sameFile(const struct stat& a, const QString& b)
@@ -564,9 +569,9 @@ bool IsOpenDatabaseFile(const QString& file)
     if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0)
         return false;
     const std::lock_guard<std::mutex> lock(g_openFilesMutex);
-    for (const QString& open : std::as_const(g_openFiles))
+    for (const OpenConnection& open : g_openFiles)
         for (const char* suffix : {"", "-wal", "-shm"})
-            if (sameFile(st, open + QLatin1String(suffix)))
+            if (sameFile(st, open.file + QLatin1String(suffix)))
                 return true;
     return false;
 }
@@ -693,7 +698,7 @@ bool Connection::open(const QString& source, bool readOnly)
         return d_->Fail(err);
     }
     d_->inTrans = false;
-    noteOpen(d_->file);
+    noteOpen(*d_);
     return d_->Ok();
 }
 
@@ -725,34 +730,77 @@ bool Connection::Create(const QString& file)
         return d_->Fail(err);
     }
     d_->inTrans = false;
-    noteOpen(d_->file);
+    noteOpen(*d_);
     return d_->Ok();
 }
 
-bool Connection::Close()
+bool Connection::Close() { return d_->Close(); }
+
+namespace detail {
+
+bool ConnectionImpl::Close()
 {
-    if (!d_->db) return d_->Ok();
-    if (d_->inTrans) {
-        sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!db) return Ok();
+    if (inTrans) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         CountWriteTransaction(-1);
     }
-    d_->inTrans = false;
-    d_->FinalizeAll();
+    inTrans = false;
+    // Every statement prepared on the connection is in its cache (a recordset, a paged list and
+    // a kept look-up prepare through it), so none is left to keep the file open; one that is
+    // used afterwards finds the connection closed.
+    FinalizeAll();
     // What the connection's queries taught SQLite about the indexes it lacks statistics for is
     // kept now, as SQLite advises on closing. Never waiting: a file that another workstation
     // is writing is left for the next close.
-    if (!d_->readOnly) {
-        const int busyMs = d_->busyMs;
-        d_->busyMs = 0;
-        sqlite3_exec(d_->db, "PRAGMA optimize", nullptr, nullptr, nullptr);
-        d_->busyMs = busyMs;
+    if (!readOnly) {
+        const int savedBusyMs = busyMs;
+        busyMs = 0;
+        sqlite3_exec(db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+        busyMs = savedBusyMs;
     }
-    int rc = sqlite3_close_v2(d_->db);
-    d_->db = nullptr;
-    noteClosed(d_->file);
-    d_->file.clear();
-    if (rc != SQLITE_OK) return d_->Fail(SqliteError(nullptr, rc));
-    return d_->Ok();
+    // Closed with nothing prepared, the last connection on the file writes the log back into it
+    // and removes it. A statement prepared past the cache would keep the file open: it is named
+    // in the error, and the file closes once it is finalized.
+    Error err;
+    int rc = sqlite3_close(db);
+    if (rc == SQLITE_BUSY) {
+        QStringList open;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            open << QString::fromUtf8(sqlite3_sql(st));
+        err = MakeError(ErrorCategory::Other, ErrNo::Other,
+                        QStringLiteral("关闭数据库时还有未完成的语句：") + open.join(QStringLiteral("；")));
+        sqlite3_close_v2(db);
+    } else if (rc != SQLITE_OK) {
+        err = SqliteError(db, rc);
+        sqlite3_close_v2(db);
+    }
+    db = nullptr;
+    noteClosed(*this);
+    file.clear();
+    if (rc != SQLITE_OK) return Fail(err);
+    return Ok();
+}
+
+} // namespace detail
+
+bool CloseAllConnections()
+{
+    std::vector<ConnectionImpl*> open;
+    {
+        const std::lock_guard<std::mutex> lock(g_openFilesMutex);
+        for (const OpenConnection& o : g_openFiles) open.push_back(o.impl);
+    }
+    // Read-only connections first: the last connection on a file writes its log back, which
+    // one that may not write cannot do.
+    std::stable_partition(open.begin(), open.end(), [](const ConnectionImpl* d) { return d->readOnly; });
+    bool all = true;
+    for (ConnectionImpl* d : open) {
+        const bool raise = std::exchange(d->raise, false);
+        all = d->Close() && all;
+        d->raise = raise;
+    }
+    return all;
 }
 
 ObjectState Connection::State() const { return d_->db ? adStateOpen : adStateClosed; }

@@ -27,6 +27,10 @@ namespace detail { struct ConnectionImpl; }
 // closing any other descriptor of it drops every lock the process holds on it.
 bool IsOpenDatabaseFile(const QString& file);
 
+// Closes every connection of this process that is open, as Close does each (the program's end
+// calls it, so that every file it opened is whole on its own). False when one of them failed.
+bool CloseAllConnections();
+
 // Values for the "?" placeholders of a statement, in order.
 using Params = QList<vb::Variant>;
 
@@ -52,6 +56,11 @@ public:
     bool IsReadOnly() const;   // open read-only
     // Creates a new, empty database file and opens it; an error when the file exists.
     bool Create(const QString& file);
+    // Closes the file, rolling back a transaction still open. Recordsets keep the rows they read;
+    // a recordset's or a paged list's later use of the connection fails as on a closed one. As
+    // the last connection on the file it writes SQLite's log back into the file and removes it.
+    // False when a statement prepared on Handle() and not finalized kept the file open (the
+    // error names it; the file closes when it is finalized).
     bool Close();
     ObjectState State() const;
     // "Provider=SQLite;Data Source=<path>" while open, the last one used when closed.

@@ -117,6 +117,9 @@ struct ConnectionImpl {
     // A statement of SQLite text, prepared once (internal statements).
     sqlite3_stmt* PrepareNative(const QString& sql, Error& err);
     void FinalizeAll();
+    // Closes the file: a transaction still open is rolled back, every statement of the cache is
+    // finalized; false (with the error recorded) when something kept the file from closing.
+    bool Close();
 
     // Opens a savepoint named `prefix` and its depth inside the open transaction.
     bool OpenSavepoint(const char* prefix, Savepoint& sp, Error& err);

@@ -1,5 +1,6 @@
 #include "platform/ui/modal.h"
 
+#include "platform/db/connection.h"
 #include "platform/ui/fitwindow.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,9 @@ ModalHook SetModalHook(ModalHook hook)
 
 void EndProgram(int exitStatus)
 {
+    // The database files first: closed with nothing prepared, each is whole on its own, its
+    // log written back and removed, whatever window or list still uses it.
+    db::CloseAllConnections();
     if (const ExitHook hook = exitHook()) {
         hook(exitStatus);
         return;

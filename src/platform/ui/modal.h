@@ -22,9 +22,12 @@ using ModalHook = std::function<void(QWidget& window)>;
 ModalHook SetModalHook(ModalHook hook);
 
 // VB's "End": the process ends at once with the exit status (0 for an ordinary end, 1 for a
-// start that failed). No close handler, destructor, atexit routine or buffered output runs.
+// start that failed). No close handler, destructor, atexit routine or buffered output runs;
+// only every database connection of the process is closed first (db::CloseAllConnections), so
+// that SQLite writes its log back into each file.
 //
-// With an exit hook installed (tests), EndProgram calls the hook and RETURNS. Callers write
+// With an exit hook installed (tests), EndProgram closes the connections as well, then calls
+// the hook and RETURNS. Callers write
 //     EndProgram();
 //     return ...;
 // so that under test the code after the end is never reached either; a test checks that the

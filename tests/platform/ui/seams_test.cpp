@@ -1,6 +1,8 @@
 // Message boxes, input boxes, modal windows and the end of the program: the real Qt
 // implementations and the seams that tests use in their place.
+#include "common/filealone.h"
 #include "common/testing.h"
+#include "platform/db/connection.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
@@ -373,6 +375,32 @@ TEST(EndProgramDeathTest, EndsAtOnceWithoutCloseHandlers)
             EndProgram(1);
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+// The real end closes every database file first, so that each is whole on its own: no log is
+// left beside it and a copy of the file alone holds what was written last.
+TEST(EndProgramDeathTest, ClosesTheDatabaseFilesFirst)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("day.db"));
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Create(file));
+        ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE T (a LONG)")));
+    }
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            SetExitHook({});
+            db::Connection c;
+            db::Connection reader;
+            if (c.Open(file) && c.Execute(QStringLiteral("INSERT INTO T VALUES (42)")) && reader.OpenReadOnly(file))
+                EndProgram();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(LogBeside(file), 0);
+    EXPECT_EQ(RowsInCopyAlone(file, "SELECT a FROM T"), QStringList{"42"});
 }
 
 TEST(DoEvents, RunsPendingEvents)

@@ -1,0 +1,107 @@
+// Closing a connection leaves its file whole on its own: with nothing prepared, the last
+// connection on the file writes SQLite's log back into it and removes it, whatever recordset or
+// paged list still uses the connection; a statement prepared past the connection is named.
+#include "common/filealone.h"
+#include "dbtesting.h"
+#include "platform/db/pagedquery.h"
+
+#include <QFile>
+
+using namespace testing_support;
+
+namespace {
+
+class ClosingTest : public dbtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE G (FCode TEXT(10) PRIMARY KEY, FName TEXT(20))"));
+        // More rows than a page of a paged list.
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                            "INSERT INTO G SELECT printf('K%03d', i), printf('货%03d', i) FROM n"));
+        ASSERT_GT(LogBeside(file), 0);
+    }
+
+    // The rows of G in a copy of the file alone, and the name of the last one.
+    QStringList countInCopy()
+    {
+        return RowsInCopyAlone(file, "SELECT COUNT(*), (SELECT FName FROM G WHERE FCode = 'K300') FROM G");
+    }
+};
+
+TEST_F(ClosingTest, CloseFoldsTheLogBackWhileARecordsetAndAPagedListStillUseTheConnection)
+{
+    db::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FCode FROM G ORDER BY FCode"), conn));
+    db::PagedQuery list;
+    ASSERT_TRUE(list.Open(QStringLiteral("SELECT FCode, FName FROM G ORDER BY FCode"), conn, {}, QStringLiteral("FCode")));
+    EXPECT_EQ(dbtest::show(list.Value(0, 1)), QStringLiteral("货001"));
+    EXPECT_EQ(list.RowOfKey(QStringLiteral("K150")), 149);   // its look-ups kept prepared
+    EXPECT_EQ(list.RowsWhere(QStringLiteral("FName"), QStringLiteral("货200"), 5), std::vector<int>{199});
+
+    ASSERT_TRUE(conn.Close()) << conn.LastError().Description.toStdString();
+    EXPECT_EQ(LogBeside(file), 0);
+    EXPECT_EQ(countInCopy(), QStringList{"300|货300"});
+
+    // What they read stays; what they would read now fails as on a closed connection.
+    rs.MoveLast();
+    EXPECT_EQ(dbtest::show(rs.Fields(0).Value()), QStringLiteral("K300"));
+    EXPECT_FALSE(rs.Requery());
+    EXPECT_EQ(rs.LastError().Category, db::ErrorCategory::Closed);
+    EXPECT_EQ(dbtest::show(list.Value(0, 1)), QStringLiteral("货001"));
+    EXPECT_TRUE(list.Value(250, 1).isNull());
+    EXPECT_EQ(list.LastError().Category, db::ErrorCategory::Closed);
+    EXPECT_EQ(list.RowOfKey(QStringLiteral("K150")), -1);
+    EXPECT_EQ(list.LastError().Description, QStringLiteral("连接已关闭，不能执行该操作。"));
+
+    // Opened again, the list prepares its look-ups anew.
+    ASSERT_TRUE(conn.Open(file));
+    EXPECT_EQ(list.RowOfKey(QStringLiteral("K150")), 149);
+    EXPECT_EQ(dbtest::show(list.Value(250, 1)), QStringLiteral("货251"));
+    ASSERT_TRUE(conn.Close());
+    EXPECT_EQ(LogBeside(file), 0);
+}
+
+TEST_F(ClosingTest, AStatementPreparedPastTheConnectionIsNamedAndTheFileClosesWhenItGoes)
+{
+    sqlite3_stmt* kept = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(conn.Handle(), "SELECT FName FROM G", -1, &kept, nullptr), SQLITE_OK);
+    EXPECT_FALSE(conn.Close());
+    EXPECT_EQ(conn.LastError().Description, QStringLiteral("关闭数据库时还有未完成的语句：SELECT FName FROM G"));
+    EXPECT_EQ(conn.State(), db::adStateClosed);
+    EXPECT_GT(LogBeside(file), 0);   // still open through the statement
+    sqlite3_finalize(kept);
+    EXPECT_EQ(LogBeside(file), 0);
+    EXPECT_EQ(countInCopy(), QStringList{"300|货300"});
+}
+
+TEST_F(ClosingTest, CloseAllConnectionsClosesEveryOpenConnectionAndFoldsEveryLogBack)
+{
+    // A second file, and the first one open a second time for reading only, after the writer: a
+    // reader closed last could not write the log back.
+    const QString other = path(QStringLiteral("other.db"));
+    db::Connection second;
+    ASSERT_TRUE(second.Create(other));
+    ASSERT_TRUE(second.Execute(QStringLiteral("CREATE TABLE T (a LONG)")));
+    ASSERT_TRUE(second.Execute(QStringLiteral("INSERT INTO T VALUES (7)")));
+    db::Connection reader;
+    ASSERT_TRUE(reader.OpenReadOnly(file));
+    ASSERT_EQ(dbtest::rows(reader, QStringLiteral("SELECT COUNT(*) FROM G")), QStringList{"300"});
+    // A transaction left open is rolled back, not half kept.
+    exec(QStringLiteral("UPDATE G SET FName = '改' WHERE FCode = 'K300'"));
+    ASSERT_TRUE(second.BeginTrans());
+    ASSERT_TRUE(second.Execute(QStringLiteral("INSERT INTO T VALUES (8)")));
+
+    EXPECT_TRUE(db::CloseAllConnections());
+    for (db::Connection* c : {&conn, &second, &reader})
+        EXPECT_EQ(c->State(), db::adStateClosed);
+    EXPECT_EQ(LogBeside(file), 0);
+    EXPECT_EQ(LogBeside(other), 0);
+    EXPECT_EQ(countInCopy(), QStringList{"300|改"});
+    EXPECT_EQ(RowsInCopyAlone(other, "SELECT a FROM T"), QStringList{"7"});
+    EXPECT_FALSE(db::IsOpenDatabaseFile(file));
+    EXPECT_TRUE(db::CloseAllConnections());   // nothing left
+}
+
+} // namespace
