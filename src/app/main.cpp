@@ -11,6 +11,7 @@
 #include "core/dbconn.h"
 #include "core/ui/startup.h"
 #include "platform/ui/focusframe.h"
+#include "platform/ui/modal.h"
 
 #include <QApplication>
 #include <QFont>
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
     registerAllWindows();
     InstallStartupShell();
     Main();
-    if (!StartupCompleted())
-        return 1;
-    return app.exec();
+    // Every way out ends through EndProgram, which closes the database files first; the start
+    // and the event loop end there too should they ever return.
+    const int status = StartupCompleted() ? app.exec() : 1;
+    EndProgram(status);
+    return status;
 }
