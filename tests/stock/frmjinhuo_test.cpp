@@ -399,6 +399,30 @@ TEST_F(StockWindowTest, LinesAreAddedByKeysAndTheTotalFollows)
     });
 }
 
+// A box reached by Enter or Up has its whole text selected: the price the look-up proposes
+// and the price typed before are typed over, not added to.
+TEST_F(StockWindowTest, APriceReachedByTheKeysIsTypedOver)
+{
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FInprc = 7.5 WHERE FIncode = 'A01'"));
+    open("进货单", [&](FrmJinHuo& w) {
+        w.SetFocusByCode(100);
+        typeText(&w, u8("A01"));
+        pressEnter(&w);
+        ASSERT_EQ(focusCode(w), 101);
+        EXPECT_EQ(w.txtDetail[1]->selectedText(), u8("7.5"));
+        typeText(&w, u8("8"));
+        pressEnter(&w);
+        typeText(&w, u8("2"));
+        pressUp(&w);
+        ASSERT_EQ(focusCode(w), 101);
+        EXPECT_EQ(w.txtDetail[1]->selectedText(), u8("8.00"));
+        typeText(&w, u8("9"));
+        pressEnter(&w);
+        pressKeypadPlus(&w);
+        EXPECT_EQ(line(w, 1).mid(4, 3), QStringList({u8("9.00"), u8("2"), u8("18.00")}));
+    });
+}
+
 TEST_F(StockWindowTest, ARefusedLineChangesNothingAndSendsTheFocusToTheBoxAtFault)
 {
     struct Case {

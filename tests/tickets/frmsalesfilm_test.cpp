@@ -330,6 +330,42 @@ TEST_F(TicketWindowTest, RoundOffNeedsTheRightOrASupervisor)
     });
 }
 
+// Ticking 抹零, by a click or by Space in its box, leaves the rounding-off box with the focus
+// and its amount selected: what the cashier types replaces it, and the card pays the rest.
+TEST_F(TicketWindowTest, TheRoundingOffTickedIsTypedOver)
+{
+    G().OperatorRights += QStringLiteral(",RYML=T");
+    settings(QStringLiteral("抹零规则 = '自动抹零', 抹零 = 10"));
+    for (const bool byMouse : {true, false}) {
+        SCOPED_TRACE(byMouse ? "a click" : "Space in the box");
+        exec(QStringLiteral("DELETE FROM ICFilmSales"));
+        open("售票单", [&](FrmSalesFilm& w) {
+            swipe(w, "0001");
+            takeShowing(w);
+            QLineEdit* box = w.txtField[26];
+            ASSERT_EQ(box->text(), QStringLiteral("5.00"));   // of 35.00, down to the ten
+            if (byMouse) {
+                click(w.ChkYSOpt[0], QPoint(4, w.ChkYSOpt[0]->height() / 2));
+            } else {
+                pressF(focused(&w), 5);
+                ASSERT_EQ(focused(&w), box);
+                pressKey(box, Qt::Key_Space);
+            }
+            ASSERT_TRUE(w.ChkYSOpt[0]->isChecked());
+            EXPECT_EQ(focused(&w), box);
+            EXPECT_EQ(box->selectedText(), QStringLiteral("5.00"));
+            typeText(box, QStringLiteral("3"));
+            EXPECT_EQ(box->text(), QStringLiteral("3"));
+            pressEnter(box);
+            EXPECT_EQ(w.txtField[16]->text(), QStringLiteral("32.00"));
+            Boxes().answer(vbYes);
+            pressF(focused(&w), 6);
+        });
+        EXPECT_EQ(rows(QStringLiteral("SELECT FIamt, 抹零, FCardGathering FROM ICFilmSales")),
+                  QStringList({QStringLiteral("35|3|32")}));
+    }
+}
+
 TEST_F(TicketWindowTest, TheRateFloorHoldsOnASaleOnly)
 {
     G().OperatorRights += QStringLiteral(",ZKQX=T");

@@ -510,8 +510,8 @@ void FocusColorOn(QWidget* control)
     }
     if (!VbForm::Locked(control)) {
         const auto* combo = qobject_cast<QComboBox*>(control);
-        if (!(combo && !combo->isEditable()))
-            selectText(control, 0, int(vb::Trim(textOf(control)).size()));
+        if (!(combo && !combo->isEditable()) && !VbForm::SelectForTyping(control))
+            selectText(control, 0, int(vb::Trim(textOf(control)).size()));   // a multi-line box
     }
     setColor(control, backRole(control), FocusColor());
 }

@@ -90,7 +90,8 @@ extern QColor FocusForeColor;
 
 // Keeps the control's colours in FocusBackColor/FocusForeColor (and with the control, so that
 // a second call before FocusColorOff keeps the colours of the first) and gives it the focus
-// colour; unless it is locked or a drop-down list, selects its text (up to its trimmed length).
+// colour; unless it is locked or a drop-down list, selects its text (up to its trimmed length;
+// a single-line box for typing over, VbForm::SelectForTyping).
 void FocusColorOn(QWidget* control);
 // Gives the control the colours kept when it took the focus colour (FocusBackColor and
 // FocusForeColor for a control that never took it).

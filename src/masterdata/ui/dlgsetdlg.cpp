@@ -937,7 +937,7 @@ void dlgSet_Dlg::FocusEditorField(int index)
     if (box->isHidden() || !box->isEnabled())
         return;
     box->setFocus();
-    box->setSelection(0, box->text().trimmed().size());
+    VbForm::SelectForTyping(box);
 }
 
 VbForm::Key dlgSet_Dlg::PreviewKey(QKeyEvent* event)

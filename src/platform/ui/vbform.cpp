@@ -75,10 +75,92 @@ private:
     using QObject::QObject;
 };
 
+// The box whose text is selected for typing over, until the operator acts or it loses the
+// focus. Only one box has the focus, so one hold serves the program. Its filter on the whole
+// application is put in before any form's, so it sees an event after the forms have: a key
+// that a form uses itself (Enter, a function key) leaves the hold, a key or click that goes
+// on to the widgets ends it before any box sees it.
+class TypingHold : public QObject {
+public:
+    static TypingHold* instance()
+    {
+        static TypingHold* h = [] {
+            auto* hold = new TypingHold(QCoreApplication::instance());
+            qApp->installEventFilter(hold);
+            return hold;
+        }();
+        return h;
+    }
+
+    void hold(QWidget* control, QLineEdit* edit)
+    {
+        release();
+        control_ = control;
+        edit_ = edit;
+        changed_ = connect(edit, &QLineEdit::textChanged, this, [this] { select(); });
+        deselected_ = connect(edit, &QLineEdit::selectionChanged, this, [this] {
+            if (edit_ && !edit_->hasSelectedText())
+                select();
+        });
+        select(true);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            release();
+            break;
+        case QEvent::FocusOut:
+            if (watched == control_)
+                release();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    // Again only while the box keeps the focus.
+    void select(bool first = false)
+    {
+        if (selecting_ || !edit_ || !control_ || (!first && control_->window()->focusWidget() != control_))
+            return;
+        const int length = static_cast<int>(vb::Trim(edit_->text()).size());
+        if (length > 0 && edit_->selectionStart() == 0 && edit_->selectedText().size() == length)
+            return;
+        selecting_ = true;
+        edit_->setSelection(0, length);
+        selecting_ = false;
+    }
+
+    void release()
+    {
+        disconnect(changed_);
+        disconnect(deselected_);
+        control_ = nullptr;
+        edit_ = nullptr;
+    }
+
+    QPointer<QWidget> control_;
+    QPointer<QLineEdit> edit_;
+    QMetaObject::Connection changed_;
+    QMetaObject::Connection deselected_;
+    bool selecting_ = false;
+};
+
 } // namespace
 
 VbForm::VbForm(QWidget* window) : QObject(window), window_(window)
 {
+    TypingHold::instance();
     window_->setProperty(kFormProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     qApp->installEventFilter(this);
 }
@@ -192,8 +274,8 @@ int VbForm::previousCode(const QWidget* c) const
 void VbForm::giveFocus(QWidget* c)
 {
     c->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(c))
-        edit->setSelection(0, static_cast<int>(vb::Trim(edit->text()).size()));
+    if (qobject_cast<QLineEdit*>(c))
+        SelectForTyping(c);
 }
 
 QWidget* VbForm::SetFocusByCode(int code)
@@ -500,6 +582,19 @@ bool VbForm::handleMousePress(QWidget* receiver, QPoint global)
     if (!active || active == target || active->isAncestorOf(target))
         return false;
     return !Validate(active, Leave::Click);
+}
+
+// ---- typing over a box's text ----------------------------------------------------------------
+
+bool VbForm::SelectForTyping(QWidget* c)
+{
+    QLineEdit* edit = qobject_cast<QLineEdit*>(c);
+    if (auto* combo = qobject_cast<QComboBox*>(c))
+        edit = combo->lineEdit();
+    if (!edit)
+        return false;
+    TypingHold::instance()->hold(c, edit);
+    return true;
 }
 
 // ---- per-control properties ------------------------------------------------------------------

@@ -106,8 +106,8 @@ public:
     int nextCode(const QWidget* control) const;
     int previousCode(const QWidget* control) const;
 
-    // Gives the focus to the control with `code` (a text box with its text, less trailing
-    // blanks, selected from the start) and returns null. Returns the control itself, leaving
+    // Gives the focus to the control with `code` (a text box with its text selected for
+    // typing, SelectForTyping) and returns null. Returns the control itself, leaving
     // the focus alone, when it is hidden or disabled. Returns null for −1 and for a code
     // that names no control; shows "不存在该控件种类!" for an unknown kind.
     QWidget* SetFocusByCode(int code);
@@ -162,6 +162,15 @@ public:
     // clicked (true). Any other control has its DataChanged cleared and may be left.
     static bool LeaveInFields(QWidget* control, Leave how, const std::vector<QLineEdit*>& fields,
                               const FieldEnter& enter);
+
+    // ---- typing over a box's text -------------------------------------------------------------
+    // Selects the text of a text box (or of an editable list's box) from its start over its
+    // length without the blanks around it, so that what the operator types next replaces it.
+    // The selection holds until the operator acts (a key, a mouse button or input-method text,
+    // anywhere) or the box loses the focus: a text the program writes into the box before
+    // that — the recalculation that follows a move of the focus — is selected again the same
+    // way. Returns false, doing nothing, for any other control.
+    static bool SelectForTyping(QWidget* control);
 
     // ---- per-control properties -------------------------------------------------------------
     static bool DataChanged(const QWidget* control);

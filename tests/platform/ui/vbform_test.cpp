@@ -262,6 +262,51 @@ TEST_F(VbFormTest, ChainSelectsTheTrimmedTextOfATextBox)
     EXPECT_EQ(w.txtField[1]->selectionStart(), 0);
 }
 
+// A tick box whose click puts the focus into a box and then rewrites the box's text, as a
+// payment kind fills its amount and recalculates: the rewritten text is still selected, so the
+// digits typed replace it. Once the operator has typed or clicked in the box, what the program
+// writes there is no longer selected.
+TEST_F(VbFormTest, TheTextSelectedByTheChainOutlastsTheProgramsRewrites)
+{
+    auto* tick = new QCheckBox(QStringLiteral("储值卡"), &w);
+    tick->setGeometry(150, 10, 80, 24);
+    tick->show();
+    QObject::connect(tick, &QCheckBox::clicked, &w, [&] {
+        w.txtField[1]->setText(QStringLiteral("0.00 "));
+        w.form.SetFocusByCode(1);
+        w.txtField[1]->setText(QStringLiteral("0.00 "));   // the same text again
+        w.txtField[0]->setText(QStringLiteral("x"));       // another box
+    });
+    QLineEdit* box = w.txtField[1];
+    for (const bool bySpace : {false, true}) {
+        SCOPED_TRACE(bySpace ? "Space" : "click");
+        if (bySpace) {
+            tick->setFocus(Qt::TabFocusReason);
+            pressKey(&w, Qt::Key_Space);
+        } else {
+            click(tick);
+        }
+        ASSERT_EQ(focus(), box);
+        EXPECT_EQ(box->selectionStart(), 0);
+        EXPECT_EQ(box->selectedText(), QStringLiteral("0.00"));
+        box->setText(QStringLiteral("12.00"));   // a recalculation that changes it
+        EXPECT_EQ(box->selectedText(), QStringLiteral("12.00"));
+        typeText(&w, QStringLiteral("35"));
+        EXPECT_EQ(box->text(), QStringLiteral("35"));
+        box->setText(QStringLiteral("35.00"));
+        EXPECT_FALSE(box->hasSelectedText());
+    }
+
+    // The chain selects again; a click in the box puts the caret where it falls.
+    pressUp(&w);
+    pressEnter(&w);
+    ASSERT_EQ(focus(), box);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("35.00"));
+    click(box, QPoint(2, box->height() / 2));
+    box->setText(QStringLiteral("36.00"));
+    EXPECT_FALSE(box->hasSelectedText());
+}
+
 TEST_F(VbFormTest, FailedValidationKeepsTheFocusForKeysTabAndClicks)
 {
     pressEnter(&w);
