@@ -545,15 +545,30 @@ QStringList processLocks(const QString& file)
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const QString inode = QString::asprintf("%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
                                             static_cast<unsigned long long>(st.st_ino));
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return found;
-    for (const QString& line : QString::fromLatin1(locks.readAll()).split(u'\n')) {
-        const QStringList f = line.simplified().split(u' ');
-        if (f.size() >= 8 && f[1] == QStringLiteral("POSIX") && f[4] == pid && f[5] == inode)
-            found << f.mid(1).join(u' ');
+    // The kernel hands /proc/locks out in pieces; when other processes take or drop locks
+    // between two pieces, a line can come twice or not at all. A reading counts once the
+    // next one agrees with it.
+    auto read = [&]() {
+        QStringList lines;
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QString& line : QString::fromLatin1(locks.readAll()).split(u'\n')) {
+            const QStringList f = line.simplified().split(u' ');
+            if (f.size() >= 8 && f[1] == QStringLiteral("POSIX") && f[4] == pid && f[5] == inode)
+                lines << f.mid(1).join(u' ');
+        }
+        lines.sort();
+        lines.removeDuplicates();
+        return lines;
+    };
+    found = read();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QStringList again = read();
+        if (again == found)
+            break;
+        found = std::move(again);
     }
-    found.sort();
     return found;
 }
 
