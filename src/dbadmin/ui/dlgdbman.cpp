@@ -20,12 +20,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -184,8 +182,7 @@ void dlgDBMan::FormLoad()
     DBManParam.Mode.clear();
     StepText.clear();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        CentreWindow(this, screen->availableGeometry());
+    CentreOnScreen(this);
 }
 
 void dlgDBMan::setUpMode()

@@ -16,13 +16,11 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 
 AisInitParamRecord AisInitParam;
@@ -164,8 +162,7 @@ void dlgAisInit::FormLoad()
         AisInitParam.Status = QStringLiteral("ERROR");
         return;
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        CentreWindow(this, screen->availableGeometry());
+    CentreOnScreen(this);
     Lab[0]->setText(QStringLiteral("在信息化不断发展的今天，《") + G().AppTitle
                     + QStringLiteral("》是您理想的进行业务管理工作的好帮手。\r\n［帐务数据初始化］功能将允许您对帐务进行重新的建立或者进行帐务数据清理。"));
     operation_.clear();

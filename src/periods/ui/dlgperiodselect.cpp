@@ -9,11 +9,9 @@
 
 #include <QComboBox>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 
 PeriodSelectParamRecord PeriodSelectParam;
@@ -68,8 +66,7 @@ dlgPeriodSelect::dlgPeriodSelect(QWidget* parent)
 void dlgPeriodSelect::FormLoad()
 {
     PeriodSelectParam.Result = QStringLiteral("CANCEL");
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        CentreWindow(this, screen->availableGeometry());
+    CentreOnScreen(this);
 
     span_.StartYear = GetAisSet(QStringLiteral("FStartYear")).toLong();
     span_.StartPeriod = GetAisSet(QStringLiteral("FStartPeriod")).toLongLong();

@@ -17,14 +17,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 SelectParamRecord SelectParam;
 
@@ -126,8 +124,7 @@ dlgSelect::~dlgSelect() = default;
 void dlgSelect::FormLoad()
 {
     SelectParam.Result = QStringLiteral("CANCEL");
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        CentreWindow(this, screen->availableGeometry());
+    CentreOnScreen(this);
     const auto fail = [this] {
         MsgBox(StepText, vbCritical, QStringLiteral("商品进销存汇总"));
         SelectParam.Result = QStringLiteral("ERROR");

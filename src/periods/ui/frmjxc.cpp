@@ -24,11 +24,9 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 StockSummaryParamRecord StockSummaryParam;
 
@@ -113,8 +111,7 @@ void frmJXC::FormLoad()
     StockSummaryParam.StorageNo = StockSummaryParam.StorageNo.trimmed();
     StockSummaryParam.Storage = StockSummaryParam.Storage.trimmed();
     setWindowTitle(Caption);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        CentreWindow(this, screen->availableGeometry());
+    CentreOnScreen(this);
 
     db::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT * FROM OUTINI where Node = '打印' and ID = 80001"), AisConnection()))

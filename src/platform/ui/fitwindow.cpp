@@ -280,6 +280,14 @@ void CentreWindow(QWidget* window, const QRect& area)
     window->setGeometry(frame.marginsRemoved(margins));
 }
 
+void CentreOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        CentreWindow(window, screen->availableGeometry());
+}
+
 void PlaceWindow(QWidget* window)
 {
     if (!window)
@@ -290,8 +298,8 @@ void PlaceWindow(QWidget* window)
         const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
         if (parent && parent->isVisible())
             CentreWindow(window, parent->frameGeometry());
-        else if (const QScreen* screen = QGuiApplication::primaryScreen())
-            CentreWindow(window, screen->availableGeometry());
+        else
+            CentreOnScreen(window);
     }
     KeepTitleBarInSight(window);
 }

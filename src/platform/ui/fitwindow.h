@@ -27,6 +27,10 @@ void KeepTitleBarInSight(QWidget* window);
 // Before the window is first shown its frame is taken to be as wide as its parent window's.
 void CentreWindow(QWidget* window, const QRect& area);
 
+// The same over the free area of the screen the window stands on (the primary screen before
+// it is first shown).
+void CentreOnScreen(QWidget* window);
+
 // Where a top-level window opens: where its program put it, else centred over its parent's
 // window when that is shown, else over the screen; then with its title bar in sight. A child
 // window only gets its title bar in sight.

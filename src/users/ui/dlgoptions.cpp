@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 
 namespace {
@@ -414,8 +413,7 @@ void dlgOptions::FormLoad()
 
     setWindowTitle(GetAisSet(QStringLiteral("FClosingFlag")).toBool() ? OptionsCaption + OptionsReadOnlyMark
                                                                       : OptionsCaption);
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        CentreWindow(this, screen->availableGeometry());
+    CentreOnScreen(this);
 
     OptionsParam.StartTab = QString::number(OptionsStartTab(OptionsParam.StartTab));
 

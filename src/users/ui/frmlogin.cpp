@@ -14,13 +14,11 @@
 #include "core/ui/dbconnbox.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -125,11 +123,9 @@ void frmLogin::FormLoad()
 void frmLogin::FormActivate()
 {
     // Centred on the screen; the back-office login stands 450 twips lower.
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        CentreWindow(this, screen->availableGeometry());
-        if (mode_ == LoginModeBackOffice)
-            setGeometry(geometry().translated(0, Twips(450)));
-    }
+    CentreOnScreen(this);
+    if (mode_ == LoginModeBackOffice)
+        setGeometry(geometry().translated(0, Twips(450)));
     txtField[0]->setFocus(Qt::OtherFocusReason);
 }
 
