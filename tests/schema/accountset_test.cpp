@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <sqlite3.h>
 #include <QSet>
 #include <cmath>
@@ -192,23 +194,42 @@ TEST_F(NewAccountSet, ReportCatalogueTakesTheRowsOfItsWriters)
 
 // What the README says of other SQLite tools holds for a new account set: read through a
 // connection of SQLite's own, with none of the program's functions or collations, the views that
-// cannot be read are the ones the README names, and its counts are the account set's.
+// cannot be read are the ones the README names, each for the reason it gives, and its counts are
+// the account set's.
 TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
 {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(aisFile).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     QStringList views;
+    QMap<QString, QString> definitions;
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name", -1, &st, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY name", -1, &st,
+                                 nullptr),
               SQLITE_OK);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        views << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        views << name;
+        definitions[name] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    }
     sqlite3_finalize(st);
+    // The views that fail, and of those the ones that fail on a function rather than the collation.
     QStringList needProgram;
+    QStringList onFunctions;
+    QSet<QString> functions;
+    const QRegularExpression call(QStringLiteral("\\b(acc_[a-z_]+)\\s*\\("), QRegularExpression::CaseInsensitiveOption);
     for (const QString& view : views) {
         st = nullptr;
-        if (sqlite3_prepare_v2(h, ("SELECT * FROM \"" + view + "\"").toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(h, ("SELECT * FROM \"" + view + "\"").toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
             needProgram << view;
+            const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+            if (error.startsWith(QStringLiteral("no such function: "))) {
+                onFunctions << view;
+                for (auto m = call.globalMatch(definitions[view]); m.hasNext();)
+                    functions.insert(m.next().captured(1).toLower());
+            } else {
+                EXPECT_EQ(error, QStringLiteral("no such collation sequence: ACCDATE")) << view.toStdString();
+            }
+        }
         sqlite3_finalize(st);
     }
     sqlite3_close(h);
@@ -229,6 +250,25 @@ TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
         named << name.remove(u'`');
     EXPECT_EQ(named, needProgram);
     EXPECT_TRUE(rest.contains(QStringLiteral(". The other %1 read anywhere").arg(views.size() - needProgram.size())));
+
+    // The reasons: a function that COLLATE BINARY cannot stand in for, or the collation.
+    const auto quotedList = [](QStringList names) {
+        for (QString& n : names)
+            n = u'`' + n + u'`';
+        const QString last = names.takeLast();
+        return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    };
+    ASSERT_FALSE(onFunctions.isEmpty());
+    QStringList functionNames(functions.begin(), functions.end());
+    functionNames.sort();
+    for (QString& f : functionNames)
+        f = u'`' + f + u'`';
+    const QString reasons = QStringLiteral("Of the %1, %2 fail on the program's functions (%3), which `COLLATE BINARY` "
+                                           "does not mend; the other %4 on the collation `ACCDATE`.")
+                                .arg(needProgram.size())
+                                .arg(quotedList(onFunctions), functionNames.join(QStringLiteral(", ")))
+                                .arg(needProgram.size() - onFunctions.size());
+    EXPECT_TRUE(rest.contains(reasons)) << reasons.toStdString();
 }
 
 class CreatingAccountSet : public TempDirTest {};
