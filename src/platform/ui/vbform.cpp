@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,6 +81,13 @@ private:
 // application is put in before any form's, so it sees an event after the forms have: a key
 // that a form uses itself (Enter, a function key) leaves the hold, a key or click that goes
 // on to the widgets ends it before any box sees it.
+//
+// A click into the box is the one act that does not end it when the click is what brought
+// the focus: Qt moves the focus on the press of the button (the got-focus handlers then
+// select), before the box sees the press and puts its caret under the mouse. That press
+// goes on to the box, so that a drag still selects from where it began; when the button
+// comes up without a drag having selected anything, the text is selected again and the
+// hold goes on. Any later press ends it.
 class TypingHold : public QObject {
 public:
     static TypingHold* instance()
@@ -97,6 +105,8 @@ public:
         release();
         control_ = control;
         edit_ = edit;
+        // The left button is down while Qt gives the focus for its press.
+        click_ = (QGuiApplication::mouseButtons() & Qt::LeftButton) ? Click::Coming : Click::None;
         changed_ = connect(edit, &QLineEdit::textChanged, this, [this] { select(); });
         deselected_ = connect(edit, &QLineEdit::selectionChanged, this, [this] {
             if (edit_ && !edit_->hasSelectedText())
@@ -109,9 +119,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            // The press that brought the focus, now reaching the box.
+            if (click_ == Click::Coming && watched == edit_
+                && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                click_ = Click::Down;
+                break;
+            }
+            release();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (click_ == Click::Down && watched == edit_)
+                clickEnded();
+            else if (click_ == Click::Coming)   // the focus came with a press elsewhere
+                click_ = Click::None;
+            break;
         case QEvent::KeyPress:
         case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             release();
             break;
@@ -128,10 +152,12 @@ protected:
 private:
     using QObject::QObject;
 
-    // Again only while the box keeps the focus.
+    // Again only while the box keeps the focus, and not while the click that brought the focus
+    // is down: the box's own handling of the press and of a drag decides the selection then.
     void select(bool first = false)
     {
-        if (selecting_ || !edit_ || !control_ || (!first && control_->window()->focusWidget() != control_))
+        if (selecting_ || click_ == Click::Down || !edit_ || !control_
+            || (!first && control_->window()->focusWidget() != control_))
             return;
         const int length = static_cast<int>(vb::Trim(edit_->text()).size());
         if (length > 0 && edit_->selectionStart() == 0 && edit_->selectedText().size() == length)
@@ -141,12 +167,24 @@ private:
         selecting_ = false;
     }
 
+    // The button that brought the focus is up: a drag has chosen part of the text, which is
+    // the operator's act; otherwise the text is selected again and stays so.
+    void clickEnded()
+    {
+        click_ = Click::None;
+        if (edit_ && edit_->hasSelectedText())
+            release();
+        else
+            select();
+    }
+
     void release()
     {
         disconnect(changed_);
         disconnect(deselected_);
         control_ = nullptr;
         edit_ = nullptr;
+        click_ = Click::None;
     }
 
     QPointer<QWidget> control_;
@@ -154,6 +192,9 @@ private:
     QMetaObject::Connection changed_;
     QMetaObject::Connection deselected_;
     bool selecting_ = false;
+    // The press that brought the focus: yet to reach the box, or down in it.
+    enum class Click { None, Coming, Down };
+    Click click_ = Click::None;
 };
 
 } // namespace

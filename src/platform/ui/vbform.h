@@ -169,7 +169,10 @@ public:
     // The selection holds until the operator acts (a key, a mouse button or input-method text,
     // anywhere) or the box loses the focus: a text the program writes into the box before
     // that — the recalculation that follows a move of the focus — is selected again the same
-    // way. Returns false, doing nothing, for any other control.
+    // way. The click that gives the box the focus is no such act: the text is selected again
+    // when its button comes up, unless it was dragged over part of the text (a further click
+    // places the caret, a double click selects a word, as ever). Returns false, doing
+    // nothing, for any other control.
     static bool SelectForTyping(QWidget* control);
 
     // ---- per-control properties -------------------------------------------------------------

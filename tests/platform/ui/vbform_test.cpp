@@ -5,6 +5,7 @@
 #include "platform/ui/vbform.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <string>
 
 using namespace testing_support;
 
@@ -305,6 +310,102 @@ TEST_F(VbFormTest, TheTextSelectedByTheChainOutlastsTheProgramsRewrites)
     click(box, QPoint(2, box->height() / 2));
     box->setText(QStringLiteral("36.00"));
     EXPECT_FALSE(box->hasSelectedText());
+}
+
+namespace {
+
+// Selects a control's text for typing over whenever it gets the focus, as the windows'
+// got-focus handlers do.
+class SelectsOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            VbForm::SelectForTyping(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+// The point of `edit`, halfway up, where a click puts the caret at `position`.
+QPoint caretPoint(QLineEdit* edit, int position)
+{
+    for (int x = 0; x < edit->width(); ++x) {
+        const QPoint p(x, edit->height() / 2);
+        if (edit->cursorPositionAt(p) == position)
+            return p;
+    }
+    ADD_FAILURE() << "no point for position " << position;
+    return {};
+}
+
+} // namespace
+
+// The mouse in a box that selects its text when it gets the focus, a text box and an editable
+// list's box, the focus coming from another box: the click that brings the focus leaves the
+// whole text selected for typing over, also through the program writing the text again; a
+// second click puts the caret where it falls; a drag selects what it passes over and a double
+// click the word under it.
+TEST_F(VbFormTest, AClickThatBringsTheFocusSelectsTheTextAndTheOthersDoWhatTheyAlwaysDo)
+{
+    auto* combo = new QComboBox(&w);
+    combo->setEditable(true);
+    combo->setGeometry(10, 160, 120, 24);
+    combo->show();
+    auto* handler = new SelectsOnFocus(&w);
+    w.txtField[1]->installEventFilter(handler);
+    combo->installEventFilter(handler);
+
+    QWindow* window = w.windowHandle();
+    struct Case {
+        const char* gesture;
+        std::function<void(QLineEdit* edit)> act;
+        const char* selected;   // then "9" is typed
+        const char* typedOver;
+    };
+    const Case cases[] = {
+        {"a click",
+         [](QLineEdit* edit) {
+             click(edit, caretPoint(edit, 2));
+             edit->setText(edit->text());   // the program writes it again
+         },
+         "1234 5678", "9"},
+        {"a second click",
+         [](QLineEdit* edit) {
+             click(edit, caretPoint(edit, 2));
+             click(edit, caretPoint(edit, 2));
+         },
+         "", "12934 5678"},
+        {"a drag from the end back over three digits",
+         [&](QLineEdit* edit) {
+             QTest::mousePress(window, Qt::LeftButton, {}, edit->mapTo(&w, caretPoint(edit, 9)));
+             QTest::mouseMove(window, edit->mapTo(&w, caretPoint(edit, 6)));
+             QTest::mouseRelease(window, Qt::LeftButton, {}, edit->mapTo(&w, caretPoint(edit, 6)));
+         },
+         "678", "1234 59"},
+        {"a double click on the second word",
+         [](QLineEdit* edit) { doubleClick(edit, caretPoint(edit, 7)); },
+         "5678", "1234 9"},
+    };
+    for (QWidget* control : {static_cast<QWidget*>(w.txtField[1]), static_cast<QWidget*>(combo)}) {
+        QLineEdit* edit = control == combo ? combo->lineEdit() : w.txtField[1];
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(control == combo ? "list box, " : "text box, ") + c.gesture);
+            w.txtField[0]->setFocus();
+            ASSERT_EQ(focus(), w.txtField[0]);
+            edit->setText(QStringLiteral("1234 5678  "));
+            c.act(edit);
+            ASSERT_EQ(focus(), control);
+            EXPECT_EQ(edit->selectedText(), QString::fromUtf8(c.selected));
+            if (*c.selected) {
+                EXPECT_EQ(edit->text().indexOf(edit->selectedText()), edit->selectionStart());
+            }
+            typeText(&w, QStringLiteral("9"));
+            EXPECT_EQ(edit->text().trimmed(), QString::fromUtf8(c.typedOver));
+        }
+    }
 }
 
 TEST_F(VbFormTest, FailedValidationKeepsTheFocusForKeysTabAndClicks)
