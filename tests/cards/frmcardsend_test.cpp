@@ -357,6 +357,32 @@ TEST_F(CardSendWindow, SaleSavedByF2StartsTheNextBill)
     EXPECT_EQ(AisOpenCount, 0);
 }
 
+// The member number the card's read proposes, clicked into, is typed over: the sale goes to
+// the member typed.
+TEST_F(CardSendWindow, TheMemberNumberClickedIntoIsTypedOver)
+{
+    Modals().expect<FrmCardSend>([&](FrmCardSend& w) {
+        enterText(w, QStringLiteral("100"));
+        QLineEdit* member = w.txtField[ClientNo];
+        ASSERT_EQ(member->text(), QStringLiteral("000100"));
+        ASSERT_NE(focused(&w), member);
+        click(member);
+        ASSERT_EQ(focused(&w), member);
+        EXPECT_EQ(member->selectedText(), QStringLiteral("000100"));
+        typeText(&w, QStringLiteral("0001"));
+        EXPECT_EQ(member->text(), QStringLiteral("0001"));
+        pressEnter(&w);
+        typeText(&w, QStringLiteral("李四"));
+        pressKey(&w, Qt::Key_F2);
+        EXPECT_EQ(w.txtField[SerialNum]->text(), QStringLiteral("2"));
+        pressEsc(&w);
+    });
+    EXPECT_EQ(open(QStringLiteral("销售单")), OpenOutcome::Shown);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FCardNo, FClientNo FROM ICCardSend")), QStringList({"000100|0001"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FNO, FName FROM MMClient WHERE FNO LIKE '0%'")),
+              QStringList({"0001|李四"}));
+}
+
 TEST_F(CardSendWindow, BrowsingKeepsToTheKindsWordAndPeriod)
 {
     savedBills();

@@ -183,6 +183,24 @@ TEST_F(RecordEditor, ConfirmingReturnsTheTrimmedFieldsAndNothingBeyond)
     EXPECT_EQ(SetDlgParam[9], QStringLiteral("untouched"));
 }
 
+// A field clicked into from another has its text selected: the name typed through the input
+// method replaces the old one, and confirming returns it.
+TEST_F(RecordEditor, AFieldClickedIntoIsTypedOver)
+{
+    EXPECT_EQ(open(QStringLiteral("修改"), QStringLiteral("MMDEPT"), {"D1", "厨房"},
+                   [](dlgSet_Dlg& w) {
+                       ASSERT_EQ(focusName(&w), QStringLiteral("txtField0"));
+                       click(w.txtField[1]);
+                       ASSERT_EQ(focusName(&w), QStringLiteral("txtField1"));
+                       EXPECT_EQ(w.txtField[1]->selectedText(), QStringLiteral("厨房"));
+                       typeText(&w, QStringLiteral("仓库"));
+                       EXPECT_EQ(w.txtField[1]->text(), QStringLiteral("仓库"));
+                       pressF(&w, 2);
+                   }),
+              QStringLiteral("OK"));
+    EXPECT_EQ(SetDlgParam[7], QStringLiteral("仓库"));
+}
+
 TEST_F(RecordEditor, MissingRequiredFieldsAreReportedAndTheEditorStays)
 {
     G().AppTitle = QStringLiteral("测试");

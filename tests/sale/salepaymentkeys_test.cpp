@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <vector>
+
 using namespace testing_support;
 
 namespace salepaymentkeys_t {
@@ -183,6 +185,63 @@ TEST_F(SalePaymentKeysTest, TheRoundingOffIsTypedOver)
             EXPECT_EQ(rows(QStringLiteral("SELECT 抹零, FCashGathering FROM ICSales ORDER BY FSerialNum DESC LIMIT 1")),
                       QStringList({QStringLiteral("0.5|19.5")}));
         });
+    }
+}
+
+// Clicks into the amount boxes from the goods code box, as a cashier takes the mouse: each box
+// clicked into has its whole amount selected, so the digits typed replace it. The cash tendered
+// over the 20 to pay gives the change; the card, ticked and given 5 first, is clicked into again
+// and its 5 typed over with 12, the cash with the 8 left. The save posts what was typed.
+TEST_F(SalePaymentKeysTest, AnAmountBoxClickedIntoIsTypedOver)
+{
+    struct Click {
+        int row;
+        const char* holds;   // selected by the click
+        const char* typed;
+    };
+    struct Case {
+        const char* name;
+        const char* kinds;
+        bool tickTheCard;   // ticked and given 5 before
+        std::vector<Click> clicks;
+        const char* change;
+        const char* stored;   // cash, card, change
+    };
+    const Case cases[] = {
+        {"cash tendered", "现金=T", false, {{GatherRowCash, "20.00", "50"}}, "30.00", "50|0|30"},
+        {"card and cash", "现金=T,储值卡=T", true,
+         {{GatherRowCard, "5", "12"}, {GatherRowCash, "20.00", "8"}}, "", "8|12|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM ICSales"));
+        settings(QStringLiteral("FGatheringOpt = '%1', FDefauleSK_Opt = '现金'").arg(QString::fromUtf8(c.kinds)));
+        open("销售单", [&](FrmSales& w) {
+            ringUp(w);
+            if (HasFatalFailure())
+                return;
+            if (c.tickTheCard) {
+                tick(w, kind(w, GatherRowCard), amount(w, GatherRowCard), Tick::Mouse);
+                typeText(&w, QStringLiteral("5"));
+                pressEnter(&w);
+            }
+            for (const Click& k : c.clicks) {
+                QLineEdit* box = amount(w, k.row);
+                w.form.SetFocusByCode(100);
+                ASSERT_EQ(focused(&w), w.txtDetail[0]);
+                ASSERT_EQ(box->text(), QString::fromUtf8(k.holds));
+                click(box);
+                expectReadyToType(w, box);
+                typeText(&w, QString::fromUtf8(k.typed));
+                EXPECT_EQ(box->text(), QString::fromUtf8(k.typed));
+                pressEnter(&w);
+            }
+            EXPECT_EQ(w.txtField[17]->text(), QString::fromUtf8(c.change));
+            Boxes().expect(QStringLiteral("［销售单］保存成功！"));
+            pressF(&w, 2);
+        });
+        EXPECT_EQ(rows(QStringLiteral("SELECT FCashGathering, FCardGathering, FGiveChange FROM ICSales")),
+                  QStringList({QString::fromUtf8(c.stored)}));
     }
 }
 

@@ -423,6 +423,30 @@ TEST_F(StockWindowTest, APriceReachedByTheKeysIsTypedOver)
     });
 }
 
+// A click into the price box from the quantity box selects the price typed before: the price
+// typed next replaces it.
+TEST_F(StockWindowTest, APriceClickedIntoIsTypedOver)
+{
+    open("进货单", [&](FrmJinHuo& w) {
+        w.SetFocusByCode(100);
+        typeText(&w, u8("A01"));
+        pressEnter(&w);
+        typeText(&w, u8("8"));
+        pressEnter(&w);
+        ASSERT_EQ(focusCode(w), 102);
+        ASSERT_EQ(w.txtDetail[1]->text(), u8("8.00"));
+        click(w.txtDetail[1]);
+        ASSERT_EQ(focusCode(w), 101);
+        EXPECT_EQ(w.txtDetail[1]->selectedText(), u8("8.00"));
+        typeText(&w, u8("9"));
+        EXPECT_EQ(w.txtDetail[1]->text(), u8("9"));
+        pressEnter(&w);
+        typeText(&w, u8("2"));
+        pressKeypadPlus(&w);
+        EXPECT_EQ(line(w, 1).mid(4, 3), QStringList({u8("9.00"), u8("2"), u8("18.00")}));
+    });
+}
+
 TEST_F(StockWindowTest, ARefusedLineChangesNothingAndSendsTheFocusToTheBoxAtFault)
 {
     struct Case {
