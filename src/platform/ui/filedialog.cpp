@@ -7,12 +7,19 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -56,6 +63,23 @@ NameOnlyIconProvider& nameOnlyIcons()
     return provider;
 }
 
+// A size as the Chinese desktop writes it: "3 字节", "16.21 KB", "1.18 MB", counted in 1024s.
+// Qt's own words for the larger units ("16.21 KiB") have no Chinese form, so they are not used.
+QString chineseSize(qint64 bytes)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (bytes < 1024)
+        return QStringLiteral("%1 字节").arg(bytes);
+    static constexpr std::array units{"KB", "MB", "GB", "TB", "PB"};
+    double amount = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (amount >= 1024 && unit + 1 < units.size()) {
+        amount /= 1024;
+        ++unit;
+    }
+    return chinese.toString(amount, 'f', 2) + u' ' + QLatin1String(units[unit]);
+}
+
 // The size and date columns in Chinese: Qt's folder model writes them in the host's locale
 // ("15 Dec 2024", "3 bytes").
 class ChineseColumns : public QIdentityProxyModel {
@@ -71,12 +95,133 @@ public:
         const QLocale chinese(QLocale::Chinese, QLocale::China);
         if (index.column() == DateColumn)
             return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
-        return files->isDir(source) ? QString() : chinese.formattedDataSize(files->size(source));
+        return files->isDir(source) ? QString() : chineseSize(files->size(source));
     }
 
 private:
     static constexpr int SizeColumn = 1;
     static constexpr int DateColumn = 3;
+};
+
+// Widens the columns of the dialog's detail list to their heading and to every text of the
+// folder shown, as the entries come in: the folder is read in the background, a batch of
+// entries at a time, so the texts' widths are known only as each batch arrives. Qt sizes the
+// columns once for Latin samples ("10/29/81 02:02PM"), too narrow for a Chinese date or a size
+// with its unit. A column never narrows, so one the operator widened stays as wide. The dialog
+// then grows, as far as the screen allows, until every column is in sight.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTreeView* view) : QObject(view), view_(view)
+    {
+        QAbstractItemModel* model = view->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+            if (parent == view_->rootIndex())
+                fitRows(first, last);
+        });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            if (from.parent() == view_->rootIndex())
+                fitRows(from.row(), to.row());
+        });
+        // A new sort or filter, or another folder: the rows it shows are known once the dialog
+        // has set its view to them.
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { fitAllLater(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { fitAllLater(); });
+        if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel(model)))
+            connect(files, &QFileSystemModel::rootPathChanged, this, [this] { fitAllLater(); });
+        view->viewport()->installEventFilter(this);
+        fitAll();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The headings as the view's style measures them once it is shown.
+        if (event->type() == QEvent::Show && watched == view_->viewport())
+            fitAllLater();
+        return false;
+    }
+
+private:
+    static QAbstractItemModel* sourceModel(QAbstractItemModel* model)
+    {
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
+        return proxy ? proxy->sourceModel() : model;
+    }
+
+    void fitAllLater()
+    {
+        QTimer::singleShot(0, this, [this] { fitAll(); });
+    }
+
+    void fitAll()
+    {
+        const QAbstractItemModel* model = view_->model();
+        QHeaderView* header = view_->header();
+        for (int c = 0; c < model->columnCount(view_->rootIndex()); ++c)
+            if (!view_->isColumnHidden(c))
+                widen(c, header->sectionSizeHint(c));
+        fitRows(0, model->rowCount(view_->rootIndex()) - 1);
+        growDialogLater();
+    }
+
+    void fitRows(int first, int last)
+    {
+        const QAbstractItemModel* model = view_->model();
+        const QModelIndex root = view_->rootIndex();
+        for (int c = 0; c < model->columnCount(root); ++c) {
+            if (view_->isColumnHidden(c))
+                continue;
+            int needed = 0;
+            for (int r = first; r <= last; ++r)
+                needed = std::max(needed, view_->sizeHintForIndex(model->index(r, c, root)).width());
+            widen(c, needed);
+        }
+    }
+
+    void widen(int column, int width)
+    {
+        if (view_->columnWidth(column) >= width)
+            return;
+        view_->setColumnWidth(column, width);
+        growDialogLater();
+    }
+
+    void growDialogLater()
+    {
+        if (!pendingGrow_) {
+            pendingGrow_ = true;
+            QTimer::singleShot(0, this, [this] { growDialog(); });
+        }
+    }
+
+    // The dialog as much wider as its list's columns need, standing where it stood, centred
+    // on the same line, inside the screen's free area. Only a shown dialog: the list's width
+    // is settled once the dialog has been laid out.
+    void growDialog()
+    {
+        pendingGrow_ = false;
+        QWidget* dialog = view_->window();
+        if (!dialog->isVisible())
+            return;
+        const int missing = view_->header()->length() - view_->viewport()->width();
+        if (missing <= 0)
+            return;
+        const QRect frame = dialog->frameGeometry();
+        const QRect screen = dialog->screen()->availableGeometry();
+        const int grow = std::min(missing, screen.width() - frame.width());
+        if (grow <= 0)
+            return;
+        QRect wider = frame.adjusted(-grow / 2, 0, grow - grow / 2, 0);
+        if (wider.left() < screen.left())
+            wider.moveLeft(screen.left());
+        if (wider.right() > screen.right())
+            wider.moveRight(screen.right());
+        dialog->resize(dialog->width() + grow, dialog->height());
+        dialog->move(wider.topLeft());
+    }
+
+    QTreeView* view_;
+    bool pendingGrow_ = false;
 };
 
 } // namespace
@@ -111,6 +256,8 @@ QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
             dialog->selectFile(initial.fileName());
         }
     }
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        new ColumnFitter(details);
     return dialog;
 }
 

@@ -12,6 +12,8 @@
 //
 // It speaks Chinese whatever the host's language: its captions come from Qt's translations,
 // which the program installs, and its list writes types, sizes and dates in Chinese itself.
+// Each column of the list is as wide as its heading and its texts, as the folder's entries
+// come in.
 //
 // The dialog is a QFileDialog shown through ShowModal, so tests drive it with the modal hook
 // as any other window: type a name into "fileNameEdit" and accept(), or reject().

@@ -6,13 +6,25 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/picturefile.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QPixmap>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <unistd.h>
 
@@ -116,6 +128,108 @@ TEST_F(FileDialogTest, FiltersMatchWithoutRegardToCase)
               QString());
     listed.sort();
     EXPECT_EQ(listed, QStringList({QStringLiteral("DAY2.BK"), QStringLiteral("day.bk")}));
+}
+
+// The dialog's list on a host whose language is English: what the operator sees in it.
+class FileDialogListTest : public FileDialogTest {
+protected:
+    QLocale host;
+
+    void SetUp() override
+    {
+        FileDialogTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void TearDown() override { QLocale::setDefault(host); }
+
+    static QTreeView* details(QFileDialog& d)
+    {
+        auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+
+    // The names listed in the folder the dialog shows, sorted.
+    static QStringList listed(QFileDialog& d)
+    {
+        QStringList names;
+        const QTreeView* view = details(d);
+        if (!view)
+            return names;
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    }
+};
+
+// Each column of the list as wide as its heading and as every text it shows, as the list
+// stands once the folder is read: a long Chinese name, a size in KB, a Chinese date, a type.
+// The view elides a text whose width with the margins of its cell (and the icon beside a
+// name) exceeds its column's width.
+TEST_F(FileDialogListTest, ColumnsShowTheirTextsWhole)
+{
+    const QString report = path(QStringLiteral("二〇二六年十二月全部门店销售日报表汇总备份.bk"));
+    {
+        QFile f(report);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(16600, 'x'));
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("备份"))));
+
+    for (const FileDialogMode mode : {FileDialogMode::ExistingFile, FileDialogMode::SaveFile}) {
+        SCOPED_TRACE(mode == FileDialogMode::SaveFile ? "save" : "open");
+        QStringList cut;
+        QStringList shown;
+        Modals().expect<QFileDialog>([&](QFileDialog& d) {
+            QTreeView* view = details(d);
+            ASSERT_NE(view, nullptr);
+            const QAbstractItemModel* model = view->model();
+            const auto text = [&](int r, int c) { return model->index(r, c, view->rootIndex()).data().toString(); };
+            // The folder is read in the background, each entry's details after its name.
+            const auto read = [&] {
+                int files = 0;
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                    files += !text(r, 3).isEmpty();
+                return files == 6;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(read)) << listed(d).join(u' ').toStdString();
+            QCoreApplication::processEvents();
+
+            const QStyle* style = view->style();
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const int icon = view->iconSize().isValid() ? view->iconSize().width()
+                                                        : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+            const QFontMetrics metrics(view->font());
+            QHeaderView* header = view->header();
+            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+                const int width = header->sectionSize(c);
+                if (width < header->sectionSizeHint(c))
+                    cut << QStringLiteral("heading %1").arg(model->headerData(c, Qt::Horizontal).toString());
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                    const QModelIndex cell = model->index(r, c, view->rootIndex());
+                    const bool decorated = !cell.data(Qt::DecorationRole).value<QIcon>().isNull();
+                    const int needed = metrics.horizontalAdvance(text(r, c)) + 2 * margin + (decorated ? icon + 2 * margin : 0);
+                    if (width < needed)
+                        cut << QStringLiteral("%1 (%2 < %3)").arg(text(r, c)).arg(width).arg(needed);
+                    shown << text(r, c);
+                }
+            }
+            // The dialog grows until every column is in sight (the screen has room for it).
+            EXPECT_TRUE(QTest::qWaitFor([&] { return header->length() <= view->viewport()->width(); }))
+                << header->length() << " > " << view->viewport()->width();
+            d.reject();
+        });
+        GetFileName({QStringLiteral("选择文件"), QStringLiteral("所有文件 (*)"), folder, mode, {}});
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+        // The texts measured are those the list shows in Chinese.
+        EXPECT_TRUE(shown.contains(QStringLiteral("16.21 KB"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("2026/12/28 23:58")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("文件夹")));
+    }
 }
 
 // A database open in WAL in the folder, listed by the filter or hidden by it: the real dialog
