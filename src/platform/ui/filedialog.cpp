@@ -3,6 +3,7 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -10,10 +11,13 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -224,6 +228,65 @@ private:
     bool pendingGrow_ = false;
 };
 
+// Qt's dialog with one difference: a name typed with a wildcard ("*", "*.bk", "备份/day?.bk")
+// is a filter, as in every file dialog. Enter or the accept button lists the files it matches
+// in the folder it names (the folder shown when it names none) and leaves the dialog open; a
+// file with a "*" in its name is never returned.
+class WildcardFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        if (!filterByTypedName())
+            QFileDialog::accept();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Enter in the name box has reached accept() already; the dialog's default button
+        // would take it there a second time.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+            && filterByTypedName()) {
+            event->accept();
+            return;
+        }
+        QFileDialog::keyPressEvent(event);
+    }
+
+private:
+    static bool hasWildcard(const QString& text)
+    {
+        return text.contains(u'*') || text.contains(u'?');
+    }
+
+    // Whether the name box holds a wildcard; if so, the list is filtered by it.
+    bool filterByTypedName()
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = name ? name->text().trimmed() : QString();
+        if (!hasWildcard(typed))
+            return false;
+        QString pattern = typed;
+        if (const int slash = typed.lastIndexOf(u'/'); slash >= 0) {
+            const QString folder = typed.left(slash + 1);
+            pattern = typed.mid(slash + 1);
+            const QString path = QDir::isAbsolutePath(folder) ? folder : directory().absoluteFilePath(folder);
+            if (hasWildcard(folder) || !QFileInfo(path).isDir())
+                return true;   // no folder to list: the name stays for the operator to mend
+            setDirectory(QDir::cleanPath(path));
+            name->setText(pattern);
+        }
+        // The patterns as a filter of the type list gives them: several separated by blanks or
+        // ";". Matched without regard to case, as the type list's filters are.
+        const QStringList patterns = pattern.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+        if (auto* files = findChild<QFileSystemModel*>())
+            files->setNameFilters(patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns);
+        return true;
+    }
+};
+
 } // namespace
 
 QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
@@ -232,7 +295,7 @@ QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
         parent = QApplication::activeWindow();
     // The provider is in place before the dialog is shown: its model reads a folder's entries
     // (and asks the provider about each) only once the view asks for them.
-    auto* dialog = new QFileDialog(parent, request.Title, QString(), QString());
+    auto* dialog = new WildcardFileDialog(parent, request.Title, QString(), QString());
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setIconProvider(&nameOnlyIcons());
     dialog->setProxyModel(new ChineseColumns(dialog));

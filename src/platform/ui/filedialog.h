@@ -15,6 +15,9 @@
 // Each column of the list is as wide as its heading and its texts, as the folder's entries
 // come in.
 //
+// A name typed with a wildcard ("*", "*.bk", "day?.bk") and Enter, or the accept button, lists
+// the files it matches and leaves the dialog open: no file named "*.xlsx" is ever returned.
+//
 // The dialog is a QFileDialog shown through ShowModal, so tests drive it with the modal hook
 // as any other window: type a name into "fileNameEdit" and accept(), or reject().
 #include <QString>

@@ -232,6 +232,87 @@ TEST_F(FileDialogListTest, ColumnsShowTheirTextsWhole)
     }
 }
 
+// A name typed with a wildcard and Enter (or the save button) is a filter: the list shows the
+// files it matches and the dialog stays open, in an open and in a save dialog alike. Nothing is
+// returned, so the export never writes a file named "*.xlsx".
+TEST_F(FileDialogListTest, ATypedWildcardListsTheFilesItMatches)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
+    touch(path(QStringLiteral("sub/old.bk")));
+    touch(path(QStringLiteral("sub/old.xlsx")));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    enum How { Enter, SaveButton };
+    struct Case {
+        const char* what;
+        FileDialogMode mode;
+        const char* typed;
+        How how;
+        QString folder;        // shown afterwards
+        QStringList listed;    // afterwards, sorted without regard to case
+    };
+    const QString sub = path(QStringLiteral("sub"));
+    const QStringList all{QStringLiteral("back.JPG"), QStringLiteral("day.bk"), QStringLiteral("DAY2.BK"),
+                          QStringLiteral("notes.txt"), QStringLiteral("sub")};
+    const QStringList backups{QStringLiteral("day.bk"), QStringLiteral("DAY2.BK"), QStringLiteral("sub")};
+    const Case cases[] = {
+        {"open: every file", FileDialogMode::ExistingFile, "*", Enter, folder, all},
+        {"open: the backups, of either case", FileDialogMode::ExistingFile, "*.bk", Enter, folder, backups},
+        {"open: one character", FileDialogMode::ExistingFile, "day?.bk", Enter, folder, {QStringLiteral("DAY2.BK"), QStringLiteral("sub")}},
+        {"save: every file", FileDialogMode::SaveFile, "*", Enter, folder, all},
+        {"save: the backups", FileDialogMode::SaveFile, "*.bk", Enter, folder, backups},
+        {"save: the save button", FileDialogMode::SaveFile, "*.BK", SaveButton, folder, backups},
+        {"save: in a folder", FileDialogMode::SaveFile, "sub/*.bk", Enter, sub, {QStringLiteral("old.bk")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList shown;
+        QStringList said;
+        QString shownFolder;
+        bool stayedOpen = false;
+        Modals().expect<QFileDialog>([&](QFileDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // At first the type list's filter lists the folder only.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listed(d) == QStringList{QStringLiteral("sub")}; }))
+                << listed(d).join(u' ').toStdString();
+            // A box the dialog brings up ("file not found") is noted and closed.
+            QTimer boxes;
+            QObject::connect(&boxes, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    said << box->text();
+                    box->reject();
+                }
+            });
+            boxes.start(20);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromUtf8(c.typed));
+            if (c.how == Enter) {
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                ASSERT_NE(buttons, nullptr);
+                QPushButton* save = buttons->button(QDialogButtonBox::Save);
+                ASSERT_NE(save, nullptr);
+                QTest::mouseClick(save, Qt::LeftButton);
+            }
+            (void)QTest::qWaitFor([&] { return listed(d) == c.listed; });   // judged below
+            shown = listed(d);
+            shownFolder = d.directory().absolutePath();
+            stayedOpen = d.isVisible() && d.result() != QDialog::Accepted;
+            d.reject();
+        });
+        EXPECT_EQ(GetFileName({QStringLiteral("导出"), QStringLiteral("EXCEL文件 (*.XLSX)"), folder, c.mode, QStringLiteral("xlsx")}),
+                  QString());
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(said, QStringList());
+        EXPECT_EQ(shown, c.listed);
+        EXPECT_EQ(shownFolder, c.folder);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
 // A database open in WAL in the folder, listed by the filter or hidden by it: the real dialog
 // lists the folder and is cancelled, and the process holds the same locks on the file after as
 // before. Closing any other descriptor of the file would have dropped them all.
