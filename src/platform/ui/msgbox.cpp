@@ -15,6 +15,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -94,14 +95,32 @@ void widenForTitle(QDialog& box, const QString& title)
 
 } // namespace
 
+QFont TitleBarFont(const QWidget* window)
+{
+    // The desktop's own title font where the platform names one (KDE does), else the window's.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    if (font == QApplication::font())
+        font = window ? window->font() : QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(std::max(font.pointSizeF(), MinimumTitlePoints));
+    } else {
+        const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+        font.setPixelSize(std::max(font.pixelSize(), qRound(MinimumTitlePoints * dpi / 72)));
+    }
+    return font;
+}
+
 int TitleFitWidth(const QString& title, const QWidget* window)
 {
-    QFont font = window ? window->font() : QApplication::font();
-    font.setBold(true);
+    const QFont font = TitleBarFont(window);
     const QStyle* style = window ? window->style() : QApplication::style();
-    const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    // The window's icon at the left, its close button at the right and a margin on either side.
-    return QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
+    // A title bar's buttons are squares about as tall as the bar, which is half again as tall
+    // as its title's line, or the style's title bar where that is taller.
+    const int bar = std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                             QFontMetrics(font).height() * 3 / 2);
+    return QFontMetrics(font).horizontalAdvance(title) + TitleBarButtonRoom * bar;
 }
 
 QString MsgBoxDefaultTitle() { return QStringLiteral("行业管理软件"); }

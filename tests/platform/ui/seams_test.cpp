@@ -175,28 +175,48 @@ TEST(RealMsgBox, ShowsChineseButtonsIconAndPlainText)
     EXPECT_EQ(MsgBox("继续吗？", vbOKCancel + vbExclamation), vbCancel);
 }
 
-// A box is wide enough for its whole title whatever its prompt: the title's text in the bold
-// title-bar font, with room for the icon and the close button, fits the box's width. No box
-// asks the window manager for a minimise or maximise button, which would take that room.
+// A box is wide enough for its whole title whatever its prompt. A window manager draws the
+// title in its own font, taken to be bold and at least 11 points (the program's font is 9),
+// and keeps room for three buttons as tall as the bar (half again the title's line) at either
+// end of it. A box whose text makes it wider than that keeps the width Qt gives it. No box asks
+// the window manager for a minimise or maximise button.
 TEST(RealBoxes, AreWideEnoughForTheirWholeTitle)
 {
     RealBoxes real;
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    ASSERT_GT(titleFont.pointSizeF(), 0);
+    titleFont.setPointSizeF(std::max(titleFont.pointSizeF(), 11.0));
+    const QFontMetrics title(titleFont);
+    const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), title.height() * 3 / 2);
+    const QString longText = QStringLiteral("会员卡消费储值余额查询与打印提示信息会员卡消费储值余额查询与打印提示信息");
+
+    // The width Qt gives a box of `text` by itself.
+    const auto plainWidth = [](const QString& text) {
+        QMessageBox plain;
+        plain.setText(text);
+        plain.setIcon(QMessageBox::Information);
+        plain.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        plain.show();
+        QCoreApplication::processEvents();
+        return plain.width();
+    };
     const struct {
         const char* title;
-        const char* prompt;
+        QString prompt;
         bool input;
+        bool asQtGives;   // its text makes it wider than its title needs
     } cases[] = {
-        {"", "请刷卡！", false},   // the program's own title
-        {"会员卡消费储值余额查询与打印提示信息", "是", false},
-        {"会员卡消费储值余额查询与打印提示信息", "", false},
-        {"提示", "会员卡消费储值余额查询与打印提示信息会员卡消费储值余额查询与打印提示信息", false},
-        {"请输入会员卡号码以查找指定会员卡的详细信息", "号码", true},
+        {"", QStringLiteral("报表导出完成。"), false, false},   // the program's own title
+        {"", QStringLiteral("请刷卡！"), false, false},
+        {"会员卡消费储值余额查询与打印提示信息", QStringLiteral("是"), false, false},
+        {"会员卡消费储值余额查询与打印提示信息", QString(), false, false},
+        {"", longText, false, true},
+        {"提示", longText, false, true},
+        {"请输入会员卡号码以查找指定会员卡的详细信息", QStringLiteral("号码"), true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.prompt);
+        SCOPED_TRACE(c.prompt.toStdString() + " / " + c.title);
         int width = 0;
         QString shownTitle;
         Qt::WindowFlags flags;
@@ -208,11 +228,14 @@ TEST(RealBoxes, AreWideEnoughForTheirWholeTitle)
                 dlg->reject();
         });
         if (c.input)
-            InputBox(QString::fromUtf8(c.prompt), QString::fromUtf8(c.title));
+            InputBox(c.prompt, QString::fromUtf8(c.title));
         else
-            MsgBox(QString::fromUtf8(c.prompt), vbOKOnly + vbInformation, QString::fromUtf8(c.title));
+            MsgBox(c.prompt, vbOKOnly + vbInformation, QString::fromUtf8(c.title));
         EXPECT_EQ(shownTitle, *c.title ? QString::fromUtf8(c.title) : QStringLiteral("行业管理软件"));
-        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(shownTitle) + 2 * bar);
+        EXPECT_GE(width, title.horizontalAdvance(shownTitle) + 6 * bar);
+        if (c.asQtGives) {
+            EXPECT_EQ(width, plainWidth(c.prompt));
+        }
         // The window manager is told which buttons to draw: the close button only.
         EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
         EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
