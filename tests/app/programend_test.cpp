@@ -14,7 +14,11 @@
 #include "platform/device/registry.h"
 #include "reports/ui/frmreport.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QTableView>
+#include <cstdlib>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -134,6 +138,38 @@ TEST_P(ProgramEndTest, LeavesTheDayInTheAccountSetFile)
     EXPECT_EQ(LogBeside(accountSet), 0);
     EXPECT_EQ(LogBeside(home + QStringLiteral("/POS_CONFIG.KX")), 0);
     EXPECT_EQ(RowsInCopyAlone(accountSet, "SELECT FName FROM MMClient WHERE FNO = 'C99'"), QStringList{"日结客户"});
+}
+
+// A statement prepared past the account set's connection keeps the file from closing at the
+// real end: the end says so on standard error, naming the file and the statement, and the
+// program ends all the same with its status. The end runs in a process of its own started
+// afresh (a forked copy of this one would wait for the painting threads it has not got); its
+// home is made inside this test's folder, which is removed with it.
+using ProgramEndDeathTest = ProgramEndTest;
+
+TEST_F(ProgramEndDeathTest, AFileAStatementKeepsOpenIsSaidAndTheProgramEndsAllTheSame)
+{
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&tmpdir] { qputenv("TMPDIR", tmpdir); });
+    qputenv("TMPDIR", QFile::encodeName(path(QString())));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetExitHook({});
+            startAsAdmin();
+            writeDayRow(true);
+            sqlite3_stmt* kept = nullptr;
+            if (sqlite3_prepare_v2(AisConnection().Handle(), "SELECT FName FROM MMClient", -1, &kept, nullptr) != SQLITE_OK)
+                std::_Exit(3);
+            Boxes().expect(QStringLiteral("是否确认退出本系统？"), vbYes);
+            TheMainForm()->mnuFile[7]->trigger();   // 文件 → 退出系统
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::ContainsRegex(
+            (QStringLiteral("数据库文件“[^”]*/") + InitialAccountSetName
+             + QStringLiteral("”没有关闭：关闭数据库时还有未完成的语句：SELECT FName FROM MMClient\n"))
+                .toStdString()));
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, ProgramEndTest, ::testing::ValuesIn(WaysOut),

@@ -535,24 +535,53 @@ QString DuplicateDescription(ConnectionImpl& d, const TranslatedSql& info, const
 
 namespace {
 
-// The open connections of this process, with their files.
+// The database files this process has open, one entry for each SQLite handle. An entry is
+// made when a connection opens and goes when SQLite frees the handle: at once when the
+// connection closes, or, when a statement prepared past the connection kept the close from
+// finishing, when the last such statement is finalized, which is when SQLite lets go of the
+// file. A sentinel function registered on the handle tells: SQLite calls its destructor as it
+// frees the handle, after closing the file.
 struct OpenConnection {
-    ConnectionImpl* impl;
+    sqlite3* handle;
+    ConnectionImpl* impl;   // null once its connection has given the handle up
     QString file;
+    QString error;          // why the close did not finish
 };
 std::mutex g_openFilesMutex;
 std::vector<OpenConnection> g_openFiles;
 
+void noteReleased(void* handle)
+{
+    const std::lock_guard<std::mutex> lock(g_openFilesMutex);
+    std::erase_if(g_openFiles, [handle](const OpenConnection& o) { return o.handle == handle; });
+}
+
+void sentinel(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }
+
+// Registers on a new handle what unlists its file when SQLite frees it (before the handle is
+// listed, so that a handle closed on a failed set-up has nothing to unlist).
+int watchRelease(sqlite3* handle)
+{
+    return sqlite3_create_function_v2(handle, "shopdesk_file_held", 0, SQLITE_UTF8, handle, &sentinel, nullptr,
+                                      nullptr, &noteReleased);
+}
+
 void noteOpen(ConnectionImpl& d)
 {
     const std::lock_guard<std::mutex> lock(g_openFilesMutex);
-    g_openFiles.push_back({&d, d.file});
+    g_openFiles.push_back({d.db, &d, d.file, QString()});
 }
 
-void noteClosed(const ConnectionImpl& d)
+// The connection gives up a handle whose close did not finish: the file stays listed, with the
+// reason, until SQLite frees the handle.
+void noteGivenUp(sqlite3* handle, const QString& error)
 {
     const std::lock_guard<std::mutex> lock(g_openFilesMutex);
-    std::erase_if(g_openFiles, [&d](const OpenConnection& o) { return o.impl == &d; });
+    for (OpenConnection& o : g_openFiles)
+        if (o.handle == handle) {
+            o.impl = nullptr;
+            o.error = error;
+        }
 }
 
 bool sameFile(const struct stat& a, const QString& b)
@@ -637,6 +666,12 @@ static bool setUp(ConnectionImpl& d, Error& err)
     sqlite3_extended_result_codes(d.db, 1);
     sqlite3_busy_handler(d.db, &BusyWait, &d);
     RegisterSqlFunctions(d.db, &d);
+    if (const int rc = watchRelease(d.db); rc != SQLITE_OK) {
+        err = SqliteError(d.db, rc);
+        err.Category = ErrorCategory::Open;
+        err.Number = ErrNo::OpenFailed;
+        return false;
+    }
     // Reading the schema here makes a file that is not a database fail at Open. A read-only
     // connection leaves the journal mode as the file has it.
     const QByteArray setup = d.readOnly
@@ -760,47 +795,57 @@ bool ConnectionImpl::Close()
         busyMs = savedBusyMs;
     }
     // Closed with nothing prepared, the last connection on the file writes the log back into it
-    // and removes it. A statement prepared past the cache would keep the file open: it is named
-    // in the error, and the file closes once it is finalized.
+    // and removes it (and SQLite frees the handle, which unlists the file). A statement prepared
+    // past the cache would keep the file open: it is named in the error, and the handle is left
+    // to SQLite, which closes the file once the statement is finalized; till then the file is
+    // listed as open. The handle no longer calls back into this connection, which may be gone
+    // by then.
+    sqlite3* const handle = std::exchange(db, nullptr);
+    file.clear();
+    const int rc = sqlite3_close(handle);
+    if (rc == SQLITE_OK) return Ok();
     Error err;
-    int rc = sqlite3_close(db);
     if (rc == SQLITE_BUSY) {
         QStringList open;
-        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st; st = sqlite3_next_stmt(handle, st))
             open << QString::fromUtf8(sqlite3_sql(st));
         err = MakeError(ErrorCategory::Other, ErrNo::Other,
                         QStringLiteral("关闭数据库时还有未完成的语句：") + open.join(QStringLiteral("；")));
-        sqlite3_close_v2(db);
-    } else if (rc != SQLITE_OK) {
-        err = SqliteError(db, rc);
-        sqlite3_close_v2(db);
+    } else {
+        err = SqliteError(handle, rc);
     }
-    db = nullptr;
-    noteClosed(*this);
-    file.clear();
-    if (rc != SQLITE_OK) return Fail(err);
-    return Ok();
+    sqlite3_busy_handler(handle, nullptr, nullptr);
+    RegisterSqlFunctions(handle, nullptr);
+    noteGivenUp(handle, err.Description);
+    sqlite3_close_v2(handle);
+    return Fail(err);
 }
 
 } // namespace detail
 
-bool CloseAllConnections()
+std::vector<UnclosedFile> CloseAllConnections()
 {
     std::vector<ConnectionImpl*> open;
     {
         const std::lock_guard<std::mutex> lock(g_openFilesMutex);
-        for (const OpenConnection& o : g_openFiles) open.push_back(o.impl);
+        for (const OpenConnection& o : g_openFiles)
+            if (o.impl) open.push_back(o.impl);
     }
     // Read-only connections first: the last connection on a file writes its log back, which
     // one that may not write cannot do.
     std::stable_partition(open.begin(), open.end(), [](const ConnectionImpl* d) { return d->readOnly; });
-    bool all = true;
     for (ConnectionImpl* d : open) {
         const bool raise = std::exchange(d->raise, false);
-        all = d->Close() && all;
+        d->Close();
         d->raise = raise;
     }
-    return all;
+    // What is still listed is held by statements prepared past their connections, closed now
+    // or before.
+    std::vector<UnclosedFile> unclosed;
+    const std::lock_guard<std::mutex> lock(g_openFilesMutex);
+    for (const OpenConnection& o : g_openFiles)
+        unclosed.push_back({o.file, o.error});
+    return unclosed;
 }
 
 ObjectState Connection::State() const { return d_->db ? adStateOpen : adStateClosed; }

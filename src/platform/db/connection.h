@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -24,12 +25,21 @@ namespace detail { struct ConnectionImpl; }
 
 // Whether `file` is a database file that a connection of this process has open, or the WAL or
 // shared-memory file beside one, under whatever name. Such a file is read only through SQLite:
-// closing any other descriptor of it drops every lock the process holds on it.
+// closing any other descriptor of it drops every lock the process holds on it. A file whose
+// close failed stays open until SQLite lets it go (see Connection::Close).
 bool IsOpenDatabaseFile(const QString& file);
 
+// A database file still open after CloseAllConnections, and why its close did not finish.
+struct UnclosedFile {
+    QString file;
+    QString error;   // "关闭数据库时还有未完成的语句：<the statements>"
+};
+
 // Closes every connection of this process that is open, as Close does each (the program's end
-// calls it, so that every file it opened is whole on its own). False when one of them failed.
-bool CloseAllConnections();
+// calls it, so that every file it opened is whole on its own). Returns the files that are still
+// open afterwards, held by statements prepared past their connections: those whose close failed
+// now and those whose close failed before; empty when every file is closed.
+std::vector<UnclosedFile> CloseAllConnections();
 
 // Values for the "?" placeholders of a statement, in order.
 using Params = QList<vb::Variant>;
@@ -59,8 +69,10 @@ public:
     // Closes the file, rolling back a transaction still open. Recordsets keep the rows they read;
     // a recordset's or a paged list's later use of the connection fails as on a closed one. As
     // the last connection on the file it writes SQLite's log back into the file and removes it.
-    // False when a statement prepared on Handle() and not finalized kept the file open (the
-    // error names it; the file closes when it is finalized).
+    // False when a statement prepared on Handle() and not finalized kept the file open: the
+    // error names it, the connection is closed all the same (closing it again does nothing),
+    // and the file closes when the last such statement is finalized; till then the file is
+    // listed as open (IsOpenDatabaseFile).
     bool Close();
     ObjectState State() const;
     // "Provider=SQLite;Data Source=<path>" while open, the last one used when closed.

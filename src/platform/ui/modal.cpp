@@ -8,8 +8,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -99,8 +101,14 @@ ModalHook SetModalHook(ModalHook hook)
 void EndProgram(int exitStatus)
 {
     // The database files first: closed with nothing prepared, each is whole on its own, its
-    // log written back and removed, whatever window or list still uses it.
-    db::CloseAllConnections();
+    // log written back and removed, whatever window or list still uses it. A file that a
+    // statement prepared past its connection still holds is said on standard error with the
+    // statement; the program ends all the same.
+    for (const db::UnclosedFile& open : db::CloseAllConnections()) {
+        const QString line = QStringLiteral("数据库文件“%1”没有关闭：%2\n").arg(open.file, open.error);
+        std::fputs(line.toUtf8().constData(), stderr);
+    }
+    std::fflush(stderr);
     if (const ExitHook hook = exitHook()) {
         hook(exitStatus);
         return;

@@ -24,7 +24,9 @@ ModalHook SetModalHook(ModalHook hook);
 // VB's "End": the process ends at once with the exit status (0 for an ordinary end, 1 for a
 // start that failed). No close handler, destructor, atexit routine or buffered output runs;
 // only every database connection of the process is closed first (db::CloseAllConnections), so
-// that SQLite writes its log back into each file.
+// that SQLite writes its log back into each file. A file left open by a statement prepared past
+// its connection is written to standard error ("数据库文件“<file>”没有关闭：<the error naming
+// the statement>"); the end goes on with the exit status.
 //
 // With an exit hook installed (tests), EndProgram closes the connections as well, then calls
 // the hook and RETURNS. Callers write

@@ -6,6 +6,11 @@
 #include "platform/db/pagedquery.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <functional>
+#include <optional>
+#include <utility>
 
 using namespace testing_support;
 
@@ -93,7 +98,7 @@ TEST_F(ClosingTest, CloseAllConnectionsClosesEveryOpenConnectionAndFoldsEveryLog
     ASSERT_TRUE(second.BeginTrans());
     ASSERT_TRUE(second.Execute(QStringLiteral("INSERT INTO T VALUES (8)")));
 
-    EXPECT_TRUE(db::CloseAllConnections());
+    EXPECT_TRUE(db::CloseAllConnections().empty());
     for (db::Connection* c : {&conn, &second, &reader})
         EXPECT_EQ(c->State(), db::adStateClosed);
     EXPECT_EQ(LogBeside(file), 0);
@@ -101,7 +106,80 @@ TEST_F(ClosingTest, CloseAllConnectionsClosesEveryOpenConnectionAndFoldsEveryLog
     EXPECT_EQ(countInCopy(), QStringList{"300|改"});
     EXPECT_EQ(RowsInCopyAlone(other, "SELECT a FROM T"), QStringList{"7"});
     EXPECT_FALSE(db::IsOpenDatabaseFile(file));
-    EXPECT_TRUE(db::CloseAllConnections());   // nothing left
+    EXPECT_TRUE(db::CloseAllConnections().empty());   // nothing left
 }
+
+// A file whose close a statement kept from finishing is still open: it stays listed as open,
+// whatever its connection does meanwhile, and the program's end names it with the statement,
+// until the statement is finalized and SQLite lets the file go.
+struct AfterFailedClose {
+    const char* name;
+    std::function<void(std::optional<db::Connection>& c, const QString& file)> meanwhile;
+};
+void PrintTo(const AfterFailedClose& a, std::ostream* os) { *os << a.name; }
+
+class FailedCloseTest : public ClosingTest, public ::testing::WithParamInterface<AfterFailedClose> {};
+
+TEST_P(FailedCloseTest, KeepsTheFileListedAsOpenUntilTheStatementGoes)
+{
+    ASSERT_TRUE(conn.Close());
+    std::optional<db::Connection> c(std::in_place);
+    ASSERT_TRUE(c->Open(file));
+    ASSERT_TRUE(c->Execute(QStringLiteral("UPDATE G SET FName = '改' WHERE FCode = 'K300'")));
+    sqlite3_stmt* kept = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c->Handle(), "SELECT FName FROM G", -1, &kept, nullptr), SQLITE_OK);
+    // Finalized however the test ends, so that no handle outlives it.
+    const auto finalize = qScopeGuard([&kept] { sqlite3_finalize(std::exchange(kept, nullptr)); });
+    const QString named = QStringLiteral("关闭数据库时还有未完成的语句：SELECT FName FROM G");
+
+    EXPECT_FALSE(c->Close());
+    EXPECT_EQ(c->LastError().Description, named);
+    GetParam().meanwhile(c, file);
+
+    EXPECT_TRUE(db::IsOpenDatabaseFile(file));
+    EXPECT_TRUE(db::IsOpenDatabaseFile(file + QStringLiteral("-wal")));
+    EXPECT_GT(LogBeside(file), 0);
+    for (int end = 0; end < 2; ++end) {   // said at every end, as the file stays open
+        const std::vector<db::UnclosedFile> unclosed = db::CloseAllConnections();
+        ASSERT_EQ(unclosed.size(), 1u);
+        EXPECT_EQ(unclosed[0].file, QFileInfo(file).absoluteFilePath());
+        EXPECT_EQ(unclosed[0].error, named);
+    }
+    EXPECT_TRUE(db::IsOpenDatabaseFile(file));
+
+    sqlite3_finalize(std::exchange(kept, nullptr));
+    EXPECT_FALSE(db::IsOpenDatabaseFile(file));
+    EXPECT_TRUE(db::CloseAllConnections().empty());
+    EXPECT_EQ(LogBeside(file), 0);
+    EXPECT_EQ(countInCopy(), QStringList{"300|改"});
+}
+
+const AfterFailedClose AfterFailedCloses[] = {
+    {"LeftAsItIs", [](std::optional<db::Connection>&, const QString&) {}},
+    {"ClosedAgain",
+     [](std::optional<db::Connection>& c, const QString&) {
+         EXPECT_TRUE(c->Close());
+         EXPECT_EQ(c->State(), db::adStateClosed);
+     }},
+    // The file opened and closed again through the same connection: the new handle's close
+    // unlists only itself.
+    {"OpenedAndClosedAgain",
+     [](std::optional<db::Connection>& c, const QString& file) {
+         ASSERT_TRUE(c->Open(file));
+         EXPECT_EQ(dbtest::rows(*c, QStringLiteral("SELECT COUNT(*) FROM G")), QStringList{"300"});
+         EXPECT_TRUE(c->Close());
+     }},
+    // The connection gone, and another made in its place.
+    {"Gone",
+     [](std::optional<db::Connection>& c, const QString& file) {
+         c.reset();
+         c.emplace();
+         ASSERT_TRUE(c->Open(file));
+         EXPECT_TRUE(c->Close());
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, FailedCloseTest, ::testing::ValuesIn(AfterFailedCloses),
+                         [](const ::testing::TestParamInfo<AfterFailedClose>& info) { return std::string(info.param.name); });
 
 } // namespace
