@@ -250,21 +250,47 @@ TEST_F(PrnJobTest, PageBeginAppliesThePrinterAndPaperUnlessToldNotTo)
     EXPECT_FALSE(PrnBegin(JobP, job, QStringLiteral("P=99999"), QString()));
 }
 
-// A page document goes out as PDF to a direct printer, and to a queue of the test's own list
-// (through lp, never through the printing system of the machine).
-TEST_F(PrnJobTest, PageDocumentsGoAsPdfToDirectPrintersAndToTheTestsQueues)
+// A page document takes the route of its printer's kind of target: as PDF through the raw job
+// to a direct printer and to a queue reached through lp alone (those of the test's own list),
+// through the printing system to a CUPS queue. The printing system does not know the queue
+// that lpstat lists here (no machine has a queue of that name), so the document is refused as
+// not ready; it never goes through lp, nor to another printer.
+TEST_F(PrnJobTest, APageDocumentTakesTheRouteOfItsTargetsKind)
 {
     const QString file = rig.addFilePrinter(QStringLiteral("小票"));
-    rig.addQueue(QStringLiteral("Front"));
-    for (const QString& printer : {QStringLiteral("小票"), QStringLiteral("Front")}) {
+    rig.addQueue(QStringLiteral("测试柜台"));
+    const struct {
+        const char* printer;
+        bool lpstat;   // the queues as lpstat lists them, not the test's list
+        print::TargetKind kind;
+        const char* box;   // the box at the end; "" for none
+        std::function<void()> check;
+    } cases[] = {
+        {"小票", false, print::TargetKind::File, "",
+         [&] { EXPECT_TRUE(PrinterRig::readFile(file).startsWith("%PDF")); }},
+        {"测试柜台", false, print::TargetKind::Lp, "",
+         [&] {
+             EXPECT_TRUE(rig.cupsJob(QStringLiteral("测试柜台")).startsWith("%PDF"));
+             EXPECT_EQ(rig.cupsOptions(QStringLiteral("测试柜台")), QStringLiteral("raw"));
+         }},
+        {"测试柜台", true, print::TargetKind::Cups, "\n\r打印机“测试柜台”未准备好",
+         [&] { EXPECT_EQ(rig.cupsJobCount(), 1); }},   // the one above, nothing more
+    };
+    for (const auto& c : cases) {
+        const QString printer = QString::fromUtf8(c.printer);
+        SCOPED_TRACE(printer.toStdString() + (c.lpstat ? " (lpstat)" : ""));
+        if (c.lpstat)
+            rig.useLpstat();
+        ASSERT_EQ(print::PrinterCatalog::Resolve(printer)->Kind, c.kind);
         PrnJob job;
         ASSERT_TRUE(PrnBegin(JobP, job, QStringLiteral("PRN=") + printer, QString()));
         PrnText(JobP, job, QStringLiteral("合计"), 0, QStringLiteral("LF"));
-        ASSERT_TRUE(PrnEnd(JobP, job)) << printer.toStdString();
+        if (*c.box)
+            Boxes().expect(QString::fromUtf8(c.box));
+        EXPECT_EQ(PrnEnd(JobP, job), !*c.box);
+        EXPECT_FALSE(print::Printer().DocumentOpen());
+        c.check();
     }
-    EXPECT_TRUE(PrinterRig::readFile(file).startsWith("%PDF"));
-    EXPECT_TRUE(rig.cupsJob(QStringLiteral("Front")).startsWith("%PDF"));
-    EXPECT_EQ(rig.cupsOptions(QStringLiteral("Front")), QStringLiteral("raw"));
 }
 
 TEST_F(PrnJobTest, AFailedRawWriteEndsTheJobAndReachesTheCaller)

@@ -5,6 +5,8 @@
 #include "common/testing.h"
 #include "platform/print/rawprinter.h"
 
+#include <algorithm>
+
 using namespace print;
 using namespace testing_support;
 
@@ -81,6 +83,9 @@ TEST_F(RawPrinterTest, InstalledPrintersAreQueuesThenDirectPrinters)
     rig.addDirectPrinter(QStringLiteral("LPT1"), QStringLiteral("/dev/usb/lp1"));
     EXPECT_EQ(PrinterCatalog::Resolve(QStringLiteral("LPT1"))->Address, QStringLiteral("/dev/usb/lp1"));
 
+    // The test's queues are reached through lp alone.
+    EXPECT_EQ(PrinterCatalog::Resolve(QStringLiteral("office"))->Kind, TargetKind::Lp);
+
     // The program's own list: the queues and the default as lpstat gives them.
     rig.useLpstat();
     EXPECT_EQ(PrinterCatalog::InstalledPrinters().mid(0, 2), QStringList({"Office", "Kitchen"}));
@@ -125,6 +130,22 @@ TEST_F(RawPrinterTest, EveryTargetReceivesTheBytesExactly)
     EXPECT_EQ(rig.cupsJob(QStringLiteral("Front")), bytes);
     EXPECT_EQ(rig.cupsTitle(QStringLiteral("Front")), QStringLiteral("行业管理软件单据打印"));
     EXPECT_EQ(rig.cupsOptions(QStringLiteral("Front")), QStringLiteral("raw"));
+
+    // A queue of the printing system, as lpstat lists it, takes raw bytes through lp as well.
+    rig.addQueue(QStringLiteral("Back"));
+    rig.useLpstat();
+    ASSERT_EQ(PrinterCatalog::Resolve(QStringLiteral("back"))->Kind, TargetKind::Cups);
+    QByteArray reversed = bytes;
+    std::reverse(reversed.begin(), reversed.end());
+    {
+        auto job = RawPrinter::Open(QStringLiteral("back"), QStringLiteral("小票"));
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(job->Write(reversed));
+        ASSERT_TRUE(job->End()) << job->Error().toStdString();
+    }
+    EXPECT_EQ(rig.cupsJob(QStringLiteral("Back")), reversed);
+    EXPECT_EQ(rig.cupsTitle(QStringLiteral("Back")), QStringLiteral("小票"));
+    EXPECT_EQ(rig.cupsOptions(QStringLiteral("Back")), QStringLiteral("raw"));
 }
 
 TEST_F(RawPrinterTest, AJobNotEndedIsCancelled)

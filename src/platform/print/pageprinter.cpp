@@ -223,10 +223,9 @@ void PagePrinter::begin()
                                                   : QStringLiteral("打印机“%1”不存在").arg(deviceName_);
         return;
     }
-    // A direct printer takes the document as PDF, and so does a queue of a list put in place of
-    // the machine's (the tests' queues, which the printing system behind Qt does not know): its
-    // raw job goes through lp.
-    if (target->Kind != TargetKind::Cups || PrinterCatalog::QueueListSet()) {
+    // Every target but a queue of the printing system takes the document as PDF through its raw
+    // job: a direct printer, and a queue reached through lp alone.
+    if (target->Kind != TargetKind::Cups) {
         d.rawTarget = target;
         d.buffer = std::make_unique<QBuffer>();
         d.buffer->open(QIODevice::WriteOnly);
@@ -234,12 +233,20 @@ void PagePrinter::begin()
         startPdf(d.pdf.get());
         return;
     }
-    d.printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(target->Address),
-                                           QPrinter::HighResolution);
-    d.printer->setPrinterName(target->Address);
+    // A queue of the printing system prints through it, with the paper and orientation set here.
+    // Qt puts the default printer (or a PDF without a file) in place of a queue it does not
+    // know, so such a queue is not ready: the document never goes to another printer.
+    const QString notReady = QStringLiteral("打印机“%1”未准备好").arg(target->Address);
+    const QPrinterInfo queue = QPrinterInfo::printerInfo(target->Address);
+    if (queue.isNull()) {
+        d.error = notReady;
+        return;
+    }
+    d.printer = std::make_unique<QPrinter>(queue, QPrinter::HighResolution);
     d.printer->setPageLayout(QPageLayout(size, orient, QMarginsF(0, 0, 0, 0)));
-    if (!d.printer->isValid() || !d.painter.begin(d.printer.get())) {
-        d.error = QStringLiteral("打印机“%1”未准备好").arg(target->Address);
+    if (!d.printer->isValid() || d.printer->outputFormat() != QPrinter::NativeFormat
+        || d.printer->printerName() != target->Address || !d.painter.begin(d.printer.get())) {
+        d.error = notReady;
         return;
     }
     const double scale = d.printer->resolution() / 1440.0;

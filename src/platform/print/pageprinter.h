@@ -10,10 +10,11 @@
 //   p.Print("数量：", false);          // the position stays after the text
 //   p.EndDoc();
 //
-// Where the document goes is decided when it begins, by DeviceName: a CUPS queue prints
-// through the printing system with the paper and orientation set here; a direct printer
-// (see rawprinter.h) receives the document as PDF through its raw target, and so does a queue of
-// a list that a test put in place of the machine's (a raw job through lp). A printing text
+// Where the document goes is decided when it begins, by the kind of target DeviceName names
+// (see rawprinter.h): a CUPS queue prints through the printing system with the paper and
+// orientation set here (a queue that the printing system does not know is not ready); every
+// other target, a direct printer or a queue reached through lp alone, receives the document as
+// PDF through its raw job. A printing text
 // that leaves no room on the page below starts a new page first, as the printer driver does.
 //
 // Fonts are named as the print settings name them ("宋体", "黑体"); the faces of this machine

@@ -464,9 +464,10 @@ std::optional<PrinterTarget> PrinterCatalog::Resolve(const QString& printerName)
     const QString name = printerName.trimmed();
     if (name.isEmpty())
         return std::nullopt;
+    const TargetKind queueKind = queueList() ? TargetKind::Lp : TargetKind::Cups;
     for (const QString& q : cupsQueues())
         if (q.compare(name, Qt::CaseInsensitive) == 0)
-            return PrinterTarget{TargetKind::Cups, q, 0};
+            return PrinterTarget{queueKind, q, 0};
     for (const auto& [direct, text] : directPrinters())
         if (direct.compare(name, Qt::CaseInsensitive) == 0)
             if (auto target = ParseTarget(text))
@@ -500,7 +501,8 @@ std::unique_ptr<RawJob> RawPrinter::Open(const PrinterTarget& target, const QStr
                                          QString* error)
 {
     switch (target.Kind) {
-    case TargetKind::Cups: return openCups(target, documentName, error);
+    case TargetKind::Cups:
+    case TargetKind::Lp: return openCups(target, documentName, error);
     case TargetKind::Tcp: return openTcp(target, error);
     case TargetKind::Device:
     case TargetKind::File: return openDescriptor(target, error);

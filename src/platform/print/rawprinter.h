@@ -21,8 +21,10 @@
 // are found on PATH; a machine without them has no CUPS queues.
 //
 // Seam: SetQueueList puts a list of queues in place of the machine's, so that tests see the
-// queues they set and never those of the machine they run on (lpstat is then not asked, and the
-// page printer does not reach the printing system through Qt: see pageprinter.h).
+// queues they set and never those of the machine they run on. lpstat is then not asked, and
+// those queues are targets of the kind Lp: every job goes to them through lp, a page document
+// as PDF (see pageprinter.h), never through the printing system behind Qt, which does not know
+// them.
 //
 //   QString why;
 //   auto job = RawPrinter::Open("收银小票", "行业管理软件单据打印", &why);
@@ -43,6 +45,7 @@ namespace print {
 
 enum class TargetKind {
     Cups,     // a CUPS queue, by its name
+    Lp,       // a queue that takes every job through lp alone, by its name
     Device,   // a device file
     Tcp,      // host and port
     File,     // a plain file, appended to
@@ -74,7 +77,8 @@ public:
     // The CUPS default queue; else the first installed printer; else "".
     static QString DefaultPrinter();
     // Where a printer's jobs go: the installed printer of that name (the first one whose
-    // name matches without regard to case) or "LPT1"; nullopt for any other name.
+    // name matches without regard to case) or "LPT1"; nullopt for any other name. A queue is of
+    // the kind Cups, or Lp when it comes from a list set in place of the machine's.
     static std::optional<PrinterTarget> Resolve(const QString& printerName);
 
     // Adds or replaces a direct printer. False when the target text names no target or the
