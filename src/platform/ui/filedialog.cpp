@@ -1,5 +1,6 @@
 #include "platform/ui/filedialog.h"
 
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/modal.h"
 
 #include <QApplication>
@@ -107,103 +108,41 @@ private:
     static constexpr int DateColumn = 3;
 };
 
-// Widens the columns of the dialog's detail list to their heading and to every text of the
-// folder shown, as the entries come in: the folder is read in the background, a batch of
-// entries at a time, so the texts' widths are known only as each batch arrives. Qt sizes the
-// columns once for Latin samples ("10/29/81 02:02PM"), too narrow for a Chinese date or a size
-// with its unit. A column never narrows, so one the operator widened stays as wide. The dialog
-// then grows, as far as the screen allows, until every column is in sight.
-class ColumnFitter : public QObject {
+// The dialog grows, as far as the screen allows, until every column of its detail list is in
+// sight: the columns widen to their texts as the folder's entries come in (WidenColumnsToText),
+// which Qt sizes once for Latin samples ("10/29/81 02:02PM"), too narrow for a Chinese date or
+// a size with its unit.
+class DialogGrower : public QObject {
 public:
-    explicit ColumnFitter(QTreeView* view) : QObject(view), view_(view)
+    explicit DialogGrower(QTreeView* view) : QObject(view), view_(view)
     {
-        QAbstractItemModel* model = view->model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-            if (parent == view_->rootIndex())
-                fitRows(first, last);
-        });
-        connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-            if (from.parent() == view_->rootIndex())
-                fitRows(from.row(), to.row());
-        });
-        // A new sort or filter, or another folder: the rows it shows are known once the dialog
-        // has set its view to them.
-        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { fitAllLater(); });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { fitAllLater(); });
-        if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel(model)))
-            connect(files, &QFileSystemModel::rootPathChanged, this, [this] { fitAllLater(); });
+        connect(view->header(), &QHeaderView::sectionResized, this, [this] { growLater(); });
         view->viewport()->installEventFilter(this);
-        fitAll();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The headings as the view's style measures them once it is shown.
         if (event->type() == QEvent::Show && watched == view_->viewport())
-            fitAllLater();
+            growLater();
         return false;
     }
 
 private:
-    static QAbstractItemModel* sourceModel(QAbstractItemModel* model)
+    void growLater()
     {
-        auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
-        return proxy ? proxy->sourceModel() : model;
-    }
-
-    void fitAllLater()
-    {
-        QTimer::singleShot(0, this, [this] { fitAll(); });
-    }
-
-    void fitAll()
-    {
-        const QAbstractItemModel* model = view_->model();
-        QHeaderView* header = view_->header();
-        for (int c = 0; c < model->columnCount(view_->rootIndex()); ++c)
-            if (!view_->isColumnHidden(c))
-                widen(c, header->sectionSizeHint(c));
-        fitRows(0, model->rowCount(view_->rootIndex()) - 1);
-        growDialogLater();
-    }
-
-    void fitRows(int first, int last)
-    {
-        const QAbstractItemModel* model = view_->model();
-        const QModelIndex root = view_->rootIndex();
-        for (int c = 0; c < model->columnCount(root); ++c) {
-            if (view_->isColumnHidden(c))
-                continue;
-            int needed = 0;
-            for (int r = first; r <= last; ++r)
-                needed = std::max(needed, view_->sizeHintForIndex(model->index(r, c, root)).width());
-            widen(c, needed);
-        }
-    }
-
-    void widen(int column, int width)
-    {
-        if (view_->columnWidth(column) >= width)
-            return;
-        view_->setColumnWidth(column, width);
-        growDialogLater();
-    }
-
-    void growDialogLater()
-    {
-        if (!pendingGrow_) {
-            pendingGrow_ = true;
-            QTimer::singleShot(0, this, [this] { growDialog(); });
+        if (!pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] { grow(); });
         }
     }
 
     // The dialog as much wider as its list's columns need, standing where it stood, centred
     // on the same line, inside the screen's free area. Only a shown dialog: the list's width
     // is settled once the dialog has been laid out.
-    void growDialog()
+    void grow()
     {
-        pendingGrow_ = false;
+        pending_ = false;
         QWidget* dialog = view_->window();
         if (!dialog->isVisible())
             return;
@@ -225,7 +164,7 @@ private:
     }
 
     QTreeView* view_;
-    bool pendingGrow_ = false;
+    bool pending_ = false;
 };
 
 // Qt's dialog with one difference: a name typed with a wildcard ("*", "*.bk", "备份/day?.bk")
@@ -319,8 +258,10 @@ QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
             dialog->selectFile(initial.fileName());
         }
     }
-    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
-        new ColumnFitter(details);
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        WidenColumnsToText(details);
+        new DialogGrower(details);
+    }
     return dialog;
 }
 

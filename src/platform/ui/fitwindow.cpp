@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -141,9 +142,12 @@ void fitCheck(QAbstractButton* button)
     placeIfFree(button, r);
 }
 
+// A table's or a tree's columns widened to their texts (see WidenColumnsToText): the rows of
+// the view's root, as the view measures them, and the heading.
+template <class View>
 class ColumnWidener : public QObject {
 public:
-    explicit ColumnWidener(QTableView* view) : QObject(view), view_(view)
+    explicit ColumnWidener(View* view) : QObject(view), view_(view)
     {
         setObjectName(QStringLiteral("ColumnWidener"));
         timer_.setSingleShot(true);
@@ -164,7 +168,8 @@ public:
         watched_ = model;
         if (!model)
             return;
-        // Cells are often written one by one: one widening once they have been written.
+        // Cells are often written one by one, and a folder's entries come in batches: one
+        // widening once they have been written.
         auto later = [this] { timer_.start(); };
         connections_ << connect(model, &QAbstractItemModel::modelReset, this, later)
                      << connect(model, &QAbstractItemModel::rowsInserted, this, later)
@@ -183,7 +188,7 @@ public:
         if (!model || busy_)
             return;
         busy_ = true;
-        for (int c = 0; c < model->columnCount(); ++c) {
+        for (int c = 0; c < model->columnCount(view_->rootIndex()); ++c) {
             const int width = view_->columnWidth(c);
             if (view_->isColumnHidden(c) || width <= 0)
                 continue;
@@ -196,12 +201,24 @@ public:
     }
 
 private:
-    QPointer<QTableView> view_;
+    QPointer<View> view_;
     QPointer<QAbstractItemModel> watched_;
     QList<QMetaObject::Connection> connections_;
     QTimer timer_;
     bool busy_ = false;
 };
+
+template <class View>
+void widenColumns(View* view)
+{
+    if (!view)
+        return;
+    if (auto* widener = view->template findChild<QObject*>(QStringLiteral("ColumnWidener"), Qt::FindDirectChildrenOnly)) {
+        static_cast<ColumnWidener<View>*>(widener)->widen();
+        return;
+    }
+    new ColumnWidener<View>(view);
+}
 
 } // namespace
 
@@ -320,13 +337,6 @@ void FitToFont(QWidget* window)
     }
 }
 
-void WidenColumnsToText(QTableView* view)
-{
-    if (!view)
-        return;
-    if (auto* widener = view->findChild<QObject*>(QStringLiteral("ColumnWidener"), Qt::FindDirectChildrenOnly)) {
-        static_cast<ColumnWidener*>(widener)->widen();
-        return;
-    }
-    new ColumnWidener(view);
-}
+void WidenColumnsToText(QTableView* view) { widenColumns(view); }
+
+void WidenColumnsToText(QTreeView* view) { widenColumns(view); }

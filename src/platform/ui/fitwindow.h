@@ -12,6 +12,7 @@
 // overlap before, so the designed places stay wherever they work.
 class QRect;
 class QTableView;
+class QTreeView;
 class QWidget;
 
 // The height of a top-level window's title bar and upper frame: the platform's when the window
@@ -41,5 +42,7 @@ void PlaceWindow(QWidget* window);
 void FitToFont(QWidget* window);
 
 // From now on, whenever `view`'s rows change, each column in sight grows to the width of its
-// heading and of its texts; a column never shrinks below its designed width.
+// heading and of its texts; a column never shrinks below its designed width. A tree measures
+// the rows of its root.
 void WidenColumnsToText(QTableView* view);
+void WidenColumnsToText(QTreeView* view);
