@@ -20,13 +20,11 @@
 #include <QDate>
 #include <algorithm>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 
 AisBeginParamRecord AisBeginParam;
@@ -167,12 +165,10 @@ void dlgAisBegin::FormLoad()
     showPage(0);
 
     // Centred on the main window, or on the screen when there is none in sight.
-    QRect over;
     if (const QWidget* main = G().MainForm.data(); main && main->isVisible())
-        over = main->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        over = screen->availableGeometry();
-    CentreWindow(this, over);
+        CentreWindow(this, main->frameGeometry());
+    else
+        CentreOnScreen(this);
 }
 
 void dlgAisBegin::keyPressEvent(QKeyEvent* event)
