@@ -4,6 +4,7 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -18,6 +19,7 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
@@ -181,7 +183,29 @@ public:
             QFileDialog::accept();
     }
 
+    // Qt greys the accept button out while the name box names no file that exists (an open
+    // dialog whose file must exist), a wildcard among them: with a wildcard the button stays
+    // pressable, as Enter filters. Called once the accept mode is set (it makes the button).
+    void keepAcceptButtonForWildcards()
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QPushButton* button = acceptButton();
+        if (!name || !button)
+            return;
+        // Connected after Qt's own handler, which sets the button first.
+        connect(name, &QLineEdit::textChanged, this, [this] { enableForWildcard(); });
+        button->installEventFilter(this);
+        enableForWildcard();
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange && watched == acceptButton())
+            enableForWildcard();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         // Enter in the name box has reached accept() already; the dialog's default button
@@ -200,11 +224,31 @@ private:
         return text.contains(u'*') || text.contains(u'?');
     }
 
+    QString typedName() const
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        return name ? name->text().trimmed() : QString();
+    }
+
+    QPushButton* acceptButton() const
+    {
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!buttons)
+            return nullptr;
+        return buttons->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+    }
+
+    void enableForWildcard()
+    {
+        QPushButton* button = acceptButton();
+        if (button && !button->isEnabled() && hasWildcard(typedName()))
+            button->setEnabled(true);
+    }
+
     // Whether the name box holds a wildcard; if so, the list is filtered by it.
     bool filterByTypedName()
     {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString typed = name ? name->text().trimmed() : QString();
+        const QString typed = typedName();
         if (!hasWildcard(typed))
             return false;
         QString pattern = typed;
@@ -215,7 +259,8 @@ private:
             if (hasWildcard(folder) || !QFileInfo(path).isDir())
                 return true;   // no folder to list: the name stays for the operator to mend
             setDirectory(QDir::cleanPath(path));
-            name->setText(pattern);
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(pattern);
         }
         // The patterns as a filter of the type list gives them: several separated by blanks or
         // ";". Matched without regard to case, as the type list's filters are.
@@ -258,6 +303,7 @@ QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
             dialog->selectFile(initial.fileName());
         }
     }
+    dialog->keepAcceptButtonForWildcards();
     if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         WidenColumnsToText(details);
         new DialogGrower(details);

@@ -150,6 +150,15 @@ protected:
         return view;
     }
 
+    // The dialog's 打开 or 保存.
+    static QPushButton* acceptButton(QFileDialog& d)
+    {
+        auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!buttons)
+            return nullptr;
+        return buttons->button(d.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+    }
+
     // The names listed in the folder the dialog shows, sorted.
     static QStringList listed(QFileDialog& d)
     {
@@ -232,9 +241,11 @@ TEST_F(FileDialogListTest, ColumnsShowTheirTextsWhole)
     }
 }
 
-// A name typed with a wildcard and Enter (or the save button) is a filter: the list shows the
-// files it matches and the dialog stays open, in an open and in a save dialog alike. Nothing is
-// returned, so the export never writes a file named "*.xlsx".
+// A name typed with a wildcard and Enter, or the accept button (打开 or 保存), is a filter: the
+// list shows the files it matches and the dialog stays open, in an open and in a save dialog
+// alike. In an open dialog whose file must exist Qt greys 打开 out for a name of no file; a
+// wildcard keeps it pressable. Nothing is returned, so the export never writes a file named
+// "*.xlsx".
 TEST_F(FileDialogListTest, ATypedWildcardListsTheFilesItMatches)
 {
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
@@ -242,7 +253,7 @@ TEST_F(FileDialogListTest, ATypedWildcardListsTheFilesItMatches)
     touch(path(QStringLiteral("sub/old.xlsx")));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    enum How { Enter, SaveButton };
+    enum How { Enter, AcceptButton };
     struct Case {
         const char* what;
         FileDialogMode mode;
@@ -259,9 +270,12 @@ TEST_F(FileDialogListTest, ATypedWildcardListsTheFilesItMatches)
         {"open: every file", FileDialogMode::ExistingFile, "*", Enter, folder, all},
         {"open: the backups, of either case", FileDialogMode::ExistingFile, "*.bk", Enter, folder, backups},
         {"open: one character", FileDialogMode::ExistingFile, "day?.bk", Enter, folder, {QStringLiteral("DAY2.BK"), QStringLiteral("sub")}},
+        {"open: the open button", FileDialogMode::ExistingFile, "*", AcceptButton, folder, all},
+        {"open: the open button, in a folder", FileDialogMode::ExistingFile, "sub/*.BK", AcceptButton, sub, {QStringLiteral("old.bk")}},
+        {"any file: the open button", FileDialogMode::AnyFile, "*.bk", AcceptButton, folder, backups},
         {"save: every file", FileDialogMode::SaveFile, "*", Enter, folder, all},
         {"save: the backups", FileDialogMode::SaveFile, "*.bk", Enter, folder, backups},
-        {"save: the save button", FileDialogMode::SaveFile, "*.BK", SaveButton, folder, backups},
+        {"save: the save button", FileDialogMode::SaveFile, "*.BK", AcceptButton, folder, backups},
         {"save: in a folder", FileDialogMode::SaveFile, "sub/*.bk", Enter, sub, {QStringLiteral("old.bk")}},
     };
     for (const Case& c : cases) {
@@ -291,11 +305,10 @@ TEST_F(FileDialogListTest, ATypedWildcardListsTheFilesItMatches)
             if (c.how == Enter) {
                 QTest::keyClick(name, Qt::Key_Return);
             } else {
-                auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-                ASSERT_NE(buttons, nullptr);
-                QPushButton* save = buttons->button(QDialogButtonBox::Save);
-                ASSERT_NE(save, nullptr);
-                QTest::mouseClick(save, Qt::LeftButton);
+                QPushButton* button = acceptButton(d);
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
             }
             (void)QTest::qWaitFor([&] { return listed(d) == c.listed; });   // judged below
             shown = listed(d);
