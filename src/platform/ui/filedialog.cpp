@@ -2,6 +2,7 @@
 
 #include "platform/ui/fitwindow.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -172,7 +173,8 @@ private:
 // Qt's dialog with one difference: a name typed with a wildcard ("*", "*.bk", "备份/day?.bk")
 // is a filter, as in every file dialog. Enter or the accept button lists the files it matches
 // in the folder it names (the folder shown when it names none) and leaves the dialog open; a
-// file with a "*" in its name is never returned.
+// file with a "*" in its name is never returned. A folder that is not there is said as Qt's
+// dialog says a file that is not there.
 class WildcardFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -255,10 +257,16 @@ private:
         if (const int slash = typed.lastIndexOf(u'/'); slash >= 0) {
             const QString folder = typed.left(slash + 1);
             pattern = typed.mid(slash + 1);
-            const QString path = QDir::isAbsolutePath(folder) ? folder : directory().absoluteFilePath(folder);
-            if (hasWildcard(folder) || !QFileInfo(path).isDir())
-                return true;   // no folder to list: the name stays for the operator to mend
-            setDirectory(QDir::cleanPath(path));
+            const QString path = QDir::cleanPath(QDir::isAbsolutePath(folder) ? folder : directory().absoluteFilePath(folder));
+            if (!QFileInfo(path).isDir()) {
+                // In the words of Qt's Chinese translation for a folder not found, in the box it
+                // uses for a file not found (a warning titled as the dialog). The name stays for
+                // the operator to mend.
+                MsgBox(QStringLiteral("%1\r\n目录未找到。\r\n请检查指定的目录名是否正确。").arg(QFileInfo(path).fileName()),
+                       vbExclamation, windowTitle());
+                return true;
+            }
+            setDirectory(path);
             if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(pattern);
         }

@@ -16,7 +16,9 @@
 // come in.
 //
 // A name typed with a wildcard ("*", "*.bk", "day?.bk") and Enter, or the accept button, lists
-// the files it matches and leaves the dialog open: no file named "*.xlsx" is ever returned.
+// the files it matches and leaves the dialog open: no file named "*.xlsx" is ever returned. A
+// wildcard in a folder that is not there ("nosuch/*.bk") is answered with a warning naming the
+// folder, as Qt's dialog answers a file that is not there.
 //
 // The dialog is a QFileDialog shown through ShowModal, so tests drive it with the modal hook
 // as any other window: type a name into "fileNameEdit" and accept(), or reject().

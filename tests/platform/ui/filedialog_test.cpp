@@ -326,6 +326,64 @@ TEST_F(FileDialogListTest, ATypedWildcardListsTheFilesItMatches)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+// A wildcard in a folder that is not there is answered as Qt's dialog answers a file that is not
+// there: a warning titled as the dialog, naming the folder. The dialog stays open on the folder
+// it showed, with the name as typed for the operator to mend.
+TEST_F(FileDialogListTest, AWildcardInAFolderThatIsNotThereSaysSo)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
+    struct Case {
+        const char* what;
+        FileDialogMode mode;
+        const char* typed;
+        bool button;   // the accept button; else Enter
+        const char* said;
+    };
+    const Case cases[] = {
+        {"open, Enter", FileDialogMode::ExistingFile, "nosuch/*.bk", false, "nosuch\r\n目录未找到。\r\n请检查指定的目录名是否正确。"},
+        {"open, 打开", FileDialogMode::ExistingFile, "nosuch/*.bk", true, "nosuch\r\n目录未找到。\r\n请检查指定的目录名是否正确。"},
+        {"save, 保存, below a folder that is there", FileDialogMode::SaveFile, "sub/缺少/*", true,
+         "缺少\r\n目录未找到。\r\n请检查指定的目录名是否正确。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString typed = QString::fromUtf8(c.typed);
+        QString nameAfter;
+        QString shownFolder;
+        bool stayedOpen = false;
+        Boxes().expect(QString::fromUtf8(c.said));
+        Modals().expect<QFileDialog>([&](QFileDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return listed(d) == QStringList{QStringLiteral("sub")}; }));
+            name->setFocus();
+            name->selectAll();
+            typeText(name, typed);
+            if (c.button)
+                QTest::mouseClick(acceptButton(d), Qt::LeftButton);
+            else
+                QTest::keyClick(name, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            nameAfter = name->text();
+            shownFolder = d.directory().absolutePath();
+            stayedOpen = d.isVisible() && d.result() != QDialog::Accepted;
+            d.reject();
+        });
+        EXPECT_EQ(GetFileName({QStringLiteral("导出"), QStringLiteral("EXCEL文件 (*.XLSX)"), folder, c.mode, QStringLiteral("xlsx")}),
+                  QString());
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(nameAfter, typed);
+        EXPECT_EQ(shownFolder, folder);
+        EXPECT_EQ(Boxes().boxes().size(), 1u);
+        if (!Boxes().boxes().empty()) {
+            EXPECT_EQ(Boxes().last().title, QStringLiteral("导出"));
+            EXPECT_EQ(Boxes().last().icon, vbExclamation);
+            EXPECT_EQ(Boxes().last().buttons, vbOKOnly);
+        }
+        Boxes().reset();
+    }
+}
+
 // A database open in WAL in the folder, listed by the filter or hidden by it: the real dialog
 // lists the folder and is cancelled, and the process holds the same locks on the file after as
 // before. Closing any other descriptor of the file would have dropped them all.
