@@ -313,6 +313,12 @@ QFileDialog* NewFileDialog(const FileDialogRequest& request, QWidget* parent)
     }
     dialog->keepAcceptButtonForWildcards();
     if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // Qt gives each dialog the column widths the last one had (kept in its settings): the
+        // columns start from their headings, and widen to the texts of this dialog's folder.
+        QHeaderView* header = details->header();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                header->resizeSection(c, header->sectionSizeHint(c));
         WidenColumnsToText(details);
         new DialogGrower(details);
     }

@@ -13,7 +13,8 @@
 // It speaks Chinese whatever the host's language: its captions come from Qt's translations,
 // which the program installs, and its list writes types, sizes and dates in Chinese itself.
 // Each column of the list is as wide as its heading and its texts, as the folder's entries
-// come in.
+// come in: fitted afresh in every dialog, whatever widths the last one had. A column the
+// operator widens keeps its width while the dialog is open.
 //
 // A name typed with a wildcard ("*", "*.bk", "day?.bk") and Enter, or the accept button, lists
 // the files it matches and leaves the dialog open: no file named "*.xlsx" is ever returned. A

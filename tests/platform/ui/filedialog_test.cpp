@@ -159,6 +159,25 @@ protected:
         return buttons->button(d.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
     }
 
+    // Waits until the list shows `entries` entries of its folder, each with its details, and
+    // the columns have widened to them. False when they are not there within five seconds.
+    static bool readWhole(QFileDialog& d, int entries)
+    {
+        const QTreeView* view = details(d);
+        if (!view)
+            return false;
+        const auto read = [&] {
+            const QAbstractItemModel* model = view->model();
+            int shown = 0;
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                shown += !model->index(r, 3, view->rootIndex()).data().toString().isEmpty();
+            return shown == entries;
+        };
+        const bool whole = QTest::qWaitFor(read);
+        QCoreApplication::processEvents();
+        return whole;
+    }
+
     // The names listed in the folder the dialog shows, sorted.
     static QStringList listed(QFileDialog& d)
     {
@@ -382,6 +401,66 @@ TEST_F(FileDialogListTest, AWildcardInAFolderThatIsNotThereSaysSo)
         }
         Boxes().reset();
     }
+}
+
+// Each dialog fits its columns to the folder it shows. Qt hands the list's column widths from one
+// dialog to the next, so a name column widened for one folder's long name would stay that wide
+// in every later dialog.
+TEST_F(FileDialogListTest, EachDialogFitsItsColumnsToItsOwnFolder)
+{
+    const QString reports = path(QStringLiteral("报表"));
+    ASSERT_TRUE(QDir().mkpath(reports));
+    touch(reports + QStringLiteral("/二〇二六年十二月全部门店销售日报表汇总备份二〇二六年十二月全部门店销售日报表汇总备份.bk"));
+    int longName = 0;
+    Modals().expect<QFileDialog>([&](QFileDialog& d) {
+        ASSERT_TRUE(readWhole(d, 1));
+        longName = details(d)->columnWidth(0);
+        d.reject();
+    });
+    GetFileName({QStringLiteral("选择文件"), QStringLiteral("所有文件 (*)"), reports, FileDialogMode::ExistingFile, {}});
+
+    Modals().expect<QFileDialog>([&](QFileDialog& d) {
+        ASSERT_TRUE(readWhole(d, 5));
+        QTreeView* view = details(d);
+        EXPECT_LT(view->columnWidth(0), longName);
+        // Each column but the last (stretched to the end of the list) as wide as its heading or
+        // its widest text: the width the view gives it when told to fit it to its contents.
+        const int columns = view->model()->columnCount(view->rootIndex());
+        QList<int> shown;
+        for (int c = 0; c < columns; ++c)
+            shown << view->columnWidth(c);
+        for (int c = 0; c + 1 < columns; ++c) {
+            view->resizeColumnToContents(c);
+            EXPECT_EQ(shown[c], view->columnWidth(c)) << "column " << c;
+        }
+        d.reject();
+    });
+    GetFileName({QStringLiteral("选择文件"), QStringLiteral("所有文件 (*)"), folder, FileDialogMode::ExistingFile, {}});
+}
+
+// A column the operator widens by dragging its heading's edge keeps that width while the dialog
+// is open, as entries of the folder come in.
+TEST_F(FileDialogListTest, AColumnWidenedByHandKeepsItsWidth)
+{
+    Modals().expect<QFileDialog>([&](QFileDialog& d) {
+        ASSERT_TRUE(readWhole(d, 4));
+        QHeaderView* header = details(d)->header();
+        const int before = header->sectionSize(0);
+        const QPoint edge(header->sectionViewportPosition(0) + before - 1, header->height() / 2);
+        const QPoint dropped = edge + QPoint(120, 0);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), dropped);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, dropped);
+        const int widened = header->sectionSize(0);
+        ASSERT_GE(widened, before + 100);
+
+        touch(path(QStringLiteral("新备份.bk")));
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("备份"))));
+        ASSERT_TRUE(readWhole(d, 6));
+        EXPECT_EQ(header->sectionSize(0), widened);
+        d.reject();
+    });
+    GetFileName({QStringLiteral("选择文件"), QStringLiteral("所有文件 (*)"), folder, FileDialogMode::ExistingFile, {}});
 }
 
 // A database open in WAL in the folder, listed by the filter or hidden by it: the real dialog
