@@ -140,9 +140,9 @@ private:
         }
     }
 
-    // The dialog as much wider as its list's columns need, standing where it stood, centred
-    // on the same line, inside the screen's free area. Only a shown dialog: the list's width
-    // is settled once the dialog has been laid out.
+    // The dialog as much wider as its list's columns need and the screen's free area allows,
+    // centred on the same line where it stood, then kept on the screen as every window is.
+    // Only a shown dialog: the list's width is settled once the dialog has been laid out.
     void grow()
     {
         pending_ = false;
@@ -152,18 +152,11 @@ private:
         const int missing = view_->header()->length() - view_->viewport()->width();
         if (missing <= 0)
             return;
-        const QRect frame = dialog->frameGeometry();
-        const QRect screen = dialog->screen()->availableGeometry();
-        const int grow = std::min(missing, screen.width() - frame.width());
+        const int grow = std::min(missing, dialog->screen()->availableGeometry().width() - dialog->frameGeometry().width());
         if (grow <= 0)
             return;
-        QRect wider = frame.adjusted(-grow / 2, 0, grow - grow / 2, 0);
-        if (wider.left() < screen.left())
-            wider.moveLeft(screen.left());
-        if (wider.right() > screen.right())
-            wider.moveRight(screen.right());
-        dialog->resize(dialog->width() + grow, dialog->height());
-        dialog->move(wider.topLeft());
+        dialog->setGeometry(dialog->geometry().adjusted(-grow / 2, 0, grow - grow / 2, 0));
+        KeepTitleBarInSight(dialog);
     }
 
     QTreeView* view_;

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QPixmap>
 #include <QStyle>
@@ -258,6 +259,25 @@ TEST_F(FileDialogListTest, ColumnsShowTheirTextsWhole)
         EXPECT_TRUE(shown.contains(QStringLiteral("2026/12/28 23:58")));
         EXPECT_TRUE(shown.contains(QStringLiteral("文件夹")));
     }
+}
+
+// A dialog that grows to show its columns stays on the screen: one standing against the
+// screen's right edge moves left as it grows.
+TEST_F(FileDialogListTest, AGrownDialogStaysOnTheScreen)
+{
+    touch(path(QStringLiteral("二〇二六年十二月全部门店销售日报表汇总备份二〇二六年十二月全部门店销售日报表汇总备份.bk")));
+    Modals().expect<QFileDialog>([&](QFileDialog& d) {
+        const QRect screen = d.screen()->availableGeometry();
+        const int width = d.frameGeometry().width();
+        d.move(screen.right() + 1 - width, d.pos().y());
+        ASSERT_TRUE(readWhole(d, 5));
+        QTreeView* view = details(d);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->header()->length() <= view->viewport()->width(); }));
+        EXPECT_GT(d.frameGeometry().width(), width);
+        EXPECT_TRUE(screen.contains(d.frameGeometry())) << d.frameGeometry().x() << "+" << d.frameGeometry().width();
+        d.reject();
+    });
+    GetFileName({QStringLiteral("选择文件"), QStringLiteral("所有文件 (*)"), folder, FileDialogMode::ExistingFile, {}});
 }
 
 // A name typed with a wildcard and Enter, or the accept button (打开 or 保存), is a filter: the
