@@ -644,7 +644,7 @@ static const char* journalModeOf(const QString& file)
 // waiting workstation the same chance each time the file comes free.
 static int BusyWait(void* context, int count)
 {
-    auto& d = *static_cast<ConnectionImpl*>(context);
+    auto& d = *static_cast<HandleState*>(context);
     const auto now = std::chrono::steady_clock::now();
     if (count == 0) d.busySince = now;
     if (now - d.busySince >= std::chrono::milliseconds(d.busyMs)) return 0;
@@ -664,9 +664,14 @@ static bool setUp(ConnectionImpl& d, Error& err)
     }();
     (void)tzSet;
     sqlite3_extended_result_codes(d.db, 1);
-    sqlite3_busy_handler(d.db, &BusyWait, &d);
-    RegisterSqlFunctions(d.db, &d);
-    if (const int rc = watchRelease(d.db); rc != SQLITE_OK) {
+    d.handleState = std::make_shared<HandleState>();
+    d.handleState->busyMs = d.busyMs;
+    int registered = RegisterSqlFunctions(d.db, d.handleState);
+    if (registered == SQLITE_OK) {
+        sqlite3_busy_handler(d.db, &BusyWait, d.handleState.get());
+        registered = watchRelease(d.db);
+    }
+    if (const int rc = registered; rc != SQLITE_OK) {
         err = SqliteError(d.db, rc);
         err.Category = ErrorCategory::Open;
         err.Number = ErrNo::OpenFailed;
@@ -727,6 +732,7 @@ bool Connection::open(const QString& source, bool readOnly)
     if (!setUp(*d_, err)) {
         sqlite3_close_v2(h);
         d_->db = nullptr;
+        d_->handleState.reset();
         d_->file.clear();
         if (err.Description.contains(QLatin1String("not a database")))
             err.Description = QStringLiteral("文件“%1”不是数据库。").arg(path);
@@ -761,6 +767,7 @@ bool Connection::Create(const QString& file)
     if (!setUp(*d_, err)) {
         sqlite3_close_v2(h);
         d_->db = nullptr;
+        d_->handleState.reset();
         QFile::remove(file);
         return d_->Fail(err);
     }
@@ -789,18 +796,18 @@ bool ConnectionImpl::Close()
     // kept now, as SQLite advises on closing. Never waiting: a file that another workstation
     // is writing is left for the next close.
     if (!readOnly) {
-        const int savedBusyMs = busyMs;
-        busyMs = 0;
+        handleState->busyMs = 0;
         sqlite3_exec(db, "PRAGMA optimize", nullptr, nullptr, nullptr);
-        busyMs = savedBusyMs;
+        handleState->busyMs = busyMs;
     }
     // Closed with nothing prepared, the last connection on the file writes the log back into it
     // and removes it (and SQLite frees the handle, which unlists the file). A statement prepared
     // past the cache would keep the file open: it is named in the error, and the handle is left
     // to SQLite, which closes the file once the statement is finalized; till then the file is
-    // listed as open. The handle no longer calls back into this connection, which may be gone
-    // by then.
+    // listed as open. What the handle calls back into is its own (HandleState), so the
+    // connection may be gone by then.
     sqlite3* const handle = std::exchange(db, nullptr);
+    handleState.reset();
     file.clear();
     const int rc = sqlite3_close(handle);
     if (rc == SQLITE_OK) return Ok();
@@ -814,8 +821,6 @@ bool ConnectionImpl::Close()
     } else {
         err = SqliteError(handle, rc);
     }
-    sqlite3_busy_handler(handle, nullptr, nullptr);
-    RegisterSqlFunctions(handle, nullptr);
     noteGivenUp(handle, err.Description);
     sqlite3_close_v2(handle);
     return Fail(err);
@@ -916,7 +921,7 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
             sqlite3_clear_bindings(st);
             return d_->Fail(err);
         }
-        d_->viewRows = 0;
+        d_->handleState->viewRows = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) anySelect = true;
         if (rc != SQLITE_DONE) {
@@ -930,7 +935,7 @@ bool Connection::Execute(const QString& sql, qint64* recordsAffected, const Para
         }
         if (sqlite3_column_count(st) > 0) anySelect = true;
         qint64 ch = sqlite3_changes64(d_->db);
-        if (ch == 0) ch = d_->viewRows;
+        if (ch == 0) ch = d_->handleState->viewRows;
         affected += ch;
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
@@ -1006,6 +1011,7 @@ bool Connection::RaiseErrors() const { return d_->raise; }
 void Connection::SetBusyTimeout(int ms)
 {
     d_->busyMs = ms;
+    if (d_->handleState) d_->handleState->busyMs = ms;
 }
 
 bool ApplyStorageRules(Connection& conn, const QString& table)

@@ -81,6 +81,16 @@ struct Prepared {
 
 struct Savepoint;   // transaction.h
 
+// What SQLite calls back into on a handle: its busy wait and the function that counts rows
+// written through views. The handle owns it with its connection (SQLite lets go of it as it
+// frees the handle), so a handle that outlives its connection, after a close held up by a
+// statement prepared past the cache, never reaches a connection that is gone.
+struct HandleState {
+    int busyMs = 10000;
+    std::chrono::steady_clock::time_point busySince;   // when the present wait for the file began
+    qint64 viewRows = 0;   // rows written through INSTEAD OF triggers by the running statement
+};
+
 struct ConnectionImpl {
     sqlite3* db = nullptr;
     QString file;
@@ -90,10 +100,9 @@ struct ConnectionImpl {
     std::vector<quint64> savepoints;   // the serials of the savepoints open now, innermost last
     quint64 savepointSerial = 0;
     bool raise = false;
-    int busyMs = 10000;
-    std::chrono::steady_clock::time_point busySince;   // when the present wait for the file began
+    int busyMs = 10000;   // how long a statement waits for a file that another holds
+    std::shared_ptr<HandleState> handleState;   // of the open handle
     Error lastError;
-    qint64 viewRows = 0;   // rows written through INSTEAD OF triggers by the running statement
 
     // The statement cache, Access texts and native texts alike: at most kCacheSize entries, the
     // least recently used finalized first, except those a run still uses (pinned, or stepped

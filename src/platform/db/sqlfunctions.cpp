@@ -207,8 +207,7 @@ ACC_FN(fnDateNorm)
 // Called by the INSTEAD OF triggers of writable views: counts the rows written through them.
 void fnRowChanged(sqlite3_context* c, int, sqlite3_value**)
 {
-    auto* owner = static_cast<ConnectionImpl*>(sqlite3_user_data(c));
-    if (owner) ++owner->viewRows;
+    ++(*static_cast<std::shared_ptr<HandleState>*>(sqlite3_user_data(c)))->viewRows;
     sqlite3_result_null(c);
 }
 
@@ -316,15 +315,23 @@ const FnDef kFunctions[] = {
 
 } // namespace
 
-void RegisterSqlFunctions(sqlite3* db, ConnectionImpl* owner)
+int RegisterSqlFunctions(sqlite3* db, const std::shared_ptr<HandleState>& state)
 {
     for (const FnDef& f : kFunctions) {
         int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+        if (const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            return rc;
     }
-    sqlite3_create_function_v2(db, "acc_rowchanged", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, owner, fnRowChanged,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db, "ACCDATE", SQLITE_UTF8, nullptr, dateCollation, nullptr);
+    // The handle's share of the state, dropped by SQLite as it frees the handle (or at once when
+    // the registration fails).
+    auto* held = new std::shared_ptr<HandleState>(state);
+    if (const int rc = sqlite3_create_function_v2(
+            db, "acc_rowchanged", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, held, fnRowChanged, nullptr, nullptr,
+            [](void* p) { delete static_cast<std::shared_ptr<HandleState>*>(p); });
+        rc != SQLITE_OK)
+        return rc;
+    return sqlite3_create_collation_v2(db, "ACCDATE", SQLITE_UTF8, nullptr, dateCollation, nullptr);
 }
 
 } // namespace db::detail

@@ -81,6 +81,53 @@ TEST_F(ClosingTest, AStatementPreparedPastTheConnectionIsNamedAndTheFileClosesWh
     EXPECT_EQ(countInCopy(), QStringList{"300|货300"});
 }
 
+// A statement left stepping past its connection calls the program's functions on a handle that
+// its connection has given up: once the connection is gone, they reach only what the handle
+// itself keeps, never the memory the connection had.
+TEST_F(ClosingTest, AStatementLeftSteppingOutlivesItsConnectionSafely)
+{
+    ASSERT_TRUE(conn.Close());
+    std::optional<db::Connection> c(std::in_place);
+    ASSERT_TRUE(c->Open(file));
+    sqlite3_stmt* kept = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c->Handle(), "SELECT acc_rowchanged(), acc_mid(FName, 2) FROM G ORDER BY FCode",
+                                 -1, &kept, nullptr),
+              SQLITE_OK);
+    const auto finalize = qScopeGuard([&kept] { sqlite3_finalize(std::exchange(kept, nullptr)); });
+    ASSERT_EQ(sqlite3_step(kept), SQLITE_ROW);
+    EXPECT_FALSE(c->Close());
+
+    // The connection gone, its memory taken by others that count rows through their own views.
+    c.reset();
+    std::vector<db::Connection> others(4);
+    for (db::Connection& other : others) {
+        ASSERT_TRUE(other.Open(file));
+        ASSERT_TRUE(other.Execute(QStringLiteral("CREATE TEMP VIEW V AS SELECT FCode FROM G")));
+        ASSERT_TRUE(other.Execute(QStringLiteral("CREATE TEMP TRIGGER V_del INSTEAD OF DELETE ON V "
+                                                 "BEGIN SELECT acc_rowchanged(); END")));
+    }
+    int rows = 1;
+    int rc;
+    while ((rc = sqlite3_step(kept)) == SQLITE_ROW) {
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(kept, 1))),
+                  QStringLiteral("%1").arg(rows + 1, 3, 10, QLatin1Char('0')));
+        ++rows;
+    }
+    EXPECT_EQ(rc, SQLITE_DONE);
+    EXPECT_EQ(rows, 300);
+    for (db::Connection& other : others) {
+        qint64 affected = -1;
+        ASSERT_TRUE(other.Execute(QStringLiteral("DELETE FROM V WHERE FCode <= 'K002'"), &affected));
+        EXPECT_EQ(affected, 2);
+    }
+
+    sqlite3_finalize(std::exchange(kept, nullptr));
+    others.clear();
+    EXPECT_FALSE(db::IsOpenDatabaseFile(file));
+    EXPECT_EQ(LogBeside(file), 0);
+    EXPECT_EQ(countInCopy(), QStringList{"300|货300"});
+}
+
 TEST_F(ClosingTest, CloseAllConnectionsClosesEveryOpenConnectionAndFoldsEveryLogBack)
 {
     // A second file, and the first one open a second time for reading only, after the writer: a
