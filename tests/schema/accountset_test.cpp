@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <QSet>
 #include <cmath>
@@ -192,47 +193,74 @@ TEST_F(NewAccountSet, ReportCatalogueTakesTheRowsOfItsWriters)
     EXPECT_EQ(value("SELECT COUNT(*) FROM OUTINI"), QStringLiteral("0"));
 }
 
-// What the README says of other SQLite tools holds for a new account set: read through a
-// connection of SQLite's own, with none of the program's functions or collations, the views that
-// cannot be read are the ones the README names, each for the reason it gives, and its counts are
-// the account set's.
+// What the README says of other SQLite tools holds for a new account set: read through
+// connections of SQLite's own, with none of the program's functions or collations, the views
+// that cannot be read are the ones the README names, each for the reason it gives and in the
+// queries it says, and its counts are the account set's.
 TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
 {
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(aisFile).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // The errors of `queries` run one after another on a new bare connection, "" for each that
+    // prepares.
+    const auto errorsOf = [this](const QStringList& queries) {
+        QStringList errors;
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(aisFile).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(h);
+            sqlite3_close(h);
+            return errors;
+        }
+        for (const QString& sql : queries) {
+            sqlite3_stmt* st = nullptr;
+            const int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+            sqlite3_finalize(st);
+            errors << (rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(h)));
+        }
+        sqlite3_close(h);
+        return errors;
+    };
     QStringList views;
     QMap<QString, QString> definitions;
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY name", -1, &st,
-                                 nullptr),
-              SQLITE_OK);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        views << name;
-        definitions[name] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    {
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY name"),
+                            conn()));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            views << rs.Fields(0).Value().toString();
+            definitions[views.last()] = rs.Fields(1).Value().toString();
+        }
     }
-    sqlite3_finalize(st);
-    // The views that fail, and of those the ones that fail on a function rather than the collation.
+    // The views that fail, and of those the ones that fail on a function rather than the
+    // collation, with the function the error names.
     QStringList needProgram;
     QStringList onFunctions;
-    QSet<QString> functions;
-    const QRegularExpression call(QStringLiteral("\\b(acc_[a-z_]+)\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> named;
+    const QString noFunction = QStringLiteral("no such function: ");
+    const QString noCollation = QStringLiteral("no such collation sequence: ACCDATE");
     for (const QString& view : views) {
-        st = nullptr;
-        if (sqlite3_prepare_v2(h, ("SELECT * FROM \"" + view + "\"").toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            needProgram << view;
-            const QString error = QString::fromUtf8(sqlite3_errmsg(h));
-            if (error.startsWith(QStringLiteral("no such function: "))) {
-                onFunctions << view;
-                for (auto m = call.globalMatch(definitions[view]); m.hasNext();)
-                    functions.insert(m.next().captured(1).toLower());
-            } else {
-                EXPECT_EQ(error, QStringLiteral("no such collation sequence: ACCDATE")) << view.toStdString();
-            }
+        // The first query, one that shows no column, then one that shows them all, then the
+        // first again.
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(view);
+        const QStringList errors = errorsOf({count, QStringLiteral("SELECT * FROM \"%1\"").arg(view), count});
+        ASSERT_EQ(errors.size(), 3);
+        const QString error = errors[0];
+        if (error.isEmpty()) {
+            EXPECT_EQ(errors, QStringList({"", "", ""})) << view.toStdString();
+            continue;
         }
-        sqlite3_finalize(st);
+        needProgram << view;
+        if (error.startsWith(noFunction)) {
+            onFunctions << view;
+            named.insert(error.mid(noFunction.size()));
+            EXPECT_EQ(errors, QStringList({error, error, error})) << view.toStdString();   // in every query
+        } else {
+            EXPECT_EQ(error, noCollation) << view.toStdString();
+            EXPECT_EQ(errors[1], noCollation) << view.toStdString();
+        }
     }
-    sqlite3_close(h);
+    EXPECT_EQ(errorsOf({QStringLiteral("SELECT FNum COLLATE BINARY FROM Sales")}), QStringList{noCollation});
+    EXPECT_EQ(errorsOf({QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FDate COLLATE BINARY >= '2026-03-01 00:00:00'"),
+                        QStringLiteral("SELECT MAX(FDate COLLATE BINARY) FROM ICSales")}),
+              QStringList({"", ""}));
 
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/" SHOPDESK_README));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
@@ -245,29 +273,53 @@ TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
     ASSERT_GE(from, 0) << lead.toStdString();
     const QString rest = readme.mid(from + lead.size());
     const QString list = rest.left(rest.indexOf(QStringLiteral(". The other ")));
-    QStringList named;
+    QStringList listed;
     for (QString name : list.split(QStringLiteral(", ")))
-        named << name.remove(u'`');
-    EXPECT_EQ(named, needProgram);
+        listed << name.remove(u'`');
+    EXPECT_EQ(listed, needProgram);
     EXPECT_TRUE(rest.contains(QStringLiteral(". The other %1 read anywhere").arg(views.size() - needProgram.size())));
 
-    // The reasons: a function that COLLATE BINARY cannot stand in for, or the collation.
+    // The reasons: one function, which one view calls with another and the rest read through that
+    // view; the collation for the others.
     const auto quotedList = [](QStringList names) {
         for (QString& n : names)
             n = u'`' + n + u'`';
         const QString last = names.takeLast();
         return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
     };
-    ASSERT_FALSE(onFunctions.isEmpty());
-    QStringList functionNames(functions.begin(), functions.end());
-    functionNames.sort();
-    for (QString& f : functionNames)
-        f = u'`' + f + u'`';
-    const QString reasons = QStringLiteral("Of the %1, %2 fail on the program's functions (%3), which `COLLATE BINARY` "
-                                           "does not mend; the other %4 on the collation `ACCDATE`.")
-                                .arg(needProgram.size())
-                                .arg(quotedList(onFunctions), functionNames.join(QStringLiteral(", ")))
-                                .arg(needProgram.size() - onFunctions.size());
+    ASSERT_EQ(named.size(), 1);
+    const QString function = *named.begin();
+    const QRegularExpression call(QStringLiteral("\\b(acc_[a-z_]+)\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    QStringList callers;
+    QSet<QString> alsoCalled;
+    for (const QString& view : onFunctions) {
+        for (auto m = call.globalMatch(definitions[view]); m.hasNext();) {
+            const QString f = m.next().captured(1).toLower();
+            if (!callers.contains(view))
+                callers << view;
+            if (f != function)
+                alsoCalled.insert(f);
+        }
+    }
+    ASSERT_EQ(callers.size(), 1);
+    ASSERT_EQ(alsoCalled.size(), 1);
+    const QString caller = callers[0];
+    for (const QString& view : onFunctions) {
+        if (view != caller) {
+            EXPECT_TRUE(definitions[view].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(caller))))
+                << view.toStdString();
+        }
+    }
+    const QStringList counts{"one", "two", "three", "four", "five", "six"};
+    ASSERT_LE(onFunctions.size() - 1, counts.size());
+    const QString reasons =
+        QStringLiteral("Of the %1, %2 fail on the program's function `%3` (`%4` calls `%5` too, and the other %6 read "
+                       "`%4`) in every query. The other %7 fail on the collation `ACCDATE` in the first query a "
+                       "connection runs on them, whatever it says (`SELECT FNum COLLATE BINARY FROM Sales` fails "
+                       "too), and in every query that shows one of their date columns, `SELECT *` among them.")
+            .arg(needProgram.size())
+            .arg(quotedList(onFunctions), function, caller, *alsoCalled.begin(), counts[onFunctions.size() - 2])
+            .arg(needProgram.size() - onFunctions.size());
     EXPECT_TRUE(rest.contains(reasons)) << reasons.toStdString();
 }
 
