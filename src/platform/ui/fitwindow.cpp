@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,14 +225,33 @@ void widenColumns(View* view)
 
 } // namespace
 
+QFont TitleBarFont(const QWidget* window)
+{
+    // The desktop's own title font where the platform names one (KDE does), else the window's.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    if (font == QApplication::font())
+        font = window ? window->font() : QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(std::max(font.pointSizeF(), MinimumTitlePoints));
+    } else {
+        const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+        font.setPixelSize(std::max(font.pixelSize(), qRound(MinimumTitlePoints * dpi / 72)));
+    }
+    return font;
+}
+
 int TitleBarHeight(const QWidget* window)
 {
-    const int known = window->geometry().top() - window->frameGeometry().top();
-    if (known > 0)
-        return known;
-    const QStyle* style = window->style();
-    return style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window)
-           + style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    if (window) {
+        const int known = window->geometry().top() - window->frameGeometry().top();
+        if (known > 0)
+            return known;
+    }
+    const QStyle* style = window ? window->style() : QApplication::style();
+    return std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                    QFontMetrics(TitleBarFont(window)).height() * 3 / 2);
 }
 
 void KeepTitleBarInSight(QWidget* window)

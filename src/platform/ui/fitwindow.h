@@ -10,14 +10,25 @@
 //   - grid columns at least as wide as their heading and the texts they hold.
 // A caption or button is changed only where the change makes it overlap no control it did not
 // overlap before, so the designed places stay wherever they work.
+class QFont;
 class QRect;
 class QTableView;
 class QTreeView;
 class QWidget;
 
-// The height of a top-level window's title bar and upper frame: the platform's when the window
-// has one, else the style's title bar height.
-int TitleBarHeight(const QWidget* window);
+// The font a window manager is taken to draw `window`'s title in: the desktop's title-bar font
+// where the platform names one, else the window's font (the application's for none); bold, and
+// never smaller than MinimumTitlePoints. The common desktops draw titles at 10 or 11 points
+// bold, larger than the program's own 9-point font.
+inline constexpr double MinimumTitlePoints = 11;
+QFont TitleBarFont(const QWidget* window = nullptr);
+
+// The height of a top-level window's title bar: the platform's, with the frame above it, when
+// the window stands framed; else the bar the window manager is taken to draw, half again as tall
+// as a line of TitleBarFont, or the style's title bar height where that is more. The window
+// placement keeps this much above a window on the screen, and a message box leaves room for
+// buttons this tall beside its title.
+int TitleBarHeight(const QWidget* window = nullptr);
 
 // Moves a top-level window so that its title bar lies inside the screen's available area, and
 // the whole window where it fits; a child window of a QMdiArea so that its title bar lies in

@@ -1,5 +1,6 @@
 #include "platform/ui/msgbox.h"
 
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/twips.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QStyle>
 
 #include <algorithm>
 #include <utility>
@@ -95,32 +95,9 @@ void widenForTitle(QDialog& box, const QString& title)
 
 } // namespace
 
-QFont TitleBarFont(const QWidget* window)
-{
-    // The desktop's own title font where the platform names one (KDE does), else the window's.
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    if (font == QApplication::font())
-        font = window ? window->font() : QApplication::font();
-    font.setBold(true);
-    if (font.pointSizeF() > 0) {
-        font.setPointSizeF(std::max(font.pointSizeF(), MinimumTitlePoints));
-    } else {
-        const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
-        font.setPixelSize(std::max(font.pixelSize(), qRound(MinimumTitlePoints * dpi / 72)));
-    }
-    return font;
-}
-
 int TitleFitWidth(const QString& title, const QWidget* window)
 {
-    const QFont font = TitleBarFont(window);
-    const QStyle* style = window ? window->style() : QApplication::style();
-    // A title bar's buttons are squares about as tall as the bar, which is half again as tall
-    // as its title's line, or the style's title bar where that is taller.
-    const int bar = std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
-                             QFontMetrics(font).height() * 3 / 2);
-    return QFontMetrics(font).horizontalAdvance(title) + TitleBarButtonRoom * bar;
+    return QFontMetrics(TitleBarFont(window)).horizontalAdvance(title) + TitleBarButtonRoom * TitleBarHeight(window);
 }
 
 QString MsgBoxDefaultTitle() { return QStringLiteral("行业管理软件"); }

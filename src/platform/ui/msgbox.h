@@ -9,7 +9,6 @@
 #include <QString>
 #include <functional>
 
-class QFont;
 class QWidget;
 #include <optional>
 #include <vector>
@@ -44,13 +43,6 @@ enum VbMsgBoxResult {
 // The title of a box whose caller gives none (VB shows the program's own title).
 QString MsgBoxDefaultTitle();
 
-// The font a window manager is taken to draw `window`'s title in: the desktop's title-bar font
-// where the platform names one, else the window's font; bold, and never smaller than
-// MinimumTitlePoints. The common desktops draw titles at 10 or 11 points bold, larger than
-// the program's own 9-point font.
-inline constexpr double MinimumTitlePoints = 11;
-QFont TitleBarFont(const QWidget* window = nullptr);
-
 // The room a title bar takes beside its title, in button places (a button is a square as tall
 // as the bar): three at either end. At one end the window's icon or menu button, at the other
 // its close button, and the minimise and maximise buttons that some window managers draw
@@ -59,9 +51,9 @@ QFont TitleBarFont(const QWidget* window = nullptr);
 inline constexpr int TitleBarButtonRoom = 6;
 
 // The width a window needs to show `title` whole in its title bar: the title in TitleBarFont
-// and TitleBarButtonRoom button places, a button being as tall as the bar (half again the
-// title font's line, or the style's title bar height where that is more). Message and input
-// boxes are at least this wide, and ask for no minimise or maximise button.
+// and TitleBarButtonRoom button places, a button being as tall as the bar, TitleBarHeight (both
+// in fitwindow.h: the window placement takes the same bar). Message and input boxes are at
+// least this wide, and ask for no minimise or maximise button.
 int TitleFitWidth(const QString& title, const QWidget* window = nullptr);
 
 // One message box as the program asks for it.

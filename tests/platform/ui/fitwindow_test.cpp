@@ -4,6 +4,7 @@
 #include "common/testing.h"
 #include "platform/ui/fitwindow.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
@@ -73,6 +74,19 @@ TEST(KeepTitleBarInSight, TallerThanTheScreenShowsItsTitleBar)
     dialog.setGeometry(0, -50, 600, available().height() + 200);
     KeepTitleBarInSight(&dialog);
     EXPECT_EQ(dialog.geometry().top() - TitleBarHeight(&dialog), available().top());
+}
+
+// Before a window stands in its frame, the placement keeps as much room above it for the title
+// bar as a message box leaves for each button beside its title: one title bar for both.
+TEST(KeepTitleBarInSight, KeepsTheTitleBarTheBoxesLeaveRoomFor)
+{
+    QDialog dialog;
+    dialog.setGeometry(100, -40, 300, 200);
+    KeepTitleBarInSight(&dialog);
+    const int above = dialog.geometry().top() - available().top();
+    const QString title = QStringLiteral("行业管理软件");
+    const int room = TitleFitWidth(title, &dialog) - QFontMetrics(TitleBarFont(&dialog)).horizontalAdvance(title);
+    EXPECT_EQ(room, TitleBarButtonRoom * above);
 }
 
 TEST(KeepTitleBarInSight, ChildWindowStaysInTheWorkArea)
