@@ -8,6 +8,7 @@
 #include "salefixture.h"
 
 #include "common/periodclose.h"
+#include "common/workstations.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,13 +17,14 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-#include <optional>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
+
+#include <sqlite3.h>
 
 namespace salesave_t {
 
@@ -940,9 +942,32 @@ TEST_F(SaleSaveWindowTest, ASaleBegunBeforeThePeriodWasClosedElsewhereIsRefused)
 
 constexpr int ChildSales = 25;
 
+// How long a slow sale keeps the file after its header row: longer than SQLite's longest pause
+// between two looks at a busy file (a tenth of a second).
+constexpr int SlowSaleMs = 150;
+
+// Makes every sale on `conn` keep the file `ms` longer after its header row, as a slow save would:
+// a trigger of this connection alone (the file is not changed) calls a function that sleeps.
+bool slowDownSales(db::Connection& conn, int ms)
+{
+    static int pause = 0;
+    pause = ms;
+    const auto sleep = [](sqlite3_context* context, int, sqlite3_value**) {
+        QThread::msleep(*static_cast<int*>(sqlite3_user_data(context)));
+    };
+    sqlite3* h = conn.Handle();
+    return sqlite3_create_function_v2(h, "slow_sale", 0, SQLITE_UTF8, &pause, sleep, nullptr, nullptr, nullptr)
+               == SQLITE_OK
+           && sqlite3_exec(h, "CREATE TEMP TRIGGER slow_sale AFTER INSERT ON main.ICSales BEGIN SELECT slow_sale(); END",
+                           nullptr, nullptr, nullptr)
+                  == SQLITE_OK;
+}
+
 // What a child process does: `count` sales at workstation `pos`, each of two lines, one of them
 // paid 1.00 from the shared card 0001. A negative count runs until the process is killed. With
-// `holdMs`, each sale keeps the file that long inside its transaction, as a slow save would.
+// `holdMs`, each sale keeps the file that long after its header row. A sale refused as busy after
+// the whole wait is saved again; each attempt is told to the test, the first from before the
+// child says it is ready.
 int childSaves(const QString& file, const QString& pos, int count, int holdMs)
 {
     QFileInfo info(file);
@@ -950,9 +975,10 @@ int childSaves(const QString& file, const QString& pos, int count, int holdMs)
     G().AisDbName = info.fileName();
     if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         return 2;
+    if (holdMs > 0 && !slowDownSales(AisConnection(), holdMs))
+        return 2;
     const SaleWriteSettings s = SaleWriteSettings::Read();
-    std::printf("saving\n");
-    std::fflush(stdout);
+    bool ready = false;
     for (int i = 1; count < 0 || i <= count; ++i) {
         SaleBill in = cardSale();
         in.PosNo = pos;
@@ -962,19 +988,14 @@ int childSaves(const QString& file, const QString& pos, int count, int holdMs)
         in.Payments[GatherRowCard] = M("1");
         in.Points = D("1");
         in.Lines.push_back(goodsLine("A01", "可乐", "5", "2", "5"));
-        std::optional<db::Transaction> held;
-        if (holdMs > 0) {
-            held.emplace(AisConnection());
-            if (!held->Ok()) {
-                std::fprintf(stderr, "%s\n", qPrintable(held->LastError().Description));
-                return 1;
-            }
-            QThread::msleep(holdMs);
-        }
-        SaleWriteResult r = WriteSale(in, s);
-        if (r.ok() && held && !held->Commit())
-            r.Detail = held->LastError().Description;
-        if (!r.ok() || (held && held->Ok())) {
+        const SaleWriteResult r = SaveAgainAfterTheWholeWait(
+            [&] {
+                if (!std::exchange(ready, true))
+                    TellReady();
+                return WriteSale(in, s);
+            },
+            [](const SaleWriteResult& r) { return r.ok() ? QString() : r.StepMessage + QStringLiteral("\r\n") + r.Detail; });
+        if (!r.ok()) {
             std::fprintf(stderr, "%s %s\n", qPrintable(r.StepMessage), qPrintable(r.Detail));
             return 1;
         }
@@ -1069,22 +1090,55 @@ TEST_F(SaleSaveProcessTest, WorkstationsSavingAtOnceOnOneCard)
 }
 
 // Six workstations whose saves each keep the file longer than SQLite's longest pause between
-// two looks at a busy file: every one waits its turn, and none gives up. Three saves each keep
-// the whole run well inside the ten seconds a save waits, even on a loaded machine.
+// two looks at a busy file: every one waits its turn, and none gives up before its whole wait. The
+// test keeps the file itself until every workstation is about to save and half a second longer,
+// so each first save waits past that pause whatever the machine. How long the six then keep each
+// other waiting is the machine's business: a save may be refused, but only as busy and only after
+// the whole wait (and is then saved again).
 TEST_F(SaleSaveProcessTest, SlowSavesAtSixWorkstationsAllWaitTheirTurn)
 {
     constexpr int each = 3;
+    constexpr qint64 heldPastReadyMs = 500;
+    const QString busyBox = QStringLiteral("存入主销货单表失败！\r\n") + BusyRefusal;
     exec(QStringLiteral("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '0001'"), {6 * each});
     closeOwn();
+    db::Connection holder;
+    ASSERT_TRUE(holder.Open(aisFile));
+    ASSERT_TRUE(holder.BeginTrans());
     std::vector<std::unique_ptr<QProcess>> children;
     for (const char* pos : {"01", "02", "03", "04", "05", "06"})
-        children.push_back(child(QString::fromLatin1(pos), each, 150));
-    for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
+        children.push_back(child(QString::fromLatin1(pos), each, SlowSaleMs));
+    std::vector<QByteArray> said(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        while (!said[i].contains("workstation ready") && children[i]->waitForReadyRead(60000))
+            said[i] += children[i]->readAllStandardOutput();
+        ASSERT_TRUE(said[i].contains("workstation ready")) << i;
     }
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICSales")), QString::number(6 * each));
+    QThread::msleep(heldPastReadyMs);
+    ASSERT_TRUE(holder.RollbackTrans());
+    int saved = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(i);
+        QProcess& p = *children[i];
+        ASSERT_TRUE(p.waitForFinished(300000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const std::vector<SaveAttempt> attempts = AttemptsIn(said[i] + p.readAllStandardOutput());
+        ASSERT_FALSE(attempts.empty());
+        EXPECT_GE(attempts.front().Ms, heldPastReadyMs);
+        int savedHere = 0;
+        for (const SaveAttempt& a : attempts) {
+            if (a.Saved) {
+                ++savedHere;
+                continue;
+            }
+            EXPECT_EQ(a.Refusal, busyBox);
+            EXPECT_GE(a.Ms, ConnectionWaitMs) << a.Refusal.toStdString();
+        }
+        EXPECT_EQ(savedHere, each);
+        saved += savedHere;
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICSales")), QString::number(saved));
     expectConsistent(6 * each);
 }
 
@@ -1098,9 +1152,9 @@ TEST_F(SaleSaveProcessTest, AChildKilledAtAnyMomentLeavesNoPartialSale)
         auto p = child(QStringLiteral("0%1").arg(1 + round % 3), -1);
         // Killed at a random moment once it has begun saving.
         QByteArray said;
-        while (!said.contains("saving") && p->waitForReadyRead(20000))
+        while (!said.contains("workstation ready") && p->waitForReadyRead(20000))
             said += p->readAllStandardOutput();
-        ASSERT_TRUE(said.contains("saving"));
+        ASSERT_TRUE(said.contains("workstation ready"));
         const int before = value(QStringLiteral("SELECT COUNT(*) FROM ICSales")).toInt();
         for (int wait = 0; wait < 2000 && value(QStringLiteral("SELECT COUNT(*) FROM ICSales")).toInt() == before; ++wait)
             QThread::msleep(10);
