@@ -3,6 +3,7 @@
 // from one card at once.
 #include "cards/cardbillsave.h"
 #include "common/testing.h"
+#include "common/workstations.h"
 #include "core/dbconn.h"
 #include "schema/accountset_fixture.h"
 
@@ -290,8 +291,39 @@ TEST_F(CardBillSaveTest, AFailureAtEachStepLeavesNothing)
 
 constexpr int ChildDeductions = 15;
 
+// One deduction of 1 from card 000001 of the kind.
+CardBillSaveResult deductOne(const QString& kind)
+{
+    if (kind == u"add") {
+        CardAddBill b;
+        b.SerialNum = b.Num = QStringLiteral("1");
+        b.Period = QStringLiteral("202603");
+        b.Group = QStringLiteral("减");
+        b.Date = QStringLiteral("2026-03-05");
+        b.CardNo = QStringLiteral("000001");
+        b.Amount = b.Received = b.Cash = QStringLiteral("1");
+        b.Money = QStringLiteral("0");
+        b.Direction = -1;
+        return SaveCardAddBill(b);
+    }
+    if (kind == u"cnt") {
+        CardCntAddBill b = CardBillSaveTest::countBill("充", "1", "1", "1", "储值卡");
+        return SaveCardCntAddBill(b, CardCntPlaces{0, 2, 2});
+    }
+    CardMarkBill b;
+    b.SerialNum = b.Num = QStringLiteral("1");
+    b.Period = QStringLiteral("202603");
+    b.Group = QStringLiteral("减");
+    b.Date = QStringLiteral("2026-03-05");
+    b.CardNo = QStringLiteral("000001");
+    b.Mark = QStringLiteral("1");
+    b.Direction = -1;
+    return SaveCardMarkBill(b);
+}
+
 // What a child process does: `count` deductions of 1 from card 000001, of stored value
-// ("add") or of points ("mark").
+// ("add"), of points ("mark") or by a count bill paid from the card ("cnt"). One refused as
+// busy after the whole wait is made again.
 int childDeductions(const QString& file, const QString& kind, int count)
 {
     QFileInfo info(file);
@@ -300,32 +332,9 @@ int childDeductions(const QString& file, const QString& kind, int count)
     if (!OpenAisDB().isEmpty())
         return 2;
     for (int i = 0; i < count; ++i) {
-        CardBillSaveResult r;
-        if (kind == u"add") {
-            CardAddBill b;
-            b.SerialNum = b.Num = QStringLiteral("1");
-            b.Period = QStringLiteral("202603");
-            b.Group = QStringLiteral("减");
-            b.Date = QStringLiteral("2026-03-05");
-            b.CardNo = QStringLiteral("000001");
-            b.Amount = b.Received = b.Cash = QStringLiteral("1");
-            b.Money = QStringLiteral("0");
-            b.Direction = -1;
-            r = SaveCardAddBill(b);
-        } else if (kind == u"cnt") {
-            CardCntAddBill b = CardBillSaveTest::countBill("充", "1", "1", "1", "储值卡");
-            r = SaveCardCntAddBill(b, CardCntPlaces{0, 2, 2});
-        } else {
-            CardMarkBill b;
-            b.SerialNum = b.Num = QStringLiteral("1");
-            b.Period = QStringLiteral("202603");
-            b.Group = QStringLiteral("减");
-            b.Date = QStringLiteral("2026-03-05");
-            b.CardNo = QStringLiteral("000001");
-            b.Mark = QStringLiteral("1");
-            b.Direction = -1;
-            r = SaveCardMarkBill(b);
-        }
+        const CardBillSaveResult r = SaveAgainAfterTheWholeWait(
+            [&] { return deductOne(kind); },
+            [](const CardBillSaveResult& r) { return r.Ok() ? QString() : r.FailureText(); });
         if (!r.Ok() && r.outcome != CardBillSaveResult::Outcome::Refused) {
             std::fprintf(stderr, "%s\n", qPrintable(r.FailureText()));
             return 1;

@@ -3,6 +3,8 @@
 // stored-value receipts on one card that cannot cover them all.
 #include "cashfixture.h"
 
+#include "common/workstations.h"
+
 #include "cash/gathersave.h"
 #include "cash/incomesave.h"
 
@@ -34,8 +36,27 @@ cash::CashBill billOf(const char* word, const char* amount)
     return b;
 }
 
+// One save of the kind, as the workstation's window makes it.
+cash::CashSaveResult saveOne(const QString& kind)
+{
+    if (kind == u"income") {
+        cash::CashBill b = billOf("收", "10");
+        b.CashText = QStringLiteral("4");
+        b.DeptNo = QStringLiteral("D1");
+        b.DeptName = u8("行政部");
+        b.Type = u8("租金");
+        b.Employee = u8("李四");
+        return cash::SaveIncomeBill(AisConnection(), KindState("FrmPaymentBill", "其他收入单"), b,
+                                    cash::IncomeSaveRules{u8("必须输入"), u8("必须输入")});
+    }
+    cash::CashBill b = billOf("储值卡", "30");
+    b.CardNo = QStringLiteral("000001");
+    return cash::SaveGatherBill(AisConnection(), KindState("FrmGatherBill", "储值卡收款单"), b,
+                                cash::GatherSaveRules{u8("必须输入")});
+}
+
 // What a child process does: ChildBills saves of the kind; a refused save is expected of the
-// card receipts, any failed one is not.
+// card receipts, any failed one is not (one refused as busy after the whole wait is saved again).
 int childSaves(const QString& file, const QString& kind)
 {
     QFileInfo info(file);
@@ -44,22 +65,8 @@ int childSaves(const QString& file, const QString& kind)
     if (!OpenAisDB().isEmpty() || !LoadAisSettings())
         return 2;
     for (int i = 0; i < ChildBills; ++i) {
-        cash::CashSaveResult r;
-        if (kind == u"income") {
-            cash::CashBill b = billOf("收", "10");
-            b.CashText = QStringLiteral("4");
-            b.DeptNo = QStringLiteral("D1");
-            b.DeptName = u8("行政部");
-            b.Type = u8("租金");
-            b.Employee = u8("李四");
-            r = cash::SaveIncomeBill(AisConnection(), KindState("FrmPaymentBill", "其他收入单"), b,
-                                     cash::IncomeSaveRules{u8("必须输入"), u8("必须输入")});
-        } else {
-            cash::CashBill b = billOf("储值卡", "30");
-            b.CardNo = QStringLiteral("000001");
-            r = cash::SaveGatherBill(AisConnection(), KindState("FrmGatherBill", "储值卡收款单"), b,
-                                     cash::GatherSaveRules{u8("必须输入")});
-        }
+        const cash::CashSaveResult r = SaveAgainAfterTheWholeWait(
+            [&] { return saveOne(kind); }, [](const cash::CashSaveResult& r) { return r.Ok() ? QString() : r.Message; });
         if (r.outcome == cash::CashSaveResult::Outcome::Failed
             || (r.outcome == cash::CashSaveResult::Outcome::Refused && !r.Message.contains(u8("不能透支")))) {
             std::fprintf(stderr, "%s\n", qPrintable(r.Message));

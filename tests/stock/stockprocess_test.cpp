@@ -1,6 +1,7 @@
 // Purchases saved by several workstations at once, each a process of its own, and a workstation
 // killed in the middle of its saves: whole bills only, numbers never twice, stock equal to the
 // lines.
+#include "common/workstations.h"
 #include "schema/accountset_fixture.h"
 #include "stock/stocksave.h"
 
@@ -14,6 +15,7 @@
 
 using namespace stock;
 using testing_support::AccountSetTest;
+using testing_support::SaveAgainAfterTheWholeWait;
 
 namespace stockprocess_t {
 
@@ -72,7 +74,7 @@ StockBill childBill(const QString& kind)
 }
 
 // What a child does: `count` bills of its kind (a negative count runs until the process is
-// killed), saved one after the other.
+// killed), saved one after the other; one refused as busy after the whole wait is saved again.
 int childSaves(const QString& file, int count)
 {
     QFileInfo info(file);
@@ -86,7 +88,10 @@ int childSaves(const QString& file, int count)
     std::printf("saving\n");
     std::fflush(stdout);
     for (int i = 1; count < 0 || i <= count; ++i) {
-        const StockSaveResult r = SaveStockBill(childBill(kind), spec, settings);
+        const StockSaveResult r = SaveAgainAfterTheWholeWait(
+            [&] { return SaveStockBill(childBill(kind), spec, settings); }, [](const StockSaveResult& r) {
+                return r.outcome == StockSaveResult::Outcome::Saved ? QString() : r.Message + QStringLiteral("\r\n") + r.Detail;
+            });
         if (r.outcome != StockSaveResult::Outcome::Saved) {
             std::fprintf(stderr, "%s %s\n", qPrintable(r.Message), qPrintable(r.Detail));
             return 1;

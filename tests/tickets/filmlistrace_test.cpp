@@ -1,5 +1,6 @@
 // Two workstations adding the same films and showings to one account set at once: each text
 // is stored once under its parent and every row has its own key.
+#include "common/workstations.h"
 #include "platform/db/recordset.h"
 #include "schema/accountset_fixture.h"
 #include "tickets/filmlist.h"
@@ -24,9 +25,18 @@ TEST(FilmListRaceWorker, Run)
         GTEST_SKIP() << "runs only as the worker process of FilmListRace.TwoProcesses";
     db::Connection conn;
     ASSERT_TRUE(conn.Open(file)) << conn.LastError().Description.toStdString();
+    // A change refused as busy after the whole wait is made again.
     auto add = [&](qint32 parent, const QString& text) {
-        const FilmListChange c = AddFilmNode(conn, QStringLiteral("ICFILMLIST"), parent, text, QStringLiteral("影片设置"),
-                                             QStringLiteral("片次设置"));
+        const FilmListChange c = SaveAgainAfterTheWholeWait(
+            [&] {
+                return AddFilmNode(conn, QStringLiteral("ICFILMLIST"), parent, text, QStringLiteral("影片设置"),
+                                   QStringLiteral("片次设置"));
+            },
+            [](const FilmListChange& c) {
+                return c.outcome == FilmListChange::Done || c.outcome == FilmListChange::TextExists
+                           ? QString()
+                           : c.Step + QStringLiteral("\r\n") + c.Description;
+            });
         EXPECT_TRUE(c.outcome == FilmListChange::Done || c.outcome == FilmListChange::TextExists)
             << text.toStdString() << ": " << c.Step.toStdString() << " " << c.Description.toStdString();
     };

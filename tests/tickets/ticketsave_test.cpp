@@ -1,6 +1,7 @@
 // Saving a ticket bill: the rows of a stored-value and a count-card sale and their returns, the
 // checks before the save, the refusals inside it, a failure forced at every step, and four
 // workstations selling from one card at once.
+#include "common/workstations.h"
 #include "core/aissettings.h"
 #include "core/dbconn.h"
 #include "core/globals.h"
@@ -460,7 +461,8 @@ TEST_F(TicketSaveTest, NumbersRetryFromTheTableMaximaAndOnlyOnADuplicate)
 constexpr int ChildSales = 6;
 
 // A child's sales: alternately one ticket by stored value (10) and one by count, from the same
-// two cards; a refusal is expected once the cards run out.
+// two cards; a refusal is expected once the cards run out (a sale refused as busy after the
+// whole wait is made again).
 int childSales(const QString& file)
 {
     QFileInfo info(file);
@@ -495,7 +497,9 @@ int childSales(const QString& file)
             b.CountCardTicked = true;
             b.CountAmount = M("10");
         }
-        const TicketWriteResult r = WriteTicketBill(b, s);
+        const TicketWriteResult r = testing_support::SaveAgainAfterTheWholeWait(
+            [&] { return WriteTicketBill(b, s); },
+            [](const TicketWriteResult& r) { return r.ok() ? QString() : r.StepMessage + QStringLiteral("\r\n") + r.Detail; });
         if (!r.ok() && r.outcome != TicketWriteResult::Outcome::Refused) {
             std::fprintf(stderr, "%s %s\n", qPrintable(r.StepMessage), qPrintable(r.Detail));
             return 1;

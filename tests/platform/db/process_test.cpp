@@ -2,6 +2,8 @@
 // in this same executable (the disabled test below, started with its own filter).
 #include "dbtesting.h"
 
+#include "common/workstations.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -27,7 +29,8 @@ QProcess* startChild(const QString& mode, const QString& file, int worker)
 }
 
 // Takes the next number as the highest stored + 1, inserts it in a transaction, and on a
-// duplicate (another process took it first) rolls back and tries again.
+// duplicate (another process took it first) rolls back and tries again. A transaction refused
+// as busy after the whole wait is begun again.
 void insertNumbered(db::Connection& c, int worker, int count)
 {
     for (int k = 1; k <= count; ++k) {
@@ -37,7 +40,9 @@ void insertNumbered(db::Connection& c, int worker, int count)
             ASSERT_TRUE(rs.Open(QStringLiteral("SELECT MAX(FNum) AS m FROM Numbered"), c)) << rs.LastError().Description.toStdString();
             const int next = rs.Fields("m").Value().isNull() ? 1 : rs.Fields("m").Value().toLong() + 1;
             rs.Close();
-            ASSERT_TRUE(c.BeginTrans()) << c.LastError().Description.toStdString();
+            const bool begun = testing_support::SaveAgainAfterTheWholeWait(
+                [&] { return c.BeginTrans(); }, [&](bool ok) { return ok ? QString() : c.LastError().Description; });
+            ASSERT_TRUE(begun) << c.LastError().Description.toStdString();
             if (c.Execute(QStringLiteral("INSERT INTO Numbered (FNum, FWorker, FSeq) VALUES (?, ?, ?)"), {next, worker, k})) {
                 ASSERT_TRUE(c.CommitTrans()) << c.LastError().Description.toStdString();
                 break;
