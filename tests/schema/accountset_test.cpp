@@ -311,6 +311,7 @@ TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
         }
     }
     const QStringList counts{"one", "two", "three", "four", "five", "six"};
+    ASSERT_GE(onFunctions.size(), 2);
     ASSERT_LE(onFunctions.size() - 1, counts.size());
     const QString reasons =
         QStringLiteral("Of the %1, %2 fail on the program's function `%3` (`%4` calls `%5` too, and the other %6 read "

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QSpacerItem>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
