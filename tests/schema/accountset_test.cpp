@@ -229,6 +229,21 @@ TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
             definitions[views.last()] = rs.Fields(1).Value().toString();
         }
     }
+    // The columns of each view, and of those its date columns: the ones declared DATETIME, which
+    // every table collates ACCDATE.
+    QMap<QString, QStringList> columns;
+    QMap<QString, QSet<QString>> dateColumns;
+    for (const QString& view : views) {
+        db::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), conn(), db::Params{view}));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString column = rs.Fields(0).Value().toString();
+            columns[view] << column;
+            if (rs.Fields(1).Value().toString() == u"DATETIME")
+                dateColumns[view].insert(column);
+        }
+        ASSERT_FALSE(columns[view].isEmpty()) << view.toStdString();
+    }
     // The views that fail, and of those the ones that fail on a function rather than the
     // collation, with the function the error names.
     QStringList needProgram;
@@ -238,26 +253,47 @@ TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
     const QString noCollation = QStringLiteral("no such collation sequence: ACCDATE");
     for (const QString& view : views) {
         // The first query, one that shows no column, then one that shows them all, then the
-        // first again.
+        // first again; then, column by column, a query that names the column without showing
+        // it, in what it counts and in its condition; and last the first once more.
         const QString count = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(view);
-        const QStringList errors = errorsOf({count, QStringLiteral("SELECT * FROM \"%1\"").arg(view), count});
-        ASSERT_EQ(errors.size(), 3);
+        QStringList queries{count, QStringLiteral("SELECT * FROM \"%1\"").arg(view), count};
+        for (const QString& column : columns[view])
+            queries << QStringLiteral("SELECT COUNT(\"%1\") FROM \"%2\"").arg(column, view)
+                    << QStringLiteral("SELECT COUNT(*) FROM \"%2\" WHERE \"%1\" IS NULL").arg(column, view);
+        queries << count;
+        const QStringList errors = errorsOf(queries);
+        ASSERT_EQ(errors.size(), queries.size());
         const QString error = errors[0];
         if (error.isEmpty()) {
-            EXPECT_EQ(errors, QStringList({"", "", ""})) << view.toStdString();
+            EXPECT_EQ(errors, QStringList(queries.size(), QString())) << view.toStdString();
             continue;
         }
         needProgram << view;
         if (error.startsWith(noFunction)) {
             onFunctions << view;
             named.insert(error.mid(noFunction.size()));
-            EXPECT_EQ(errors, QStringList({error, error, error})) << view.toStdString();   // in every query
+            EXPECT_EQ(errors, QStringList(queries.size(), error)) << view.toStdString();   // in every query
         } else {
-            EXPECT_EQ(error, noCollation) << view.toStdString();
-            EXPECT_EQ(errors[1], noCollation) << view.toStdString();
+            // In the first query and in every later one that names a date column or shows them
+            // all; in no other.
+            QStringList expected{noCollation, noCollation, QString()};
+            for (const QString& column : columns[view]) {
+                const QString failure = dateColumns[view].contains(column) ? noCollation : QString();
+                expected << failure << failure;
+            }
+            expected << QString();
+            EXPECT_EQ(errors, expected) << view.toStdString();
+            EXPECT_FALSE(dateColumns[view].isEmpty()) << view.toStdString();
         }
     }
     EXPECT_EQ(errorsOf({QStringLiteral("SELECT FNum COLLATE BINARY FROM Sales")}), QStringList{noCollation});
+    // The README's examples of the later queries, one after another on a connection whose first
+    // query has failed.
+    const QString countsDates = QStringLiteral("SELECT COUNT(FDate) FROM Sales");
+    const QString asksDates = QStringLiteral("SELECT FNum FROM Sales WHERE FDate IS NULL");
+    const QString namesNone = QStringLiteral("SELECT FNum FROM Sales");
+    EXPECT_EQ(errorsOf({namesNone, countsDates, asksDates, namesNone}),
+              QStringList({noCollation, noCollation, noCollation, QString()}));
     EXPECT_EQ(errorsOf({QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FDate COLLATE BINARY >= '2026-03-01 00:00:00'"),
                         QStringLiteral("SELECT MAX(FDate COLLATE BINARY) FROM ICSales")}),
               QStringList({"", ""}));
@@ -317,10 +353,13 @@ TEST_F(NewAccountSet, TheReadmeNamesTheViewsThatNeedTheProgram)
         QStringLiteral("Of the %1, %2 fail on the program's function `%3` (`%4` calls `%5` too, and the other %6 read "
                        "`%4`) in every query. The other %7 fail on the collation `ACCDATE` in the first query a "
                        "connection runs on them, whatever it says (`SELECT FNum COLLATE BINARY FROM Sales` fails "
-                       "too), and in every query that shows one of their date columns, `SELECT *` among them.")
+                       "too), and after it in every query that names one of their date columns, even one that does "
+                       "not show it (`%8`, `%9`), and in `SELECT *`; a later query that names none of them works "
+                       "(`%10`).")
             .arg(needProgram.size())
             .arg(quotedList(onFunctions), function, caller, *alsoCalled.begin(), counts[onFunctions.size() - 2])
-            .arg(needProgram.size() - onFunctions.size());
+            .arg(needProgram.size() - onFunctions.size())
+            .arg(countsDates, asksDates, namesNone);
     EXPECT_TRUE(rest.contains(reasons)) << reasons.toStdString();
 }
 
