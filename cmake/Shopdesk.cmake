@@ -164,7 +164,9 @@ endfunction()
 # Qt Test defines QT_TESTCASE_SOURCEDIR as the absolute source folder of each test target (for
 # QFINDTESTDATA, which the tests do not use). A path of the checkout in a definition keeps
 # ccache from sharing a test object between two checkouts: the tests get a fixed value instead.
-get_target_property(pos_qttest_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
-list(FILTER pos_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_SOURCEDIR=")
-list(APPEND pos_qttest_defs "QT_TESTCASE_SOURCEDIR=\".\"")
-set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${pos_qttest_defs}")
+if(TARGET Qt6::Test)
+  get_target_property(pos_qttest_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER pos_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_SOURCEDIR=")
+  list(APPEND pos_qttest_defs "QT_TESTCASE_SOURCEDIR=\".\"")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${pos_qttest_defs}")
+endif()
