@@ -399,7 +399,7 @@ TEST_F(StartupTest, NewHomesAccountSetPassesTheDatabaseDialogsBrowseFilter)
                                                          << w.txtField[3]->text().toStdString();
 }
 
-TEST_F(StartupTest, SplashSizeFromTheBrandingRow)
+TEST_F(StartupTest, SplashSizeFromTheBrandingRowCentred)
 {
     makeHome();
     struct Case {
@@ -425,6 +425,9 @@ TEST_F(StartupTest, SplashSizeFromTheBrandingRow)
         frmSplash splash;
         ASSERT_TRUE(splash.load());
         EXPECT_EQ(splash.size(), c.size);
+        // Centred on the screen, whatever its size.
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE((splash.geometry().center() - centre).manhattanLength(), 1);
         EXPECT_EQ(G().SeriesCode, QStringLiteral("HYK"));
     }
 }

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/optiontext.h"
 #include "core/ui/workresultbox.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
 #include "core/ui/reportrequest.h"
@@ -14,13 +15,11 @@
 
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -187,10 +186,7 @@ void frmJB::FormLoad()
     cmd[0]->hide();
     cmd[1]->move(cmd[1]->x(), Twips(ClosedButtonTop));
     cmd[1]->setText(QStringLiteral("关闭"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this);
 }
 
 void frmJB::FormUnload()

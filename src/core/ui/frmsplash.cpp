@@ -7,6 +7,7 @@
 #include "core/workstation.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/fitwindow.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/twips.h"
@@ -14,12 +15,10 @@
 #include "platform/vbrt/vbrt.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 
 namespace {
 
@@ -165,10 +164,6 @@ bool frmSplash::load()
         return false;
     }
 
-    // Centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentreOnScreen(this);
     return true;
 }
