@@ -1080,7 +1080,7 @@ TEST_F(SaleSaveProcessTest, WorkstationsSavingAtOnceOnOneCard)
     for (const char* pos : {"01", "02", "03"})
         children.push_back(child(QString::fromLatin1(pos), ChildSales));
     for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(60000));
+        ASSERT_TRUE(p->waitForFinished(ChildRoomMs(3, ChildSales)));
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
     }
@@ -1090,15 +1090,14 @@ TEST_F(SaleSaveProcessTest, WorkstationsSavingAtOnceOnOneCard)
 }
 
 // Six workstations whose saves each keep the file longer than SQLite's longest pause between
-// two looks at a busy file: every one waits its turn, and none gives up before its whole wait. The
-// test keeps the file itself until every workstation is about to save and half a second longer,
-// so each first save waits past that pause whatever the machine. How long the six then keep each
-// other waiting is the machine's business: a save may be refused, but only as busy and only after
-// the whole wait (and is then saved again).
+// two looks at a busy file: every one waits its turn, and none gives up before its whole wait.
+// The test holds the file itself until the first save of every workstation has been refused, which
+// comes only once its whole wait is spent; then it lets go, and each saves again after the file
+// came free. How long the six then keep each other waiting is the machine's business: a save may
+// be refused again, but only as busy and only after the whole wait (and is then saved again).
 TEST_F(SaleSaveProcessTest, SlowSavesAtSixWorkstationsAllWaitTheirTurn)
 {
     constexpr int each = 3;
-    constexpr qint64 heldPastReadyMs = 500;
     const QString busyBox = QStringLiteral("存入主销货单表失败！\r\n") + BusyRefusal;
     exec(QStringLiteral("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '0001'"), {6 * each});
     closeOwn();
@@ -1108,24 +1107,33 @@ TEST_F(SaleSaveProcessTest, SlowSavesAtSixWorkstationsAllWaitTheirTurn)
     std::vector<std::unique_ptr<QProcess>> children;
     for (const char* pos : {"01", "02", "03", "04", "05", "06"})
         children.push_back(child(QString::fromLatin1(pos), each, SlowSaleMs));
+    // The file stays held until the first save of each workstation has been refused.
     std::vector<QByteArray> said(children.size());
     for (size_t i = 0; i < children.size(); ++i) {
-        while (!said[i].contains("workstation ready") && children[i]->waitForReadyRead(60000))
+        while (!said[i].contains("workstation refused") && children[i]->waitForReadyRead(ChildRoomMs(1, 1)))
             said[i] += children[i]->readAllStandardOutput();
-        ASSERT_TRUE(said[i].contains("workstation ready")) << i;
+        ASSERT_TRUE(said[i].contains("workstation refused")) << i;
     }
-    QThread::msleep(heldPastReadyMs);
+    // Taken while the file is still held: a save that needs the file ends after this.
+    const qint64 letGoAt = MonotonicMs();
     ASSERT_TRUE(holder.RollbackTrans());
     int saved = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         SCOPED_TRACE(i);
         QProcess& p = *children[i];
-        ASSERT_TRUE(p.waitForFinished(300000));
+        // The first save, refused while the test held the file, counts as one more.
+        ASSERT_TRUE(p.waitForFinished(ChildRoomMs(6, each + 1)));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
         const std::vector<SaveAttempt> attempts = AttemptsIn(said[i] + p.readAllStandardOutput());
+        // Refused while the test held the file, then saved once it let go.
         ASSERT_FALSE(attempts.empty());
-        EXPECT_GE(attempts.front().Ms, heldPastReadyMs);
+        EXPECT_FALSE(attempts.front().Saved);
+        EXPECT_LE(attempts.front().EndedAtMs, letGoAt);
+        const auto firstSaved = std::find_if(attempts.begin(), attempts.end(), [](const SaveAttempt& a) { return a.Saved; });
+        if (firstSaved != attempts.end()) {
+            EXPECT_GE(firstSaved->EndedAtMs, letGoAt);
+        }
         int savedHere = 0;
         for (const SaveAttempt& a : attempts) {
             if (a.Saved) {
