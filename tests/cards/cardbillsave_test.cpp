@@ -382,7 +382,7 @@ TEST_F(CardBillSaveTest, WorkstationsDeductingFromOneCardNeverGoBelowZero)
             children.push_back(std::move(p));
         }
         for (auto& p : children) {
-            ASSERT_TRUE(p->waitForFinished(60000));
+            ASSERT_TRUE(p->waitForFinished(ChildRoomMs(3, ChildDeductions)));
             EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p->exitCode(), 0);
         }

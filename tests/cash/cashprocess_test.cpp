@@ -105,7 +105,7 @@ protected:
             children.push_back(std::move(p));
         }
         for (auto& p : children) {
-            ASSERT_TRUE(p->waitForFinished(60000));
+            ASSERT_TRUE(p->waitForFinished(ChildRoomMs(2, ChildBills)));
             EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p->exitCode(), 0);
         }

@@ -15,6 +15,7 @@
 
 using namespace stock;
 using testing_support::AccountSetTest;
+using testing_support::ChildRoomMs;
 using testing_support::SaveAgainAfterTheWholeWait;
 
 namespace stockprocess_t {
@@ -142,7 +143,7 @@ protected:
         for (int i = 0; i < workstations; ++i)
             children.push_back(child(count, kind));
         for (auto& p : children) {
-            ASSERT_TRUE(p->waitForFinished(120000));
+            ASSERT_TRUE(p->waitForFinished(ChildRoomMs(workstations, count)));
             EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p->exitCode(), 0);
         }

@@ -69,7 +69,7 @@ TEST_F(FilmListRace, TwoProcesses)
         workers.push_back(std::move(p));
     }
     for (auto& p : workers) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_TRUE(p->waitForFinished(ChildRoomMs(2, Films + Showings)));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM ICFILMLIST WHERE FParentClsKey = 0"), QString::number(Films));

@@ -547,7 +547,7 @@ TEST_F(TicketSaveTest, FourWorkstationsSellingFromCardsThatCannotCoverThemAll)
     victim->kill();
     victim->waitForFinished();
     for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(60000));
+        ASSERT_TRUE(p->waitForFinished(testing_support::ChildRoomMs(4, ChildSales)));
         EXPECT_EQ(p->exitCode(), 0);
     }
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));

@@ -14,6 +14,8 @@ using dbtest::rows;
 
 namespace {
 
+constexpr int Inserts = 500;   // by each of two processes
+
 QProcess* startChild(const QString& mode, const QString& file, int worker)
 {
     auto* p = new QProcess;
@@ -62,7 +64,7 @@ TEST(DbChild, DISABLED_Run)
     db::Connection c;
     ASSERT_TRUE(c.Open(file)) << c.LastError().Description.toStdString();
     if (mode == u"insert") {
-        insertNumbered(c, worker, 500);
+        insertNumbered(c, worker, Inserts);
     } else if (mode == u"kill") {
         ASSERT_TRUE(c.BeginTrans());
         const QString filler(200, u'货');
@@ -93,7 +95,7 @@ TEST_F(ProcessTest, TwoProcessesInsertingWithRetryLoseNoRow)
     std::unique_ptr<QProcess> a(startChild(QStringLiteral("insert"), file, 1));
     std::unique_ptr<QProcess> b(startChild(QStringLiteral("insert"), file, 2));
     for (QProcess* p : {a.get(), b.get()}) {
-        ASSERT_TRUE(p->waitForFinished(300000));
+        ASSERT_TRUE(p->waitForFinished(testing_support::ChildRoomMs(2, Inserts)));
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
     }
