@@ -83,7 +83,11 @@ TEST_F(ClosingTest, AStatementPreparedPastTheConnectionIsNamedAndTheFileClosesWh
 
 // A statement left stepping past its connection calls the program's functions on a handle that
 // its connection has given up: once the connection is gone, they reach only what the handle
-// itself keeps, never the memory the connection had.
+// itself keeps, never the memory the connection had. Run plainly, this test sees the statement go
+// on giving its rows and the other connections count their own rows; a function that reached the
+// memory of the connection that is gone would upset those only by chance. The run under the memory
+// checker (the platform_db_memcheck test) is the one that sees such a reach, as a read or write of
+// freed memory.
 TEST_F(ClosingTest, AStatementLeftSteppingOutlivesItsConnectionSafely)
 {
     ASSERT_TRUE(conn.Close());
