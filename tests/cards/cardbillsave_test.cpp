@@ -291,33 +291,35 @@ TEST_F(CardBillSaveTest, AFailureAtEachStepLeavesNothing)
 
 constexpr int ChildDeductions = 15;
 
+// A deduction bill's head: number 1 of 2026-03-05 on card 000001.
+template <typename Bill>
+Bill deductionFromCard()
+{
+    Bill b;
+    b.SerialNum = b.Num = QStringLiteral("1");
+    b.Period = QStringLiteral("202603");
+    b.Group = QStringLiteral("减");
+    b.Date = QStringLiteral("2026-03-05");
+    b.CardNo = QStringLiteral("000001");
+    b.Direction = -1;
+    return b;
+}
+
 // One deduction of 1 from card 000001 of the kind.
 CardBillSaveResult deductOne(const QString& kind)
 {
     if (kind == u"add") {
-        CardAddBill b;
-        b.SerialNum = b.Num = QStringLiteral("1");
-        b.Period = QStringLiteral("202603");
-        b.Group = QStringLiteral("减");
-        b.Date = QStringLiteral("2026-03-05");
-        b.CardNo = QStringLiteral("000001");
+        auto b = deductionFromCard<CardAddBill>();
         b.Amount = b.Received = b.Cash = QStringLiteral("1");
         b.Money = QStringLiteral("0");
-        b.Direction = -1;
         return SaveCardAddBill(b);
     }
     if (kind == u"cnt") {
         CardCntAddBill b = CardBillSaveTest::countBill("充", "1", "1", "1", "储值卡");
         return SaveCardCntAddBill(b, CardCntPlaces{0, 2, 2});
     }
-    CardMarkBill b;
-    b.SerialNum = b.Num = QStringLiteral("1");
-    b.Period = QStringLiteral("202603");
-    b.Group = QStringLiteral("减");
-    b.Date = QStringLiteral("2026-03-05");
-    b.CardNo = QStringLiteral("000001");
+    auto b = deductionFromCard<CardMarkBill>();
     b.Mark = QStringLiteral("1");
-    b.Direction = -1;
     return SaveCardMarkBill(b);
 }
 

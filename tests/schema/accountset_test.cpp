@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <sqlite3.h>
 #include <QSet>
 #include <cmath>

@@ -160,6 +160,23 @@ protected:
         return buttons->button(d.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
     }
 
+    // Types `typed` over the name box's text, then Enter there or a click on 打开/保存, which
+    // must be enabled.
+    static void typeNameAndAccept(QFileDialog& d, QLineEdit* name, const QString& typed, bool button)
+    {
+        name->setFocus();
+        name->selectAll();
+        typeText(name, typed);
+        if (!button) {
+            QTest::keyClick(name, Qt::Key_Return);
+            return;
+        }
+        QPushButton* accept = acceptButton(d);
+        ASSERT_NE(accept, nullptr);
+        EXPECT_TRUE(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+    }
+
     // Waits until the list shows `entries` entries of its folder, each with its details, and
     // the columns have widened to them. False when they are not there within five seconds.
     static bool readWhole(QFileDialog& d, int entries)
@@ -338,17 +355,7 @@ TEST_F(FileDialogListTest, ATypedWildcardListsTheFilesItMatches)
                 }
             });
             boxes.start(20);
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, QString::fromUtf8(c.typed));
-            if (c.how == Enter) {
-                QTest::keyClick(name, Qt::Key_Return);
-            } else {
-                QPushButton* button = acceptButton(d);
-                ASSERT_NE(button, nullptr);
-                EXPECT_TRUE(button->isEnabled());
-                QTest::mouseClick(button, Qt::LeftButton);
-            }
+            typeNameAndAccept(d, name, QString::fromUtf8(c.typed), c.how == AcceptButton);
             (void)QTest::qWaitFor([&] { return listed(d) == c.listed; });   // judged below
             shown = listed(d);
             shownFolder = d.directory().absolutePath();
@@ -395,13 +402,7 @@ TEST_F(FileDialogListTest, AWildcardInAFolderThatIsNotThereSaysSo)
             auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             ASSERT_TRUE(QTest::qWaitFor([&] { return listed(d) == QStringList{QStringLiteral("sub")}; }));
-            name->setFocus();
-            name->selectAll();
-            typeText(name, typed);
-            if (c.button)
-                QTest::mouseClick(acceptButton(d), Qt::LeftButton);
-            else
-                QTest::keyClick(name, Qt::Key_Return);
+            typeNameAndAccept(d, name, typed, c.button);
             QCoreApplication::processEvents();
             nameAfter = name->text();
             shownFolder = d.directory().absolutePath();
